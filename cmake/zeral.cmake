@@ -1,0 +1,87 @@
+# Build conventions shared by every folder.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+set(ZERAL_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+if(ZERAL_WERROR)
+  list(APPEND ZERAL_WARNINGS -Werror)
+endif()
+
+if(ZERAL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZERAL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZERAL_FUZZ needs clang")
+  endif()
+  # Libraries get coverage instrumentation; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The repository root is the include root: #include "engine/file/file.h".
+set(ZERAL_ROOT ${CMAKE_SOURCE_DIR})
+# Real media from outside the project, beside the repository.
+set(ZERAL_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/../shared/fixtures)
+
+# zeral_library(NAME [DEPS lib...] [PKG pkg-config-module...] [EXCLUDE file...])
+# One static library from the .cpp files of the calling folder (not its sub-folders).
+function(zeral_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${ZERAL_ROOT})
+  target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  foreach(pkg IN LISTS ARG_PKG)
+    string(MAKE_C_IDENTIFIER ${pkg} id)
+    if(NOT TARGET PkgConfig::${id})
+      pkg_check_modules(${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    endif()
+    target_link_libraries(${name} PUBLIC PkgConfig::${id})
+  endforeach()
+endfunction()
+
+# zeral_pkg(VAR module): an imported target for a pkg-config module, made once.
+function(zeral_pkg out pkg)
+  string(MAKE_C_IDENTIFIER ${pkg} id)
+  if(NOT TARGET PkgConfig::${id})
+    pkg_check_modules(${id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+  endif()
+  set(${out} PkgConfig::${id} PARENT_SCOPE)
+endfunction()
+
+# zeral_test(NAME [DEPS lib...]): one GoogleTest executable from the .cpp files of the calling
+# test folder, registered with CTest test by test.
+function(zeral_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zeral_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# zeral_fuzz(NAME SOURCE [DEPS lib...]): one libFuzzer target.
+function(zeral_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZERAL_FUZZ_TARGETS ${name})
+endfunction()
+
+# zeral_bench(NAME SOURCE [DEPS lib...]): one Google Benchmark executable.
+function(zeral_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

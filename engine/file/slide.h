@@ -1,0 +1,18 @@
+#pragma once
+// CSlide: the LZSS decoder of archive members stored with mode 1 (4,096-byte ring, 12-bit positions,
+// 4-bit lengths). SlideEncode writes streams it reads back exactly; the content tools use it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/util/base.h"
+
+class CSlide : public CBase {
+public:
+    CSlide();
+    void Reset();
+    // Returns the bytes stored; a short stream stops early, and the rest of dest is zeroed.
+    uint32_t Decode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength);
+};
+
+std::vector<uint8_t> SlideEncode(const uint8_t* source, uint32_t sourceLength);
