@@ -8,8 +8,9 @@
 #include "engine/file/file.h"
 #include "engine/file/pack.h"
 #include "game/config.h"
+#include "game/edition.h"
 #include "game/game_data.h"
-#include "game/game_data_texts.h"
+#include "platform/window.h"
 
 static_assert(sizeof(ButtonRecord) == 180, "ButtonRecord");
 static_assert(offsetof(ButtonRecord, ani) == 8 && offsetof(ButtonRecord, cellNormal) == 40, "ButtonRecord");
@@ -33,15 +34,15 @@ constexpr uint32_t ANY = 0xFFFFFFFF;
 constexpr uint32_t NONE = 0;
 
 // Mode masks (bits of g_mode).
-constexpr uint32_t M1 = 0x00000001;  // play
-constexpr uint32_t M2 = 0x00010001;  // play, auto
-constexpr uint32_t M3 = 0x00010021;  // M2 and the save menu
-constexpr uint32_t M4 = 0x00002021;  // play, save menu, settings
-constexpr uint32_t M5 = 0x0000A021;  // M4 and the event chart
-constexpr uint32_t M6 = 0x1F00A021;  // M5, backlog and the galleries
-constexpr uint32_t M7 = 0x1F01A021;  // M6 and auto
-constexpr uint32_t M8 = 0x00010000;  // auto
-constexpr uint32_t M9 = 0x00002000;  // settings
+constexpr uint32_t M1 = 0x00000001;   // play
+constexpr uint32_t M2 = 0x00010001;   // play, auto
+constexpr uint32_t M3 = 0x00010021;   // M2 and the save menu
+constexpr uint32_t M4 = 0x00002021;   // play, save menu, settings
+constexpr uint32_t M5 = 0x0000A021;   // M4 and the event chart
+constexpr uint32_t M6 = 0x1F00A021;   // M5, backlog and the galleries
+constexpr uint32_t M7 = 0x1F01A021;   // M6 and auto
+constexpr uint32_t M8 = 0x00010000;   // auto
+constexpr uint32_t M9 = 0x00002000;   // settings
 constexpr uint32_t M11 = 0x1E000000;  // the four galleries
 
 constexpr uint32_t W_EVENTSHEET = W5;
@@ -62,13 +63,15 @@ Head g_heads[BUTTON_FIXED_COUNT];
 
 // Fills ids first..last with one head.
 void Set(int first, int last, int32_t kind, uint32_t wait, uint32_t mode, ptrdiff_t target, int32_t value) {
-    for (int id = first; id <= last; ++id) g_heads[id] = {kind, wait, mode, target, value};
+    for (int id = first; id <= last; ++id)
+        g_heads[id] = {kind, wait, mode, target, value};
 }
 
 // A run of settings choices on one setting: ids from `first`, one per value.
 void Choices(int first, ptrdiff_t target, std::initializer_list<int32_t> values) {
     int id = first;
-    for (int32_t v : values) g_heads[id++] = {BTN_CONFIG, W3, M9, target, v};
+    for (int32_t v : values)
+        g_heads[id++] = {BTN_CONFIG, W3, M9, target, v};
 }
 
 void BuildHeads() {
@@ -177,12 +180,8 @@ bool SliderWithoutTrack(const ButtonEntry& e) {
 }
 
 void ShowFailure() {
-    const char* text = GameDataText(TEXT_BUTTON_TABLE_FAILED);
-    if (g_gameDataMessage) {
-        g_gameDataMessage(text);
-    } else {
-        std::fprintf(stderr, "%s\n", text);
-    }
+    const char* text = GetEdition().Text(TEXT_BUTTON_TABLE_FAILED);
+    platform::ShowMessageBox(nullptr, text, nullptr, platform::BOX_OK);
 }
 
 }  // namespace
@@ -222,7 +221,8 @@ int BuildButtonTable(CPack* pack) {
         SetHead(group[1], BTN_CONFIGSLIDER, W3, M9, &colour.g, 16);
         SetHead(group[2], BTN_CONFIGSLIDER, W3, M9, &colour.b, 16);
         SetHead(group[3], BTN_CONFIG, W3, M9, nullptr, 0);
-        for (int k = 0; k < 4; ++k) ReadRecord(file, group[k]);
+        for (int k = 0; k < 4; ++k)
+            ReadRecord(file, group[k]);
     }
     for (int i = 0; i < s.voiceSwitchCount; ++i) {
         ButtonEntry& e = g_buttonTable[s.voiceSwitchButtonBase + i];

@@ -48,7 +48,7 @@ struct ButtonRecord {
 // A table entry in memory. The file image of the original entry held a 32-bit pointer in `target`;
 // here it is a typed pointer to the int32 setting the control shows and changes.
 struct ButtonEntry {
-    int32_t kind;      // BTN_ value
+    int32_t kind;       // BTN_ value
     uint32_t waitMask;  // acts only while g_wait shares a bit with this
     uint32_t modeMask;  // acts only while g_mode shares a bit with this
     int32_t* target;    // setting shown and changed, or NULL
@@ -62,8 +62,8 @@ struct ButtonEntry {
     char help[128];      // help-chip text; empty: none
 };
 
-extern ButtonEntry* g_buttonTable;   // g_system.buttonCount entries
-extern CObject** g_buttonObjects;    // the live control of each id, NULL when none
+extern ButtonEntry* g_buttonTable;  // g_system.buttonCount entries
+extern CObject** g_buttonObjects;   // the live control of each id, NULL when none
 
 // The entry of an id, or NULL outside the table.
 ButtonEntry* GetButton(int id);

@@ -70,8 +70,9 @@ std::vector<Section> Sections() {
         {g_voiceSwitches, g_voiceSwitches ? words(s.charCount) : 0u},
         {g_charColours, g_charColours ? words(s.charCount) : 0u},
         {g_fontColors,
-         g_fontColors && s.fontColorCount > 0 ? static_cast<uint32_t>(s.fontColorCount) * sizeof(FontColorRecord)
-                                              : 0u},
+         g_fontColors && s.fontColorCount > 0
+             ? static_cast<uint32_t>(s.fontColorCount) * static_cast<uint32_t>(sizeof(FontColorRecord))
+             : 0u},
         {g_eventStates, g_eventStates ? words(s.eventCount) : 0u},
     };
     return list;
@@ -125,7 +126,8 @@ void DefaultBlock(ConfigBlock& c) {
     c.systemVoiceChar = -1;
     static const uint8_t kKeys[7] = {DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT, DIK_Z, DIK_X, DIK_C};
     std::memcpy(c.keyMap, kKeys, sizeof kKeys);
-    for (int k = 0; k < 12; ++k) c.padMap[k] = static_cast<uint8_t>(k);
+    for (int k = 0; k < 12; ++k)
+        c.padMap[k] = static_cast<uint8_t>(k);
 }
 
 int IsAction(int32_t v) {
@@ -138,7 +140,8 @@ void ClampBlock(ConfigBlock& c) {
     ConfigBlock d;
     DefaultBlock(d);
     c.fontFace[sizeof c.fontFace - 1] = '\0';
-    for (int32_t& mark : c.slotMarks) mark = Clamp(mark, 0, 1);
+    for (int32_t& mark : c.slotMarks)
+        mark = Clamp(mark, 0, 1);
     for (int k = 0; k < 12; ++k) {
         if (c.padMap[k] >= PAD_BUTTON_COUNT) c.padMap[k] = d.padMap[k];
     }
@@ -162,11 +165,10 @@ void ClampBlock(ConfigBlock& c) {
     for (auto field : actions) {
         if (!IsAction(c.*field)) c.*field = d.*field;
     }
-    int32_t ConfigBlock::*focus[] = {&ConfigBlock::focusControlBar,  &ConfigBlock::focusSave,
-                                     &ConfigBlock::focusSystemBar,   &ConfigBlock::focusAutoModeBar,
-                                     &ConfigBlock::focusTabBar,      &ConfigBlock::focusConfig,
-                                     &ConfigBlock::focusEventSheet,  &ConfigBlock::focusSoundBar,
-                                     &ConfigBlock::focusExtraModeBar};
+    int32_t ConfigBlock::*focus[] = {
+        &ConfigBlock::focusControlBar,  &ConfigBlock::focusSave,     &ConfigBlock::focusSystemBar,
+        &ConfigBlock::focusAutoModeBar, &ConfigBlock::focusTabBar,   &ConfigBlock::focusConfig,
+        &ConfigBlock::focusEventSheet,  &ConfigBlock::focusSoundBar, &ConfigBlock::focusExtraModeBar};
     for (auto field : focus) {
         if (c.*field < 0 || c.*field >= g_system.buttonCount) c.*field = d.*field;
     }
@@ -201,10 +203,12 @@ enum { LOAD_OK, LOAD_MISSING, LOAD_DAMAGED };
 int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
     uint8_t word[4];
     if (file.Read(word, 4) != 4) return 0;
-    uint32_t raw = static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
+    uint32_t raw =
+        static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
     if (raw != size) return 0;
     if (file.Read(word, 4) != 4) return 0;
-    uint32_t packed = static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
+    uint32_t packed =
+        static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
     uint64_t remaining = file.GetSize() - file.Tell();
     if (packed == 0 || packed > remaining) return 0;
     std::vector<uint8_t> buffer(packed);
@@ -256,8 +260,10 @@ void SetConfigDefaults() {
     if (g_replaySeen) std::memset(g_replaySeen, 0, static_cast<size_t>(s.replayModeCount) * 4);
     if (g_bgmHeard) std::memset(g_bgmHeard, 0, static_cast<size_t>(s.bgmCount) * 4);
     if (g_eventStates) std::memset(g_eventStates, 0, static_cast<size_t>(s.eventCount) * 4);
-    for (int i = 0; g_voiceSwitches && i < s.charCount; ++i) g_voiceSwitches[i] = 1;
-    for (int i = 0; i < s.fontColorCount; ++i) ResetFontColour(i);
+    for (int i = 0; g_voiceSwitches && i < s.charCount; ++i)
+        g_voiceSwitches[i] = 1;
+    for (int i = 0; i < s.fontColorCount; ++i)
+        ResetFontColour(i);
 }
 
 int LoadConfig(const char* path) {
@@ -271,7 +277,8 @@ int SaveConfig(const char* path) {
     // The whole file is made in memory first, so nothing reaches the disk unless every section coded.
     std::vector<uint8_t> out;
     auto put = [&out](uint32_t v) {
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<uint8_t>(v >> (8 * k)));
     };
     put(CONFIG_VERSION);
     CHuffman huffman;
@@ -345,7 +352,8 @@ void ListFonts(CList* fontNames) {
         }
         if (chosen.empty()) continue;
         bool seen = false;
-        for (const std::string& name : names) seen = seen || name == chosen;
+        for (const std::string& name : names)
+            seen = seen || name == chosen;
         if (seen) continue;
         names.push_back(chosen);
         FontFaceInfo info = {names.back().c_str(), family.fixedPitch, family.japanese, family.trueType};

@@ -70,12 +70,12 @@ struct ConfigBlock {
     int32_t voiceVolume;
     int32_t systemSoundVolume;
     int32_t systemVoiceVolume;
-    int32_t textSpeed;  // 0..32
-    int32_t autoSpeed;  // 0..32
+    int32_t textSpeed;      // 0..32
+    int32_t autoSpeed;      // 0..32
     int32_t windowOpacity;  // 0..64
     int32_t lastSavedSlot;  // -1 none
     int32_t reserved2f4[4];
-    int32_t glyphDecoration;  // 0 shadow, 1 outline, 2 none
+    int32_t glyphDecoration;    // 0 shadow, 1 outline, 2 none
     int32_t actionRightButton;  // 1 hide the window, 2 auto mode, 4 skip while held
     int32_t actionMiddleButton;
     int32_t actionCancelKey;
@@ -101,7 +101,15 @@ enum { CONFIG_BLOCK_SIZE = 1368, CONFIG_VERSION = 100 };
 enum { SAVE_SLOT_COUNT = 109, VOLUME_MAX = 64, SPEED_MAX = 32, PAD_BUTTON_COUNT = 32 };
 
 // DirectInput key codes of the default key map.
-enum { DIK_UP = 0xC8, DIK_DOWN = 0xD0, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_Z = 0x2C, DIK_X = 0x2D, DIK_C = 0x2E };
+enum {
+    DIK_UP = 0xC8,
+    DIK_DOWN = 0xD0,
+    DIK_LEFT = 0xCB,
+    DIK_RIGHT = 0xCD,
+    DIK_Z = 0x2C,
+    DIK_X = 0x2D,
+    DIK_C = 0x2E
+};
 
 extern ConfigBlock g_config;
 

@@ -7,8 +7,9 @@
 #include "engine/file/file.h"
 #include "engine/file/pack.h"
 #include "game/button_table.h"
-#include "game/game_data_texts.h"
+#include "game/edition.h"
 #include "game/game_state.h"
+#include "platform/window.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "file records are read as they lie in memory");
 
@@ -69,11 +70,13 @@ static_assert(sizeof(EventModeRecord) == 4, "EventModeRecord");
 static_assert(sizeof(EventSheetRecord) == 20, "EventSheetRecord");
 static_assert(sizeof(VisualRecord) == 84, "VisualRecord");
 static_assert(offsetof(VisualRecord, image) == 12 && offsetof(VisualRecord, overlay) == 44, "VisualRecord");
-static_assert(offsetof(VisualRecord, overlayX) == 76 && offsetof(VisualRecord, overlayY) == 80, "VisualRecord");
+static_assert(offsetof(VisualRecord, overlayX) == 76 && offsetof(VisualRecord, overlayY) == 80,
+              "VisualRecord");
 static_assert(sizeof(StandRecord) == 140, "StandRecord");
 static_assert(offsetof(StandRecord, mask) == 4 && offsetof(StandRecord, face) == 36, "StandRecord");
 static_assert(offsetof(StandRecord, ani) == 68 && offsetof(StandRecord, overlay) == 100, "StandRecord");
-static_assert(offsetof(StandRecord, overlayX) == 132 && offsetof(StandRecord, overlayY) == 136, "StandRecord");
+static_assert(offsetof(StandRecord, overlayX) == 132 && offsetof(StandRecord, overlayY) == 136,
+              "StandRecord");
 static_assert(sizeof(CharRecord) == 40 && offsetof(CharRecord, fontColorIndex) == 32, "CharRecord");
 static_assert(sizeof(FontColorRecord) == 76 && offsetof(FontColorRecord, r) == 64, "FontColorRecord");
 static_assert(sizeof(SystemVoiceRecord) == 8, "SystemVoiceRecord");
@@ -129,8 +132,6 @@ int32_t* g_voiceSwitches = nullptr;
 int32_t* g_charColours = nullptr;
 FontColorRecord* g_fontColors = nullptr;
 int32_t* g_eventStates = nullptr;
-
-void (*g_gameDataMessage)(const char* text) = nullptr;
 
 namespace {
 
@@ -201,11 +202,7 @@ void TerminateSystemTexts() {
 }
 
 void ShowMessage(const char* text) {
-    if (g_gameDataMessage) {
-        g_gameDataMessage(text);
-    } else {
-        std::fprintf(stderr, "%s\n", text);
-    }
+    platform::ShowMessageBox(nullptr, text, nullptr, platform::BOX_OK);
 }
 
 // Reads one table into storage of exactly its whole records. 1 when read (or an optional table is
@@ -217,7 +214,7 @@ int LoadTable(CPack* pack, int table, T*& out) {
     if (!file.OpenPack(pack, info.member)) {
         if (info.required) {
             char text[256];
-            std::snprintf(text, sizeof text, GameDataText(TEXT_TABLE_MISSING), info.member);
+            std::snprintf(text, sizeof text, GetEdition().Text(TEXT_TABLE_OPEN_FAILED), info.member);
             ShowMessage(text);
             return 0;
         }
@@ -245,12 +242,12 @@ int LoadTables(CPack* pack) {
            LoadTable(pack, TABLE_MUSICMODE, g_musicModeTable) &&
            LoadTable(pack, TABLE_REPLAYMODE, g_replayModeTable) &&
            LoadTable(pack, TABLE_EVENTMODE, g_eventModeTable) &&
-           LoadTable(pack, TABLE_EVENTSHEET, g_eventSheetTable) && LoadTable(pack, TABLE_VISUAL, g_visualTable) &&
-           LoadTable(pack, TABLE_STAND, g_standTable) && LoadTable(pack, TABLE_CHAR, g_charTable) &&
-           LoadTable(pack, TABLE_FONTCOLOR, g_fontColorTable) &&
+           LoadTable(pack, TABLE_EVENTSHEET, g_eventSheetTable) &&
+           LoadTable(pack, TABLE_VISUAL, g_visualTable) && LoadTable(pack, TABLE_STAND, g_standTable) &&
+           LoadTable(pack, TABLE_CHAR, g_charTable) && LoadTable(pack, TABLE_FONTCOLOR, g_fontColorTable) &&
            LoadTable(pack, TABLE_SYSTEMVOICE, g_systemVoiceTable) &&
-           LoadTable(pack, TABLE_CONFIGSTRING, g_configStringTable) && LoadTable(pack, TABLE_EVENT, g_eventTable) &&
-           LoadTable(pack, TABLE_EVENTGROUP, g_eventGroupTable);
+           LoadTable(pack, TABLE_CONFIGSTRING, g_configStringTable) &&
+           LoadTable(pack, TABLE_EVENT, g_eventTable) && LoadTable(pack, TABLE_EVENTGROUP, g_eventGroupTable);
 }
 
 template <class T>
@@ -333,9 +330,9 @@ int LoadGameDataFrom(CPack* pack) {
 int LoadGameData() {
     CPack pack;
     if (!pack.Init()) return 0;
-    const char* const* updates = GameDataUpdateArchives();
+    const char* const* updates = GetEdition().updateArchives;
     char path[64];
-    for (int i = 0; updates[i]; ++i) {
+    for (int i = 0; i < EDITION_UPDATE_ARCHIVES; ++i) {
         std::snprintf(path, sizeof path, "%s.pac", updates[i]);
         if (!pack.AddArchive(path)) pack.AddDirectory(updates[i]);
     }

@@ -105,7 +105,7 @@ enum { SYSTEM_DATA_SIZE = 2380, SYSTEM_DATA_LOADER_WORDS = 0x900 };
 
 struct BgmRecord {
     char file[32];
-    char title[64];  // empty: no title shown
+    char title[64];     // empty: no title shown
     int32_t loopPoint;  // below 0: play once
     int32_t volumePercent;
 };
@@ -159,7 +159,7 @@ struct CharRecord {
 };
 
 struct FontColorRecord {
-    char name[64];  // label in the settings
+    char name[64];    // label in the settings
     int32_t r, g, b;  // 0..16 each
 };
 
@@ -244,18 +244,14 @@ const T* TableRecord(const T* table, int table_id, int index) {
 
 // The persistent arrays, stored by "Save\Config.dat".
 enum { FLAG_COUNT = 1000 };
-extern int32_t* g_flags;          // FLAG_COUNT
-extern int32_t* g_bgmHeard;       // bgmCount
-extern int32_t* g_cgSeen;         // visualCount
-extern int32_t* g_replaySeen;     // replayModeCount
-extern int32_t* g_voiceSwitches;  // charCount
-extern int32_t* g_charColours;    // charCount
+extern int32_t* g_flags;               // FLAG_COUNT
+extern int32_t* g_bgmHeard;            // bgmCount
+extern int32_t* g_cgSeen;              // visualCount
+extern int32_t* g_replaySeen;          // replayModeCount
+extern int32_t* g_voiceSwitches;       // charCount
+extern int32_t* g_charColours;         // charCount
 extern FontColorRecord* g_fontColors;  // fontColorCount
-extern int32_t* g_eventStates;    // eventCount, NULL when there are no events
-
-// Shows a start-up failure text (edition code page) in a message box without owner or caption. Set by
-// the program entry; when NULL the text goes to stderr. Tests capture it.
-extern void (*g_gameDataMessage)(const char* text);
+extern int32_t* g_eventStates;         // eventCount, NULL when there are no events
 
 // Reads everything above through a temporary index of the update and configuration archives (or
 // folders of the same names) in the working directory. 1 on success, 0 on failure; what was allocated

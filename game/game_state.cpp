@@ -15,10 +15,12 @@ static_assert(offsetof(ScriptObjectState, zoomX) == 116 && offsetof(ScriptObject
               "ScriptObjectState");
 static_assert(offsetof(ScriptObjectState, shakeAmplitude) == 152 && offsetof(ScriptObjectState, waveA) == 160,
               "ScriptObjectState");
-static_assert(offsetof(ScriptObjectState, cameraFollow) == 172 && offsetof(ScriptObjectState, musicSync) == 188,
+static_assert(offsetof(ScriptObjectState, cameraFollow) == 172 &&
+                  offsetof(ScriptObjectState, musicSync) == 188,
               "ScriptObjectState");
 static_assert(sizeof(ObjectSetState) == 160, "ObjectSetState");
-static_assert(offsetof(ObjectSetState, bounds) == 32 && offsetof(ObjectSetState, spawnArea) == 48, "ObjectSetState");
+static_assert(offsetof(ObjectSetState, bounds) == 32 && offsetof(ObjectSetState, spawnArea) == 48,
+              "ObjectSetState");
 static_assert(offsetof(ObjectSetState, setFlags) == 64 && offsetof(ObjectSetState, rowFirst) == 76,
               "ObjectSetState");
 static_assert(offsetof(ObjectSetState, alpha) == 92 && offsetof(ObjectSetState, velocityRange) == 112,
@@ -79,7 +81,8 @@ void ResetGameStateBlock(GameState& state) {
     std::memset(&state, 0, sizeof state);
     state.zoomCentreX = g_system.screenWidth / 2;
     state.zoomCentreY = g_system.screenHeight / 2;
-    for (int32_t& record : state.standRecords) record = -1;
+    for (int32_t& record : state.standRecords)
+        record = -1;
     state.bgmA = -1;
     state.bgmB = -1;
     state.visual = -1;
@@ -90,9 +93,12 @@ void ResetGameStateBlock(GameState& state) {
     state.zoomX = 256;
     state.zoomY = 256;
     state.afterimage = 256;
-    for (ScriptObjectState& o : state.objects) o.flags = -1;
-    for (ObjectSetState& set : state.objectSets) set.setFlags = -1;
-    for (BufferObjectState& p : state.preloads) p.preloadKind = PRELOAD_EMPTY;
+    for (ScriptObjectState& o : state.objects)
+        o.flags = -1;
+    for (ObjectSetState& set : state.objectSets)
+        set.setFlags = -1;
+    for (BufferObjectState& p : state.preloads)
+        p.preloadKind = PRELOAD_EMPTY;
 }
 
 void ResetGameState() {
@@ -134,7 +140,8 @@ int ValidateGameState(const GameState& s) {
         if (p.preloadKind < PRELOAD_EMPTY || p.preloadKind > PRELOAD_SOUND) return 0;
         if (p.preloadKind == PRELOAD_VISUAL && !IndexOrNone(p.preloadValue, TABLE_VISUAL)) return 0;
         if (p.preloadKind == PRELOAD_STAND && !IndexOrNone(p.preloadValue, TABLE_STAND)) return 0;
-        if ((p.preloadKind == PRELOAD_VISUAL || p.preloadKind == PRELOAD_STAND) && p.preloadValue < 0) return 0;
+        if ((p.preloadKind == PRELOAD_VISUAL || p.preloadKind == PRELOAD_STAND) && p.preloadValue < 0)
+            return 0;
     }
     for (const BacklogRecord& b : s.backlog) {
         if (!Terminated(b.text)) return 0;
@@ -157,7 +164,8 @@ int ValidateGameState(const GameState& s) {
     }
     if (s.callDepth < -1 || s.callDepth >= GS_CALL_DEPTH) return 0;
     if (s.currentBlock < -1) return 0;
-    if (!IndexOrNone(s.visual, TABLE_VISUAL) || !IndexOrNone(s.bgmA, TABLE_BGM) || !IndexOrNone(s.bgmB, TABLE_BGM))
+    if (!IndexOrNone(s.visual, TABLE_VISUAL) || !IndexOrNone(s.bgmA, TABLE_BGM) ||
+        !IndexOrNone(s.bgmB, TABLE_BGM))
         return 0;
     if (!IndexOrNone(s.event, TABLE_EVENT)) return 0;
     // A fresh block speaks with character 0 and face 0, so 0 passes even for an empty table.

@@ -25,7 +25,7 @@ struct ScriptObjectState {
     int32_t reserved64;
     int32_t buttonValue4;
     int32_t animeRow;  // below 0: a still image
-    int32_t x;  // 24.8
+    int32_t x;         // 24.8
     int32_t y;
     int32_t width;
     int32_t height;
@@ -70,7 +70,14 @@ struct ObjectSetState {
     int32_t spinMin, spinMax;
 };
 
-enum { PRELOAD_EMPTY = -1, PRELOAD_IMAGE = 0, PRELOAD_ANIME = 1, PRELOAD_VISUAL = 2, PRELOAD_STAND = 3, PRELOAD_SOUND = 4 };
+enum {
+    PRELOAD_EMPTY = -1,
+    PRELOAD_IMAGE = 0,
+    PRELOAD_ANIME = 1,
+    PRELOAD_VISUAL = 2,
+    PRELOAD_STAND = 3,
+    PRELOAD_SOUND = 4
+};
 
 struct BufferObjectState {
     char name[32];
@@ -101,7 +108,7 @@ struct GameState {
     ScriptObjectState objects[GS_OBJECTS];
     ObjectSetState objectSets[GS_OBJECT_SETS];
     BufferObjectState preloads[GS_PRELOADS];
-    BacklogRecord backlog[GS_BACKLOG];  // oldest first; the first with an empty text ends them
+    BacklogRecord backlog[GS_BACKLOG];    // oldest first; the first with an empty text ends them
     VisualOverlay overlays[GS_OVERLAYS];  // the first empty name ends them
     char scriptName[64];
     char callStackScripts[GS_CALL_DEPTH][64];

@@ -64,14 +64,19 @@ bool MeasureFixedPitch(const std::string& file, int faceIndex) {
 
 bool ListFontFamilies(std::vector<FontFamily>& out) {
     out.clear();
-    if (!FcInit()) return false;
+    // A configuration of our own, so that the default one the glyph fonts use is left alone.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_LANG,
-                                            FC_STYLE, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+                                            FC_LANG, FC_STYLE, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    if (!set) return false;
+    if (!set) {
+        FcConfigDestroy(config);
+        return false;
+    }
 
     struct Found {
         FontFamily family;
@@ -119,6 +124,7 @@ bool ListFontFamilies(std::vector<FontFamily>& out) {
         }
     }
     FcFontSetDestroy(set);
+    FcConfigDestroy(config);
 
     for (Found& f : found) {
         // Only faces that could be offered are measured; opening every face costs time.

@@ -14,8 +14,9 @@ struct FontName {
 
 struct FontFamily {
     std::vector<FontName> names;  // the family's first name comes first
-    bool fixedPitch = false;  // measured: the half-width letters share one advance, two of them one full-width
-    bool japanese = false;    // covers the Japanese character set
+    bool fixedPitch =
+        false;              // measured: the half-width letters share one advance, two of them one full-width
+    bool japanese = false;  // covers the Japanese character set
     bool trueType = false;
 };
 

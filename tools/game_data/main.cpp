@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/gamedata/gamedata_tool.h"
+#include "tools/game_data/gamedata_tool.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     } else {
-        std::fprintf(stderr, "usage: gamedata build GAME.json OUTDIR\n       gamedata dump OUTDIR [932|936]\n");
+        std::fprintf(stderr,
+                     "usage: gamedata build GAME.json OUTDIR\n       gamedata dump OUTDIR [932|936]\n");
         return 2;
     }
     std::fprintf(stderr, "gamedata: %s\n", error.c_str());

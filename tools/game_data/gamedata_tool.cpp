@@ -1,4 +1,4 @@
-#include "tools/gamedata/gamedata_tool.h"
+#include "tools/game_data/gamedata_tool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,82 +35,39 @@ struct Schema {
     std::vector<Field> fields;
 };
 
-#define I(T, f) Field{#f, offsetof(T, f), INT, 1, 0}
-#define A(T, f, n) Field{#f, offsetof(T, f), INT, n, 0}
-#define S(T, f) Field{#f, offsetof(T, f), TEXT, sizeof(T::f), 0}
+#define I(T, f)                       \
+    Field {                           \
+#f, offsetof(T, f), INT, 1, 0 \
+    }
+#define A(T, f, n)                    \
+    Field {                           \
+#f, offsetof(T, f), INT, n, 0 \
+    }
+#define S(T, f)                                   \
+    Field {                                       \
+#f, offsetof(T, f), TEXT, sizeof(T::f), 0 \
+    }
 
 const Schema& SystemSchema() {
     using T = SystemData;
     static const Schema schema = {
         "System.dat",
         sizeof(T),
-        {S(T, appName),
-         S(T, caption),
-         S(T, cdLabel),
-         S(T, missingArchiveText),
-         S(T, defaultFont),
-         I(T, screenWidth),
-         I(T, screenHeight),
-         I(T, barSize),
-         I(T, newYearWeekday),
-         I(T, leapYear),
-         S(T, firstScript),
-         I(T, firstEntry),
-         S(T, titleScript),
-         I(T, titleEntry),
-         I(T, messageWindowX),
-         I(T, messageWindowY),
-         I(T, messageTextX),
-         I(T, messageTextY),
-         I(T, messageTextWidth),
-         I(T, messageIndent),
-         I(T, waitIconX),
-         I(T, waitIconY),
-         I(T, readIconX),
-         I(T, readIconY),
-         I(T, faceX),
-         I(T, faceY),
-         I(T, nameWindowX),
-         I(T, nameWindowY),
-         I(T, nameCentreX),
-         I(T, nameCentreY),
-         I(T, dayWindowX),
-         I(T, dayWindowY),
-         I(T, dayTextX),
-         I(T, dayTextY),
-         I(T, checkWindowX),
-         I(T, checkWindowY),
-         I(T, messageBoxX),
-         I(T, messageBoxY),
-         A(T, backlogFrame, 4),
-         I(T, backlogVoiceIconX),
-         I(T, backlogVoiceIconY),
-         I(T, backlogIconX),
-         I(T, backlogIconY),
-         I(T, backlogSpacing),
-         I(T, controlBarX),
-         I(T, systemBarX),
-         I(T, autoModeBarX),
-         I(T, extraModeBarX),
-         I(T, soundBarX),
-         I(T, messageLineBytes),
-         I(T, slotCounterPos),
-         I(T, slotTextPos),
-         I(T, slotDatePos),
-         A(T, ruleColour, 3),
-         A(T, ruleShadowColour, 3),
-         A(T, highlightColour, 3),
-         Field{"fontPresets", offsetof(T, fontPresets), INT, 64, 4},
-         I(T, standBaseY),
-         I(T, standSlideY),
-         I(T, voiceSwitchCount),
-         I(T, defaultSpeaker),
-         I(T, choiceResultVar),
-         A(T, argVars, 8),
-         I(T, visualReserve),
-         I(T, replayReserve),
-         I(T, bgmReserve),
-         I(T, eventReserve),
+        {S(T, appName), S(T, caption), S(T, cdLabel), S(T, missingArchiveText), S(T, defaultFont),
+         I(T, screenWidth), I(T, screenHeight), I(T, barSize), I(T, newYearWeekday), I(T, leapYear),
+         S(T, firstScript), I(T, firstEntry), S(T, titleScript), I(T, titleEntry), I(T, messageWindowX),
+         I(T, messageWindowY), I(T, messageTextX), I(T, messageTextY), I(T, messageTextWidth),
+         I(T, messageIndent), I(T, waitIconX), I(T, waitIconY), I(T, readIconX), I(T, readIconY), I(T, faceX),
+         I(T, faceY), I(T, nameWindowX), I(T, nameWindowY), I(T, nameCentreX), I(T, nameCentreY),
+         I(T, dayWindowX), I(T, dayWindowY), I(T, dayTextX), I(T, dayTextY), I(T, checkWindowX),
+         I(T, checkWindowY), I(T, messageBoxX), I(T, messageBoxY), A(T, backlogFrame, 4),
+         I(T, backlogVoiceIconX), I(T, backlogVoiceIconY), I(T, backlogIconX), I(T, backlogIconY),
+         I(T, backlogSpacing), I(T, controlBarX), I(T, systemBarX), I(T, autoModeBarX), I(T, extraModeBarX),
+         I(T, soundBarX), I(T, messageLineBytes), I(T, slotCounterPos), I(T, slotTextPos), I(T, slotDatePos),
+         A(T, ruleColour, 3), A(T, ruleShadowColour, 3), A(T, highlightColour, 3),
+         Field{"fontPresets", offsetof(T, fontPresets), INT, 64, 4}, I(T, standBaseY), I(T, standSlideY),
+         I(T, voiceSwitchCount), I(T, defaultSpeaker), I(T, choiceResultVar), A(T, argVars, 8),
+         I(T, visualReserve), I(T, replayReserve), I(T, bgmReserve), I(T, eventReserve),
          // The loader's own words; a description gives them only to make odd files.
          A(T, bgmCount, 19)},
     };
@@ -130,16 +87,17 @@ const std::vector<Schema>& TableSchemas() {
         v.push_back({"EventMode.dat", sizeof(EventModeRecord), {I(EventModeRecord, event)}});
         v.push_back({"EventSheet.dat",
                      sizeof(EventSheetRecord),
-                     {I(EventSheetRecord, event), I(EventSheetRecord, cellState1), I(EventSheetRecord, cellOther),
-                      I(EventSheetRecord, x), I(EventSheetRecord, y)}});
+                     {I(EventSheetRecord, event), I(EventSheetRecord, cellState1),
+                      I(EventSheetRecord, cellOther), I(EventSheetRecord, x), I(EventSheetRecord, y)}});
         v.push_back({"Visual.dat",
                      sizeof(VisualRecord),
                      {A(VisualRecord, tint, 3), S(VisualRecord, image), S(VisualRecord, overlay),
                       I(VisualRecord, overlayX), I(VisualRecord, overlayY)}});
-        v.push_back({"Stand.dat",
-                     sizeof(StandRecord),
-                     {I(StandRecord, character), S(StandRecord, mask), S(StandRecord, face), S(StandRecord, ani),
-                      S(StandRecord, overlay), I(StandRecord, overlayX), I(StandRecord, overlayY)}});
+        v.push_back(
+            {"Stand.dat",
+             sizeof(StandRecord),
+             {I(StandRecord, character), S(StandRecord, mask), S(StandRecord, face), S(StandRecord, ani),
+              S(StandRecord, overlay), I(StandRecord, overlayX), I(StandRecord, overlayY)}});
         v.push_back({"Char.dat",
                      sizeof(CharRecord),
                      {S(CharRecord, name), I(CharRecord, fontColorIndex), I(CharRecord, voiceSwitch)}});
@@ -155,14 +113,15 @@ const std::vector<Schema>& TableSchemas() {
                      {I(ConfigStringRecord, centreX), I(ConfigStringRecord, centreY)}});
         v.push_back({"Event.dat",
                      sizeof(EventRecord),
-                     {I(EventRecord, kind), S(EventRecord, title), S(EventRecord, text), S(EventRecord, text2),
-                      S(EventRecord, script), I(EventRecord, label), I(EventRecord, value),
-                      A(EventRecord, chars, 8)}});
+                     {I(EventRecord, kind), S(EventRecord, title), S(EventRecord, text),
+                      S(EventRecord, text2), S(EventRecord, script), I(EventRecord, label),
+                      I(EventRecord, value), A(EventRecord, chars, 8)}});
         v.push_back({"EventGroup.dat", sizeof(EventGroupRecord), {A(EventGroupRecord, values, 17)}});
-        v.push_back({"Button.dat",
-                     sizeof(ButtonRecord),
-                     {I(ButtonRecord, x), I(ButtonRecord, y), S(ButtonRecord, ani), I(ButtonRecord, cellNormal),
-                      I(ButtonRecord, cellOff), I(ButtonRecord, cellHover), S(ButtonRecord, help)}});
+        v.push_back(
+            {"Button.dat",
+             sizeof(ButtonRecord),
+             {I(ButtonRecord, x), I(ButtonRecord, y), S(ButtonRecord, ani), I(ButtonRecord, cellNormal),
+              I(ButtonRecord, cellOff), I(ButtonRecord, cellHover), S(ButtonRecord, help)}});
         return v;
     }();
     return schemas;
@@ -181,13 +140,15 @@ const Schema* FindSchema(const std::string& member) {
 
 int32_t GetWord(const std::string& bytes, size_t offset) {
     uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + k])) << (8 * k);
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + k])) << (8 * k);
     return static_cast<int32_t>(v);
 }
 
 void PutWord(std::string& bytes, size_t offset, int32_t value) {
     uint32_t v = static_cast<uint32_t>(value);
-    for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        bytes[offset + k] = static_cast<char>(v >> (8 * k));
 }
 
 bool HexToBytes(const std::string& hex, std::string& out, std::string& error) {
@@ -304,7 +265,8 @@ bool EncodeRecord(const Schema& schema, const ordered_json& j, std::string& out,
                 error = where + ": expected at most " + std::to_string(field->count) + " integers";
                 return false;
             }
-            for (size_t i = 0; i < words.size(); ++i) PutWord(out, field->offset + 4 * i, words[i]);
+            for (size_t i = 0; i < words.size(); ++i)
+                PutWord(out, field->offset + 4 * i, words[i]);
         }
     }
     return true;
@@ -326,17 +288,20 @@ bool DecodeFields(const Schema& schema, const std::string& bytes, ordered_json& 
             if (v) out[f.name] = v;
         } else {
             bool any = false;
-            for (size_t i = 0; i < f.count; ++i) any = any || GetWord(bytes, f.offset + 4 * i) != 0;
+            for (size_t i = 0; i < f.count; ++i)
+                any = any || GetWord(bytes, f.offset + 4 * i) != 0;
             if (!any) continue;
             ordered_json list = ordered_json::array();
             if (f.group) {
                 for (size_t row = 0; row < f.count / f.group; ++row) {
                     ordered_json r = ordered_json::array();
-                    for (size_t k = 0; k < f.group; ++k) r.push_back(GetWord(bytes, f.offset + 4 * (row * f.group + k)));
+                    for (size_t k = 0; k < f.group; ++k)
+                        r.push_back(GetWord(bytes, f.offset + 4 * (row * f.group + k)));
                     list.push_back(r);
                 }
             } else {
-                for (size_t i = 0; i < f.count; ++i) list.push_back(GetWord(bytes, f.offset + 4 * i));
+                for (size_t i = 0; i < f.count; ++i)
+                    list.push_back(GetWord(bytes, f.offset + 4 * i));
             }
             out[f.name] = list;
         }
@@ -380,7 +345,8 @@ bool EncodeTable(const Schema& schema, const ordered_json& j, std::string& out, 
         next = index + 1;
     }
     if (records.size() < minRecords) records.resize(minRecords, std::string(schema.size, '\0'));
-    for (const std::string& r : records) out += r;
+    for (const std::string& r : records)
+        out += r;
     return true;
 }
 
@@ -547,7 +513,8 @@ bool Build(const std::string& jsonPath, const std::string& outDir, std::string& 
 bool Dump(const std::string& dir, int codePage, std::string& json, std::string& error) {
     Members members;
     std::vector<std::string> names = {"System.dat"};
-    for (const Schema& s : TableSchemas()) names.push_back(s.member);
+    for (const Schema& s : TableSchemas())
+        names.push_back(s.member);
     for (const std::string& name : names) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
         if (!in) continue;
