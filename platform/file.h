@@ -90,7 +90,9 @@ private:
 };
 
 // The folder of the running executable as it was invoked (a symlink placed in a game's folder counts
-// as that folder), as a host path.
+// as that folder), as a host path. Entry code hands argv[0] to SetProgramPath first; without it the
+// folder of the resolved executable (/proc/self/exe) is used.
+void SetProgramPath(const char* argv0);
 std::string ProgramFolder();
 bool SetWorkingFolder(const std::string& hostPath);
 

@@ -29,6 +29,20 @@ private:
     std::string path_;
 };
 
+// While it lives, the process may not write files larger than maxBytes: writes past it fail (EFBIG)
+// instead of raising SIGXFSZ. For tests of failed writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long oldSoft_;
+    void (*oldHandler_)(int);
+};
+
 // Whole-file helpers for fixtures.
 bool WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
