@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
 
-SDL_Window* g_sdlWindow = nullptr;
 const FrameOutput* g_openOutput = nullptr;
 
-int WindowDisplay() {
-    if (g_sdlWindow) {
-        int index = SDL_GetWindowDisplayIndex(g_sdlWindow);
+SDL_Window* SdlOf(const Window* window) {
+    return window ? static_cast<SDL_Window*>(window->Native()) : nullptr;
+}
+
+int WindowDisplay(const Window* window) {
+    if (SDL_Window* sdl = SdlOf(window)) {
+        int index = SDL_GetWindowDisplayIndex(sdl);
         if (index >= 0) return index;
     }
     return 0;
@@ -32,17 +35,10 @@ int FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-void SetSdlWindow(SDL_Window* window) {
-    g_sdlWindow = window;
-}
-SDL_Window* GetSdlWindow() {
-    return g_sdlWindow;
-}
-
-bool GetDisplayMode(int index, DisplayMode* mode) {
+bool GetDisplayMode(const Window* window, int index, DisplayMode* mode) {
     if (index < 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_DisplayMode sdlMode;
-    if (SDL_GetDisplayMode(WindowDisplay(), index, &sdlMode) != 0) return false;
+    if (SDL_GetDisplayMode(WindowDisplay(window), index, &sdlMode) != 0) return false;
     mode->width = sdlMode.w;
     mode->height = sdlMode.h;
     mode->bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format));
@@ -50,18 +46,19 @@ bool GetDisplayMode(int index, DisplayMode* mode) {
     return true;
 }
 
-int GetDesktopBitsPerPixel() {
+int GetDesktopBitsPerPixel(const Window* window) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
     SDL_DisplayMode sdlMode;
-    if (SDL_GetDesktopDisplayMode(WindowDisplay(), &sdlMode) != 0) return 0;
+    if (SDL_GetDesktopDisplayMode(WindowDisplay(window), &sdlMode) != 0) return 0;
     return static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format));
 }
 
-bool EnterFullScreen(const DisplayMode* mode) {
-    if (!g_sdlWindow) return false;
+bool EnterFullScreen(Window* window, const DisplayMode* mode) {
+    SDL_Window* sdl = SdlOf(window);
+    if (!sdl) return false;
     if (mode) {
         // The listed mode itself, with its pixel format, so that SDL switches to exactly it.
-        int display = WindowDisplay();
+        int display = WindowDisplay(window);
         int count = SDL_GetNumDisplayModes(display);
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode sdlMode;
@@ -69,23 +66,24 @@ bool EnterFullScreen(const DisplayMode* mode) {
             if (sdlMode.w != mode->width || sdlMode.h != mode->height) continue;
             if (static_cast<int>(SDL_BITSPERPIXEL(sdlMode.format)) != mode->bitsPerPixel) continue;
             if (mode->refreshRate != 0 && sdlMode.refresh_rate != mode->refreshRate) continue;
-            if (SDL_SetWindowDisplayMode(g_sdlWindow, &sdlMode) == 0 &&
-                SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN) == 0)
+            if (SDL_SetWindowDisplayMode(sdl, &sdlMode) == 0 &&
+                SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) == 0)
                 return true;
             break;
         }
     }
     // The system refused the switch (or none was asked for): the desktop's own mode, letterboxed.
-    return SDL_SetWindowFullscreen(g_sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    return SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
-void LeaveFullScreen() {
-    if (g_sdlWindow) SDL_SetWindowFullscreen(g_sdlWindow, 0);
+void LeaveFullScreen(Window* window) {
+    if (SDL_Window* sdl = SdlOf(window)) SDL_SetWindowFullscreen(sdl, 0);
 }
 
-FullScreenKind GetFullScreenKind() {
-    if (!g_sdlWindow) return FULLSCREEN_NONE;
-    Uint32 flags = SDL_GetWindowFlags(g_sdlWindow);
+FullScreenKind GetFullScreenKind(const Window* window) {
+    SDL_Window* sdl = SdlOf(window);
+    if (!sdl) return FULLSCREEN_NONE;
+    Uint32 flags = SDL_GetWindowFlags(sdl);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return FULLSCREEN_DESKTOP;
     if (flags & SDL_WINDOW_FULLSCREEN) return FULLSCREEN_MODE;
     return FULLSCREEN_NONE;
@@ -119,9 +117,11 @@ void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, in
     *frameY = FloorDiv((int64_t{y} - view.y) * frameHeight, view.height);
 }
 
-void WindowToFrame(int x, int y, int* frameX, int* frameY) {
+void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY) {
     int windowWidth = 0, windowHeight = 0;
-    if (g_openOutput && g_sdlWindow) SDL_GetWindowSize(g_sdlWindow, &windowWidth, &windowHeight);
+    SDL_Window* sdl = SdlOf(window);
+    if (sdl && g_openOutput && g_openOutput->GetWindow() == window)
+        SDL_GetWindowSize(sdl, &windowWidth, &windowHeight);
     if (windowWidth <= 0 || windowHeight <= 0) {
         *frameX = x;
         *frameY = y;
@@ -136,12 +136,14 @@ FrameOutput::~FrameOutput() {
     Close();
 }
 
-bool FrameOutput::Open(int width, int height) {
+bool FrameOutput::Open(Window* window, int width, int height) {
     Close();
-    if (!g_sdlWindow || width <= 0 || height <= 0) return false;
-    m_renderer = SDL_GetRenderer(g_sdlWindow);
+    SDL_Window* sdl = SdlOf(window);
+    if (!sdl || width <= 0 || height <= 0) return false;
+    m_window = window;
+    m_renderer = SDL_GetRenderer(sdl);
     if (!m_renderer) {
-        m_renderer = SDL_CreateRenderer(g_sdlWindow, -1, 0);
+        m_renderer = SDL_CreateRenderer(sdl, -1, 0);
         if (!m_renderer) return false;
         m_ownsRenderer = true;
     }
@@ -175,6 +177,7 @@ void FrameOutput::Close() {
     if (m_renderer && m_ownsRenderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
     m_ownsRenderer = false;
+    m_window = nullptr;
     m_width = m_height = 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The screen as the drawing back-end sees it: the display modes, full screen for the program's window,
+// The screen as the drawing back-end sees it: the display modes, full screen for the game's window,
 // and the frame output that shows a 32-bit frame (0xAARRGGBB, alpha ignored) in the window, scaled with
 // its aspect kept and centred with black bars wherever the window is not the frame's size.
 
@@ -11,6 +11,8 @@ struct SDL_Texture;
 
 namespace platform {
 
+class Window;
+
 struct DisplayMode {
     int width;
     int height;
@@ -18,20 +20,20 @@ struct DisplayMode {
     int refreshRate;  // Hz, 0 when the system does not say
 };
 
-// The modes of the window's display (the first display before there is a window) in the system's
-// order; false past the last one or before the video system runs.
-bool GetDisplayMode(int index, DisplayMode* mode);
-// Bits per pixel of the display's present mode; 0 when unknown.
-int GetDesktopBitsPerPixel();
+// The modes of the window's display (the first display for a null window) in the system's order;
+// false past the last one or before the video system runs.
+bool GetDisplayMode(const Window* window, int index, DisplayMode* mode);
+// Bits per pixel of that display's present mode; 0 when unknown.
+int GetDesktopBitsPerPixel(const Window* window);
 
 enum FullScreenKind { FULLSCREEN_NONE = 0, FULLSCREEN_MODE = 1, FULLSCREEN_DESKTOP = 2 };
-// Full screen for the program's window: in the given mode, or over the desktop in its present mode
-// (the frame letterboxed) when mode is NULL or the system refuses the switch. False without a window or
+// Full screen for the window: in the given mode, or over the desktop in its present mode (the frame
+// letterboxed) when mode is NULL or the system refuses the switch. False without an open window or
 // when even the desktop full screen is refused.
-bool EnterFullScreen(const DisplayMode* mode);
+bool EnterFullScreen(Window* window, const DisplayMode* mode);
 // Back to an ordinary window (the display gets its own mode back).
-void LeaveFullScreen();
-FullScreenKind GetFullScreenKind();
+void LeaveFullScreen(Window* window);
+FullScreenKind GetFullScreenKind(const Window* window);
 
 struct ViewRect {
     int x, y, width, height;
@@ -43,9 +45,9 @@ ViewRect LetterboxRect(int outputWidth, int outputHeight, int frameWidth, int fr
 // (negative, or at least the frame's size), so the caller can tell them apart.
 void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, int y, int* frameX,
                 int* frameY);
-// A point in the window's client coordinates as a frame pixel of the open frame output (unchanged
-// while no output is open).
-void WindowToFrame(int x, int y, int* frameX, int* frameY);
+// A point in the window's client coordinates as a frame pixel of the frame output open on it (unchanged
+// while none is open).
+void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY);
 
 // The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
 // present changes only the part it copies. One output is open at a time.
@@ -56,12 +58,13 @@ public:
     FrameOutput(const FrameOutput&) = delete;
     FrameOutput& operator=(const FrameOutput&) = delete;
 
-    // A renderer and a streaming texture of width x height for the program's window.
-    bool Open(int width, int height);
+    // A renderer and a streaming texture of width x height for the window.
+    bool Open(Window* window, int width, int height);
     void Close();
     bool IsOpen() const { return m_texture != nullptr; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    const Window* GetWindow() const { return m_window; }
 
     // Copies the width x height block at (srcX, srcY) of an image of srcWidth x srcHeight pixels (pitch
     // pixels from row to row) into the shown image at (dstX, dstY), clipped to both, and shows the
@@ -74,6 +77,7 @@ public:
 private:
     void Show();
 
+    Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     bool m_ownsRenderer = false;

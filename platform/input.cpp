@@ -5,9 +5,10 @@
 #include <array>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/key_codes.h"
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -176,6 +177,7 @@ const std::array<uint8_t, SDL_NUM_SCANCODES>& ScancodeTable() {
 // keyboard and mouse state are those that the window's event pump keeps up to date.
 class SdlInputDevices : public InputDevices {
 public:
+    explicit SdlInputDevices(const Window* window) : m_window(window) {}
     ~SdlInputDevices() override { CloseJoystick(); }
 
     bool ReadKeyboard(uint8_t state[kKeyCount]) override {
@@ -230,7 +232,7 @@ public:
     bool ReadMouse(MouseReading* reading) override {
         int x = 0, y = 0;
         Uint32 buttons;
-        SDL_Window* window = GetSdlWindow();
+        SDL_Window* window = m_window ? static_cast<SDL_Window*>(m_window->Native()) : nullptr;
         if (!window || SDL_GetMouseFocus() == window) {
             buttons = SDL_GetMouseState(&x, &y);
         } else {
@@ -242,26 +244,27 @@ public:
             x -= windowX;
             y -= windowY;
         }
-        WindowToFrame(x, y, &reading->x, &reading->y);
+        WindowToFrame(m_window, x, y, &reading->x, &reading->y);
         reading->buttons = 0;
         if (buttons & SDL_BUTTON_LMASK) reading->buttons |= MOUSEBUTTON_LEFT;
         if (buttons & SDL_BUTTON_RMASK) reading->buttons |= MOUSEBUTTON_RIGHT;
         if (buttons & SDL_BUTTON_MMASK) reading->buttons |= MOUSEBUTTON_MIDDLE;
         // SDL hands out the buttons as the system has already mapped them.
         reading->swapped = false;
-        reading->time = SDL_GetTicks();
+        reading->time = TimeMs();
         return true;
     }
 
 private:
+    const Window* m_window;
     SDL_Joystick* m_joystick = nullptr;
     bool m_started = false;
 };
 
 }  // namespace
 
-InputDevices* CreateInputDevices() {
-    return new SdlInputDevices();
+InputDevices* CreateInputDevices(const Window* window) {
+    return new SdlInputDevices(window);
 }
 
 uint8_t KeyCodeFromScancode(int scancode) {
@@ -310,14 +313,6 @@ uint32_t PovFromHat(uint8_t hat) {
         default:
             return 0xFFFFFFFFu;
     }
-}
-
-int WheelDelta(int y, bool flipped) {
-    // A huge y from a broken device is cut so that the product stays within an int.
-    if (y > 1000) y = 1000;
-    if (y < -1000) y = -1000;
-    int delta = y * 120;
-    return flipped ? -delta : delta;
 }
 
 }  // namespace platform

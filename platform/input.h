@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class Window;
+
 constexpr int kKeyCount = 256;
 constexpr uint8_t kKeyDown = 0x80;  // the byte of a key that is down; 0 when up
 constexpr int kJoystickButtons = 32;
@@ -45,8 +47,9 @@ public:
     virtual bool ReadMouse(MouseReading* reading) = 0;
 };
 
-// The real devices (SDL); NULL when SDL's input cannot be started. The caller deletes it.
-InputDevices* CreateInputDevices();
+// The real devices (SDL), the mouse read relative to window (and through the frame output open on it).
+// The caller deletes it.
+InputDevices* CreateInputDevices(const Window* window);
 
 // The fixed table from SDL scancodes to key codes; 0 for a scancode that has no key code.
 uint8_t KeyCodeFromScancode(int scancode);
@@ -57,8 +60,5 @@ void KeyboardFromScancodes(const uint8_t* scancodeState, int count, uint8_t stat
 int32_t AxisFromRaw(int raw);
 // An SDL hat position (SDL_HAT_ bits) as an angle in hundredths of a degree, 0xFFFFFFFF centred.
 uint32_t PovFromHat(uint8_t hat);
-// An SDL wheel movement (y, positive away from the player; flipped when the system reverses the
-// direction) as a wheel delta in the game's units: 120 per notch, positive away from the player.
-int WheelDelta(int y, bool flipped);
 
 }  // namespace platform

@@ -92,13 +92,13 @@ CDInput::~CDInput() {
     Release();
 }
 
-int CDInput::Init(platform::InputDevices* devices) {
+int CDInput::Init(const platform::Window* window, platform::InputDevices* devices) {
     Release();
     if (devices) {
         m_devices = devices;
         m_owned = false;
     } else {
-        m_devices = platform::CreateInputDevices();
+        m_devices = platform::CreateInputDevices(window);
         m_owned = true;
         if (!m_devices) return 0;
     }
@@ -230,11 +230,11 @@ void CInput::DeleteDevices() {
     m_dinput = nullptr;
 }
 
-int CInput::Init(platform::InputDevices* devices, const int* repeat, const uint8_t* keyMap, int joystick,
-                 const uint8_t* buttonMap) {
+int CInput::Init(const platform::Window* window, const int* repeat, const uint8_t* keyMap, int joystick,
+                 const uint8_t* buttonMap, platform::InputDevices* devices) {
     DeleteDevices();
     m_dinput = new CDInput();
-    if (!m_dinput->Init(devices)) return 0;
+    if (!m_dinput->Init(window, devices)) return 0;
     m_keyboard = new CKeyboard();
     if (!m_keyboard->Init(keyMap)) {
         delete m_keyboard;

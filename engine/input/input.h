@@ -57,8 +57,8 @@ uint8_t MouseStep(uint8_t state, bool down, uint32_t now, int x, int y, MousePre
 class CDInput : public CBase {
 public:
     ~CDInput() override;
-    // devices: the devices to use (kept, not owned), or NULL for the real ones.
-    int Init(platform::InputDevices* devices);
+    // devices: the devices to use (kept, not owned), or NULL for the real ones, read for window.
+    int Init(const platform::Window* window, platform::InputDevices* devices);
     void Release();
     platform::InputDevices* GetDevices() const { return m_devices; }
 
@@ -130,11 +130,12 @@ class CInput : public CBase {
 public:
     ~CInput() override;
 
-    // devices: NULL for the real devices. repeat: 32 repeat settings or NULL (1 for every bit). keyMap:
-    // 32 key codes or NULL (the arrows, Z and X). joystick: the controller to use, or negative for none.
-    // buttonMap: 12 button numbers or NULL (0 ... 11).
-    int Init(platform::InputDevices* devices, const int* repeat, const uint8_t* keyMap, int joystick,
-             const uint8_t* buttonMap);
+    // window: the game's window (the mouse is read relative to it). repeat: 32 repeat settings or NULL
+    // (1 for every bit). keyMap: 32 key codes or NULL (the arrows, Z and X). joystick: the controller to
+    // use, or negative for none. buttonMap: 12 button numbers or NULL (0 ... 11). devices: NULL for the
+    // real devices, or devices of the caller's (tests), kept but not owned.
+    int Init(const platform::Window* window, const int* repeat, const uint8_t* keyMap, int joystick,
+             const uint8_t* buttonMap, platform::InputDevices* devices = nullptr);
     uint32_t Update();
     uint32_t GetState() const { return m_buttons; }
     void SetRepeat(const int* repeat);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/sdl_window.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -59,20 +59,13 @@ TEST(Letterbox, OutputPointsBackToFramePixels) {
     }
 }
 
-// A headless window (dummy video driver) with the software renderer, registered as the program's one.
+// The game's window, headless (dummy video driver, so the software renderer).
 class DisplayFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("test", 0, 0, 64, 48, 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        platform::SetSdlWindow(window);
-    }
+    void SetUp() override { ASSERT_TRUE(window.Create("test", 64, 48)); }
     void TearDown() override {
         output.Close();
-        platform::SetSdlWindow(nullptr);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+        window.Destroy();
     }
 
     std::vector<uint32_t> Frame(int width, int height) {
@@ -83,12 +76,12 @@ protected:
         return pixels;
     }
 
-    SDL_Window* window = nullptr;
+    platform::Window window;
     platform::FrameOutput output;
 };
 
 TEST_F(DisplayFixture, PresentShowsTheFrameTopDownIgnoringAlpha) {
-    ASSERT_TRUE(output.Open(64, 48));
+    ASSERT_TRUE(output.Open(&window, 64, 48));
     std::vector<uint32_t> frame = Frame(64, 48);
     frame[5 * 64 + 7] = 0x00FF0000u;  // alpha 0 must not make it transparent
     frame[0] = 0x80123456u;
@@ -109,7 +102,7 @@ TEST_F(DisplayFixture, PresentShowsTheFrameTopDownIgnoringAlpha) {
 }
 
 TEST_F(DisplayFixture, PartialPresentsKeepTheRest) {
-    ASSERT_TRUE(output.Open(64, 48));
+    ASSERT_TRUE(output.Open(&window, 64, 48));
     std::vector<uint32_t> frame = Frame(64, 48);
     output.Present(frame.data(), 64, 64, 48, 0, 0, 64, 48, 0, 0);
     // A white 16 x 16 image: its block (4, 4)-(8, 8) goes to (10, 20); then the whole image at (56, 40),
@@ -134,8 +127,8 @@ TEST_F(DisplayFixture, PartialPresentsKeepTheRest) {
 }
 
 TEST_F(DisplayFixture, LargerWindowLetterboxesAndMapsTheMouse) {
-    SDL_SetWindowSize(window, 128, 64);  // twice as wide as the frame's aspect allows
-    ASSERT_TRUE(output.Open(32, 32));
+    window.SetClientSize(128, 64);  // twice as wide as the frame's aspect allows
+    ASSERT_TRUE(output.Open(&window, 32, 32));
     std::vector<uint32_t> frame(32 * 32, 0x00FFFFFFu);
     output.Present(frame.data(), 32, 32, 32, 0, 0, 32, 32, 0, 0);
     std::vector<uint32_t> shown;
@@ -150,46 +143,47 @@ TEST_F(DisplayFixture, LargerWindowLetterboxesAndMapsTheMouse) {
     EXPECT_EQ(shown[60 * 128 + 96] & 0xFFFFFF, 0u);
 
     int frameX = 0, frameY = 0;
-    platform::WindowToFrame(32, 0, &frameX, &frameY);
+    platform::WindowToFrame(&window, 32, 0, &frameX, &frameY);
     EXPECT_EQ(frameX, 0);
     EXPECT_EQ(frameY, 0);
-    platform::WindowToFrame(95, 63, &frameX, &frameY);
+    platform::WindowToFrame(&window, 95, 63, &frameX, &frameY);
     EXPECT_EQ(frameX, 31);
     EXPECT_EQ(frameY, 31);
-    platform::WindowToFrame(10, 10, &frameX, &frameY);
+    platform::WindowToFrame(&window, 10, 10, &frameX, &frameY);
     EXPECT_LT(frameX, 0);
     output.Close();
-    platform::WindowToFrame(10, 10, &frameX, &frameY);  // no output: window coordinates as they are
+    platform::WindowToFrame(&window, 10, 10, &frameX, &frameY);  // no output: window coordinates as they are
     EXPECT_EQ(frameX, 10);
 }
 
 TEST_F(DisplayFixture, ModesAndFullScreen) {
     platform::DisplayMode mode;
-    ASSERT_TRUE(platform::GetDisplayMode(0, &mode));
+    ASSERT_TRUE(platform::GetDisplayMode(&window, 0, &mode));
     EXPECT_GT(mode.width, 0);
     EXPECT_GT(mode.height, 0);
     EXPECT_GT(mode.bitsPerPixel, 0);
-    EXPECT_FALSE(platform::GetDisplayMode(-1, &mode));
-    EXPECT_FALSE(platform::GetDisplayMode(100000, &mode));
-    EXPECT_GT(platform::GetDesktopBitsPerPixel(), 0);
+    EXPECT_FALSE(platform::GetDisplayMode(&window, -1, &mode));
+    EXPECT_FALSE(platform::GetDisplayMode(&window, 100000, &mode));
+    EXPECT_GT(platform::GetDesktopBitsPerPixel(&window), 0);
 
     // A mode the display does not list cannot be switched to: desktop full screen instead.
     platform::DisplayMode odd = {123, 45, 32, 0};
-    EXPECT_TRUE(platform::EnterFullScreen(&odd));
-    EXPECT_EQ(platform::GetFullScreenKind(), platform::FULLSCREEN_DESKTOP);
-    platform::LeaveFullScreen();
-    EXPECT_EQ(platform::GetFullScreenKind(), platform::FULLSCREEN_NONE);
-    EXPECT_TRUE(platform::EnterFullScreen(nullptr));
-    EXPECT_EQ(platform::GetFullScreenKind(), platform::FULLSCREEN_DESKTOP);
-    platform::LeaveFullScreen();
+    EXPECT_TRUE(platform::EnterFullScreen(&window, &odd));
+    EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_DESKTOP);
+    platform::LeaveFullScreen(&window);
+    EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_NONE);
+    EXPECT_TRUE(platform::EnterFullScreen(&window, nullptr));
+    EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_DESKTOP);
+    platform::LeaveFullScreen(&window);
 }
 
 TEST(DisplayWithoutWindow, NothingToShowInto) {
-    platform::SetSdlWindow(nullptr);
+    platform::Window closed;
     platform::FrameOutput output;
-    EXPECT_FALSE(output.Open(64, 48));
-    EXPECT_FALSE(platform::EnterFullScreen(nullptr));
-    EXPECT_EQ(platform::GetFullScreenKind(), platform::FULLSCREEN_NONE);
+    EXPECT_FALSE(output.Open(&closed, 64, 48));
+    EXPECT_FALSE(output.Open(nullptr, 64, 48));
+    EXPECT_FALSE(platform::EnterFullScreen(&closed, nullptr));
+    EXPECT_EQ(platform::GetFullScreenKind(nullptr), platform::FULLSCREEN_NONE);
     uint32_t pixel = 0;
     output.Present(&pixel, 1, 1, 1, 0, 0, 1, 1, 0, 0);  // does nothing
 }

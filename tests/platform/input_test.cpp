@@ -139,16 +139,9 @@ TEST(ControllerReading, HatAngles) {
     EXPECT_EQ(platform::PovFromHat(0x0F), 0xFFFFFFFFu);  // up and down at once: not a direction
 }
 
-TEST(MouseWheel, NotchesAreOneHundredTwenty) {
-    EXPECT_EQ(platform::WheelDelta(1, false), 120);
-    EXPECT_EQ(platform::WheelDelta(-2, false), -240);
-    EXPECT_EQ(platform::WheelDelta(1, true), -120);
-    EXPECT_EQ(platform::WheelDelta(0x7FFFFFFF, false), 120000);
-}
-
 TEST(SdlDevices, ReadWithoutControllerHeadless) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    platform::InputDevices* devices = platform::CreateInputDevices();
+    platform::InputDevices* devices = platform::CreateInputDevices(nullptr);
     ASSERT_NE(devices, nullptr);
     uint8_t state[platform::kKeyCount];
     EXPECT_TRUE(devices->ReadKeyboard(state));

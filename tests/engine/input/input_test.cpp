@@ -169,7 +169,7 @@ protected:
 
 TEST_F(InputFixture, DefaultsAndCombinedWord) {
     devices.joystickCount = 1;
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     EXPECT_EQ(g_directInput != nullptr, true);
     EXPECT_EQ(input.GetState(), 0xFFFFFFFFu);
     ASSERT_NE(input.GetJoystick(), nullptr);
@@ -192,7 +192,7 @@ TEST_F(InputFixture, RepeatTableAndMaps) {
     uint8_t keyMap[kKeyMapSize] = {DIK_W, DIK_S, DIK_A, DIK_D, DIK_RETURN};
     devices.joystickCount = 2;
     uint8_t buttonMap[kButtonMapSize] = {5, 40};
-    ASSERT_EQ(input.Init(&devices, repeat, keyMap, 1, buttonMap), 1);
+    ASSERT_EQ(input.Init(nullptr, repeat, keyMap, 1, buttonMap, &devices), 1);
     EXPECT_EQ(devices.openedJoystick, 1);
     devices.Press(DIK_RETURN);
     devices.Press(DIK_W);
@@ -214,7 +214,7 @@ TEST_F(InputFixture, RepeatTableAndMaps) {
 
 TEST_F(InputFixture, WithoutControllerOnlyKeyboard) {
     devices.joystickCount = 0;
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     EXPECT_EQ(input.GetJoystick(), nullptr);
     EXPECT_EQ(input.GetJoystickState(), nullptr);
     input.SetButtonMap(nullptr);  // ignored without a controller
@@ -235,7 +235,7 @@ TEST_F(InputFixture, WithoutControllerOnlyKeyboard) {
 
 TEST_F(InputFixture, ControllerReadFailureLeavesKeyboard) {
     devices.joystickCount = 1;
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     devices.joystickWorks = false;
     devices.joystick.buttons[0] = 0x80;
     devices.Press(DIK_LEFT);
@@ -244,7 +244,7 @@ TEST_F(InputFixture, ControllerReadFailureLeavesKeyboard) {
 }
 
 TEST_F(InputFixture, MouseSwappedButtonsAndFailure) {
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, -1, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, -1, nullptr, &devices), 1);
     devices.mouse = {120, -4, platform::MOUSEBUTTON_RIGHT, true, 5000};
     int x = 0, y = 0;
     uint8_t left = 0xFF, right = 0xFF, middle = 0xFF;
@@ -266,14 +266,14 @@ TEST_F(InputFixture, MouseSwappedButtonsAndFailure) {
 
 TEST_F(InputFixture, ReinitAndDestroyLeaveNoDevices) {
     devices.joystickCount = 1;
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, 0, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     EXPECT_EQ(devices.openedJoystick, 0);
-    ASSERT_EQ(input.Init(&devices, nullptr, nullptr, -1, nullptr), 1);
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, -1, nullptr, &devices), 1);
     EXPECT_EQ(devices.openedJoystick, -1);
     {
         CInput other;
         devices.joystickCount = 1;
-        ASSERT_EQ(other.Init(&devices, nullptr, nullptr, 0, nullptr), 1);
+        ASSERT_EQ(other.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     }
     EXPECT_EQ(devices.openedJoystick, -1);
     EXPECT_EQ(g_directInput, nullptr);
