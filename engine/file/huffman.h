@@ -17,5 +17,48 @@ public:
     uint32_t Encode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength);
     uint32_t Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength);
 
-    // (the bit and tree primitives and the fixed tables are private members)
+private:
+    enum {
+        LEAF_COUNT = 256,
+        NODE_COUNT = 511,        // 256 leaves and at most 255 internal nodes
+        OVERFLOW_NODE = 0xFFFF,  // an internal node beyond the 255th; decodes as the byte 0xFF
+        TABLE_BITS = 12,
+    };
+
+    uint32_t ReadBits(int count);
+    void WriteBits(int count, uint32_t value);
+    void WriteTree(uint16_t node);
+    uint16_t ReadTree();
+    void SiftDown(int position);
+
+    void StoreByte(uint8_t value);
+    void WriteCodes();
+    void DecodeByWalk(uint8_t* dest, uint32_t length, uint16_t root);
+    void DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root);
+    void BuildTable(uint16_t node, uint32_t prefix, int depth);
+
+    // input
+    const uint8_t* m_source;
+    uint32_t m_sourceLength;
+    uint32_t m_readPosition;
+    // output
+    uint8_t* m_dest;
+    uint32_t m_capacity;
+    uint32_t m_stored;
+    uint32_t m_produced;
+    // bit state
+    int16_t m_inputBits;
+    int16_t m_outputBits;
+    uint8_t m_byte;
+    // code tree
+    uint16_t m_heapSize;
+    uint16_t m_heap[NODE_COUNT];
+    int16_t m_parent[NODE_COUNT];
+    uint16_t m_left[NODE_COUNT];
+    uint16_t m_right[NODE_COUNT];
+    uint32_t m_frequency[NODE_COUNT];
+    uint16_t m_nextNode;
+    // Decoding lookup on the next TABLE_BITS bits: the node reached in the low 9 bits (a leaf's byte,
+    // or the internal node to walk on from), the bits used in the high bits (0 when the code is longer).
+    uint16_t m_table[1 << TABLE_BITS];
 };

@@ -8,7 +8,8 @@
 
 class CZlib : public CBase {
 public:
-    // The bytes produced; ok (when given) says whether zlib inflated the whole stream.
+    // The bytes produced; ok (when given) says whether zlib inflated the whole stream into the buffer.
+    // The bytes of dest beyond those produced are zeroed.
     uint32_t Uncompress(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength,
                         bool* ok = nullptr);
 };

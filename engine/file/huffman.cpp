@@ -1,0 +1,296 @@
+#include "engine/file/huffman.h"
+
+#include <cstring>
+
+namespace {
+
+// Below this many output bytes building the lookup table costs more than it saves.
+constexpr uint32_t kTableThreshold = 64;
+
+bool IsInternal(uint16_t node) {
+    return node >= 256 && node != 0xFFFF;
+}
+
+uint8_t LeafByte(uint16_t node) {
+    return static_cast<uint8_t>(node);  // the overflow node 0xFFFF stands for 0xFF
+}
+
+uint64_t LoadBigEndian64(const uint8_t* p) {
+    uint64_t value = 0;
+    for (int i = 0; i < 8; i++)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+}  // namespace
+
+uint32_t CHuffman::EncodeCapacity(uint32_t sourceLength) {
+    // The tree takes at most 255 internal nodes (1 bit each) and 256 leaves (9 bits each): 2,559 bits.
+    // A Huffman code never spends more than the 8 bits per byte of the fixed code, so the data takes
+    // at most 8 bits per byte; with the padding of the last byte that is 320 bytes over the input.
+    const uint32_t overhead = 320;
+    return sourceLength > UINT32_MAX - overhead ? UINT32_MAX : sourceLength + overhead;
+}
+
+CHuffman::CHuffman() {
+    Reset();
+}
+
+void CHuffman::Reset() {
+    m_source = nullptr;
+    m_sourceLength = 0;
+    m_readPosition = 0;
+    m_dest = nullptr;
+    m_capacity = 0;
+    m_stored = 0;
+    m_produced = 0;
+    m_inputBits = 0;
+    m_outputBits = 8;
+    m_byte = 0;
+    m_heapSize = 0;
+    std::memset(m_heap, 0, sizeof m_heap);
+    std::memset(m_parent, 0, sizeof m_parent);
+    std::memset(m_left, 0, sizeof m_left);
+    std::memset(m_right, 0, sizeof m_right);
+    std::memset(m_frequency, 0, sizeof m_frequency);
+    m_nextNode = LEAF_COUNT;
+}
+
+uint32_t CHuffman::Encode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength) {
+    Reset();
+    m_dest = dest;
+    m_capacity = dest ? capacity : 0;
+    m_source = source;
+    m_sourceLength = source ? sourceLength : 0;
+
+    for (uint32_t i = 0; i < m_sourceLength; i++)
+        m_frequency[m_source[i]]++;
+    int count = 0;
+    for (int value = 0; value < LEAF_COUNT; value++) {
+        if (m_frequency[value]) m_heap[++count] = static_cast<uint16_t>(value);
+    }
+    m_heapSize = static_cast<uint16_t>(count);
+    for (int i = count / 2; i >= 1; i--)
+        SiftDown(i);
+
+    uint16_t root = count ? m_heap[1] : 0;
+    while (m_heapSize > 1) {
+        const uint16_t a = m_heap[1];
+        m_heap[1] = m_heap[m_heapSize--];
+        SiftDown(1);
+        const uint16_t b = m_heap[1];
+        const uint16_t k = m_nextNode++;
+        m_frequency[k] = m_frequency[a] + m_frequency[b];
+        m_left[k] = a;
+        m_right[k] = b;
+        m_heap[1] = k;
+        SiftDown(1);
+        m_parent[a] = static_cast<int16_t>(k);
+        m_parent[b] = static_cast<int16_t>(-k);
+        root = k;
+    }
+
+    WriteTree(root);
+    if (IsInternal(root)) WriteCodes();
+    WriteBits(7, 0);
+    return m_stored;
+}
+
+uint32_t CHuffman::Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength) {
+    Reset();
+    m_dest = dest;
+    m_capacity = dest ? length : 0;
+    m_source = source;
+    m_sourceLength = source ? sourceLength : 0;
+
+    const uint16_t root = ReadTree();
+    if (!m_dest) return 0;
+    if (!IsInternal(root))
+        std::memset(m_dest, LeafByte(root), m_capacity);  // every code is empty
+    else if (m_capacity < kTableThreshold)
+        DecodeByWalk(m_dest, m_capacity, root);
+    else
+        DecodeByTable(m_dest, m_capacity, root);
+    m_stored = m_produced = m_capacity;
+    return m_stored;
+}
+
+uint32_t CHuffman::ReadBits(int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; i++) {
+        if (m_inputBits == 0) {
+            // Past the end of the input every byte reads as 0xFF.
+            m_byte = m_readPosition < m_sourceLength ? m_source[m_readPosition++] : 0xFF;
+            m_inputBits = 8;
+        }
+        value = (value << 1) | (m_byte >> 7);
+        m_byte = static_cast<uint8_t>(m_byte << 1);
+        m_inputBits--;
+    }
+    return value;
+}
+
+void CHuffman::StoreByte(uint8_t value) {
+    if (m_stored < m_capacity) m_dest[m_stored++] = value;
+    m_produced++;
+}
+
+void CHuffman::WriteBits(int count, uint32_t value) {
+    value &= 0xFFFF;
+    for (int i = count - 1; i >= 0; i--) {
+        m_byte = static_cast<uint8_t>((m_byte << 1) | ((value >> i) & 1));
+        if (--m_outputBits == 0) {
+            StoreByte(m_byte);
+            m_byte = 0;
+            m_outputBits = 8;
+        }
+    }
+}
+
+void CHuffman::WriteTree(uint16_t node) {
+    if (IsInternal(node)) {
+        WriteBits(1, 1);
+        WriteTree(m_left[node]);
+        WriteTree(m_right[node]);
+    } else {
+        WriteBits(1, 0);
+        WriteBits(8, node);
+    }
+}
+
+uint16_t CHuffman::ReadTree() {
+    if (ReadBits(1) == 0) return static_cast<uint16_t>(ReadBits(8));
+    // A tree over 256 leaves has at most 255 internal nodes; a stream that describes more is corrupt,
+    // and the surplus nodes end the tree there.
+    if (m_nextNode >= NODE_COUNT) return OVERFLOW_NODE;
+    const uint16_t node = m_nextNode++;
+    m_left[node] = ReadTree();
+    m_right[node] = ReadTree();
+    return node;
+}
+
+void CHuffman::SiftDown(int position) {
+    const int count = m_heapSize;
+    const uint16_t node = m_heap[position];
+    for (;;) {
+        int child = position * 2;
+        if (child > count) break;
+        if (child < count && m_frequency[m_heap[child]] > m_frequency[m_heap[child + 1]]) child++;
+        if (m_frequency[node] <= m_frequency[m_heap[child]]) break;
+        m_heap[position] = m_heap[child];
+        position = child;
+    }
+    m_heap[position] = node;
+}
+
+void CHuffman::WriteCodes() {
+    // Each byte value's code, root end first, in 32-bit chunks whose first bit is the top bit.
+    uint32_t codes[LEAF_COUNT][8];
+    uint8_t lengths[LEAF_COUNT] = {};
+    for (int value = 0; value < LEAF_COUNT; value++) {
+        if (!m_frequency[value]) continue;
+        bool bits[255];
+        int length = 0;
+        for (int node = value; m_parent[node] != 0 && length < 255;) {
+            const int link = m_parent[node];
+            bits[length++] = link < 0;
+            node = link < 0 ? -link : link;
+        }
+        std::memset(codes[value], 0, sizeof codes[value]);
+        for (int i = 0; i < length; i++) {
+            if (bits[length - 1 - i]) codes[value][i / 32] |= 0x80000000u >> (i % 32);
+        }
+        lengths[value] = static_cast<uint8_t>(length);
+    }
+
+    // Pending bits sit right-aligned in a 64-bit accumulator; whole bytes leave from the top.
+    uint64_t pending = m_byte;
+    int pendingBits = 8 - m_outputBits;
+    for (uint32_t i = 0; i < m_sourceLength; i++) {
+        const uint8_t value = m_source[i];
+        const int length = lengths[value];
+        for (int start = 0; start < length; start += 32) {
+            const int count = length - start < 32 ? length - start : 32;
+            pending = (pending << count) | (codes[value][start / 32] >> (32 - count));
+            pendingBits += count;
+            while (pendingBits >= 8) {
+                pendingBits -= 8;
+                StoreByte(static_cast<uint8_t>(pending >> pendingBits));
+            }
+        }
+    }
+    m_byte = static_cast<uint8_t>(pending & ((1u << pendingBits) - 1));
+    m_outputBits = static_cast<int16_t>(8 - pendingBits);
+}
+
+void CHuffman::DecodeByWalk(uint8_t* dest, uint32_t length, uint16_t root) {
+    for (uint32_t i = 0; i < length; i++) {
+        uint16_t node = root;
+        while (IsInternal(node))
+            node = ReadBits(1) ? m_right[node] : m_left[node];
+        dest[i] = LeafByte(node);
+    }
+}
+
+void CHuffman::BuildTable(uint16_t node, uint32_t prefix, int depth) {
+    if (!IsInternal(node)) {
+        const int spare = TABLE_BITS - depth;
+        const uint16_t entry = static_cast<uint16_t>(LeafByte(node) | (depth << 9));
+        uint16_t* first = m_table + (prefix << spare);
+        for (uint32_t i = 0; i < (1u << spare); i++)
+            first[i] = entry;
+    } else if (depth == TABLE_BITS) {
+        m_table[prefix] = node;  // a longer code: the walk goes on from here
+    } else {
+        BuildTable(m_left[node], prefix << 1, depth + 1);
+        BuildTable(m_right[node], (prefix << 1) | 1, depth + 1);
+    }
+}
+
+void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
+    BuildTable(root, 0, 0);
+
+    // The unread bits sit at the top of a 64-bit word; the tree reader may have left a part byte.
+    uint64_t bits = static_cast<uint64_t>(m_byte) << 56;
+    int count = m_inputBits;
+    uint32_t position = m_readPosition;
+    const uint8_t* source = m_source;
+    const uint32_t sourceLength = m_sourceLength;
+    auto refill = [&]() {
+        if (sourceLength - position >= 8) {
+            // Bits beyond the count are loaded too; the next refill ORs the same bits over them.
+            bits |= LoadBigEndian64(source + position) >> count;
+            position += (63 - count) >> 3;
+            count |= 56;
+        } else {
+            while (count <= 56) {
+                const uint8_t byte = position < sourceLength ? source[position++] : 0xFF;
+                bits |= static_cast<uint64_t>(byte) << (56 - count);
+                count += 8;
+            }
+        }
+    };
+
+    for (uint32_t i = 0; i < length; i++) {
+        if (count < TABLE_BITS) refill();
+        const uint16_t entry = m_table[bits >> (64 - TABLE_BITS)];
+        const int used = entry >> 9;
+        if (used) {
+            bits <<= used;
+            count -= used;
+            dest[i] = static_cast<uint8_t>(entry);
+            continue;
+        }
+        bits <<= TABLE_BITS;
+        count -= TABLE_BITS;
+        uint16_t node = entry & 0x1FF;
+        while (IsInternal(node)) {
+            if (count == 0) refill();
+            const bool right = bits >> 63;
+            bits <<= 1;
+            count--;
+            node = right ? m_right[node] : m_left[node];
+        }
+        dest[i] = LeafByte(node);
+    }
+}
