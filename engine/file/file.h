@@ -22,7 +22,8 @@ public:
     // Reading opens the existing file; writing creates a temporary file beside the target that Close
     // moves over it durably (fsync, rename), so a failed write never harms the old file.
     int Open(const char* path, int write = 0);
-    // Memory mode over a block the stream does not own; size 0 means unbounded.
+    // Memory mode over a block the stream does not own; size 0 means unbounded (0xFFFFFFFF bytes: only
+    // for blocks the program made itself). Writes go into the block.
     int OpenMemory(const void* block, uint64_t size);
     // Memory mode over a block allocated with new[] that the stream owns and frees.
     int OpenOwnedMemory(uint8_t* block, uint64_t size);
@@ -45,14 +46,15 @@ public:
     int GetMode() const { return m_mode; }
 
 private:
+    // Handle and memory modes keep one signed position, so a seek before the start or past the end is
+    // representable and every read there returns 0 bytes.
     platform::File m_handle;
+    platform::DurableWriter m_writer;  // a stream opened for writing
     uint64_t m_size = 0;
-    uint64_t m_position = 0;
+    int64_t m_position = 0;  // handle mode: absolute file position; memory mode: offset in the block
     uint64_t m_start = 0;
     uint64_t m_end = 0;
-    const uint8_t* m_memCursor = nullptr;
-    const uint8_t* m_memStart = nullptr;
-    const uint8_t* m_memEnd = nullptr;
+    uint8_t* m_memStart = nullptr;
     int m_mode = MODE_CLOSED;
     int m_owned = 0;
     int m_writing = 0;
@@ -60,7 +62,8 @@ private:
 };
 
 // Path helpers on NUL-terminated strings of the edition's code page. A backslash is a separator only
-// where it is a single-byte character, never the trail byte of a double-byte one.
+// where it is a single-byte character, never the trail byte of a double-byte one. Destinations hold 260
+// bytes (results are cut to 259 on a character boundary); source and destination may be the same.
 void GetFileName(char* dest, const char* path);
 void GetDirectory(char* dest, const char* path);
 void StripFileName(char* path);

@@ -44,6 +44,8 @@ public:
     CList* GetEntries() { return m_entries; }
 
 private:
+    void Register(PackEntry* entry);
+
     CList* m_entries = nullptr;
     CList* m_buckets = nullptr;  // BUCKETS lists
     CSlide* m_slide = nullptr;

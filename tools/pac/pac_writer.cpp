@@ -1,0 +1,245 @@
+#include "tools/pac/pac_writer.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/file/huffman.h"
+#include "engine/file/pack.h"
+#include "engine/file/slide.h"
+#include "engine/file/zlib_coder.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+
+namespace pac {
+
+namespace {
+
+const size_t kRecordSize = 76;
+const size_t kNameSize = 64;
+
+void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+    out[at] = static_cast<uint8_t>(value);
+    out[at + 1] = static_cast<uint8_t>(value >> 8);
+    out[at + 2] = static_cast<uint8_t>(value >> 16);
+    out[at + 3] = static_cast<uint8_t>(value >> 24);
+}
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
+    out.resize(out.size() + 4);
+    PutLe32(out, out.size() - 4, value);
+}
+
+std::vector<uint8_t> HuffmanEncode(const std::vector<uint8_t>& data) {
+    uint32_t length = static_cast<uint32_t>(data.size());
+    std::vector<uint8_t> out(CHuffman::EncodeCapacity(length));
+    CHuffman coder;
+    uint32_t stored = coder.Encode(out.data(), static_cast<uint32_t>(out.size()), data.data(), length);
+    out.resize(stored);
+    return out;
+}
+
+bool Fail(std::string* error, const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+// The game path of a host path: the code page's spelling of its UTF-8 names.
+std::string GamePath(const std::string& hostPath) {
+    return platform::FromUtf8(hostPath);
+}
+
+std::string BaseName(const std::string& hostPath) {
+    size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+bool IsPlainName(const char* name) {
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    for (size_t i = 0; name[i]; ++i) {
+        bool lead = platform::IsLeadByte(static_cast<unsigned char>(name[i])) && name[i + 1];
+        if (lead) {
+            ++i;
+        } else if (name[i] == '\\' || name[i] == '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool LoadArchive(CPack& pack, const std::string& archive, std::string* error) {
+    if (!platform::FileExists(archive)) return Fail(error, "cannot open " + archive);
+    if (!pack.AddArchive(GamePath(archive).c_str())) return Fail(error, archive + " is not a valid archive");
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMember(int mode, const std::vector<uint8_t>& data) {
+    switch (mode) {
+        case MODE_LZSS:
+            return SlideEncode(data.data(), static_cast<uint32_t>(data.size()));
+        case MODE_HUFFMAN:
+            return HuffmanEncode(data);
+        case MODE_ZLIB:
+            return ZlibCompress(data.data(), static_cast<uint32_t>(data.size()));
+        default:
+            return data;
+    }
+}
+
+bool BuildArchive(const std::vector<Member>& members, const Options& options, std::vector<uint8_t>& out,
+                  std::string* error) {
+    out.clear();
+    if (options.mode < MODE_STORED || options.mode > MODE_ZLIB) return Fail(error, "unknown storage mode");
+    out = {'P', 'A', 'C', 0};
+    if (options.fault == FAULT_BAD_MAGIC) out[2] = 'K';
+    if (options.fault == FAULT_ODD_FOURTH_BYTE) out[3] = 0xEE;
+    uint32_t count = static_cast<uint32_t>(members.size());
+    AppendLe32(out, options.fault == FAULT_COUNT_TOO_LARGE ? 0xFFFFFFFFu : count);
+    AppendLe32(out, static_cast<uint32_t>(options.mode));
+
+    std::vector<uint8_t> records(members.size() * kRecordSize, 0);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Member& member = members[i];
+        if (member.name.empty() || member.name.size() >= kNameSize)
+            return Fail(error, "member name must be 1 to 63 bytes: " + member.name);
+        std::vector<uint8_t> packed = EncodeMember(options.mode, member.data);
+        if (i == 0 && options.fault == FAULT_TRUNCATED_MEMBER) packed.resize(packed.size() / 2);
+        if (i == 0 && options.fault == FAULT_CORRUPT_MEMBER) {
+            for (size_t k = 2; k < packed.size(); ++k)
+                packed[k] = static_cast<uint8_t>(~packed[k]);
+        }
+        if (out.size() + packed.size() > 0xFFFFFFFFull - 16)
+            return Fail(error, "archive would pass 4 GiB at member " + member.name);
+        uint8_t* record = records.data() + i * kRecordSize;
+        std::memcpy(record, member.name.data(), member.name.size());
+        if (i == 0 && options.fault == FAULT_NAME_WITHOUT_NUL) {
+            std::memset(record + member.name.size(), '_', kNameSize - member.name.size());
+        }
+        uint32_t packedSize = static_cast<uint32_t>(packed.size());
+        uint32_t size = options.mode == MODE_STORED ? packedSize : static_cast<uint32_t>(member.data.size());
+        uint32_t offset = static_cast<uint32_t>(out.size());
+        std::vector<uint8_t> fields(12);
+        PutLe32(fields, 0, offset);
+        PutLe32(fields, 4, size);
+        PutLe32(fields, 8, packedSize);
+        std::memcpy(record + 64, fields.data(), fields.size());
+        out.insert(out.end(), packed.begin(), packed.end());
+    }
+
+    std::vector<uint8_t> directory = HuffmanEncode(records);
+    bool pastEnd = options.fault == FAULT_MEMBER_PAST_END;
+    if ((pastEnd || options.fault == FAULT_MEMBER_AT_END) && !members.empty()) {
+        // The last member reaches the end of the finished file, or one byte past it. Its new sizes change the
+        // directory's length, so settle the end first, padding before the directory where needed.
+        uint8_t* record = records.data() + (members.size() - 1) * kRecordSize;
+        uint32_t offset = static_cast<uint32_t>(record[64]) | (static_cast<uint32_t>(record[65]) << 8) |
+                          (static_cast<uint32_t>(record[66]) << 16) |
+                          (static_cast<uint32_t>(record[67]) << 24);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            uint64_t fileEnd = out.size() + directory.size() + 4;
+            std::vector<uint8_t> fields(8);
+            uint32_t tooLong = static_cast<uint32_t>(fileEnd - offset + (pastEnd ? 1 : 0));
+            PutLe32(fields, 0, tooLong);
+            PutLe32(fields, 4, tooLong);
+            std::memcpy(record + 68, fields.data(), fields.size());
+            directory = HuffmanEncode(records);
+            uint64_t newEnd = out.size() + directory.size() + 4;
+            if (newEnd <= fileEnd) {
+                out.resize(static_cast<size_t>(fileEnd - 4 - directory.size()), 0);
+                break;
+            }
+        }
+    }
+    for (uint8_t& b : directory)
+        b = static_cast<uint8_t>(~b);
+    out.insert(out.end(), directory.begin(), directory.end());
+    uint32_t dirLength = static_cast<uint32_t>(directory.size());
+    if (options.fault == FAULT_DIRECTORY_LENGTH) dirLength = static_cast<uint32_t>(out.size() + 4 - 16 + 1);
+    AppendLe32(out, dirLength);
+    if (options.fault == FAULT_TOO_SHORT) out.resize(15);
+    return true;
+}
+
+bool WriteArchive(const std::string& hostPath, const std::vector<Member>& members, const Options& options,
+                  std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!BuildArchive(members, options, bytes, error)) return false;
+    if (!platform::WriteFileDurably(hostPath, bytes.data(), bytes.size()))
+        return Fail(error, "cannot write " + hostPath);
+    return true;
+}
+
+bool CreateFromFiles(const std::string& archive, const std::vector<std::string>& files, int mode,
+                     std::string* error) {
+    std::vector<Member> members;
+    for (const std::string& path : files) {
+        Member member;
+        if (!platform::FromUtf8Exact(BaseName(path), member.name))
+            return Fail(error, "name has no spelling in the code page: " + path);
+        platform::File file;
+        if (!file.OpenRead(path)) return Fail(error, "cannot open " + path);
+        int64_t size = file.Size();
+        if (size < 0 || size > 0xFFFFFFFFll) return Fail(error, "cannot store " + path);
+        member.data.resize(static_cast<size_t>(size));
+        if (file.Read(member.data.data(), member.data.size()) != size)
+            return Fail(error, "cannot read " + path);
+        members.push_back(std::move(member));
+    }
+    Options options;
+    options.mode = mode;
+    return WriteArchive(archive, members, options, error);
+}
+
+bool ListArchive(const std::string& archive, std::vector<std::string>& lines, std::string* error) {
+    lines.clear();
+    CPack pack;
+    if (!LoadArchive(pack, archive, error)) return false;
+    CList* entries = pack.GetEntries();
+    for (void* p = entries->GetFirst(); p; p = entries->GetNext()) {
+        const PackEntry* entry = static_cast<const PackEntry*>(p);
+        lines.push_back(platform::ToUtf8(entry->name) + " " + std::to_string(entry->offset) + " " +
+                        std::to_string(entry->size) + " " + std::to_string(entry->packedSize));
+    }
+    return true;
+}
+
+bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error) {
+    CPack pack;
+    if (!LoadArchive(pack, archive, error)) return false;
+    if (!platform::MakeFolder(folder)) return Fail(error, "cannot make folder " + folder);
+    std::vector<std::string> written;
+    std::vector<PackEntry*> entries;
+    CList* list = pack.GetEntries();
+    for (void* p = list->GetFirst(); p; p = list->GetNext())
+        entries.push_back(static_cast<PackEntry*>(p));
+    for (PackEntry* entry : entries) {
+        if (!IsPlainName(entry->name))
+            return Fail(error, "member name is not a file name: " + platform::ToUtf8(entry->name));
+        bool duplicate = false;
+        for (const std::string& name : written)
+            duplicate = duplicate || EqualIgnoringCase(name, entry->name);
+        if (duplicate) continue;
+        std::string name = platform::ToUtf8(entry->name);
+        std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[entry->size ? entry->size : 1]);
+        if (!data) return Fail(error, "member too large: " + name);
+        if (!pack.ReadEntry(entry, data.get())) return Fail(error, "cannot read member " + name);
+        if (!platform::WriteFileDurably(folder + "/" + name, data.get(), entry->size))
+            return Fail(error, "cannot write " + folder + "/" + name);
+        written.push_back(entry->name);
+    }
+    return true;
+}
+
+}  // namespace pac
