@@ -1,0 +1,13 @@
+#pragma once
+// CScript: the script machine bound to the game. Every system call of the script goes to the game
+// controller's dispatcher, whose result lands in register A. The controller owns the one CScript.
+
+#include "game/decode.h"
+
+class CScript : public CDecode {
+public:
+    CScript() = default;
+    ~CScript() override = default;
+
+    int Command(int id, const ScriptArgs* args) override;
+};
