@@ -6,7 +6,7 @@ build=${1:-build-fuzz}
 seconds=${2:-30}
 list="$build/fuzz-targets.txt"
 [ -f "$list" ] || { echo "fuzz: no targets"; exit 0; }
-out="$build/fuzz-out"
+out="$(cd "$build" && pwd)/fuzz-out"  # absolute: each target runs inside it
 rm -rf "$out"; mkdir -p "$out"
 
 targets=()

@@ -232,11 +232,18 @@ void CHuffman::DecodeByWalk(uint8_t* dest, uint32_t length, uint16_t root) {
     }
 }
 
+// Table entries: the first byte in bits 0-7, the second in bits 8-15, the first code's length in
+// bits 16-19 (0: the code is longer than the table and bits 0-8 hold the node reached), both codes'
+// length in bits 20-23, and bit 24 set when the entry holds two codes.
+namespace {
+constexpr uint32_t kSecondCode = 1u << 24;
+}
+
 void CHuffman::BuildTable(uint16_t node, uint32_t prefix, int depth) {
     if (!IsInternal(node)) {
         const int spare = TABLE_BITS - depth;
-        const uint16_t entry = static_cast<uint16_t>(LeafByte(node) | (depth << 9));
-        uint16_t* first = m_table + (prefix << spare);
+        const uint32_t entry = LeafByte(node) | (static_cast<uint32_t>(depth) << 16);
+        uint32_t* first = m_table + (prefix << spare);
         for (uint32_t i = 0; i < (1u << spare); i++)
             first[i] = entry;
     } else if (depth == TABLE_BITS) {
@@ -249,6 +256,17 @@ void CHuffman::BuildTable(uint16_t node, uint32_t prefix, int depth) {
 
 void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
     BuildTable(root, 0, 0);
+    // Where the bits after the first code hold a whole second code, the entry gives both.
+    const uint32_t mask = (1u << TABLE_BITS) - 1;
+    for (uint32_t prefix = 0; prefix <= mask; prefix++) {
+        const uint32_t entry = m_table[prefix];
+        const uint32_t firstBits = (entry >> 16) & 0xF;
+        if (firstBits == 0) continue;
+        const uint32_t next = m_table[(prefix << firstBits) & mask];
+        const uint32_t bothBits = firstBits + ((next >> 16) & 0xF);
+        if ((next >> 16 & 0xF) != 0 && bothBits <= TABLE_BITS)
+            m_table[prefix] = (entry & 0xF00FF) | ((next & 0xFF) << 8) | (bothBits << 20) | kSecondCode;
+    }
 
     // The unread bits sit at the top of a 64-bit word; the tree reader may have left a part byte.
     uint64_t bits = static_cast<uint64_t>(m_byte) << 56;
@@ -271,14 +289,19 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
         }
     };
 
-    for (uint32_t i = 0; i < length; i++) {
+    uint32_t i = 0;
+    while (i < length) {
         if (count < TABLE_BITS) refill();
-        const uint16_t entry = m_table[bits >> (64 - TABLE_BITS)];
-        const int used = entry >> 9;
+        const uint32_t entry = m_table[bits >> (64 - TABLE_BITS)];
+        int used = (entry >> 16) & 0xF;
         if (used) {
+            dest[i++] = static_cast<uint8_t>(entry);
+            if ((entry & kSecondCode) && i < length) {
+                dest[i++] = static_cast<uint8_t>(entry >> 8);
+                used = (entry >> 20) & 0xF;
+            }
             bits <<= used;
             count -= used;
-            dest[i] = static_cast<uint8_t>(entry);
             continue;
         }
         bits <<= TABLE_BITS;
@@ -291,6 +314,6 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
             count--;
             node = right ? m_right[node] : m_left[node];
         }
-        dest[i] = LeafByte(node);
+        dest[i++] = LeafByte(node);
     }
 }

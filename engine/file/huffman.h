@@ -58,7 +58,7 @@ private:
     uint16_t m_right[NODE_COUNT];
     uint32_t m_frequency[NODE_COUNT];
     uint16_t m_nextNode;
-    // Decoding lookup on the next TABLE_BITS bits: the node reached in the low 9 bits (a leaf's byte,
-    // or the internal node to walk on from), the bits used in the high bits (0 when the code is longer).
-    uint16_t m_table[1 << TABLE_BITS];
+    // Decoding lookup on the next TABLE_BITS bits: one or two whole codes (their bytes, the bits of the
+    // first and of both), or for a longer code the internal node to walk on from.
+    uint32_t m_table[1 << TABLE_BITS];
 };

@@ -22,6 +22,10 @@ uint32_t ReadLe32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualIgnoringCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a);
@@ -50,6 +54,21 @@ int HashName(const char* name) {
     return value & 0x3FF;
 }
 
+size_t CPack::FoldedHash::operator()(std::string_view name) const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : name)
+        h = (h ^ static_cast<uint8_t>(Fold(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+bool CPack::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    }
+    return true;
+}
+
 CPack::CPack() {
     Init();
 }
@@ -69,6 +88,7 @@ int CPack::Init() {
 }
 
 void CPack::Clear() {
+    m_first.clear();
     if (m_entries) {
         for (void* p = m_entries->GetFirst(); p; p = m_entries->GetNext())
             delete static_cast<PackEntry*>(p);
@@ -88,6 +108,7 @@ void CPack::Clear() {
 void CPack::Register(PackEntry* entry) {
     m_entries->AddTail(entry);
     m_buckets[HashName(entry->name)].AddTail(entry);
+    m_first.emplace(std::string_view(entry->name), entry);  // an earlier entry of the name stays
 }
 
 int CPack::AddArchive(const char* path) {
@@ -197,12 +218,8 @@ int CPack::AddDirectory(const char* path) {
 
 PackEntry* CPack::Find(const char* name) {
     if (!m_buckets || !name) return nullptr;
-    CList& bucket = m_buckets[HashName(name)];
-    for (void* p = bucket.GetFirst(); p; p = bucket.GetNext()) {
-        PackEntry* entry = static_cast<PackEntry*>(p);
-        if (EqualIgnoringCase(entry->name, name)) return entry;
-    }
-    return nullptr;
+    auto found = m_first.find(std::string_view(name));
+    return found == m_first.end() ? nullptr : found->second;
 }
 
 int CPack::GetPath(char* dest, const char* name) {

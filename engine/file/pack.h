@@ -2,7 +2,10 @@
 // CPack: an index of named members drawn from .pac archives, loose files and whole folders, looked up by
 // name without regard to case. Filled once, then only read.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/util/list.h"
 #include "platform/file.h"
@@ -44,6 +47,14 @@ public:
     CList* GetEntries() { return m_entries; }
 
 private:
+    // Names compared with A-Z equal to a-z, as Find compares them.
+    struct FoldedHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     void Register(PackEntry* entry);
 
     CList* m_entries = nullptr;
@@ -51,4 +62,7 @@ private:
     CSlide* m_slide = nullptr;
     CHuffman* m_huffman = nullptr;
     CZlib* m_zlib = nullptr;
+    // The first entry registered under each name (the one every bucket walk would find), so that a
+    // lookup costs one hash probe however the names crowd the buckets; keyed by the entries' own names.
+    std::unordered_map<std::string_view, PackEntry*, FoldedHash, FoldedEqual> m_first;
 };

@@ -76,14 +76,20 @@ namespace {
 class SlideEncoder {
 public:
     SlideEncoder(const uint8_t* source, uint32_t sourceLength)
-        : m_data(kWindow + static_cast<size_t>(sourceLength)), m_head(kHashSize, -1), m_prev(kWindow, -1) {
+        : m_data(kWindow + static_cast<size_t>(sourceLength)), m_prev(kWindow, -1) {
+        // A table about the size of the data, so that short inputs stay cheap.
+        while (m_hashBits < kMaxHashBits && (1u << m_hashBits) < sourceLength)
+            m_hashBits++;
+        m_head.assign(size_t{1} << m_hashBits, -1);
         std::memcpy(m_data.data() + kWindow, source, sourceLength);
         m_out.reserve(sourceLength + sourceLength / 8 + 16);
     }
 
     std::vector<uint8_t> Run() {
         const int64_t total = static_cast<int64_t>(m_data.size());
-        for (int64_t p = 0; p < kWindow; p++)
+        // Matches are at most 18 bytes, so the last 18 zeros of the ring offer every match its other
+        // zeros could, and they stay within reach longest.
+        for (int64_t p = kWindow - CSlide::MAX_MATCH; p < kWindow; p++)
             Insert(p);
         int64_t p = kWindow;
         int64_t matchFrom = 0;
@@ -117,14 +123,13 @@ public:
 
 private:
     static constexpr int64_t kWindow = CSlide::RING_SIZE;
-    static constexpr int kHashBits = 15;
-    static constexpr int kHashSize = 1 << kHashBits;
-    static constexpr int kMaxChain = 256;
+    static constexpr int kMaxHashBits = 15;
+    static constexpr int kMaxChain = 64;
 
     uint32_t Hash(int64_t p) const {
         const uint8_t* s = m_data.data() + p;
         const uint32_t key = s[0] | (s[1] << 8) | (s[2] << 16);
-        return (key * 2654435761u) >> (32 - kHashBits);
+        return (key * 2654435761u) >> (32 - m_hashBits);
     }
 
     void Insert(int64_t p) {
@@ -185,6 +190,7 @@ private:
     }
 
     std::vector<uint8_t> m_data;  // the ring's initial zero bytes, then the source
+    int m_hashBits = 10;
     std::vector<int64_t> m_head;
     std::vector<int64_t> m_prev;
     std::vector<uint8_t> m_out;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/file/coder_samples.h"
+#include "tests/support/coder_samples.h"
 
 namespace {
 

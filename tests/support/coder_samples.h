@@ -1,5 +1,6 @@
 #pragma once
-// Sample data for the storage coders' tests: noise, text and a picture, each reproducible.
+// Sample data for the storage coders' tests and benchmarks: noise, text and a picture, each
+// reproducible. Header only, with no test framework, so that benchmarks and fuzz seeds can use it.
 
 #include <cstdint>
 #include <random>

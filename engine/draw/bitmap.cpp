@@ -1,0 +1,348 @@
+// CBitmap: the DIB in memory, the BMP reader and writer, bitmap resources and image plug-ins. The PNG
+// reader is in bitmap_png.cpp, the JPEG and GIF readers in bitmap_ole.cpp.
+
+#include "engine/draw/bitmap.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/draw/bitmap_resource.h"
+#include "engine/file/file.h"
+
+namespace {
+
+const int kFileHeaderSize = 14;
+const int kDibHeaderSize = 40;
+
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void PutLe16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutLe32(uint8_t* p, uint32_t v) {
+    PutLe16(p, v);
+    PutLe16(p + 2, v >> 16);
+}
+
+DibHeader ParseDibHeader(const uint8_t* p) {
+    DibHeader h;
+    h.size = Le32(p);
+    h.width = static_cast<int32_t>(Le32(p + 4));
+    h.height = static_cast<int32_t>(Le32(p + 8));
+    h.planes = Le16(p + 12);
+    h.bitCount = Le16(p + 14);
+    h.compression = Le32(p + 16);
+    h.sizeImage = Le32(p + 20);
+    h.xPelsPerMeter = static_cast<int32_t>(Le32(p + 24));
+    h.yPelsPerMeter = static_cast<int32_t>(Le32(p + 28));
+    h.clrUsed = Le32(p + 32);
+    h.clrImportant = Le32(p + 36);
+    return h;
+}
+
+void StoreDibHeader(const DibHeader& h, uint8_t* p) {
+    PutLe32(p, h.size);
+    PutLe32(p + 4, static_cast<uint32_t>(h.width));
+    PutLe32(p + 8, static_cast<uint32_t>(h.height));
+    PutLe16(p + 12, h.planes);
+    PutLe16(p + 14, h.bitCount);
+    PutLe32(p + 16, h.compression);
+    PutLe32(p + 20, h.sizeImage);
+    PutLe32(p + 24, static_cast<uint32_t>(h.xPelsPerMeter));
+    PutLe32(p + 28, static_cast<uint32_t>(h.yPelsPerMeter));
+    PutLe32(p + 32, h.clrUsed);
+    PutLe32(p + 36, h.clrImportant);
+}
+
+bool ValidBitCount(int bitCount) {
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
+}
+
+// Bytes the stream can still deliver.
+uint64_t Remaining(CFile* stream) {
+    uint64_t size = stream->GetSize();
+    uint64_t at = stream->Tell();
+    return at < size ? size - at : 0;
+}
+
+// Reads exactly count bytes; false when the stream ends first.
+bool ReadExactly(CFile* stream, void* buffer, uint64_t count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        uint32_t piece = count > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(count);
+        uint32_t got = stream->Read(out, piece);
+        if (got == 0) return false;
+        out += got;
+        count -= got;
+    }
+    return true;
+}
+
+const BitmapResource* g_bitmapResources = nullptr;
+int g_bitmapResourceCount = 0;
+
+}  // namespace
+
+void SetBitmapResources(const BitmapResource* table, int count) {
+    g_bitmapResources = count > 0 ? table : nullptr;
+    g_bitmapResourceCount = table ? count : 0;
+}
+
+const BitmapResource* FindBitmapResource(int id) {
+    for (int i = 0; i < g_bitmapResourceCount; i++) {
+        if (g_bitmapResources[i].id == id) return &g_bitmapResources[i];
+    }
+    return nullptr;
+}
+
+CBitmap::~CBitmap() {
+    Free();
+}
+
+void CBitmap::Free() {
+    delete m_info;
+    delete[] m_bits;
+    m_info = nullptr;
+    m_bits = nullptr;
+    m_colourCount = 0;
+    m_redMask = m_greenMask = m_blueMask = 0;
+    m_width = m_height = m_imageSize = m_stride = m_bitCount = 0;
+}
+
+void CBitmap::CacheFields() {
+    const DibHeader& h = m_info->header;
+    m_width = h.width;
+    m_height = h.height;
+    m_imageSize = static_cast<int>(h.sizeImage);
+    m_bitCount = h.bitCount;
+    m_stride = static_cast<int>(RowStride(h.width, h.bitCount));
+}
+
+int CBitmap::Create(int width, int height, int bitCount) {
+    Free();
+    if (width < 1 || width > MAX_DIMENSION || height < 1 || height > MAX_DIMENSION ||
+        !ValidBitCount(bitCount))
+        return 0;
+    // The classic size rounds the width up to four pixels, which can exceed stride x height; it is
+    // never allowed to fall below it (1 and 4 bits).
+    int64_t size = static_cast<int64_t>(bitCount / 8) * ((width + 3) / 4) * height * 4;
+    int64_t rows = RowStride(width, bitCount) * height;
+    if (size < rows) size = rows;
+    m_info = new (std::nothrow) DibInfo();
+    m_bits = new (std::nothrow) uint8_t[static_cast<size_t>(size)]();
+    if (!m_info || !m_bits) {
+        Free();
+        return 0;
+    }
+    DibHeader& h = m_info->header;
+    h.size = kDibHeaderSize;
+    h.width = width;
+    h.height = height;
+    h.planes = 1;
+    h.bitCount = static_cast<uint16_t>(bitCount);
+    h.compression = DIB_RGB;
+    h.sizeImage = static_cast<uint32_t>(size);
+    CacheFields();
+    return 1;
+}
+
+int CBitmap::ReadFile(const char* path) {
+    Free();
+    CFile file;
+    if (!file.Open(path)) return 0;
+    return ReadImage(&file);
+}
+
+int CBitmap::ReadPackMember(CPack* pack, const char* name) {
+    Free();
+    CFile file;
+    if (!file.OpenPack(pack, name)) return 0;
+    return ReadImage(&file);
+}
+
+int CBitmap::ReadImage(CFile* stream) {
+    Free();
+    uint8_t fileHeader[kFileHeaderSize];
+    uint32_t got = stream->Read(fileHeader, kFileHeaderSize);
+    if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
+        stream->Seek(0, CFile::SEEK_FROM_START);
+        return ReadPng(stream);
+    }
+    uint8_t raw[kDibHeaderSize];
+    if (got < kFileHeaderSize || !ReadExactly(stream, raw, kDibHeaderSize)) return 0;
+    uint32_t fileSize = Le32(fileHeader + 2);
+    uint32_t bitsOffset = Le32(fileHeader + 10);
+    uint64_t zeroImageSize = fileSize > bitsOffset ? fileSize - bitsOffset : 0;
+    return ReadDib(ParseDibHeader(raw), stream, stream, zeroImageSize);
+}
+
+int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize) {
+    Free();
+    DibHeader h = header;
+    // Only the 40-byte header is understood; the longer ones move the palette and the masks.
+    if (h.size != kDibHeaderSize) return 0;
+    if (h.width < 1 || h.width > MAX_DIMENSION || h.height == 0 || h.height < -MAX_DIMENSION ||
+        h.height > MAX_DIMENSION || !ValidBitCount(h.bitCount))
+        return 0;
+    if (!(h.compression == DIB_RGB ||
+          (h.compression == DIB_BITFIELDS && (h.bitCount == 16 || h.bitCount == 32))))
+        return 0;
+    // The info block holds 256 palette entries; an unset count means a full palette for the depth.
+    if (h.clrUsed > 256) return 0;
+    int colourCount = static_cast<int>(h.clrUsed);
+    if (colourCount == 0 && h.bitCount < 16) {
+        colourCount = 1 << h.bitCount;
+        h.clrUsed = static_cast<uint32_t>(colourCount);
+    }
+
+    m_info = new (std::nothrow) DibInfo();
+    if (!m_info) return 0;
+    if (colourCount > 0 && !ReadExactly(info, m_info->colours, static_cast<uint64_t>(colourCount) * 4)) {
+        Free();
+        return 0;
+    }
+    if (h.compression == DIB_BITFIELDS) {
+        uint8_t masks[12];
+        if (!ReadExactly(info, masks, sizeof masks)) {
+            Free();
+            return 0;
+        }
+        m_redMask = Le32(masks);
+        m_greenMask = Le32(masks + 4);
+        m_blueMask = Le32(masks + 8);
+    }
+
+    int rows = h.height < 0 ? -h.height : h.height;
+    uint64_t stride = static_cast<uint64_t>(RowStride(h.width, h.bitCount));
+    uint64_t needed = stride * static_cast<uint64_t>(rows);
+    uint64_t imageSize = h.sizeImage != 0 ? h.sizeImage : zeroImageSize;
+    if (imageSize == 0) imageSize = needed;
+    uint64_t available = Remaining(bits);
+    // The bits must cover every row, both by the header's word and by what the data holds; a longer
+    // block is kept only as far as the data reaches.
+    if (imageSize < needed || available < needed) {
+        Free();
+        return 0;
+    }
+    if (imageSize > available) imageSize = available;
+    if (imageSize > 0x7FFFFFFF) imageSize = needed;
+
+    m_bits = new (std::nothrow) uint8_t[static_cast<size_t>(imageSize)];
+    if (!m_bits || !ReadExactly(bits, m_bits, imageSize)) {
+        Free();
+        return 0;
+    }
+    if (h.height < 0) {
+        // Every DIB leaves the reader bottom-up.
+        uint8_t* top = m_bits;
+        uint8_t* bottom = m_bits + (rows - 1) * stride;
+        for (; top < bottom; top += stride, bottom -= stride) {
+            for (uint64_t i = 0; i < stride; i++) {
+                uint8_t t = top[i];
+                top[i] = bottom[i];
+                bottom[i] = t;
+            }
+        }
+        h.height = rows;
+    }
+    colourCount = static_cast<int>(h.clrUsed);
+    h.sizeImage = static_cast<uint32_t>(imageSize);
+    m_info->header = h;
+    m_colourCount = colourCount;
+    CacheFields();
+    return 1;
+}
+
+int CBitmap::ReadResource(int id) {
+    Free();
+    const BitmapResource* resource = FindBitmapResource(id);
+    if (!resource || !resource->data || resource->size < kDibHeaderSize) return 0;
+    DibHeader h = ParseDibHeader(resource->data);
+    CFile block;
+    block.OpenMemory(resource->data, resource->size);
+    block.Seek(kDibHeaderSize, CFile::SEEK_FROM_START);
+    return ReadDib(h, &block, &block, 0);
+}
+
+int CBitmap::AdoptDib(const void* info, size_t infoSize, const void* bits, size_t bitsSize) {
+    Free();
+    // A memory stream of size 0 would be unbounded: no bits are no picture.
+    if (!info || infoSize < static_cast<size_t>(kDibHeaderSize) || !bits || bitsSize == 0) return 0;
+    DibHeader h = ParseDibHeader(static_cast<const uint8_t*>(info));
+    CFile infoStream;
+    infoStream.OpenMemory(info, infoSize);
+    infoStream.Seek(kDibHeaderSize, CFile::SEEK_FROM_START);
+    CFile bitsStream;
+    bitsStream.OpenMemory(bits, bitsSize);
+    return ReadDib(h, &infoStream, &bitsStream, 0);
+}
+
+int CBitmap::SaveBmp(const char* path) {
+    if (!m_info || !m_bits) return 0;
+    CFile file;
+    if (!file.Open(path, 1)) return 0;
+    uint32_t paletteBytes = static_cast<uint32_t>(m_colourCount) * 4;
+    uint32_t offset = paletteBytes + kFileHeaderSize + kDibHeaderSize;
+    uint8_t head[kFileHeaderSize + kDibHeaderSize] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    PutLe32(head + 2, static_cast<uint32_t>(m_imageSize) + offset);
+    PutLe32(head + 10, offset);
+    StoreDibHeader(m_info->header, head + kFileHeaderSize);
+    bool ok = file.Write(head, sizeof head) == sizeof head;
+    if (ok && paletteBytes > 0) ok = file.Write(m_info->colours, paletteBytes) == paletteBytes;
+    if (ok) ok = file.Write(m_bits, static_cast<uint32_t>(m_imageSize)) == static_cast<uint32_t>(m_imageSize);
+    // Close reports a write that failed or could not be made durable; the old file then stays.
+    if (!file.Close()) ok = false;
+    return ok ? 1 : 0;
+}
+
+int CBitmap::ReadViaPlugin(CImagePlugin* plugin, const char* name) {
+    Free();
+    if (!plugin) return 0;
+    uint8_t* info = nullptr;
+    uint8_t* bits = nullptr;
+    size_t infoSize = 0;
+    size_t bitsSize = 0;
+    int result = 0;
+    if (plugin->GetPicture(name, &info, &infoSize, &bits, &bitsSize))
+        result = AdoptDib(info, infoSize, bits, bitsSize);
+    delete[] info;
+    delete[] bits;
+    return result;
+}
+
+int CBitmap::ReadViaPlugins(CImagePluginList* list, const char* name) {
+    Free();
+    CImagePlugin* plugin = list ? list->Find(name) : nullptr;
+    if (!plugin) return 0;
+    return ReadViaPlugin(plugin, name);
+}
+
+int CImagePlugin::IsSupported(const char* name) {
+    if (!m_isSupported) return 0;
+    CFile file;
+    if (!file.Open(name)) return 0;
+    return m_isSupported(name, &file) != 0 ? 1 : 0;
+}
+
+int CImagePlugin::GetPicture(const char* name, uint8_t** info, size_t* infoSize, uint8_t** bits,
+                             size_t* bitsSize) {
+    if (!m_getPicture) return 0;
+    return m_getPicture(name, 0, 0, info, infoSize, bits, bitsSize, nullptr, nullptr);
+}
+
+CImagePlugin* CImagePluginList::Find(const char* name) {
+    for (void* p = GetFirst(); p; p = GetNext()) {
+        auto* plugin = static_cast<CImagePlugin*>(p);
+        if (plugin->IsSupported(name)) return plugin;
+    }
+    return nullptr;
+}

@@ -1,0 +1,264 @@
+// The picture reader of CBitmap for data that is neither BMP nor PNG: JPEG through libjpeg-turbo and
+// GIF (its first image) through giflib. Both end as a bottom-up 24-bit DIB of the picture's own pixel
+// size; pixels a GIF leaves transparent or uncovered stay black.
+
+#include <gif_lib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+// jerror.h after jpeglib.h: the message codes.
+#include <jerror.h>
+
+#include "engine/draw/bitmap.h"
+#include "engine/file/file.h"
+
+namespace {
+
+// The largest picture file the reader takes into memory whole.
+const uint64_t kMaxPictureBytes = 256u << 20;
+// libjpeg may use this much working memory (a progressive 16,384 x 16,384 picture would need more).
+const long kJpegMemoryMax = 512L << 20;
+// A stream of warnings or of scans means damaged or hostile data, not a picture.
+const int kJpegWarningMax = 100;
+const int kJpegScanMax = 1000;
+
+// ---- JPEG
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    int warnings;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+    longjmp(error->jump, 1);
+}
+
+void JpegMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    // A warning: data that ended early is refused rather than shown half grey; other damage is
+    // tolerated up to a point.
+    auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || ++error->warnings > kJpegWarningMax) longjmp(error->jump, 1);
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+void JpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kJpegScanMax) JpegErrorExit(cinfo);
+    }
+}
+
+// Everything that must outlive a longjmp, kept outside the frame that calls setjmp.
+struct JpegRead {
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    jpeg_progress_mgr progress;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    CBitmap* bitmap = nullptr;
+    uint8_t* row = nullptr;
+};
+
+bool DecodeJpeg(JpegRead* r) {
+    if (setjmp(r->error.jump)) return false;
+    jpeg_decompress_struct* cinfo = &r->cinfo;
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = kJpegMemoryMax;
+    cinfo->progress = &r->progress;
+    jpeg_mem_src(cinfo, r->data, static_cast<unsigned long>(r->size));
+    jpeg_read_header(cinfo, TRUE);
+    if (cinfo->image_width < 1 || cinfo->image_width > CBitmap::MAX_DIMENSION || cinfo->image_height < 1 ||
+        cinfo->image_height > CBitmap::MAX_DIMENSION)
+        return false;
+    bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(cinfo);
+    int components = cinfo->output_components;
+    if ((components != (cmyk ? 4 : 3)) || cinfo->output_width != cinfo->image_width ||
+        cinfo->output_height != cinfo->image_height)
+        return false;
+
+    int width = static_cast<int>(cinfo->output_width);
+    int height = static_cast<int>(cinfo->output_height);
+    if (!r->bitmap->Create(width, height, 24)) return false;
+    r->row = new (std::nothrow) uint8_t[static_cast<size_t>(width) * components];
+    if (!r->row) return false;
+    uint8_t* bits = r->bitmap->GetBits();
+    int stride = r->bitmap->GetStride();
+    while (cinfo->output_scanline < cinfo->output_height) {
+        int y = static_cast<int>(cinfo->output_scanline);
+        uint8_t* out = bits + static_cast<size_t>(height - 1 - y) * stride;
+        JSAMPROW rows[1] = {cmyk ? r->row : out};
+        if (jpeg_read_scanlines(cinfo, rows, 1) != 1) return false;
+        if (cmyk) {
+            // Adobe stores CMYK inverted: each byte is 255 - ink, so colour = byte x K / 255.
+            const uint8_t* in = r->row;
+            for (int x = 0; x < width; x++, in += 4, out += 3) {
+                out[0] = static_cast<uint8_t>(in[2] * in[3] / 255);
+                out[1] = static_cast<uint8_t>(in[1] * in[3] / 255);
+                out[2] = static_cast<uint8_t>(in[0] * in[3] / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+int ReadJpeg(CBitmap* bitmap, const uint8_t* data, size_t size) {
+    auto* r = new (std::nothrow) JpegRead();
+    if (!r) return 0;
+    r->data = data;
+    r->size = size;
+    r->bitmap = bitmap;
+    r->cinfo.err = jpeg_std_error(&r->error.manager);
+    r->error.manager.error_exit = JpegErrorExit;
+    r->error.manager.emit_message = JpegMessage;
+    r->error.manager.output_message = JpegOutputMessage;
+    r->error.warnings = 0;
+    r->progress.progress_monitor = JpegProgress;
+    bool ok = DecodeJpeg(r);
+    jpeg_destroy_decompress(&r->cinfo);
+    delete[] r->row;
+    delete r;
+    if (!ok) bitmap->Free();
+    return ok ? 1 : 0;
+}
+
+// ---- GIF
+
+struct GifSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+int GifInput(GifFileType* gif, GifByteType* out, int count) {
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    size_t left = source->size - source->at;
+    size_t n = count < 0 ? 0 : static_cast<size_t>(count);
+    if (n > left) n = left;
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+    return static_cast<int>(n);
+}
+
+// Reads the first image of the file onto the canvas; the extensions before it give its transparent
+// colour.
+bool DecodeGif(GifFileType* gif, CBitmap* bitmap) {
+    int width = gif->SWidth;
+    int height = gif->SHeight;
+    if (width < 1 || width > CBitmap::MAX_DIMENSION || height < 1 || height > CBitmap::MAX_DIMENSION)
+        return false;
+    int transparent = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK) return false;
+        if (type == TERMINATE_RECORD_TYPE) return false;  // no image at all
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) return false;
+        if (DGifGetImageDesc(gif) != GIF_OK) return false;
+        break;
+    }
+
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map || map->ColorCount < 1 || !map->Colors || frame.Width < 1 ||
+        frame.Width > CBitmap::MAX_DIMENSION || frame.Height < 1 || frame.Height > CBitmap::MAX_DIMENSION ||
+        frame.Left < 0 || frame.Top < 0)
+        return false;
+    if (!bitmap->Create(width, height, 24)) return false;
+    auto* line = new (std::nothrow) GifPixelType[frame.Width];
+    if (!line) return false;
+    uint8_t* bits = bitmap->GetBits();
+    int stride = bitmap->GetStride();
+    // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th from 2, every
+    // 2nd from 1.
+    static const int kStart[4] = {0, 4, 2, 1};
+    static const int kStep[4] = {8, 8, 4, 2};
+    int passes = frame.Interlace ? 4 : 1;
+    bool ok = true;
+    for (int pass = 0; pass < passes && ok; pass++) {
+        int start = frame.Interlace ? kStart[pass] : 0;
+        int step = frame.Interlace ? kStep[pass] : 1;
+        for (int row = start; row < frame.Height; row += step) {
+            if (DGifGetLine(gif, line, frame.Width) != GIF_OK) {
+                ok = false;
+                break;
+            }
+            int y = frame.Top + row;
+            if (y >= height) continue;
+            uint8_t* out = bits + static_cast<size_t>(height - 1 - y) * stride;
+            for (int x = 0; x < frame.Width; x++) {
+                int cx = frame.Left + x;
+                if (cx >= width) break;
+                int index = line[x];
+                if (index == transparent || index >= map->ColorCount) continue;
+                const GifColorType& colour = map->Colors[index];
+                uint8_t* p = out + static_cast<size_t>(cx) * 3;
+                p[0] = colour.Blue;
+                p[1] = colour.Green;
+                p[2] = colour.Red;
+            }
+        }
+    }
+    delete[] line;
+    return ok;
+}
+
+int ReadGif(CBitmap* bitmap, const uint8_t* data, size_t size) {
+    GifSource source = {data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, GifInput, &error);
+    if (!gif) return 0;
+    bool ok = DecodeGif(gif, bitmap);
+    DGifCloseFile(gif, &error);
+    if (!ok) bitmap->Free();
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int CBitmap::ReadOlePicture(CFile* stream) {
+    Free();
+    uint64_t size = stream->GetSize();
+    uint64_t at = stream->Tell();
+    size = size > at ? size - at : 0;
+    if (size < 6 || size > kMaxPictureBytes) return 0;
+    auto* data = new (std::nothrow) uint8_t[size];
+    if (!data) return 0;
+    uint64_t got = 0;
+    while (got < size) {
+        uint32_t n = stream->Read(data + got, static_cast<uint32_t>(size - got));
+        if (n == 0) break;
+        got += n;
+    }
+    int result = 0;
+    if (got >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        result = ReadJpeg(this, data, static_cast<size_t>(got));
+    else if (got >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+        result = ReadGif(this, data, static_cast<size_t>(got));
+    delete[] data;
+    return result;
+}

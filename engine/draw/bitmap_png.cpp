@@ -1,0 +1,148 @@
+// The PNG reader of CBitmap, through libpng. Every colour type ends as a bottom-up 24-bit (no alpha) or
+// 32-bit (alpha or transparency) DIB in B, G, R(, A) order.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+#include "engine/draw/bitmap.h"
+#include "engine/file/file.h"
+
+namespace {
+
+// Ancillary chunks are never needed for the pixels; a file is not allowed to make libpng hoard them.
+const png_uint_32 kChunkCacheMax = 256;
+const png_alloc_size_t kChunkMallocMax = 8u << 20;
+
+// Everything the decoding needs to clean up after a libpng error lives here, outside the frame that
+// calls setjmp, so nothing of it is lost to the longjmp.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    CFile* stream = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int channels = 0;
+    size_t stride = 0;
+    size_t imageSize = 0;
+    uint8_t* bits = nullptr;
+    png_bytep* rows = nullptr;
+    bool rowsDone = false;
+};
+
+void PngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// True when the whole image was read. No object with a destructor lives in this frame.
+bool DecodePng(PngRead* r) {
+    if (setjmp(png_jmpbuf(r->png))) return r->rowsDone;
+
+    png_structp png = r->png;
+    png_infop info = r->info;
+    png_set_user_limits(png, CBitmap::MAX_DIMENSION, CBitmap::MAX_DIMENSION);
+    png_set_chunk_cache_max(png, kChunkCacheMax);
+    png_set_chunk_malloc_max(png, kChunkMallocMax);
+    png_set_read_fn(png, r->stream, CBitmap::PngReadCallback);
+    png_read_info(png, info);
+
+    int bitDepth = 0;
+    int colourType = 0;
+    png_get_IHDR(png, info, &r->width, &r->height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    if (r->width < 1 || r->width > CBitmap::MAX_DIMENSION || r->height < 1 ||
+        r->height > CBitmap::MAX_DIMENSION)
+        return false;
+
+    if (png_get_valid(png, info, PNG_INFO_tRNS) || colourType == PNG_COLOR_TYPE_PALETTE ||
+        (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8))
+        png_set_expand(png);
+    if (bitDepth > 8) png_set_strip_16(png);
+    // Grey with alpha is widened to colour as well, so every result is 24 or 32 bits.
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    r->channels = png_get_channels(png, info);
+    if ((r->channels != 3 && r->channels != 4) ||
+        png_get_rowbytes(png, info) != static_cast<size_t>(r->width) * r->channels)
+        return false;
+    size_t width = r->width;
+    size_t height = r->height;
+    r->stride = (r->channels * 8 * width + 31) / 32 * 4;
+    r->imageSize = (width + 3) / 4 * height * r->channels * 4;
+    r->bits = new (std::nothrow) uint8_t[r->imageSize];
+    r->rows = new (std::nothrow) png_bytep[height];
+    if (!r->bits || !r->rows) return false;
+    // The first PNG row is the top of the picture, the last row of a bottom-up DIB.
+    for (size_t i = 0; i < height; i++)
+        r->rows[i] = r->bits + (height - 1 - i) * r->stride;
+    png_read_image(png, r->rows);
+    r->rowsDone = true;
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void CBitmap::PngReadCallback(png_struct_def* png, unsigned char* data, size_t length) {
+    auto* stream = static_cast<CFile*>(png_get_io_ptr(png));
+    while (length > 0) {
+        uint32_t piece = length > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(length);
+        uint32_t got = stream->Read(data, piece);
+        if (got == 0) png_error(png, "truncated PNG data");
+        data += got;
+        length -= got;
+    }
+}
+
+int CBitmap::ReadPng(CFile* stream) {
+    Free();
+    png_byte signature[8];
+    uint32_t got = stream->Read(signature, sizeof signature);
+    stream->Seek(0, CFile::SEEK_FROM_START);
+    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return ReadOlePicture(stream);
+
+    PngRead r;
+    r.stream = stream;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!r.png) return 0;
+    r.info = png_create_info_struct(r.png);
+    bool ok = r.info && DecodePng(&r);
+    png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
+    delete[] r.rows;
+    if (!ok) {
+        delete[] r.bits;
+        return 0;
+    }
+    m_info = new (std::nothrow) DibInfo();
+    if (!m_info) {
+        delete[] r.bits;
+        return 0;
+    }
+    // libpng fills the pixels of each row; the padding after them and the slack after the last row
+    // are cleared so that nothing uninitialised leaves the reader.
+    size_t used = static_cast<size_t>(r.width) * r.channels;
+    for (size_t i = 0; i < r.height; i++)
+        std::memset(r.bits + i * r.stride + used, 0, r.stride - used);
+    size_t rowsEnd = r.stride * r.height;
+    std::memset(r.bits + rowsEnd, 0, r.imageSize - rowsEnd);
+
+    m_bits = r.bits;
+    DibHeader& h = m_info->header;
+    h.size = 40;
+    h.width = static_cast<int32_t>(r.width);
+    h.height = static_cast<int32_t>(r.height);
+    h.planes = 1;
+    h.bitCount = static_cast<uint16_t>(8 * r.channels);
+    h.compression = DIB_RGB;
+    h.sizeImage = static_cast<uint32_t>(r.imageSize);
+    CacheFields();
+    return 1;
+}

@@ -1,0 +1,61 @@
+// The archive reader on arbitrary files: the input becomes an archive on disk, is indexed, and every
+// member is read and decoded, directly and through the byte stream.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/file/file.h"
+#include "engine/file/pack.h"
+
+namespace {
+
+// Members may claim up to 4 GiB; decoding them is the decoders' own fuzzing, not the index's.
+const uint32_t kLargestMember = 1 << 24;
+
+const std::string& ArchivePath() {
+    static const std::string path = [] {
+        const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(shm) + "/zeral-fuzz-pack-" + std::to_string(getpid()) + ".pac";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& path = ArchivePath();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return 0;
+    bool written = std::fwrite(data, 1, size, out) == size;
+    written = std::fclose(out) == 0 && written;
+    if (!written) return 0;
+
+    CPack pack;
+    if (pack.AddArchive(path.c_str())) {
+        std::vector<PackEntry*> entries;
+        CList* list = pack.GetEntries();
+        for (void* p = list->GetFirst(); p; p = list->GetNext())
+            entries.push_back(static_cast<PackEntry*>(p));
+        std::vector<uint8_t> buffer;
+        for (PackEntry* entry : entries) {
+            if (entry->size > kLargestMember) continue;
+            buffer.assign(entry->size + 1u, 0);
+            pack.ReadEntry(entry, buffer.data());
+            if (pack.Find(entry->name) != entry) continue;  // a later duplicate: the stream opens the first
+            CFile stream;
+            if (stream.OpenPack(&pack, entry->name)) {
+                uint8_t chunk[256];
+                while (stream.Read(chunk, sizeof chunk) > 0) {
+                }
+                stream.Seek(-1, CFile::SEEK_FROM_END);
+                stream.ReadDword();
+            }
+        }
+    }
+    unlink(path.c_str());
+    return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The screen as the drawing back-end sees it: the display modes, full screen for the game's window,
+// and the frame output that shows a 32-bit frame (0xAARRGGBB, alpha ignored) in the window, scaled with
+// its aspect kept and centred with black bars wherever the window is not the frame's size.
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Window;
+
+struct DisplayMode {
+    int width;
+    int height;
+    int bitsPerPixel;
+    int refreshRate;  // Hz, 0 when the system does not say
+};
+
+// The modes of the window's display (the first display for a null window) in the system's order;
+// false past the last one or before the video system runs.
+bool GetDisplayMode(const Window* window, int index, DisplayMode* mode);
+// Bits per pixel of that display's present mode; 0 when unknown.
+int GetDesktopBitsPerPixel(const Window* window);
+
+enum FullScreenKind { FULLSCREEN_NONE = 0, FULLSCREEN_MODE = 1, FULLSCREEN_DESKTOP = 2 };
+// Full screen for the window: in the given mode, or over the desktop in its present mode (the frame
+// letterboxed) when mode is NULL or the system refuses the switch. False without an open window or
+// when even the desktop full screen is refused.
+bool EnterFullScreen(Window* window, const DisplayMode* mode);
+// Back to an ordinary window (the display gets its own mode back).
+void LeaveFullScreen(Window* window);
+FullScreenKind GetFullScreenKind(const Window* window);
+
+struct ViewRect {
+    int x, y, width, height;
+};
+// Where a frame of frameWidth x frameHeight lies in an output of outputWidth x outputHeight: as large as
+// fits with its aspect kept, centred.
+ViewRect LetterboxRect(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+// A point of the output (x, y) as a frame pixel through view; points on the bars land outside the frame
+// (negative, or at least the frame's size), so the caller can tell them apart.
+void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, int y, int* frameX,
+                int* frameY);
+// A point in the window's client coordinates as a frame pixel of the frame output open on it (unchanged
+// while none is open).
+void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY);
+
+// The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
+// present changes only the part it copies. One output is open at a time.
+class FrameOutput {
+public:
+    FrameOutput() = default;
+    ~FrameOutput();
+    FrameOutput(const FrameOutput&) = delete;
+    FrameOutput& operator=(const FrameOutput&) = delete;
+
+    // A renderer and a streaming texture of width x height for the window.
+    bool Open(Window* window, int width, int height);
+    void Close();
+    bool IsOpen() const { return m_texture != nullptr; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const Window* GetWindow() const { return m_window; }
+
+    // Copies the width x height block at (srcX, srcY) of an image of srcWidth x srcHeight pixels (pitch
+    // pixels from row to row) into the shown image at (dstX, dstY), clipped to both, and shows the
+    // image in the window.
+    void Present(const uint32_t* pixels, int pitch, int srcWidth, int srcHeight, int srcX, int srcY,
+                 int width, int height, int dstX, int dstY);
+    // What the window shows now, as 0xAARRGGBB pixels of the output's size (tests and diagnostics).
+    bool ReadOutput(std::vector<uint32_t>& pixels, int* width, int* height);
+
+private:
+    void Show();
+
+    Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    bool m_ownsRenderer = false;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+// The PNG reader against the PngSuite: every colour type, depth and interlace ends as a bottom-up 24-
+// or 32-bit DIB whose pixels are those of the file's .sng description; damaged files fail cleanly.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/draw/bitmap.h"
+#include "engine/file/file.h"
+#include "tests/engine/draw/bitmap/bitmap_test_support.h"
+#include "tests/support/test_support.h"
+
+using bitmaptest::Pixel;
+using bitmaptest::ReadBytes;
+
+namespace {
+
+std::vector<std::string> SuiteNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::FixturePath("pngsuite"))) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Suite(const std::string& name) {
+    return testsupport::ReadFile(testsupport::FixturePath("pngsuite/" + name + ".png"));
+}
+
+void Put32Be(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// Rewrites the IHDR width and height of a PNG and its CRC, so only the sizes are wrong.
+std::string WithSize(std::string png, uint32_t width, uint32_t height) {
+    Put32Be(png, 16, width);
+    Put32Be(png, 20, height);
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    Put32Be(png, 29, crc);
+    return png;
+}
+
+// A PNG written by libpng's own encoder.
+std::string EncodePng(int width, int height, uint32_t format) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = static_cast<uint8_t>(i * 13 + 5);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr)) return std::string();
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, &out[0], &size, 0, pixels.data(), 0, nullptr))
+        return std::string();
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+TEST(PngReader, EveryPngSuiteFileMatchesItsDescription) {
+    std::vector<std::string> names = SuiteNames();
+    ASSERT_GE(names.size(), 30u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        bitmaptest::SngImage expected;
+        std::string error;
+        ASSERT_TRUE(bitmaptest::ParseSng(
+            testsupport::ReadFile(testsupport::FixturePath("pngsuite/" + name + ".sng")), expected, error))
+            << error;
+        CBitmap bitmap;
+        ASSERT_EQ(ReadBytes(bitmap, Suite(name)), 1);
+        ASSERT_EQ(bitmap.GetWidth(), expected.width);
+        ASSERT_EQ(bitmap.GetHeight(), expected.height);
+        ASSERT_EQ(bitmap.GetBitCount(), expected.alpha ? 32 : 24);
+        EXPECT_EQ(bitmap.GetInfo()->header.compression, static_cast<uint32_t>(DIB_RGB));
+        int channels = expected.alpha ? 4 : 3;
+        EXPECT_EQ(bitmap.GetStride(), (channels * 8 * expected.width + 31) / 32 * 4);
+        EXPECT_EQ(bitmap.GetImageSize(), (expected.width + 3) / 4 * expected.height * channels * 4);
+        int wrong = 0;
+        for (int y = 0; y < expected.height; y++) {
+            for (int x = 0; x < expected.width; x++) {
+                uint32_t want = expected.pixels[static_cast<size_t>(y) * expected.width + x];
+                uint32_t got = Pixel(bitmap, x, y);
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << " != " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(PngReader, FirstPngRowIsTheLastDibRow) {
+    // basn2c08's top row is white fading in blue; its bottom row is dark.
+    CBitmap bitmap;
+    ASSERT_EQ(ReadBytes(bitmap, Suite("basn2c08")), 1);
+    const uint8_t* lastDibRow = bitmap.GetBits() + (bitmap.GetHeight() - 1) * bitmap.GetStride();
+    EXPECT_EQ(lastDibRow[0], 0xFF);  // B, G, R of the top-left pixel
+    EXPECT_EQ(lastDibRow[1], 0xFF);
+    EXPECT_EQ(lastDibRow[2], 0xFF);
+}
+
+TEST(PngReader, ReadsThroughFileAndReusesTheBitmap) {
+    CBitmap bitmap;
+    ASSERT_EQ(bitmap.ReadFile(testsupport::FixturePath("pngsuite/basn6a08.png").c_str()), 1);
+    EXPECT_EQ(bitmap.GetBitCount(), 32);
+    ASSERT_EQ(bitmap.ReadFile(testsupport::FixturePath("pngsuite/basn3p01.png").c_str()), 1);
+    EXPECT_EQ(bitmap.GetBitCount(), 24);
+    EXPECT_EQ(bitmap.ReadFile(testsupport::FixturePath("pngsuite/no-such-file.png").c_str()), 0);
+    EXPECT_EQ(bitmap.GetInfo(), nullptr);
+    EXPECT_EQ(bitmap.GetBits(), nullptr);
+}
+
+TEST(PngReader, DamagedFilesFailWithoutAborting) {
+    const std::string good = Suite("basn6a08");
+    // Every cut of the file fails, except cuts inside the trailing chunk after the pixels are whole.
+    size_t iend = good.size() - 12;
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        CBitmap bitmap;
+        int result = ReadBytes(bitmap, good.substr(0, cut));
+        if (cut < iend - 4) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(bitmap.GetBits(), nullptr);
+        }
+    }
+    {
+        CBitmap bitmap;
+        EXPECT_EQ(ReadBytes(bitmap, good.substr(0, iend)), 1) << "no IEND, but every row is there";
+    }
+    // A changed byte in the image data breaks its CRC.
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x55;
+    CBitmap bitmap;
+    EXPECT_EQ(ReadBytes(bitmap, flipped), 0);
+    // An IHDR whose own CRC is wrong.
+    std::string badHeader = good;
+    badHeader[18] ^= 1;
+    EXPECT_EQ(ReadBytes(bitmap, badHeader), 0);
+    // The signature with nothing after it.
+    EXPECT_EQ(ReadBytes(bitmap, good.substr(0, 8)), 0);
+}
+
+TEST(PngReader, SizesAboveTheLimitAreRefused) {
+    std::string wide = EncodePng(CBitmap::MAX_DIMENSION, 1, PNG_FORMAT_RGB);
+    ASSERT_FALSE(wide.empty());
+    CBitmap bitmap;
+    ASSERT_EQ(ReadBytes(bitmap, wide), 1);
+    EXPECT_EQ(bitmap.GetWidth(), CBitmap::MAX_DIMENSION);
+    EXPECT_EQ(bitmap.GetBitCount(), 24);
+
+    std::string tall = EncodePng(1, CBitmap::MAX_DIMENSION + 1, PNG_FORMAT_GA);
+    ASSERT_FALSE(tall.empty());
+    EXPECT_EQ(ReadBytes(bitmap, tall), 0);
+    EXPECT_EQ(ReadBytes(bitmap, EncodePng(CBitmap::MAX_DIMENSION + 1, 1, PNG_FORMAT_RGBA)), 0);
+    // Sizes that would overflow 32-bit products, with valid CRCs but no pixels to back them.
+    const std::string small = Suite("basn0g08");
+    EXPECT_EQ(ReadBytes(bitmap, WithSize(small, 0x7FFFFFFF, 0x7FFFFFFF)), 0);
+    EXPECT_EQ(ReadBytes(bitmap, WithSize(small, 65536, 65536)), 0);
+    EXPECT_EQ(ReadBytes(bitmap, WithSize(small, 0, 32)), 0);
+    EXPECT_EQ(bitmap.GetBits(), nullptr);
+}
+
+TEST(PngReader, GreyWithAlphaBecomesColourWithAlpha) {
+    // Written by libpng as grey + alpha: pixel bytes alternate grey and alpha.
+    std::string png = EncodePng(5, 2, PNG_FORMAT_GA);
+    CBitmap bitmap;
+    ASSERT_EQ(ReadBytes(bitmap, png), 1);
+    ASSERT_EQ(bitmap.GetBitCount(), 32);
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 5; x++) {
+            size_t i = static_cast<size_t>(y * 5 + x) * 2;
+            uint32_t grey = static_cast<uint8_t>(i * 13 + 5);
+            uint32_t alpha = static_cast<uint8_t>((i + 1) * 13 + 5);
+            EXPECT_EQ(Pixel(bitmap, x, y), (alpha << 24) | (grey << 16) | (grey << 8) | grey);
+        }
+    }
+}
