@@ -3,7 +3,10 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-set(ZERAL_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+set(ZERAL_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZERAL_WARNINGS -Wshadow=local)
+endif()
 if(ZERAL_WERROR)
   list(APPEND ZERAL_WARNINGS -Werror)
 endif()
