@@ -183,10 +183,12 @@ File& File::operator=(File&& other) noexcept {
 
 bool File::OpenRead(const std::string& hostPath) {
     Close();
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe in a game folder cannot stall the open; only regular files
+    // are game files.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
         close(fd);
         return false;
     }
@@ -288,7 +290,7 @@ bool ListFolder(const std::string& hostPath, std::vector<FolderEntry>& out) {
 
 bool FileExists(const std::string& hostPath) {
     struct stat st;
-    return stat(hostPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const std::string& hostPath) {

@@ -18,7 +18,7 @@ std::string HostPath(const char* gamePath);
 // in the code page with backslashes; false when it does not fit in capacity bytes.
 bool FullPath(const char* gamePath, char* dest, size_t capacity);
 
-// An open file: read-only, or write (created or truncated). Closed when destroyed.
+// An open file: read-only (regular files only), or write (created or truncated). Closed when destroyed.
 class File {
 public:
     File() = default;
@@ -53,7 +53,7 @@ struct FolderEntry {
 // their own and never followed into. False when the folder cannot be read.
 bool ListFolder(const std::string& hostPath, std::vector<FolderEntry>& out);
 
-bool FileExists(const std::string& hostPath);
+bool FileExists(const std::string& hostPath);  // a regular file (through symbolic links)
 bool FolderExists(const std::string& hostPath);
 bool MakeFolder(const std::string& hostPath);  // true also when it exists already
 bool RenameFile(const std::string& from, const std::string& to);

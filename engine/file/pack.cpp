@@ -137,33 +137,39 @@ int CPack::AddArchive(const char* path) {
     const uint64_t recordBytes = static_cast<uint64_t>(count) * kRecordSize;
     if (recordBytes > dirLength * 8 || recordBytes > 0xFFFFFFFFu) return 0;
 
-    std::vector<uint8_t> packed(static_cast<size_t>(dirLength));
-    if (!file.Seek(fileSize - 4 - dirLength) || !ReadExactly(file, packed.data(), packed.size())) return 0;
-    for (uint8_t& b : packed)
-        b = static_cast<uint8_t>(~b);
-    std::vector<uint8_t> records(static_cast<size_t>(recordBytes));
-    if (count > 0) {
-        m_huffman->Decode(records.data(), static_cast<uint32_t>(recordBytes), packed.data(),
-                          static_cast<uint32_t>(packed.size()));
-    }
-
-    // Checked whole before anything is registered: a bad record rejects the archive.
+    // A damaged directory can still ask for a lot of memory; running out rejects the archive.
     std::vector<PackEntry> found;
-    found.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* record = records.data() + static_cast<size_t>(i) * kRecordSize;
-        PackEntry entry = proto;
-        char name[kNameSize + 1];
-        std::memcpy(name, record, kNameSize);
-        name[kNameSize] = '\0';
-        platform::CopyText(entry.name, sizeof entry.name, name);
-        entry.offset = ReadLe32(record + 64);
-        entry.size = ReadLe32(record + 68);
-        entry.packedSize = ReadLe32(record + 72);
-        uint64_t extent = entry.packedSize;
-        if (entry.mode == 0 && entry.size > extent) extent = entry.size;  // stored members are read size long
-        if (static_cast<uint64_t>(entry.offset) + extent > fileSize) return 0;
-        found.push_back(entry);
+    try {
+        std::vector<uint8_t> packed(static_cast<size_t>(dirLength));
+        if (!file.Seek(fileSize - 4 - dirLength) || !ReadExactly(file, packed.data(), packed.size()))
+            return 0;
+        for (uint8_t& b : packed)
+            b = static_cast<uint8_t>(~b);
+        std::vector<uint8_t> records(static_cast<size_t>(recordBytes));
+        if (count > 0) {
+            m_huffman->Decode(records.data(), static_cast<uint32_t>(recordBytes), packed.data(),
+                              static_cast<uint32_t>(packed.size()));
+        }
+
+        // Checked whole before anything is registered: a bad record rejects the archive.
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* record = records.data() + static_cast<size_t>(i) * kRecordSize;
+            PackEntry entry = proto;
+            char name[kNameSize + 1];
+            std::memcpy(name, record, kNameSize);
+            name[kNameSize] = '\0';
+            platform::CopyText(entry.name, sizeof entry.name, name);
+            entry.offset = ReadLe32(record + 64);
+            entry.size = ReadLe32(record + 68);
+            entry.packedSize = ReadLe32(record + 72);
+            uint64_t extent = entry.packedSize;
+            if (entry.mode == 0 && entry.size > extent)
+                extent = entry.size;  // stored members are read size long
+            if (static_cast<uint64_t>(entry.offset) + extent > fileSize) return 0;
+            found.push_back(entry);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     for (const PackEntry& entry : found)
         Register(new PackEntry(entry));

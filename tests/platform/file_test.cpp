@@ -165,6 +165,10 @@ TEST(Folders, MakeRenameRemoveCopy) {
     EXPECT_TRUE(platform::RemoveFile(dir.file("Save/h")));
     EXPECT_FALSE(platform::RemoveFile(dir.file("Save/h")));
     EXPECT_FALSE(platform::FileExists(dir.file("Save")));  // a folder is not a file
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(platform::FileExists(dir.file("pipe")));
+    platform::File pipe;
+    EXPECT_FALSE(pipe.OpenRead(dir.file("pipe")));  // refused at once, not waiting for a writer
 }
 
 TEST(DurableWrite, ReplacesTheFileAndLeavesNothingBehind) {

@@ -1,6 +1,7 @@
 #include "engine/file/pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -275,6 +276,7 @@ TEST(CPack, LooseFilesAndFolders) {
     ASSERT_TRUE(WriteFile(dir.file("Movie/ed.mpg"), "ending"));
     ASSERT_TRUE(WriteFile(dir.file("Movie/a/\xE8\xA1\xA8.bmp"), "sjis"));  // U+8868: "\x95\x5C" in CP932
     ASSERT_EQ(symlink(dir.file("Movie").c_str(), dir.file("Movie/b/loop").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("Movie/b/pipe").c_str(), 0600), 0);  // must not stall the scan
 
     CPack pack;
     ASSERT_EQ(pack.AddDirectory((dir.path() + "\\movie").c_str()), 1);
