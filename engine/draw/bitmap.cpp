@@ -153,6 +153,14 @@ int CBitmap::Create(int width, int height, int bitCount) {
     return 1;
 }
 
+int CBitmap::SetPalette(const DibColour* colours, int count) {
+    if (!m_info || count < 0 || count > 256 || (count > 0 && !colours)) return 0;
+    if (count > 0) std::memcpy(m_info->colours, colours, static_cast<size_t>(count) * sizeof(DibColour));
+    m_info->header.clrUsed = static_cast<uint32_t>(count);
+    m_colourCount = count;
+    return 1;
+}
+
 int CBitmap::ReadFile(const char* path) {
     Free();
     CFile file;

@@ -94,8 +94,10 @@ public:
     // Frees the info block and the bits.
     void Free();
 
-    // A zero-filled bottom-up DIB of bitCount 8, 16, 24 or 32 bits.
+    // A zero-filled bottom-up DIB of 1, 4, 8, 16, 24 or 32 bits, without a palette.
     int Create(int width, int height, int bitCount);
+    // Gives a created bitmap its palette (at most 256 entries).
+    int SetPalette(const DibColour* colours, int count);
 
     int ReadFile(const char* path);
     int ReadPackMember(CPack* pack, const char* name);

@@ -25,7 +25,10 @@ const uint64_t kMaxPictureBytes = 256u << 20;
 const long kJpegMemoryMax = 512L << 20;
 // A stream of warnings or of scans means damaged or hostile data, not a picture.
 const int kJpegWarningMax = 100;
-const int kJpegScanMax = 1000;
+const int kJpegScanMax = 100;
+// Huffman-coded JPEG needs at least about two bytes for a flat 16 x 16 block of colour; a header that
+// claims many more pixels than its data could carry is refused before anything is decoded for it.
+const uint64_t kJpegPixelsPerByte = 4096;
 
 // ---- JPEG
 
@@ -42,10 +45,13 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
-    // A warning: data that ended early is refused rather than shown half grey; other damage is
-    // tolerated up to a point.
+    // A warning. Those that say pixel data is missing or unreadable refuse the picture: libjpeg would
+    // carry on with grey blocks for every row that is left. Harmless ones are tolerated up to a point.
     auto* error = reinterpret_cast<JpegError*>(cinfo->err);
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF || ++error->warnings > kJpegWarningMax) longjmp(error->jump, 1);
+    int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+        code == JWRN_ARITH_BAD_CODE || code == JWRN_MUST_RESYNC || ++error->warnings > kJpegWarningMax)
+        longjmp(error->jump, 1);
 }
 
 void JpegOutputMessage(j_common_ptr) {}
@@ -77,7 +83,8 @@ bool DecodeJpeg(JpegRead* r) {
     jpeg_mem_src(cinfo, r->data, static_cast<unsigned long>(r->size));
     jpeg_read_header(cinfo, TRUE);
     if (cinfo->image_width < 1 || cinfo->image_width > CBitmap::MAX_DIMENSION || cinfo->image_height < 1 ||
-        cinfo->image_height > CBitmap::MAX_DIMENSION)
+        cinfo->image_height > CBitmap::MAX_DIMENSION ||
+        static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height > kJpegPixelsPerByte * r->size)
         return false;
     bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
