@@ -134,6 +134,10 @@ public:
     int GetCurrentBlock() const { return currentBlock; }
     int GetBlockCount() const { return blockCount; }
     int GetCommandCount() const { return commandCount; }
+    // Command i of the program, or NULL.
+    const ScriptCommand* GetCommand(int i) const {
+        return i >= 0 && i < commandCount ? &commands[static_cast<size_t>(i)] : nullptr;
+    }
     int GetStringCount() const { return stringCount; }
     int GetPc() const { return pc; }
     int GetRegA() const { return regA; }

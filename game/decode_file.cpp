@@ -18,8 +18,11 @@ bool CDecode::Load(CFile* file) {
     uint64_t position = file->Tell();
     if (position > size || size - position > kMaxScriptBytes) return false;
     std::vector<uint8_t> image(static_cast<size_t>(size - position));
-    if (!image.empty() && file->Read(image.data(), static_cast<uint32_t>(image.size())) != image.size()) {
-        return false;
+    size_t got = 0;
+    while (got < image.size()) {
+        uint32_t n = file->Read(image.data() + got, static_cast<uint32_t>(image.size() - got));
+        if (n == 0) return false;
+        got += n;
     }
     return LoadImage(image.data(), image.size());
 }
