@@ -72,6 +72,7 @@ struct JpegRead {
     size_t size = 0;
     CBitmap* bitmap = nullptr;
     uint8_t* row = nullptr;
+    bool rowsDone = false;
 };
 
 bool DecodeJpeg(JpegRead* r) {
@@ -116,6 +117,7 @@ bool DecodeJpeg(JpegRead* r) {
             }
         }
     }
+    r->rowsDone = true;
     jpeg_finish_decompress(cinfo);
     return true;
 }
@@ -253,7 +255,8 @@ int CBitmap::ReadOlePicture(CFile* stream) {
     uint64_t at = stream->Tell();
     size = size > at ? size - at : 0;
     if (size < 6 || size > kMaxPictureBytes) return 0;
-    auto* data = new (std::nothrow) uint8_t[size];
+    // Two bytes of room for an end marker.
+    auto* data = new (std::nothrow) uint8_t[size + 2];
     if (!data) return 0;
     uint64_t got = 0;
     while (got < size) {
@@ -262,9 +265,15 @@ int CBitmap::ReadOlePicture(CFile* stream) {
         got += n;
     }
     int result = 0;
-    if (got >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    if (got >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        // A file that lacks only its end marker is whole; with the marker put back, data that really
+        // ends early runs into it mid-picture and is refused.
+        if (data[got - 2] != 0xFF || data[got - 1] != 0xD9) {
+            data[got++] = 0xFF;
+            data[got++] = 0xD9;
+        }
         result = ReadJpeg(this, data, static_cast<size_t>(got));
-    else if (got >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+    } else if (got >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
         result = ReadGif(this, data, static_cast<size_t>(got));
     delete[] data;
     return result;

@@ -62,8 +62,9 @@ int CSurface::CreateFromDib(const void* info, const void* bits, uint32_t bitsSiz
     bool topDown = height < 0;
     if (topDown) height = height == INT32_MIN ? 0 : -height;
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return 0;
-    uint64_t stride = ((uint64_t(bitCount) * uint64_t(width)) / 8 + 3) / 4 * 4;
-    bool converts = bitCount == 32 || bitCount == 24 || bitCount == 16 || bitCount == 8;
+    uint64_t stride = (uint64_t(bitCount) * uint64_t(width) + 31) / 32 * 4;
+    bool converts =
+        bitCount == 32 || bitCount == 24 || bitCount == 16 || bitCount == 8 || bitCount == 4 || bitCount == 1;
     if (converts && stride * uint64_t(height) > bitsSize) return 0;
     if (!Create(width, height, kind)) return 0;
     if (!converts) return 1;
@@ -96,8 +97,14 @@ int CSurface::CreateFromDib(const void* info, const void* bits, uint32_t bitsSiz
                 }
                 break;
             case 8:
+            case 4:
+            case 1:
+                // Palette pictures; 4 and 1 bits hold their leftmost pixel in the high bits.
                 for (int i = 0; i < width; i++) {
-                    const uint8_t* q = palette + in[i] * 4;
+                    int index = bitCount == 8   ? in[i]
+                                : bitCount == 4 ? (in[i >> 1] >> (i & 1 ? 0 : 4)) & 0x0F
+                                                : (in[i >> 3] >> (7 - (i & 7))) & 1;
+                    const uint8_t* q = palette + index * 4;
                     uint32_t c = q[0] | (q[1] << 8) | (q[2] << 16);
                     out[i] = c ? c | 0xFF000000u : 0;
                 }

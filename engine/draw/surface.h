@@ -94,8 +94,9 @@ public:
     virtual int LoadFromPack(CPack* pack, const char* name, int kind);
     virtual int LoadFromFile(const char* path, int kind);
     // info: the 40-byte DIB header followed by its palette (256 entries room for 8-bit pictures);
-    // bits: bitsSize bytes of rows, bottom-up. Converts 32, 24, 16 (5-6-5) and 8-bit DIBs; without an
-    // alpha channel pure black becomes 0x00000000. 0 when the header or the bits do not hold up.
+    // bits: bitsSize bytes of rows, bottom-up (top-down for a negative height). Converts 32, 24, 16
+    // (5-6-5), 8, 4 and 1-bit DIBs; without an alpha channel pure black becomes 0x00000000. Other depths
+    // leave the surface cleared. 0 when the header or the bits do not hold up.
     virtual int CreateFromDib(const void* info, const void* bits, uint32_t bitsSize, int kind);
     virtual int Create(int width, int height, int kind) = 0;
     virtual void Release() = 0;

@@ -1,28 +1,66 @@
+#include <cstdint>
+
+#include "engine/draw/bitmap.h"
 #include "engine/draw/surface.h"
 
-// Picture files reach surfaces through CBitmap; until its readers are part of the build the picture
-// loads and the BMP writer report failure.
+// Pictures reach surfaces through a temporary CBitmap; the surface is left released when a step fails.
 
-int CSurface::LoadViaPlugins(CImagePluginList*, const char*, int) {
-    Release();
-    return 0;
+namespace {
+
+int FromBitmap(CSurface* surface, const CBitmap& bitmap, int kind) {
+    if (!bitmap.GetInfo() || !bitmap.GetBits() || bitmap.GetImageSize() <= 0) return 0;
+    return surface->CreateFromDib(bitmap.GetInfo(), bitmap.GetBits(),
+                                  static_cast<uint32_t>(bitmap.GetImageSize()), kind);
 }
-int CSurface::LoadViaPlugin(CImagePlugin*, const char*, int) {
+
+}  // namespace
+
+int CSurface::LoadViaPlugins(CImagePluginList* plugins, const char* name, int kind) {
     Release();
-    return 0;
+    CBitmap bitmap;
+    return bitmap.ReadViaPlugins(plugins, name) && FromBitmap(this, bitmap, kind);
 }
-int CSurface::LoadFromResource(int, int) {
+
+int CSurface::LoadViaPlugin(CImagePlugin* plugin, const char* name, int kind) {
     Release();
-    return 0;
+    CBitmap bitmap;
+    return bitmap.ReadViaPlugin(plugin, name) && FromBitmap(this, bitmap, kind);
 }
-int CSurface::LoadFromPack(CPack*, const char*, int) {
+
+int CSurface::LoadFromResource(int id, int kind) {
     Release();
-    return 0;
+    CBitmap bitmap;
+    return bitmap.ReadResource(id) && FromBitmap(this, bitmap, kind);
 }
-int CSurface::LoadFromFile(const char*, int) {
+
+int CSurface::LoadFromPack(CPack* pack, const char* name, int kind) {
     Release();
-    return 0;
+    CBitmap bitmap;
+    return bitmap.ReadPackMember(pack, name) && FromBitmap(this, bitmap, kind);
 }
-int CSurface::SaveBmp(const char*) {
-    return 0;
+
+int CSurface::LoadFromFile(const char* path, int kind) {
+    Release();
+    CBitmap bitmap;
+    return bitmap.ReadFile(path) && FromBitmap(this, bitmap, kind);
+}
+
+// A 24-bit BMP of the picture, alpha dropped.
+int CSurface::SaveBmp(const char* path) {
+    if (!m_pixels || m_width <= 0 || m_height <= 0) return 0;
+    CBitmap bitmap;
+    if (!bitmap.Create(m_width, m_height, 24)) return 0;
+    if (!Lock()) return 0;
+    const int stride = bitmap.GetStride(), rowStride = GetBufferWidth();
+    for (int y = 0; y < m_height; y++) {
+        const uint32_t* in = m_pixels + int64_t(y) * rowStride;
+        uint8_t* out = bitmap.GetBits() + int64_t(m_height - 1 - y) * stride;
+        for (int x = 0; x < m_width; x++) {
+            out[x * 3] = static_cast<uint8_t>(in[x]);
+            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
+            out[x * 3 + 2] = static_cast<uint8_t>(in[x] >> 16);
+        }
+    }
+    Unlock();
+    return bitmap.SaveBmp(path);
 }

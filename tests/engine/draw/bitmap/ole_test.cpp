@@ -244,6 +244,16 @@ TEST(JpegReader, CmykInkBecomesColour) {
     EXPECT_TRUE(near(Pixel(bitmap, 13, 5), 0xFFFFFF)) << std::hex << Pixel(bitmap, 13, 5);
 }
 
+TEST(JpegReader, MissingEndMarkerAfterTheLastRowIsAccepted) {
+    const std::string good = EncodeJpeg(40, 30, 3, JCS_RGB, false, Gradient(40, 30, 3));
+    ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
+    CBitmap whole, cut;
+    ASSERT_EQ(ReadBytes(whole, good), 1);
+    ASSERT_EQ(ReadBytes(cut, good.substr(0, good.size() - 2)), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut.GetBits()), cut.GetImageSize()),
+              std::string(reinterpret_cast<const char*>(whole.GetBits()), whole.GetImageSize()));
+}
+
 TEST(JpegReader, DamagedOrOversizedPicturesAreRefused) {
     const std::string good = EncodeJpeg(40, 30, 3, JCS_RGB, false, Gradient(40, 30, 3));
     size_t sizeAt = FrameSizeAt(good);

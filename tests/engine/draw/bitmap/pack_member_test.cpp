@@ -1,0 +1,54 @@
+// Pictures read from archive members: stored members are read in place (the reader's seek back to the
+// start must land on the member's first byte, not the archive's), the others from memory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/draw/bitmap.h"
+#include "engine/file/pack.h"
+#include "tests/engine/draw/bitmap/bitmap_test_support.h"
+#include "tests/support/test_support.h"
+#include "tools/bitmaps/bitmaps.h"
+#include "tools/pac/pac_writer.h"
+
+TEST(BitmapPackMember, EveryFormatReadsFromStoredAndPackedMembers) {
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    std::vector<pac::Member> members = {
+        {"first.txt", bytes("a member before the pictures, so none of them starts the archive")},
+        {"sample.bmp", bytes(testsupport::ReadFile(testsupport::FixturePath("bmp/sample.bmp")))},
+        {"alpha.png", bytes(testsupport::ReadFile(testsupport::FixturePath("pngsuite/basn6a08.png")))},
+        {"photo.jpg", bytes(bitmaps::JpegSeeds()[0].bytes)},
+        {"anim.gif", bytes(bitmaps::GifSeeds()[1].bytes)},
+    };
+    testsupport::TempDir dir;
+    for (int mode : {pac::MODE_STORED, pac::MODE_ZLIB, pac::MODE_HUFFMAN}) {
+        SCOPED_TRACE(mode);
+        std::string path = dir.file("pictures" + std::to_string(mode) + ".pac");
+        pac::Options options;
+        options.mode = mode;
+        std::string error;
+        ASSERT_TRUE(pac::WriteArchive(path, members, options, &error)) << error;
+        CPack pack;
+        ASSERT_EQ(pack.Init(), 1);
+        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        for (size_t i = 1; i < members.size(); i++) {
+            SCOPED_TRACE(members[i].name);
+            CBitmap fromPack;
+            ASSERT_EQ(fromPack.ReadPackMember(&pack, members[i].name.c_str()), 1);
+            CBitmap fromMemory;
+            ASSERT_EQ(bitmaptest::ReadBytes(fromMemory,
+                                            std::string(members[i].data.begin(), members[i].data.end())),
+                      1);
+            EXPECT_EQ(fromPack.GetBitCount(), fromMemory.GetBitCount());
+            ASSERT_EQ(fromPack.GetImageSize(), fromMemory.GetImageSize());
+            EXPECT_EQ(
+                std::string(reinterpret_cast<const char*>(fromPack.GetBits()), fromPack.GetImageSize()),
+                std::string(reinterpret_cast<const char*>(fromMemory.GetBits()), fromMemory.GetImageSize()));
+        }
+        CBitmap bitmap;
+        EXPECT_EQ(bitmap.ReadPackMember(&pack, "missing.png"), 0);
+        EXPECT_EQ(bitmap.ReadPackMember(&pack, "first.txt"), 0);
+    }
+}
