@@ -1,23 +1,16 @@
 #include "game/zeral.h"
 
 #include "game/config.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
 #include "game/main.h"
 #include "game/main_window.h"
-#include "platform/clock.h"
-
-int g_framePeriod = 16;
-int g_minUpdatesPerDraw = 1;
-int g_maxUpdatesWithoutDraw = 5;
-int g_updatesSinceDraw = 1;
-int g_framePhase = 0;
-int g_frameBudget = 0;
+#include "platform/key_codes.h"
 
 CZeral::~CZeral() = default;
 
 int CZeral::InitInstance() {
-    g_framePeriod = 16;
-    g_minUpdatesPerDraw = 1;
-    g_maxUpdatesWithoutDraw = 5;
+    ResetFramePacing();
     g_main = new CMain;
     return g_main->Initialize();
 }
@@ -35,29 +28,31 @@ void CZeral::OnIdle() {
         m_idled = 1;
         TraceStep("frame loop");
     }
-    uint32_t now = platform::TimeMs();
-    // The input poll joins with the input devices, the movie bypass with the movie player, and the
-    // unlimited speed of F2 with the keyboard.
-    int k = g_updatesSinceDraw;
-    uint32_t budget = static_cast<uint32_t>(k) *
-                      static_cast<uint32_t>(g_framePhase == 0 ? g_framePeriod : g_framePeriod + 1);
-    g_frameBudget = static_cast<int>(budget);
-    if (!g_windowActive && !g_config.runInBackground) {
-        platform::SleepMs(budget);
-        lastFrameTime = platform::TimeMs();
-    } else if (k < g_minUpdatesPerDraw || (now - lastFrameTime >= budget && k <= g_maxUpdatesWithoutDraw)) {
-        g_main->Update();
-        ++g_updatesSinceDraw;
-    } else {
-        while (now - lastFrameTime < budget) {
-            platform::SleepMs(budget - (now - lastFrameTime) - 1);
-            now = platform::TimeMs();
-        }
-        lastFrameTime = now;
-        g_main->Update();
-        g_main->Draw();
-        g_main->Present();
-        g_updatesSinceDraw = 1;
-    }
-    g_framePhase = (g_framePhase + 1) % 3;
+    RunFrameTick(*this, &lastFrameTime);
+}
+
+void CZeral::PollInput() {
+    PollInputFrom(g_input, g_windowActive != 0, &g_ignoreInput, g_gameState.clickJump != 0);
+}
+
+bool CZeral::MoviePlaying() {
+    // The movie bypass joins with the movie object.
+    return false;
+}
+
+bool CZeral::UnlimitedSpeed() {
+    return g_keyDown[DIK_F2] != 0;
+}
+
+bool CZeral::Suspended() {
+    return !g_windowActive && !g_config.runInBackground;
+}
+
+void CZeral::Update() {
+    g_main->Update();
+}
+
+void CZeral::DrawFrame() {
+    g_main->Draw();
+    g_main->Present();
 }
