@@ -1,0 +1,390 @@
+#include <cstring>
+#include <string>
+
+#include "engine/file/huffman.h"
+#include "engine/util/list.h"
+#include "game/config.h"
+#include "tests/game/gamedata/game_fixture.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+uint32_t WordAt(const std::string& bytes, size_t offset) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + k])) << (8 * k);
+    return v;
+}
+
+// The raw sizes of the sections of a configuration file, in file order.
+std::vector<uint32_t> SectionSizes(const std::string& file) {
+    std::vector<uint32_t> sizes;
+    size_t pos = 4;
+    while (pos + 8 <= file.size()) {
+        sizes.push_back(WordAt(file, pos));
+        pos += 8 + WordAt(file, pos + 4);
+    }
+    return sizes;
+}
+
+class ConfigTest : public GameFolderTest {
+protected:
+    void Start(const ordered_json& game) {
+        ASSERT_EQ(LoadGame(game), 1);
+        platform::MakeFolder(dir_.file("Save"));
+    }
+    std::string ConfigFile() { return testsupport::ReadFile(dir_.file("Save/Config.dat")); }
+};
+
+TEST_F(ConfigTest, AFreshStartHasEveryDefault) {
+    Start(SmallGame());
+    EXPECT_EQ(LoadConfig(), 0);
+    EXPECT_FALSE(platform::FileExists(dir_.file("Save/Config.dat.bad")));
+    std::string font;
+    ASSERT_TRUE(platform::FromUtf8Exact("IPA\u30b4\u30b7\u30c3\u30af", font));
+    EXPECT_EQ(std::string(g_config.fontFace), font);
+    const uint8_t keys[8] = {0xC8, 0xD0, 0xCB, 0xCD, 0x2C, 0x2D, 0x2E, 0};
+    EXPECT_EQ(std::memcmp(g_config.keyMap, keys, sizeof keys), 0);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(g_config.padMap[k], k);
+    EXPECT_EQ(g_config.useDirect3D, 1);
+    EXPECT_EQ(g_config.windowX, -1);
+    EXPECT_EQ(g_config.lastSavedSlot, -1);
+    EXPECT_EQ(g_config.systemVoiceChar, -1);
+    EXPECT_EQ(g_config.focusConfig, 115);
+    EXPECT_EQ(g_config.actionShift, 2);
+    EXPECT_EQ(g_config.textSpeed, 16);
+    EXPECT_EQ(g_config.bgmVolume, 64);
+    EXPECT_EQ(g_voiceSwitches[0], 1);
+    EXPECT_EQ(g_voiceSwitches[1], 1);
+    // Colour 0 is white (16 x 16 capped at 255), colour 1 all zero gives blue 1, never 0.
+    EXPECT_EQ(g_charColours[0], 0xFFFFFF);
+    EXPECT_EQ(g_charColours[1], 0x000001);
+    EXPECT_EQ(SaveConfig(), 1);
+    EXPECT_EQ(WordAt(ConfigFile(), 0), 100u);
+}
+
+TEST_F(ConfigTest, TheDefaultFontIsCutOnACharacterBoundary) {
+    ordered_json game = SmallGame();
+    // Double-byte characters after one ASCII letter fill 31 bytes exactly; after two, the character that
+    // would reach byte 32 is left out whole.
+    std::string name = "a";
+    for (int i = 0; i < 20; ++i)
+        name += "\u3042";
+    game["system"]["defaultFont"] = name;
+    Start(game);
+    LoadConfig();
+    EXPECT_EQ(std::strlen(g_config.fontFace), 31u);
+    game["system"]["defaultFont"] = "a" + name;
+    Start(game);
+    LoadConfig();
+    EXPECT_EQ(std::strlen(g_config.fontFace), 30u);
+}
+
+TEST_F(ConfigTest, WrittenReadAndWrittenAgainIsByteIdentical) {
+    ordered_json game = SmallGame();
+    game["tables"]["Event.dat"] = ordered_json::array({{{"kind", 1}}, {{"kind", 2}}});
+    game["system"]["eventReserve"] = 1;
+    Start(game);
+    LoadConfig();
+    g_config.textSpeed = 3;
+    g_config.slotMarks[5] = 1;
+    g_config.windowX = 120;
+    g_flags[999] = 7;
+    g_bgmHeard[1] = 1;
+    g_cgSeen[0] = 1;
+    g_voiceSwitches[1] = 0;
+    g_fontColors[2].r = 9;
+    g_eventStates[2] = 2;
+    ASSERT_EQ(SaveConfig(), 1);
+    std::string first = ConfigFile();
+
+    SetConfigDefaults();
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.textSpeed, 3);
+    EXPECT_EQ(g_config.slotMarks[5], 1);
+    EXPECT_EQ(g_config.windowX, 120);
+    EXPECT_EQ(g_flags[999], 7);
+    EXPECT_EQ(g_bgmHeard[1], 1);
+    EXPECT_EQ(g_cgSeen[0], 1);
+    EXPECT_EQ(g_voiceSwitches[1], 0);
+    EXPECT_EQ(g_fontColors[2].r, 9);
+    EXPECT_EQ(g_eventStates[2], 2);
+    ASSERT_EQ(SaveConfig(), 1);
+    EXPECT_EQ(ConfigFile(), first);
+    // Block, flags, music, pictures, voice switches, colours, font colours, events: no replay section.
+    std::vector<uint32_t> sizes = {1368, 4000, 8, 8, 8, 8, 3 * 76, 12};
+    EXPECT_EQ(SectionSizes(first), sizes);
+}
+
+TEST_F(ConfigTest, AnEmptySectionIsNeitherWrittenNorRead) {
+    // No ReplayMode.dat and no reserve: the sections after it must still be found.
+    Start(SmallGame());
+    LoadConfig();
+    g_voiceSwitches[0] = 0;
+    g_charColours[1] = 0x123456;
+    ASSERT_EQ(SaveConfig(), 1);
+    SetConfigDefaults();
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_voiceSwitches[0], 0);
+    EXPECT_EQ(g_charColours[1], 0x123456);
+}
+
+TEST_F(ConfigTest, RecordsAddedWithinTheReserveKeepTheFileLoading) {
+    ordered_json game = SmallGame();
+    game["system"]["bgmReserve"] = 3;
+    Start(game);
+    LoadConfig();
+    g_bgmHeard[1] = 1;
+    g_voiceSwitches[1] = 0;
+    ASSERT_EQ(SaveConfig(), 1);
+    // The update brings two more pieces of music and a reserve two smaller.
+    game["tables"]["BGM.dat"].push_back({{"file", "bgm03.ogg"}});
+    game["tables"]["BGM.dat"].push_back({{"file", "bgm04.ogg"}});
+    game["system"]["bgmReserve"] = 1;
+    Start(game);
+    EXPECT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_bgmHeard[1], 1);
+    EXPECT_EQ(g_voiceSwitches[1], 0);
+}
+
+TEST_F(ConfigTest, ASectionOfAnotherSizeStopsTheLoadAndKeepsTheFile) {
+    Start(SmallGame());
+    LoadConfig();
+    g_config.textSpeed = 5;
+    g_flags[3] = 1;
+    g_voiceSwitches[0] = 0;
+    ASSERT_EQ(SaveConfig(), 1);
+    std::string original = ConfigFile();
+    // A third piece of music beyond any reserve.
+    ordered_json game = SmallGame();
+    game["tables"]["BGM.dat"].push_back({{"file", "bgm03.ogg"}});
+    Start(game);
+    EXPECT_EQ(LoadConfig(), 0);
+    EXPECT_EQ(g_config.textSpeed, 5);  // the sections before the fault stay loaded
+    EXPECT_EQ(g_flags[3], 1);
+    EXPECT_EQ(g_voiceSwitches[0], 1);  // the rest keep their defaults
+    EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Config.dat.bad")), original);
+}
+
+TEST_F(ConfigTest, DamagedFilesGiveDefaultsAndAreKept) {
+    Start(SmallGame());
+    LoadConfig();
+    g_config.textSpeed = 5;
+    ASSERT_EQ(SaveConfig(), 1);
+    const std::string good = ConfigFile();
+    ASSERT_EQ(SectionSizes(good)[0], 1368u);
+    const uint32_t firstPacked = WordAt(good, 8);
+
+    auto with = [&good](size_t offset, uint32_t value) {
+        std::string bytes = good;
+        for (int k = 0; k < 4; ++k)
+            bytes[offset + k] = static_cast<char>(value >> (8 * k));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int textSpeed;  // after the load
+    };
+    const Case cases[] = {
+        {"another version", with(0, 101), 16},
+        {"empty", "", 16},
+        {"only the version", good.substr(0, 4), 16},
+        {"cut inside the first section", good.substr(0, 12 + firstPacked / 2), 16},
+        {"packed size past the end", with(8, 0x7FFFFFF0), 16},
+        {"packed size zero", with(8, 0), 16},
+        {"raw size of another size", with(4, 1367), 16},
+        {"cut inside a later section", good.substr(0, good.size() - 3), 5},
+    };
+    for (const Case& c : cases) {
+        platform::RemoveFile(dir_.file("Save/Config.dat.bad"));
+        ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Config.dat"), c.bytes));
+        EXPECT_EQ(LoadConfig(), 0) << c.what;
+        EXPECT_EQ(g_config.textSpeed, c.textSpeed) << c.what;
+        EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Config.dat.bad")), c.bytes) << c.what;
+    }
+}
+
+TEST_F(ConfigTest, ADeviceOnlyBlockGivesOnlyTheDeviceWords) {
+    Start(SmallGame());
+    LoadConfig();
+    g_config.deviceOnly = 1;
+    g_config.useDirect3D = 0;
+    g_config.fullScreen = 1;
+    g_config.firstController = 0;
+    g_config.refreshRate = 75;
+    g_config.moviesOff = 1;
+    g_config.textSpeed = 2;
+    g_flags[0] = 9;
+    ASSERT_EQ(SaveConfig(), 1);
+    SetConfigDefaults();
+    g_flags[0] = 0;
+    EXPECT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.useDirect3D, 0);
+    EXPECT_EQ(g_config.fullScreen, 1);
+    EXPECT_EQ(g_config.firstController, 0);
+    EXPECT_EQ(g_config.refreshRate, 75);
+    EXPECT_EQ(g_config.moviesOff, 1);
+    EXPECT_EQ(g_config.deviceOnly, 0);
+    EXPECT_EQ(g_config.textSpeed, 16);
+    EXPECT_EQ(g_flags[0], 0);
+}
+
+TEST_F(ConfigTest, LoadedValuesAreBroughtIntoTheirRanges) {
+    ordered_json game = SmallGame();
+    game["tables"]["SystemVoice.dat"] = ordered_json::array({{{"voiceChar", 4}}});
+    Start(game);
+    LoadConfig();
+    ConfigBlock& c = g_config;
+    c.savePage = 500;
+    c.lastSavedSlot = 200;
+    c.cursorMode = 7;
+    c.bgmVolume = 100;
+    c.seVolume = -5;
+    c.windowOpacity = 65;
+    c.textSpeed = 33;
+    c.autoSpeed = -1;
+    c.glyphDecoration = 3;
+    c.focusConfig = 9999;
+    c.focusSave = -2;
+    c.focusControlBar = g_system.buttonCount;
+    c.padMap[1] = 40;
+    c.padMap[11] = 31;
+    c.slotMarks[3] = 9;
+    c.actionCtrl = 3;
+    c.configScroll = -8;
+    c.systemVoiceChar = 5;
+    std::memset(c.fontFace, 'F', sizeof c.fontFace);
+    ASSERT_EQ(SaveConfig(), 1);
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(c.savePage, 108);
+    EXPECT_EQ(c.lastSavedSlot, 108);
+    EXPECT_EQ(c.cursorMode, 2);
+    EXPECT_EQ(c.bgmVolume, 64);
+    EXPECT_EQ(c.seVolume, 0);
+    EXPECT_EQ(c.windowOpacity, 64);
+    EXPECT_EQ(c.textSpeed, 32);
+    EXPECT_EQ(c.autoSpeed, 0);
+    EXPECT_EQ(c.glyphDecoration, 2);
+    EXPECT_EQ(c.focusConfig, 115);
+    EXPECT_EQ(c.focusSave, 13);
+    EXPECT_EQ(c.focusControlBar, 2);
+    EXPECT_EQ(c.padMap[1], 1);
+    EXPECT_EQ(c.padMap[11], 31);
+    EXPECT_EQ(c.slotMarks[3], 1);
+    EXPECT_EQ(c.actionCtrl, 4);
+    EXPECT_EQ(c.configScroll, 0);
+    EXPECT_EQ(c.systemVoiceChar, -1);
+    EXPECT_EQ(std::strlen(c.fontFace), 31u);
+    c.systemVoiceChar = 4;
+    ASSERT_EQ(SaveConfig(), 1);
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(c.systemVoiceChar, 4);
+}
+
+TEST_F(ConfigTest, ASectionThatCodesLargerThanTwiceItsSizeIsKept) {
+    // One font colour of 76 distinct byte values codes to more than 152 bytes.
+    ordered_json game = SmallGame();
+    game["tables"]["FontColor.dat"] = ordered_json::array({{{"name", "x"}}});
+    Start(game);
+    LoadConfig();
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&g_fontColors[0]);
+    for (int i = 0; i < 63; ++i)
+        bytes[i] = static_cast<uint8_t>(100 + i);
+    bytes[63] = 0;
+    // r, g, b stay within 0..16 but differ in every byte value used.
+    g_fontColors[0].r = 1;
+    g_fontColors[0].g = 2;
+    g_fontColors[0].b = 3;
+    FontColorRecord expected = g_fontColors[0];
+    ASSERT_EQ(SaveConfig(), 1);
+    std::vector<uint32_t> sizes = SectionSizes(ConfigFile());
+    ASSERT_EQ(sizes.back(), 76u);
+    std::memset(&g_fontColors[0], 0, sizeof(FontColorRecord));
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(std::memcmp(&g_fontColors[0], &expected, sizeof expected), 0);
+    EXPECT_GT(CHuffman::EncodeCapacity(76), 152u);
+}
+
+TEST_F(ConfigTest, ColourValuesFromTheFileAreClampedAndResetRestoresTheTable) {
+    Start(SmallGame());
+    LoadConfig();
+    g_fontColors[1].r = 40;
+    g_fontColors[1].g = -3;
+    ASSERT_EQ(SaveConfig(), 1);
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_fontColors[1].r, 16);
+    EXPECT_EQ(g_fontColors[1].g, 0);
+    UpdateCharColours(1);
+    EXPECT_EQ(g_charColours[1], 0xFF0000);
+    g_fontColors[1].g = 1;
+    UpdateCharColours(1);
+    EXPECT_EQ(g_charColours[1], 0xFF1000);
+    ResetFontColour(1);
+    EXPECT_EQ(g_fontColors[1].r, 0);
+    EXPECT_EQ(g_charColours[1], 0x000001);
+    // Out of range: nothing happens.
+    UpdateCharColours(3);
+    ResetFontColour(-1);
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeCreatedIsReported) {
+    Start(SmallGame());
+    LoadConfig();
+    EXPECT_EQ(SaveConfig("NoFolder\\Config.dat"), 0);
+    EXPECT_FALSE(platform::FolderExists(dir_.file("NoFolder")));
+}
+
+TEST(FontList, TheFilterKeepsFixedPitchJapaneseTrueTypeFacesWithShortNames) {
+    CList names;
+    struct Case {
+        const char* name;
+        int fixed, japanese, trueType;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Gothic", 1, 1, 1, true},
+        {"@Gothic", 1, 1, 1, false},
+        {"Proportional", 0, 1, 1, false},
+        {"Latin", 1, 0, 1, false},
+        {"Bitmap", 1, 1, 0, false},
+        {"abcdefghijklmnopqrstuvwxyz123", 1, 1, 1, true},    // 29 bytes
+        {"abcdefghijklmnopqrstuvwxyz1234", 1, 1, 1, false},  // 30 bytes
+        {"", 1, 1, 1, false},
+    };
+    int kept = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(OnEnumFont(&names, {c.name, c.fixed, c.japanese, c.trueType}), 1);
+        if (c.kept) {
+            ++kept;
+            ASSERT_EQ(names.GetCount(), kept) << c.name;
+            EXPECT_STREQ(static_cast<char*>(names.GetLast()), c.name);
+        }
+        EXPECT_EQ(names.GetCount(), kept) << c.name;
+    }
+    FreeFontNames(&names);
+    EXPECT_EQ(names.GetCount(), 0);
+}
+
+TEST(FontList, TheInstalledJapaneseFacesAreMeasured) {
+    // fonts-ipafont-gothic brings one fixed-pitch and one proportional face.
+    CList names;
+    ListFonts(&names);
+    std::string gothic, pgothic;
+    ASSERT_TRUE(platform::FromUtf8Exact("IPA\u30b4\u30b7\u30c3\u30af", gothic));
+    ASSERT_TRUE(platform::FromUtf8Exact("IPA P\u30b4\u30b7\u30c3\u30af", pgothic));
+    bool hasGothic = false, hasProportional = false;
+    for (void* p = names.GetFirst(); p; p = names.GetNext()) {
+        std::string name = static_cast<char*>(p);
+        EXPECT_LT(name.size(), 30u);
+        hasGothic = hasGothic || name == gothic;
+        hasProportional = hasProportional || name == pgothic || name == "IPAPGothic";
+    }
+    EXPECT_TRUE(hasGothic);
+    EXPECT_FALSE(hasProportional);
+    FreeFontNames(&names);
+}
+
+}  // namespace
