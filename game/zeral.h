@@ -1,19 +1,13 @@
 #pragma once
 // CZeral: the application. Its start-up creates the game controller, its idle operation is the frame
-// tick, and its exit deletes the controller, which writes the game's files.
+// tick (frame_loop.h), and its exit deletes the controller, which writes the game's files.
 
 #include <cstdint>
 
 #include "engine/app/app.h"
+#include "game/frame_loop.h"
 
-extern int g_framePeriod;            // milliseconds per frame before the 16/17/17 correction
-extern int g_minUpdatesPerDraw;      // fewer updates since the last drawn frame: update without drawing
-extern int g_maxUpdatesWithoutDraw;  // updates without drawing allowed in a row when late
-extern int g_updatesSinceDraw;       // counting the coming one
-extern int g_framePhase;             // 0, 1, 2 in turn
-extern int g_frameBudget;            // time allowed since the last drawn frame
-
-class CZeral : public CApp, public CCommon {
+class CZeral : public CApp, public CCommon, private FrameHost {
 public:
     CZeral() = default;
     ~CZeral() override;
@@ -25,5 +19,13 @@ public:
     uint32_t lastFrameTime = 0;  // clock at the last drawn frame
 
 private:
+    // The frame tick's hooks, forwarded to the game controller.
+    void PollInput() override;
+    bool MoviePlaying() override;
+    bool UnlimitedSpeed() override;
+    bool Suspended() override;
+    void Update() override;
+    void DrawFrame() override;
+
     int m_idled = 0;
 };
