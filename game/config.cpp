@@ -305,9 +305,11 @@ int SaveConfig(const char* path) {
 void UpdateCharColours(int fontColour) {
     if (!g_fontColors || fontColour < 0 || fontColour >= g_system.fontColorCount) return;
     const FontColorRecord& f = g_fontColors[fontColour];
-    int32_t r = Clamp(f.r * 16, 0, 255);
-    int32_t g = Clamp(f.g * 16, 0, 255);
-    int32_t b = Clamp(f.b * 16, 0, 255);
+    // The values come from FontColor.dat as well as from the settings: brought into 0..16 before the
+    // product, which could otherwise overflow.
+    int32_t r = Clamp(Clamp(f.r, 0, 16) * 16, 0, 255);
+    int32_t g = Clamp(Clamp(f.g, 0, 16) * 16, 0, 255);
+    int32_t b = Clamp(Clamp(f.b, 0, 16) * 16, 0, 255);
     if (r == 0 && g == 0 && b == 0) b = 1;
     int32_t colour = r << 16 | g << 8 | b;
     for (int i = 0; i < g_tableRecords[TABLE_CHAR] && g_charColours; ++i) {

@@ -330,6 +330,16 @@ TEST_F(ConfigTest, ColourValuesFromTheFileAreClampedAndResetRestoresTheTable) {
     ResetFontColour(-1);
 }
 
+TEST_F(ConfigTest, HugeColourValuesOfTheTableGiveFullIntensity) {
+    // FontColor.dat is file data: a value far beyond 16 is full intensity, never a wrapped product.
+    ordered_json game = SmallGame();
+    game["tables"]["FontColor.dat"][0] = {
+        {"name", "x"}, {"r", 0x10000000}, {"g", 0x7FFFFFFF}, {"b", -0x7FFFFFFF}};
+    Start(game);
+    SetConfigDefaults();
+    EXPECT_EQ(g_charColours[0], 0xFFFF00);
+}
+
 TEST_F(ConfigTest, AFileThatCannotBeCreatedIsReported) {
     Start(SmallGame());
     LoadConfig();
