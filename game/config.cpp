@@ -145,7 +145,8 @@ void ClampBlock(ConfigBlock& c) {
     for (int k = 0; k < 12; ++k) {
         if (c.padMap[k] >= PAD_BUTTON_COUNT) c.padMap[k] = d.padMap[k];
     }
-    c.savePage = Clamp(c.savePage, 0, SAVE_SLOT_COUNT - 1);
+    // The page's ten panels show slots savePage .. savePage + 9, so the last page starts at 99.
+    c.savePage = Clamp(c.savePage, 0, SAVE_SLOT_COUNT - SAVE_PAGE_SLOTS);
     c.lastSavedSlot = Clamp(c.lastSavedSlot, -1, SAVE_SLOT_COUNT - 1);
     for (int32_t* scroll : {&c.configScroll, &c.eventSheetScroll, &c.cgGalleryPage, &c.musicGalleryPage,
                             &c.replayGalleryPage, &c.eventGalleryPage, &c.refreshRate}) {

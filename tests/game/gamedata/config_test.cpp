@@ -259,7 +259,7 @@ TEST_F(ConfigTest, LoadedValuesAreBroughtIntoTheirRanges) {
     std::memset(c.fontFace, 'F', sizeof c.fontFace);
     ASSERT_EQ(SaveConfig(), 1);
     ASSERT_EQ(LoadConfig(), 1);
-    EXPECT_EQ(c.savePage, 108);
+    EXPECT_EQ(c.savePage, 99);  // the last page: its ten panels show slots 99..108
     EXPECT_EQ(c.lastSavedSlot, 108);
     EXPECT_EQ(c.cursorMode, 2);
     EXPECT_EQ(c.bgmVolume, 64);
