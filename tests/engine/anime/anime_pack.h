@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/bitmap.h"
 #include "engine/draw/memory_surface.h"
 #include "engine/file/pack.h"
 #include "tests/support/test_support.h"
@@ -70,23 +69,6 @@ inline ani::Sprite MakeSprite(int x, int y, int w, int h, int ax, int ay) {
     s.anchorY = ay;
     return s;
 }
-
-// A picture member read into a surface through CBitmap, as the surfaces' own picture loads do.
-inline int LoadSheet(CSurface& s, CPack* pack, const char* name) {
-    CBitmap bitmap;
-    if (!bitmap.ReadPackMember(pack, name)) return 0;
-    return s.CreateFromDib(bitmap.GetInfo(), bitmap.GetBits(),
-                           uint32_t(bitmap.GetStride()) * uint32_t(bitmap.GetHeight()), SK_TEXTURE);
-}
-
-// A memory surface whose picture loads go through LoadSheet.
-class CSheetSurface : public CMemorySurface {
-public:
-    int LoadFromPack(CPack* pack, const char* name, int kind) override {
-        Release();
-        return LoadSheet(*this, pack, name);
-    }
-};
 
 // A memory surface of w x h filled with one pixel value.
 inline void Fill(CMemorySurface& s, int w, int h, uint32_t pixel) {

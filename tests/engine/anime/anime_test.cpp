@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         MakePack(dir, "anim.pac", {AniMember("cell.ani", Description()), PngMember("sheet.png", Sheet())},
                  pack);
-        ASSERT_TRUE(LoadSheet(sheet, &pack, "sheet.png"));
+        ASSERT_TRUE(sheet.LoadFromPack(&pack, "sheet.png", SK_TEXTURE));
         ASSERT_TRUE(anime.Load(&pack, "cell.ani", &sheet));
         ASSERT_TRUE(target.Create(200, 200, SK_TEXTURE));
     }
@@ -224,7 +224,7 @@ TEST(AnimeSheet, CellsReachingPastTheSheetStayOnIt) {
     p.pixels.assign(size_t(64 * 32), kGreen);
     MakePack(dir, "a.pac", {AniMember("a.ani", a), BmpMember("small.bmp", p)}, pack);
     CMemorySurface sheet, target;
-    ASSERT_TRUE(LoadSheet(sheet, &pack, "small.bmp"));
+    ASSERT_TRUE(sheet.LoadFromPack(&pack, "small.bmp", SK_TEXTURE));
     CAnime anime;
     ASSERT_TRUE(anime.Load(&pack, "a.ani", &sheet));
     ASSERT_TRUE(target.Create(40, 40, SK_TEXTURE));
@@ -241,7 +241,7 @@ TEST(AnimeLoad, NeedsASheetAndAMemberThatIsAnAnimation) {
     ani::Anime a = Description();
     MakePack(dir, "a.pac", {AniMember("cell.ani", a), PngMember("sheet.png", Sheet())}, pack);
     CMemorySurface sheet;
-    ASSERT_TRUE(LoadSheet(sheet, &pack, "sheet.png"));
+    ASSERT_TRUE(sheet.LoadFromPack(&pack, "sheet.png", SK_TEXTURE));
     CAnime anime;
     EXPECT_EQ(anime.Load(&pack, "cell.ani", nullptr), 0);
     EXPECT_EQ(anime.Load(&pack, "missing.ani", &sheet), 0);

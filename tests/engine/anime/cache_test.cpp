@@ -10,7 +10,7 @@ using testsupport::TempDir;
 
 namespace {
 
-// The memory variant with picture loads through CBitmap, counting the pictures it is asked to load.
+// The memory variant, counting the pictures it is asked to load.
 class CountingSurfaceManager : public CMemorySurfaceManager {
 public:
     CSurface* LoadFromPack(CPack* pack, const char* name, int kind) override {
@@ -18,9 +18,6 @@ public:
         return CMemorySurfaceManager::LoadFromPack(pack, name, kind);
     }
     int requests = 0;
-
-protected:
-    CSurface* NewSurface() override { return new CSheetSurface; }
 };
 
 ani::Picture Picture(uint32_t colour) {

@@ -213,6 +213,27 @@ TEST(MemorySurface, StretchBlitSamplesNearestWithMirrorFlipAndClip) {
     }
 }
 
+// The stretch tables cover only the visible part: a destination rectangle two billion pixels wide
+// costs no more than the clip, and lands exactly where the unclipped stretch would.
+TEST(MemorySurface, StretchTablesCoverTheVisiblePartOnly) {
+    CMemorySurface src, dst;
+    MakeCoordSurface(&src, 1000, 1000);
+    MakeFilled(&dst, 16, 8);
+    const Rect d{-1000000000, -1000000000, 1000000000, 1000000000};
+    src.StretchBlt(&dst, d, Rect{0, 0, 1000, 1000}, DM_COPY, 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 16; x++) {
+            int64_t ox = (int64_t(x) - d.left) * 1000 / (int64_t(d.right) - d.left);
+            int64_t oy = (int64_t(y) - d.top) * 1000 / (int64_t(d.bottom) - d.top);
+            ASSERT_EQ(Coord(int(ox), int(oy)), dst.GetPixel(x, y)) << x << "," << y;
+        }
+    // Five columns left of the clip: the stretch starts 5 * sw / dw source columns in.
+    MakeFilled(&dst, 16, 8);
+    src.StretchBlt(&dst, Rect{-5, 0, 11, 8}, Rect{0, 0, 32, 8}, DM_COPY, 0);
+    EXPECT_EQ(Coord(10, 0), dst.GetPixel(0, 0));
+    EXPECT_EQ(Coord(12, 0), dst.GetPixel(1, 0));
+}
+
 TEST(MemorySurface, QuadOfOnePointDrawsTheTopLeftTexel) {
     CMemorySurface src, dst;
     MakeCoordSurface(&src, 10, 10);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -164,6 +165,52 @@ TEST_F(EditionTest, KeypadKeysCarryTheEditionSuffix) {
 }  // namespace
 
 namespace {
+
+// The UTF-8 literals of each "{NAME, "text" ...}" entry of an edition source, literals joined.
+std::map<std::string, std::string> SourceEntries(const std::string& src) {
+    std::map<std::string, std::string> out;
+    size_t at = 0;
+    while ((at = src.find("{TEXT_", at)) != std::string::npos) {
+        size_t nameEnd = src.find(',', at);
+        size_t close = src.find('}', at);
+        if (nameEnd == std::string::npos || close == std::string::npos) break;
+        std::string name = src.substr(at + 1, nameEnd - at - 1);
+        std::string text;
+        for (size_t i = nameEnd; i < close; ++i) {
+            if (src[i] != '"') continue;
+            size_t end = src.find('"', i + 1);
+            text += src.substr(i + 1, end - i - 1);
+            i = end;
+        }
+        out[name] = text;
+        at = close;
+    }
+    return out;
+}
+
+// The compiler's conversion of every text agrees with iconv's conversion of the UTF-8 source.
+TEST(EditionSourcesTest, CompiledTextsMatchTheirSource) {
+    struct Source {
+        const Edition* edition;
+        const char* file;
+    };
+    const Source sources[] = {{&kEditionSjis, "game/edition_sjis.cpp"}, {&kEditionGb, "game/edition_gb.cpp"}};
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.file);
+        std::map<std::string, std::string> entries =
+            SourceEntries(testsupport::ReadFile(testsupport::SourcePath(source.file)));
+        ASSERT_EQ(entries.size(), static_cast<size_t>(TEXT_COUNT));
+        platform::SetCodePage(*source.edition->codePage);
+        for (int i = 0; i < TEXT_COUNT; ++i) {
+            auto it = entries.find(EditionTextName(i));
+            ASSERT_NE(it, entries.end()) << EditionTextName(i);
+            std::string expected;
+            ASSERT_TRUE(platform::FromUtf8Exact(it->second, expected)) << EditionTextName(i);
+            EXPECT_EQ(expected, source.edition->Text(i)) << EditionTextName(i);
+        }
+    }
+    platform::SetCodePage(platform::kCodePage932);
+}
 
 // Offset of the first non-ASCII byte inside a string or character literal, or npos. Comments may say
 // what they like.
