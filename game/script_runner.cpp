@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/util/list.h"
 #include "game/config.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/main.h"
 #include "game/object.h"
+#include "game/object_manager.h"
 #include "game/read_marks.h"
+#include "game/screen_effects.h"
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "platform/codepage.h"
@@ -21,12 +24,10 @@ int g_skip = 0;
 
 CObject* g_messageText = nullptr;
 CObject* g_messageWindow = nullptr;
-CObject* g_transition = nullptr;
 CObject* g_stands[STAND_SLOTS] = {};
 CObject* g_bgmA = nullptr;
 CObject* g_bgmB = nullptr;
 CObject* g_voice = nullptr;
-CObject* g_movie = nullptr;
 CObject* g_messageBox = nullptr;
 CObject* g_selectMenu = nullptr;
 CObject* g_selectButtons = nullptr;
@@ -34,17 +35,25 @@ CObject* g_extraMode = nullptr;
 CObject* g_scriptObjects[SCRIPT_OBJECT_SLOTS] = {};
 CObject* g_objectSets[OBJECT_SET_SLOTS] = {};
 
+// A script that calls commands without end and never waits would hold the frame forever; after this
+// many calls the frame ends and the script goes on in the next one. The same bound, larger, for a
+// fast-forward and for an event handler, which run within one frame.
+int g_scriptCallsPerFrame = 100000;
+int g_scriptCallsPerRun = 1000000;
+
 int g_extraScene = 0;
 int g_replayScene = -1;
 int g_eventScene = -1;
 
 namespace {
 
-// A script that calls commands without end and never waits would hold the frame forever; after this
-// many calls the frame ends and the script goes on in the next one.
-const int kMaxCallsPerFrame = 100000;
-// The same bound for a fast-forward and for an event handler, which run within one frame.
-const int kMaxCallsPerRun = 1000000;
+// Script errors are written to stderr; a script that repeats one in a loop writes only the first few.
+int g_errorLines = 0;
+void ScriptError(const char* text, int value) {
+    if (g_errorLines >= 16) return;
+    ++g_errorLines;
+    std::fprintf(stderr, text, value);
+}
 
 int NoInput() {
     return 0;
@@ -61,7 +70,9 @@ int NotPlaying(CObject*) {
 int AtStart(CObject*) {
     return 0;
 }
-int MusicSlots() {
+int MusicObjects() {
+    CList* layer = g_objectManager ? g_objectManager->GetLayer(LAYER_BGM) : nullptr;
+    if (layer) return layer->GetCount();
     return (g_bgmA ? 1 : 0) + (g_bgmB ? 1 : 0);
 }
 int NotBusy(CObject*, int) {
@@ -71,8 +82,8 @@ int EffectEnded(int) {
     return 1;
 }
 
-const ScriptWaitProbes kDefaultProbes = {NoInput, NoInput,    NoVoice, RevealDone, NotPlaying,
-                                         AtStart, MusicSlots, NotBusy, NotBusy,    EffectEnded};
+const ScriptWaitProbes kDefaultProbes = {NoInput, NoInput,      NoVoice, RevealDone, NotPlaying,
+                                         AtStart, MusicObjects, NotBusy, NotBusy,    EffectEnded};
 
 CObject* StandAt(int slot) {
     return slot >= 0 && slot < STAND_SLOTS ? g_stands[slot] : nullptr;
@@ -108,6 +119,23 @@ void RecordName(char (&out)[N + 1], const char (&field)[N]) {
 }  // namespace
 
 ScriptWaitProbes g_waitProbes = kDefaultProbes;
+
+int ScreenEffectEnded(const ScreenEffects& fx, int wait) {
+    switch (wait) {
+        case SWAIT_QUAKE:
+            return fx.quakeAmplitude == 0;
+        case SWAIT_SCREEN_WAVE:
+            return fx.waveCounter == fx.waveFrames;
+        case SWAIT_ZOOM:
+            return fx.zoomCounter == fx.zoomTotal;
+        case SWAIT_AFTERIMAGE:
+            return fx.afterimageCounter >= fx.afterimageFrames;
+        case SWAIT_PAN:
+            return fx.panCounter == fx.panTotal;
+        default:
+            return 1;
+    }
+}
 
 void ResetWaitProbes() {
     g_waitProbes = kDefaultProbes;
@@ -234,7 +262,7 @@ bool CMain::TestWait() {
 void CMain::UpdateScript() {
     if (!script) return;
     if (g_wait != SWAIT_RUN && TestWait()) g_wait = SWAIT_RUN;
-    for (int calls = 0; g_wait == SWAIT_RUN && calls < kMaxCallsPerFrame; ++calls) {
+    for (int calls = 0; g_wait == SWAIT_RUN && calls < g_scriptCallsPerFrame; ++calls) {
         if (script->Run() == 0) {
             g_wait = SWAIT_IDLE;
             break;
@@ -276,7 +304,7 @@ void CMain::SkipToUnread() {
             return;
         }
         // A script that loops without text or choice stops the fast-forward as unread text would.
-        if (IsTextRead() && calls < kMaxCallsPerRun) {
+        if (IsTextRead() && calls < g_scriptCallsPerRun) {
             g_gameState.messageText[0] = '\0';
             continue;
         }
@@ -294,7 +322,7 @@ int CMain::RunScriptEvent(int event, int id) {
         if (JumpToLabel(g_gameState.choiceHandlerLabel)) {
             // SeekEntry moves only pc, so this is still the calling block.
             int block = script->GetCurrentBlock();
-            for (int calls = 0; calls < kMaxCallsPerRun && script->Run() != 0; ++calls) {
+            for (int calls = 0; calls < g_scriptCallsPerRun && script->Run() != 0; ++calls) {
             }
             script->SeekBlock(block);
         }
@@ -319,7 +347,7 @@ int CMain::PushCall(const char* returnScript) {
     GameState& gs = g_gameState;
     // A seventeenth nested call is refused: the call does not happen.
     if (gs.callDepth < -1 || gs.callDepth + 1 >= GS_CALL_DEPTH) {
-        std::fprintf(stderr, "script: call refused, %d calls deep already\n", gs.callDepth + 1);
+        ScriptError("script: call refused, %d calls deep already\n", gs.callDepth + 1);
         return 0;
     }
     int level = ++gs.callDepth;
@@ -372,7 +400,7 @@ void CMain::CmdReturn() {
     GameState& gs = g_gameState;
     // A return with no call to return from ends nothing.
     if (gs.callDepth < 0 || gs.callDepth >= GS_CALL_DEPTH) {
-        std::fprintf(stderr, "script: return without a call\n");
+        ScriptError("script: return without a call (depth %d)\n", gs.callDepth + 1);
         return;
     }
     int level = gs.callDepth;

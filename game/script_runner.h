@@ -5,6 +5,8 @@
 // object still moving...). The classes that own those answers install them in g_waitProbes; until a
 // class exists its probe answers as if no such object were busy.
 
+#include "game/object_manager.h"
+
 class CObject;
 
 // While 1, commands record their effect in GameState only (the headless fast-forward).
@@ -18,15 +20,20 @@ enum {
     OBJECT_SET_SLOTS = 100,
 };
 
-// Single-instance scene objects, each cleared by its object when it is killed or released.
+// The bounds that keep a script looping without waits from holding the program: commands run in one
+// frame, and in one fast-forward or event handler (which run within a frame). Tests and fuzzing lower
+// them.
+extern int g_scriptCallsPerFrame;  // 100,000
+extern int g_scriptCallsPerRun;    // 1,000,000
+
+// Single-instance scene objects, each cleared by its object when it is killed or released (with
+// g_transition and g_movie of the object manager).
 extern CObject* g_messageText;    // the text of the current message
 extern CObject* g_messageWindow;  // the message window
-extern CObject* g_transition;     // the running transition
 extern CObject* g_stands[STAND_SLOTS];
 extern CObject* g_bgmA;  // music track A
 extern CObject* g_bgmB;  // music track B
 extern CObject* g_voice;
-extern CObject* g_movie;
 extern CObject* g_messageBox;
 extern CObject* g_selectMenu;     // the text choice menu
 extern CObject* g_selectButtons;  // the choice among script objects
@@ -73,5 +80,11 @@ struct ScriptWaitProbes {
 };
 
 extern ScriptWaitProbes g_waitProbes;
+
+struct ScreenEffects;
+// The effect a wait names has ended: SWAIT_QUAKE when the amplitude is 0, SWAIT_SCREEN_WAVE when the
+// wave's counter has reached its frames, SWAIT_ZOOM and SWAIT_PAN when their counter equals their
+// total, SWAIT_AFTERIMAGE when its frames have run. 1 for any other value.
+int ScreenEffectEnded(const ScreenEffects& fx, int wait);
 // Puts every probe back to its answer for a game without those objects.
 void ResetWaitProbes();

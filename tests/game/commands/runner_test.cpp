@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "game/screen_effects.h"
 #include "tests/game/commands/command_fixture.h"
 
 namespace commandtest {
@@ -315,6 +316,31 @@ TEST_F(RunnerTest, WaitsThatOnlyTheirOwnersEnd) {
         Frame();
         EXPECT_EQ(SeenIds(), (std::vector<int>{200, 168}));
     }
+}
+
+TEST(ScreenEffectWaitTest, EachEffectEndsAtItsCounter) {
+    ScreenEffects fx{};
+    fx.Reset(800, 600);
+    for (int wait : {SWAIT_QUAKE, SWAIT_SCREEN_WAVE, SWAIT_ZOOM, SWAIT_AFTERIMAGE, SWAIT_PAN, SWAIT_CLICK})
+        EXPECT_EQ(ScreenEffectEnded(fx, wait), 1) << "nothing runs: " << wait;
+    fx.quakeAmplitude = 4;
+    fx.waveFrames = 10;
+    fx.waveCounter = 9;
+    fx.zoomTotal = 55;
+    fx.zoomCounter = 54;
+    fx.afterimageFrames = 30;
+    fx.afterimageCounter = 29;
+    fx.panTotal = 21;
+    fx.panCounter = 20;
+    for (int wait : {SWAIT_QUAKE, SWAIT_SCREEN_WAVE, SWAIT_ZOOM, SWAIT_AFTERIMAGE, SWAIT_PAN})
+        EXPECT_EQ(ScreenEffectEnded(fx, wait), 0) << wait;
+    fx.quakeAmplitude = 0;
+    fx.waveCounter = 10;
+    fx.zoomCounter = 55;
+    fx.afterimageCounter = 30;
+    fx.panCounter = 21;
+    for (int wait : {SWAIT_QUAKE, SWAIT_SCREEN_WAVE, SWAIT_ZOOM, SWAIT_AFTERIMAGE, SWAIT_PAN})
+        EXPECT_EQ(ScreenEffectEnded(fx, wait), 1) << wait;
 }
 
 TEST_F(RunnerTest, ObjectWaitKindsWithoutATestEndAtOnce) {
