@@ -1,0 +1,35 @@
+#pragma once
+// The frame tick: one call of the application's idle operation. It polls the input, paces the game to
+// 60 updates per second on a 16, 17, 17 millisecond cycle measured from the last drawn frame, catches
+// up by updating without drawing (at most five times in a row) and otherwise updates, draws and
+// presents. The timing runs on platform/clock.h, so tests drive it with a fake clock.
+
+#include <cstdint>
+
+extern int g_framePeriod;            // milliseconds per frame before the 16/17/17 correction
+extern int g_minUpdatesPerDraw;      // fewer updates since the last drawn frame: update without drawing
+extern int g_maxUpdatesWithoutDraw;  // updates without drawing allowed in a row when late
+extern int g_updatesSinceDraw;       // counting the coming one
+extern int g_framePhase;             // 0, 1, 2 in turn
+extern int g_frameBudget;            // time allowed since the last drawn frame
+
+// What one tick does besides timing; the application forwards each to the game controller.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    virtual void PollInput() = 0;
+    virtual bool MoviePlaying() = 0;
+    // F2 held: no waiting, five updates without drawing to one drawn.
+    virtual bool UnlimitedSpeed() = 0;
+    // The window is inactive and the game is not to run in the background: the game stands still.
+    virtual bool Suspended() = 0;
+    virtual void Update() = 0;
+    // Draws the frame and presents it.
+    virtual void DrawFrame() = 0;
+};
+
+// The frame counters and the three timing constants back to their start values.
+void ResetFramePacing();
+
+// One tick. lastFrameTime is the clock at the last drawn frame (the application's own field).
+void RunFrameTick(FrameHost& host, uint32_t* lastFrameTime);
