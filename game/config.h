@@ -100,7 +100,7 @@ struct ConfigBlock {
 };
 
 enum { CONFIG_BLOCK_SIZE = 1368, CONFIG_VERSION = 100 };
-enum { SAVE_SLOT_COUNT = 109, VOLUME_MAX = 64, SPEED_MAX = 32, PAD_BUTTON_COUNT = 32 };
+enum { SAVE_SLOT_COUNT = 109, SAVE_PAGE_SLOTS = 10, VOLUME_MAX = 64, SPEED_MAX = 32, PAD_BUTTON_COUNT = 32 };
 
 extern ConfigBlock g_config;
 

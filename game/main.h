@@ -9,6 +9,7 @@
 // state).
 
 #include "engine/util/base.h"
+#include "game/screen_effects.h"
 
 class CList;
 class CObject;
@@ -120,6 +121,14 @@ public:
     void Draw();
     void Present();
     void UpdateScript();
+    // The hot keys of the update: 0 when the boss screen is up and the rest of the update stands still.
+    int UpdateHotKeys();
+    // F3: the frame into the first free "Screen%03d.bmp" (1 .. 999); 0 when none is free or it failed.
+    int SaveScreenshot(char* name, int nameSize);
+    void UpdateMouseActivity();
+    void UpdateActionKeys();
+    void UpdateSkipFlag();
+    void UpdateSceneEffects();
 
     // The script's commands (main_dispatch.cpp): the entry the script machine calls.
     int Dispatch(int id, const ScriptArgs* args);
@@ -161,7 +170,8 @@ public:
     int waitStand = 0;
     int waitObjectKind = 0, waitObject = 0;
     int waitBgmPosition = 0;
-    // The screen effects' fields (quake, wave, zoom, afterimage, pan) join with the screen effects.
+    // The screen effects' fields (quake, wave, zoom, afterimage and pan).
+    ScreenEffects effects = {};
     int actionBits = 0;
     int saveMenuLoad = 0;
     int scrollDrag = 0, sliderDrag = 0;
@@ -170,6 +180,7 @@ public:
     int keyAssign = 0;
     int messageLineCount = 0;
     int bossCounter = 0;
+    int bossScreen = 0;  // the boss screen is up (bossImage is null when "Fake.bmp" could not be read)
     int autoSaveRequest = 0;
     int dispatchLock = 0;
     int frameDrawn = 1;
@@ -199,6 +210,14 @@ extern CPack* g_facePack;
 extern CPack* g_voicePack;
 extern CPack* g_thumbnailPack;
 extern CInput* g_input;
+class CDraw;
+extern CDraw* g_draw;             // the drawing back-end
+extern CSurface* g_frameSurface;  // its back surface, where every frame is composed
+
+// Window and full screen: switches the window between the two (the F4 key, start-up and the settings).
+void ToggleFullScreen();
+// Presents the loading picture ("Loading.bmp" in the bottom right corner of a cleared frame).
+void ShowLoading();
 
 // The steps of start-up and shutdown, as they run. A recorder (tests) receives each step's name; with
 // the environment variable ZERAL_TRACE set, each step is also written to stderr as "step: NAME".

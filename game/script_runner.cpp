@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/input/input.h"
 #include "engine/util/list.h"
 #include "game/config.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/input_poll.h"
 #include "game/main.h"
 #include "game/object.h"
 #include "game/object_manager.h"
@@ -19,8 +21,6 @@
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "platform/codepage.h"
-
-int g_skip = 0;
 
 CObject* g_messageText = nullptr;
 CObject* g_messageWindow = nullptr;
@@ -55,8 +55,13 @@ void ScriptError(const char* text, int value) {
     std::fprintf(stderr, text, value);
 }
 
-int NoInput() {
-    return 0;
+// This frame's input, from the frame's snapshot.
+int Clicked() {
+    return (g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE) || g_wheel < 0;
+}
+int Dismissed() {
+    return (g_mouseLeft & MOUSE_PRESSED) || (g_mouseRight & MOUSE_PRESSED) ||
+           (g_trigger & (INPUT_DECIDE | INPUT_CANCEL));
 }
 int NoVoice(CObject*) {
     return 0;
@@ -78,11 +83,11 @@ int MusicObjects() {
 int NotBusy(CObject*, int) {
     return 0;
 }
-int EffectEnded(int) {
-    return 1;
+int EffectEnded(int wait) {
+    return g_main ? ScreenEffectEnded(g_main->effects, wait) : 1;
 }
 
-const ScriptWaitProbes kDefaultProbes = {NoInput, NoInput,      NoVoice, RevealDone, NotPlaying,
+const ScriptWaitProbes kDefaultProbes = {Clicked, Dismissed,    NoVoice, RevealDone, NotPlaying,
                                          AtStart, MusicObjects, NotBusy, NotBusy,    EffectEnded};
 
 CObject* StandAt(int slot) {

@@ -11,8 +11,6 @@ class CObject;
 
 // While 1, commands record their effect in GameState only (the headless fast-forward).
 extern int g_headless;
-// The skip flag of the frame (computed by the frame's update).
-extern int g_skip;
 
 enum {
     STAND_SLOTS = 33,

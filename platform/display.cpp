@@ -229,6 +229,9 @@ void FrameOutput::Show() {
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0) return;
     ViewRect view = LetterboxRect(outputWidth, outputHeight, m_width, m_height);
+    // The whole output, as it is now: the renderer's own viewport follows size changes only through
+    // window events, which may not have been seen yet right after a switch to or from full screen.
+    SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_Rect target = {view.x, view.y, view.width, view.height};

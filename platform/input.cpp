@@ -174,17 +174,32 @@ const std::array<uint8_t, SDL_NUM_SCANCODES>& ScancodeTable() {
 }
 
 // The devices through SDL. The joystick subsystem is started only while a controller is open; the
-// keyboard and mouse state are those that the window's event pump keeps up to date.
+// keyboard and mouse state are those that the window's event pump keeps up to date, plus the keys and
+// buttons that went down since the previous poll (a touchpad's tap, a synthetic key press).
 class SdlInputDevices : public InputDevices {
 public:
-    explicit SdlInputDevices(const Window* window) : m_window(window) {}
-    ~SdlInputDevices() override { CloseJoystick(); }
+    explicit SdlInputDevices(const Window* window) : m_window(window) { SDL_AddEventWatch(Watch, this); }
+    ~SdlInputDevices() override {
+        SDL_DelEventWatch(Watch, this);
+        CloseJoystick();
+    }
+
+    void Poll() override {
+        m_tapped = m_pressed;
+        m_pressed.fill(0);
+        m_clickTapped = m_clicked;
+        m_clicked = 0;
+    }
 
     bool ReadKeyboard(uint8_t state[kKeyCount]) override {
         int count = 0;
         const Uint8* scancodes = SDL_GetKeyboardState(&count);
         if (!scancodes) return false;
-        KeyboardFromScancodes(scancodes, count, state);
+        if (count > SDL_NUM_SCANCODES) count = SDL_NUM_SCANCODES;
+        std::array<uint8_t, SDL_NUM_SCANCODES> down = m_tapped;
+        for (int i = 0; i < count; ++i)
+            down[i] |= scancodes[i];
+        KeyboardFromScancodes(down.data(), SDL_NUM_SCANCODES, state);
         return true;
     }
 
@@ -245,7 +260,7 @@ public:
             y -= windowY;
         }
         WindowToFrame(m_window, x, y, &reading->x, &reading->y);
-        reading->buttons = 0;
+        reading->buttons = m_clickTapped;
         if (buttons & SDL_BUTTON_LMASK) reading->buttons |= MOUSEBUTTON_LEFT;
         if (buttons & SDL_BUTTON_RMASK) reading->buttons |= MOUSEBUTTON_RIGHT;
         if (buttons & SDL_BUTTON_MMASK) reading->buttons |= MOUSEBUTTON_MIDDLE;
@@ -256,7 +271,28 @@ public:
     }
 
 private:
+    // Called by SDL for every event as it is queued (on the thread that pumps the events).
+    static int SDLCALL Watch(void* self, SDL_Event* event) {
+        SdlInputDevices* devices = static_cast<SdlInputDevices*>(self);
+        if (event->type == SDL_KEYDOWN) {
+            int scancode = event->key.keysym.scancode;
+            if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) devices->m_pressed[scancode] = 1;
+        } else if (event->type == SDL_MOUSEBUTTONDOWN && devices->IsOurs(event->button.windowID)) {
+            if (event->button.button == SDL_BUTTON_LEFT) devices->m_clicked |= MOUSEBUTTON_LEFT;
+            if (event->button.button == SDL_BUTTON_RIGHT) devices->m_clicked |= MOUSEBUTTON_RIGHT;
+            if (event->button.button == SDL_BUTTON_MIDDLE) devices->m_clicked |= MOUSEBUTTON_MIDDLE;
+        }
+        return 1;
+    }
+    bool IsOurs(uint32_t windowId) const {
+        return !m_window || !m_window->IsOpen() || m_window->Id() == windowId;
+    }
+
     const Window* m_window;
+    std::array<uint8_t, SDL_NUM_SCANCODES> m_pressed{};  // keys that went down since the last poll
+    std::array<uint8_t, SDL_NUM_SCANCODES> m_tapped{};   // those of the poll before, read in this poll
+    uint8_t m_clicked = 0;                               // the same for the mouse buttons
+    uint8_t m_clickTapped = 0;
     SDL_Joystick* m_joystick = nullptr;
     bool m_started = false;
 };

@@ -39,6 +39,10 @@ struct MouseReading {
 class InputDevices {
 public:
     virtual ~InputDevices() = default;
+    // Starts a poll (once per frame, before its reads): a key or mouse button that went down since the
+    // last poll reads as down during this poll even when it was let go before, so that a tap shorter
+    // than a frame is not lost between two polls.
+    virtual void Poll() {}
     virtual bool ReadKeyboard(uint8_t state[kKeyCount]) = 0;
     // Opens the controller after skipping `index` attached ones; false when there is none.
     virtual bool OpenJoystick(int index) = 0;

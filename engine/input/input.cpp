@@ -262,6 +262,7 @@ int CInput::Init(const platform::Window* window, const int* repeat, const uint8_
 }
 
 uint32_t CInput::Update() {
+    if (m_dinput && m_dinput->GetDevices()) m_dinput->GetDevices()->Poll();
     uint32_t buttons = 0;
     if (m_keyboard) buttons |= m_keyboard->GetButtons();
     if (m_joystick) buttons |= m_joystick->GetButtons();

@@ -136,6 +136,7 @@ public:
     // real devices, or devices of the caller's (tests), kept but not owned.
     int Init(const platform::Window* window, const int* repeat, const uint8_t* keyMap, int joystick,
              const uint8_t* buttonMap, platform::InputDevices* devices = nullptr);
+    // One poll of the devices (once per frame, before the other reads): the trigger word.
     uint32_t Update();
     uint32_t GetState() const { return m_buttons; }
     void SetRepeat(const int* repeat);

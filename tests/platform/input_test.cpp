@@ -158,4 +158,43 @@ TEST(SdlDevices, ReadWithoutControllerHeadless) {
     SDL_Quit();
 }
 
+// A press and release between two polls still shows during the next poll, for every read of it.
+TEST(SdlDevices, TapsBetweenPollsAreNotLost) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    platform::InputDevices* devices = platform::CreateInputDevices(nullptr);
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_F3;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&event);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the key is up again by the time of the poll
+
+    uint8_t state[platform::kKeyCount];
+    platform::MouseReading mouse;
+    ASSERT_TRUE(devices->ReadKeyboard(state));
+    EXPECT_EQ(state[DIK_F3], 0);  // not before the poll that takes it
+    devices->Poll();
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(devices->ReadKeyboard(state));
+        EXPECT_EQ(state[DIK_F3], platform::kKeyDown);
+        ASSERT_TRUE(devices->ReadMouse(&mouse));
+        EXPECT_EQ(mouse.buttons, platform::MOUSEBUTTON_RIGHT);
+    }
+    devices->Poll();
+    ASSERT_TRUE(devices->ReadKeyboard(state));
+    EXPECT_EQ(state[DIK_F3], 0);
+    ASSERT_TRUE(devices->ReadMouse(&mouse));
+    EXPECT_EQ(mouse.buttons, 0);
+    delete devices;
+
+    // Once the devices are gone nothing watches the events any more.
+    event = {};
+    event.type = SDL_KEYDOWN;
+    SDL_PushEvent(&event);
+    SDL_Quit();
+}
+
 }  // namespace

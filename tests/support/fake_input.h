@@ -21,9 +21,12 @@ public:
     platform::MouseReading mouse = {};
     bool mouseWorks = true;
 
+    int polls = 0;
+
     void Press(uint8_t key) { keys[key] = platform::kKeyDown; }
     void Lift(uint8_t key) { keys[key] = 0; }
 
+    void Poll() override { ++polls; }
     bool ReadKeyboard(uint8_t state[platform::kKeyCount]) override {
         if (!keyboardWorks) return false;
         std::memcpy(state, keys, sizeof(keys));

@@ -185,6 +185,11 @@ TEST_F(InputFixture, DefaultsAndCombinedWord) {
     devices.Press(DIK_UP);
     EXPECT_EQ(input.Update(), 0x21u);
     EXPECT_EQ(input.GetState(), 0x21u);
+    // Each update is one poll of the devices; the other reads belong to it.
+    uint8_t state[platform::kKeyCount];
+    input.GetKeyboardState(state);
+    input.GetKeys(state, 0);
+    EXPECT_EQ(devices.polls, 3);
 }
 
 TEST_F(InputFixture, RepeatTableAndMaps) {

@@ -13,6 +13,7 @@
 #include "game/config.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/input_poll.h"
 #include "game/main.h"
 #include "game/object.h"
 #include "game/read_marks.h"
