@@ -17,6 +17,7 @@
 #include "game/main_window.h"
 #include "game/object_manager.h"
 #include "game/script.h"
+#include "game/script_runner.h"
 #include "platform/file.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -27,11 +28,6 @@ const int kMouseIdleFrames = 300;
 
 bool MoviePlaying() {
     return g_movie != nullptr;
-}
-
-// The block the script is in has been read before.
-bool CurrentBlockRead(const CScript* script) {
-    return script && script->IsBlockRead(script->GetCurrentBlock());
 }
 
 }  // namespace
@@ -142,7 +138,7 @@ void CMain::UpdateActionKeys() {
 }
 
 void CMain::UpdateSkipFlag() {
-    const bool read = CurrentBlockRead(script);
+    const bool read = IsTextRead();
     if (clickSkip && read &&
         ((g_mouseLeft & MOUSE_PRESSED) || (g_mouseRight & MOUSE_PRESSED) ||
          (g_trigger & (INPUT_DECIDE | INPUT_CANCEL)))) {
@@ -155,9 +151,9 @@ void CMain::UpdateSkipFlag() {
     if (g_mode == GMODE_SKIP) g_skip = 1;
     if ((g_mode == GMODE_PLAY || g_mode == GMODE_AUTO) && (actionBits & ACTION_SKIP) && !focus) g_skip = 1;
     if (clickSkip && read) g_skip = 1;
-    // A choice on the screen (the text choice menu or the choice among script objects) also stops the
-    // skipping; those tests join with the choice objects.
-    if ((g_config.skipReadOnly && !read) || g_gameState.noSkip || g_gameState.clickJump) g_skip = 0;
+    if ((g_config.skipReadOnly && !read) || g_selectMenu || g_selectButtons || g_gameState.noSkip ||
+        g_gameState.clickJump)
+        g_skip = 0;
 }
 
 void CMain::UpdateSceneEffects() {
@@ -173,7 +169,7 @@ void CMain::Update() {
     if (!UpdateHotKeys()) return;
 
     // Click-jump: a click on text already read sends the script to the label the script has set.
-    if (g_gameState.clickJump && g_gameState.clickJumpLabel >= 0 && CurrentBlockRead(script) &&
+    if (g_gameState.clickJump && g_gameState.clickJumpLabel >= 0 && IsTextRead() &&
         ((g_jumpLeft & MOUSE_PRESSED) || (g_jumpTrigger & INPUT_DECIDE))) {
         JumpToLabel(g_gameState.clickJumpLabel);
         g_wait = SWAIT_RUN;

@@ -18,6 +18,7 @@
 #include "game/main.h"
 #include "game/main_window.h"
 #include "game/script.h"
+#include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -319,7 +320,9 @@ TEST_F(FrameUpdate, TheSkipFlag) {
         bool focus;
         int noSkip, clickJump, clickSkip;
         int expected;
+        bool choice = false;
     } const cases[] = {
+        {"a choice menu on the screen", GMODE_SKIP, 0, false, 0, 0, 0, 0, true},
         {"play", GMODE_PLAY, 0, false, 0, 0, 0, 0},
         {"skip mode", GMODE_SKIP, 0, false, 0, 0, 0, 1},
         {"skip held in play", GMODE_PLAY, 1, false, 0, 0, 0, 1},
@@ -340,7 +343,9 @@ TEST_F(FrameUpdate, TheSkipFlag) {
         g_gameState.noSkip = c.noSkip;
         g_gameState.clickJump = c.clickJump;
         g_main->clickSkip = c.clickSkip;
+        g_selectMenu = c.choice ? reinterpret_cast<CObject*>(&marker) : nullptr;
         g_main->UpdateSkipFlag();
+        g_selectMenu = nullptr;
         EXPECT_EQ(g_skip, c.expected);
         g_main->focus = nullptr;
     }
