@@ -4,10 +4,12 @@
 // writes the game's files and takes everything down again in a fixed order (Finalize).
 //
 // The controller's code is split by concern: main_startup.cpp (start-up and shutdown), main_frame.cpp
-// (the update of one frame), main_commands.cpp (the script's commands), main_state.cpp (scripts, read
-// marks and the game state).
+// (the update of one frame), main_dispatch.cpp and command_table.cpp (the script's commands),
+// script_runner.cpp (the script runner and its waits), main_state.cpp (scripts, read marks and the game
+// state).
 
 #include "engine/util/base.h"
+#include "game/screen_effects.h"
 
 class CList;
 class CObject;
@@ -119,9 +121,31 @@ public:
     void Draw();
     void Present();
     void UpdateScript();
+    // The hot keys of the update: 0 when the boss screen is up and the rest of the update stands still.
+    int UpdateHotKeys();
+    // F3: the frame into the first free "Screen%03d.bmp" (1 .. 999); 0 when none is free or it failed.
+    int SaveScreenshot(char* name, int nameSize);
+    void UpdateMouseActivity();
+    void UpdateActionKeys();
+    void UpdateSkipFlag();
+    void UpdateSceneEffects();
 
-    // The script's commands (main_commands.cpp): the entry the script machine calls.
+    // The script's commands (main_dispatch.cpp): the entry the script machine calls.
     int Dispatch(int id, const ScriptArgs* args);
+
+    // The script runner (script_runner.cpp): re-entering a script, the fast-forward, the event handler
+    // of choices made of script objects, and the jump, call and return commands.
+    int SkipCommand();
+    void SkipToUnread();
+    int RunScriptEvent(int event, int id);
+    int IsTextRead();
+    void CmdJumpFile(const char* file, int entry);
+    void CmdJumpEvent(int event);
+    void CmdJumpLabel(int entry);
+    void CmdCallFile(const char* file, int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6,
+                     int a7);
+    void CmdCallLabel(int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+    void CmdReturn();
 
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
@@ -146,7 +170,8 @@ public:
     int waitStand = 0;
     int waitObjectKind = 0, waitObject = 0;
     int waitBgmPosition = 0;
-    // The screen effects' fields (quake, wave, zoom, afterimage, pan) join with the screen effects.
+    // The screen effects' fields (quake, wave, zoom, afterimage and pan).
+    ScreenEffects effects = {};
     int actionBits = 0;
     int saveMenuLoad = 0;
     int scrollDrag = 0, sliderDrag = 0;
@@ -155,12 +180,21 @@ public:
     int keyAssign = 0;
     int messageLineCount = 0;
     int bossCounter = 0;
+    int bossScreen = 0;  // the boss screen is up (bossImage is null when "Fake.bmp" could not be read)
     int autoSaveRequest = 0;
     int dispatchLock = 0;
     int frameDrawn = 1;
     int clickSkip = 0;
 
 private:
+    // The script runner's own steps (script_runner.cpp).
+    bool TestWait();
+    bool TimerWaitMet();
+    void EndChoiceWait();
+    void StartExtraScene();
+    void SetArgVar(int index, int value);
+    void SetCallArgs(const int* values);
+    int PushCall(const char* returnScript);
     int m_finalized = 0;
 };
 
@@ -176,6 +210,14 @@ extern CPack* g_facePack;
 extern CPack* g_voicePack;
 extern CPack* g_thumbnailPack;
 extern CInput* g_input;
+class CDraw;
+extern CDraw* g_draw;             // the drawing back-end
+extern CSurface* g_frameSurface;  // its back surface, where every frame is composed
+
+// Window and full screen: switches the window between the two (the F4 key, start-up and the settings).
+void ToggleFullScreen();
+// Presents the loading picture ("Loading.bmp" in the bottom right corner of a cleared frame).
+void ShowLoading();
 
 // The steps of start-up and shutdown, as they run. A recorder (tests) receives each step's name; with
 // the environment variable ZERAL_TRACE set, each step is also written to stderr as "step: NAME".

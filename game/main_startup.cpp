@@ -6,6 +6,10 @@
 #include <ctime>
 #include <string>
 
+#include "engine/anime/anime_manager.h"
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/draw.h"
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "engine/util/list.h"
@@ -16,6 +20,7 @@
 #include "game/main.h"
 #include "game/main_window.h"
 #include "game/notice_dialog.h"
+#include "game/object_manager.h"
 #include "game/read_marks.h"
 #include "game/script.h"
 #include "platform/cdrom.h"
@@ -144,8 +149,9 @@ int CMain::Initialize() {
         g_mainWindow->Move(g_config.windowX, g_config.windowY, 0, 0, 0);
     }
 
-    // 7. The rotation tables join with the animations.
-    TraceStep("rotation tables (waits)");
+    // 7.
+    TraceStep("rotation tables");
+    InitRotationTables(g_system.screenWidth, g_system.screenHeight);
 
     // 8.
     if (!MountArchives()) return 0;
@@ -158,10 +164,14 @@ int CMain::Initialize() {
     TraceStep("show window");
     g_mainWindow->Show(SHOW_SHOW);
 
-    // 10, 11. Full screen joins with the display modes, the loading picture with the drawing; the
-    // full-screen setting stays as it is until then.
-    TraceStep("full screen (waits)");
-    TraceStep("loading picture (waits)");
+    // 10, 11. Full screen is entered from the shown window.
+    TraceStep("full screen");
+    if (g_config.fullScreen) {
+        g_config.fullScreen = 0;
+        ToggleFullScreen();
+    }
+    TraceStep("loading picture");
+    ShowLoading();
 
     // 12.
     TraceStep("lists");
@@ -258,19 +268,6 @@ int CMain::InitSound() {
     return 1;
 }
 
-int CMain::InitDraw() {
-    // The drawing back-ends join here: the accelerated one falling back to the memory frame, the
-    // failure text TEXT_DRAW_FAILED, and ShowNotice after a good accelerated start.
-    TraceStep("drawing (waits)");
-    return 1;
-}
-
-int CMain::CreateManagers() {
-    // The surface, animation and sound caches and the object manager join here.
-    TraceStep("managers (waits)");
-    return 1;
-}
-
 int CMain::LoadSystemAnimes() {
     // The fifteen system animations join with the animation cache (failure text TEXT_ANIME_FAILED).
     TraceStep("system animations (waits)");
@@ -296,8 +293,9 @@ void CMain::Finalize() {
     if (m_finalized) return;
     m_finalized = 1;
 
-    // 1. Pending objects join their layers with the object manager.
-    TraceStep("shutdown: pending objects (waits)");
+    // 1. Objects made since the last update join their layers, so that they go with the rest.
+    TraceStep("shutdown: pending objects");
+    if (g_objectManager) g_objectManager->FlushPending();
 
     // 2.
     TraceStep("shutdown: window position");
@@ -338,7 +336,20 @@ void CMain::Finalize() {
     TraceStep("shutdown: script");
     delete script;
     script = nullptr;
-    TraceStep("shutdown: object manager, caches, sound, drawing (waits)");
+    TraceStep("shutdown: object manager");
+    delete g_objectManager;
+    g_objectManager = nullptr;
+    TraceStep("shutdown: sound cache (waits)");
+    TraceStep("shutdown: animation and picture caches");
+    delete g_animeManager;
+    g_animeManager = nullptr;
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+    TraceStep("shutdown: sound (waits)");
+    TraceStep("shutdown: drawing");
+    g_frameSurface = nullptr;
+    delete g_draw;
+    g_draw = nullptr;
     TraceStep("shutdown: input");
     delete g_input;
     g_input = nullptr;
@@ -358,7 +369,8 @@ void CMain::Finalize() {
     g_mainWindow = nullptr;
 
     // 7.
-    TraceStep("shutdown: rotation tables (waits)");
+    TraceStep("shutdown: rotation tables");
+    FreeRotationTables();
     TraceStep("shutdown: game data");
     FreeGameData();
 }

@@ -5,6 +5,7 @@
 #include "game/input_poll.h"
 #include "game/main.h"
 #include "game/main_window.h"
+#include "game/object_manager.h"
 #include "platform/key_codes.h"
 
 CZeral::~CZeral() = default;
@@ -36,8 +37,7 @@ void CZeral::PollInput() {
 }
 
 bool CZeral::MoviePlaying() {
-    // The movie bypass joins with the movie object.
-    return false;
+    return g_movie != nullptr;
 }
 
 bool CZeral::UnlimitedSpeed() {

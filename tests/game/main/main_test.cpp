@@ -32,15 +32,16 @@ const std::vector<std::string> kStartup = {
     "configuration",
     "main window",
     "window position",
-    "rotation tables (waits)",
+    "rotation tables",
     "archives",
     "input",
     "sound (waits)",
-    "drawing (waits)",
-    "managers (waits)",
+    "drawing",
+    "managers",
+    "sound cache (waits)",
     "show window",
-    "full screen (waits)",
-    "loading picture (waits)",
+    "full screen",
+    "loading picture",
     "lists",
     "system animations (waits)",
     "system sounds (waits)",
@@ -55,7 +56,7 @@ const std::vector<std::string> kStartup = {
 };
 
 const std::vector<std::string> kShutdown = {
-    "shutdown: pending objects (waits)",
+    "shutdown: pending objects",
     "shutdown: window position",
     "shutdown: configuration",
     "shutdown: read marks",
@@ -65,12 +66,16 @@ const std::vector<std::string> kShutdown = {
     "shutdown: lists",
     "shutdown: system voice (waits)",
     "shutdown: script",
-    "shutdown: object manager, caches, sound, drawing (waits)",
+    "shutdown: object manager",
+    "shutdown: sound cache (waits)",
+    "shutdown: animation and picture caches",
+    "shutdown: sound (waits)",
+    "shutdown: drawing",
     "shutdown: input",
     "shutdown: archives",
     "shutdown: backlog and snapshot lists",
     "shutdown: main window object",
-    "shutdown: rotation tables (waits)",
+    "shutdown: rotation tables",
     "shutdown: game data",
 };
 
@@ -256,10 +261,29 @@ TEST_F(MainTest, WheelAndActivationReachTheGlobals) {
     EXPECT_EQ(g_wheelRaw, -120);
     window.OnMouseWheel(120u);
     EXPECT_EQ(g_wheelRaw, 120);
+    // Before the drawing back-end exists activation only records itself.
+    ASSERT_EQ(g_draw, nullptr);
+    g_ignoreInput = 0;
     window.OnActivateApp(0);
     EXPECT_EQ(g_windowActive, 0);
     window.OnActivateApp(1);
     EXPECT_EQ(g_windowActive, 1);
+    EXPECT_EQ(g_ignoreInput, 0);
+}
+
+TEST_F(MainTest, ComingBackSwallowsTheActivatingClick) {
+    Load();
+    CZeral app;
+    ASSERT_EQ(app.Init(""), 1);
+    ASSERT_NE(g_draw, nullptr);
+    g_ignoreInput = 0;
+    g_mainWindow->OnActivateApp(0);
+    EXPECT_EQ(g_windowActive, 0);
+    EXPECT_EQ(g_ignoreInput, 0);
+    g_mainWindow->OnActivateApp(1);
+    EXPECT_EQ(g_windowActive, 1);
+    EXPECT_EQ(g_ignoreInput, 1);
+    app.ExitInstance();
 }
 
 TEST_F(MainTest, TheNoticeCanBeDismissedForGood) {

@@ -88,8 +88,10 @@ bool TestGame::Build(std::string* error) {
     for (const auto& member : data)
         config.push_back({member.first, Bytes(member.second)});
     std::vector<pac::Member> readme = {{"Readme.txt", Bytes("test\n")}};
+    std::vector<pac::Member> system = readme;
+    system.insert(system.end(), systemMembers.begin(), systemMembers.end());
     bool ok = WriteArchive("Config", config, error) && WriteArchive("Stand", readme, error) &&
-              WriteArchive("Face", readme, error) && WriteArchive("System", readme, error) &&
+              WriteArchive("Face", readme, error) && WriteArchive("System", system, error) &&
               WriteArchive("Visual", readme, error) &&
               WriteArchive("Script", {{"Start.bin", Bytes(firstScript)}}, error);
     return ok && platform::SetWorkingFolder(dir_.path());

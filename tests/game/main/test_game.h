@@ -25,6 +25,8 @@ public:
     std::string firstScript = ScriptCalling({});
     // Archives that Build leaves out (base names, "Stand").
     std::vector<std::string> missing;
+    // Members added to "System.pac" (pictures such as "Loading.bmp").
+    std::vector<pac::Member> systemMembers;
 
     // Writes everything and changes into the folder; false with a reason.
     bool Build(std::string* error);
