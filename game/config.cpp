@@ -145,7 +145,8 @@ void ClampBlock(ConfigBlock& c) {
     for (int k = 0; k < 12; ++k) {
         if (c.padMap[k] >= PAD_BUTTON_COUNT) c.padMap[k] = d.padMap[k];
     }
-    c.savePage = Clamp(c.savePage, 0, SAVE_SLOT_COUNT - 1);
+    // The page's ten panels show slots savePage .. savePage + 9, so the last page starts at 99.
+    c.savePage = Clamp(c.savePage, 0, SAVE_SLOT_COUNT - SAVE_PAGE_SLOTS);
     c.lastSavedSlot = Clamp(c.lastSavedSlot, -1, SAVE_SLOT_COUNT - 1);
     for (int32_t* scroll : {&c.configScroll, &c.eventSheetScroll, &c.cgGalleryPage, &c.musicGalleryPage,
                             &c.replayGalleryPage, &c.eventGalleryPage, &c.refreshRate}) {
@@ -305,9 +306,11 @@ int SaveConfig(const char* path) {
 void UpdateCharColours(int fontColour) {
     if (!g_fontColors || fontColour < 0 || fontColour >= g_system.fontColorCount) return;
     const FontColorRecord& f = g_fontColors[fontColour];
-    int32_t r = Clamp(f.r * 16, 0, 255);
-    int32_t g = Clamp(f.g * 16, 0, 255);
-    int32_t b = Clamp(f.b * 16, 0, 255);
+    // The values come from FontColor.dat as well as from the settings: brought into 0..16 before the
+    // product, which could otherwise overflow.
+    int32_t r = Clamp(Clamp(f.r, 0, 16) * 16, 0, 255);
+    int32_t g = Clamp(Clamp(f.g, 0, 16) * 16, 0, 255);
+    int32_t b = Clamp(Clamp(f.b, 0, 16) * 16, 0, 255);
     if (r == 0 && g == 0 && b == 0) b = 1;
     int32_t colour = r << 16 | g << 8 | b;
     for (int i = 0; i < g_tableRecords[TABLE_CHAR] && g_charColours; ++i) {

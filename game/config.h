@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"  // the DirectInput key codes of the default key map
+
 class CList;
 
 // 1,368 bytes, the exact image of the first section of "Save\Config.dat".
@@ -98,18 +100,7 @@ struct ConfigBlock {
 };
 
 enum { CONFIG_BLOCK_SIZE = 1368, CONFIG_VERSION = 100 };
-enum { SAVE_SLOT_COUNT = 109, VOLUME_MAX = 64, SPEED_MAX = 32, PAD_BUTTON_COUNT = 32 };
-
-// DirectInput key codes of the default key map.
-enum {
-    DIK_UP = 0xC8,
-    DIK_DOWN = 0xD0,
-    DIK_LEFT = 0xCB,
-    DIK_RIGHT = 0xCD,
-    DIK_Z = 0x2C,
-    DIK_X = 0x2D,
-    DIK_C = 0x2E
-};
+enum { SAVE_SLOT_COUNT = 109, SAVE_PAGE_SLOTS = 10, VOLUME_MAX = 64, SPEED_MAX = 32, PAD_BUTTON_COUNT = 32 };
 
 extern ConfigBlock g_config;
 

@@ -17,6 +17,7 @@ int g_mouseActive = 0;
 int g_lastMouseX = 0, g_lastMouseY = 0;
 int g_mouseIdleFrames = 0;
 int g_ctrlFrames = 0, g_shiftFrames = 0;
+int g_skip = 0;
 
 static_assert(sizeof(g_keyDown) == platform::kKeyCount, "one byte per key code");
 

@@ -38,3 +38,13 @@ void PollInputFrom(CInput* input, bool active, int* ignoreInput, bool clickJump)
 
 // The snapshot back to nothing (tests, and a fresh start).
 void ClearInputSnapshot();
+
+// Actions that inputs can be assigned (CMain::actionBits, the six action settings).
+enum {
+    ACTION_HIDE = 0x1,  // hide or show the message window
+    ACTION_AUTO = 0x2,  // toggle auto mode
+    ACTION_SKIP = 0x4,  // skip while held
+};
+
+// The skip flag of the frame: 1 while the story's text and tweens run on at once.
+extern int g_skip;

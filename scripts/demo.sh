@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the player and the content tools, then builds the demo game's content into build/demo.
+# Builds the player and the content tools, builds the demo game into build/demo and starts the player
+# on it: in a window when a display exists, headless (SDL's dummy drivers) otherwise. Ctrl+C (or any
+# SIGINT or SIGTERM) ends the player through its orderly shutdown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,8 +10,13 @@ cmake --build build -j "$(nproc)"
 if [ -x demo/build.sh ]; then
   demo/build.sh build build/demo
 fi
-if [ -x build/game ] && [ -d build/demo ]; then
-  cd build/demo && exec ../game
+if [ -x build/demo/game ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "demo: no display; the player runs headless until Ctrl+C"
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  fi
+  # The player is linked into the game's folder, which is therefore its program folder.
+  exec build/demo/game
 else
   echo "demo: the player is not built yet; the demo content that exists is in build/demo"
 fi

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,6 +90,81 @@ TEST(WindowEvents, AHeadlessWindowOpensHiddenWithItsClientSize) {
     platform::WindowEvent event;
     while (platform::PollEvent(event))
         EXPECT_NE(event.window, &window);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL ends each poll cycle once with "no event", even when an event was pushed after the cycle began.
+bool NextEvent(platform::WindowEvent& event) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (platform::PollEvent(event)) return true;
+    }
+    return false;
+}
+
+// The SDL events a window receives, as the frame sees them.
+TEST(WindowEvents, SdlEventsBecomeTheFramesEvents) {
+    platform::Window window;
+    ASSERT_TRUE(window.Create("t", 320, 240));
+    platform::WindowEvent event;
+    while (platform::PollEvent(event)) {
+    }
+    auto windowEvent = [&](Uint8 kind) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window.Id();
+        e.window.event = kind;
+        return e;
+    };
+    auto wheel = [&](int y, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window.Id();
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        return e;
+    };
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = window.Id();
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.clicks = 2;
+    button.button.x = -3;
+    button.button.y = 4;
+    SDL_Event other = windowEvent(SDL_WINDOWEVENT_CLOSE);
+    other.window.windowID = window.Id() + 100;  // a window nobody here knows
+
+    struct Case {
+        SDL_Event in;
+        platform::WindowEvent::Kind kind;
+        int a, b, c;
+    } cases[] = {
+        {windowEvent(SDL_WINDOWEVENT_CLOSE), platform::WindowEvent::CLOSE, 0, 0, 0},
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), platform::WindowEvent::ACTIVATE, 0, 0, 0},
+        {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), platform::WindowEvent::ACTIVATE, 1, 0, 0},
+        {windowEvent(SDL_WINDOWEVENT_EXPOSED), platform::WindowEvent::PAINT, 0, 0, 0},
+        {wheel(-1, SDL_MOUSEWHEEL_NORMAL), platform::WindowEvent::WHEEL, -120, 0, 0},
+        {wheel(2, SDL_MOUSEWHEEL_NORMAL), platform::WindowEvent::WHEEL, 240, 0, 0},
+        {wheel(1, SDL_MOUSEWHEEL_FLIPPED), platform::WindowEvent::WHEEL, -120, 0, 0},
+        {button, platform::WindowEvent::BUTTON_DOUBLE, -3, 4, platform::WindowEvent::BUTTON_LEFT},
+    };
+    for (const Case& c : cases) {
+        SDL_Event in = c.in;
+        ASSERT_EQ(SDL_PushEvent(&in), 1) << SDL_GetError();
+        ASSERT_TRUE(NextEvent(event)) << c.kind;
+        EXPECT_EQ(event.kind, c.kind);
+        EXPECT_EQ(event.window, &window);
+        EXPECT_EQ(event.a, c.a);
+        EXPECT_EQ(event.b, c.b);
+        EXPECT_EQ(event.c, c.c);
+    }
+    // Events of unknown windows, and a wheel without a step, reach nobody.
+    SDL_PushEvent(&other);
+    SDL_Event still = wheel(0, SDL_MOUSEWHEEL_NORMAL);
+    SDL_PushEvent(&still);
+    EXPECT_FALSE(NextEvent(event));
 }
 
 }  // namespace

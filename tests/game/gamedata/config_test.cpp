@@ -259,7 +259,7 @@ TEST_F(ConfigTest, LoadedValuesAreBroughtIntoTheirRanges) {
     std::memset(c.fontFace, 'F', sizeof c.fontFace);
     ASSERT_EQ(SaveConfig(), 1);
     ASSERT_EQ(LoadConfig(), 1);
-    EXPECT_EQ(c.savePage, 108);
+    EXPECT_EQ(c.savePage, 99);  // the last page: its ten panels show slots 99..108
     EXPECT_EQ(c.lastSavedSlot, 108);
     EXPECT_EQ(c.cursorMode, 2);
     EXPECT_EQ(c.bgmVolume, 64);
@@ -328,6 +328,16 @@ TEST_F(ConfigTest, ColourValuesFromTheFileAreClampedAndResetRestoresTheTable) {
     // Out of range: nothing happens.
     UpdateCharColours(3);
     ResetFontColour(-1);
+}
+
+TEST_F(ConfigTest, HugeColourValuesOfTheTableGiveFullIntensity) {
+    // FontColor.dat is file data: a value far beyond 16 is full intensity, never a wrapped product.
+    ordered_json game = SmallGame();
+    game["tables"]["FontColor.dat"][0] = {
+        {"name", "x"}, {"r", 0x10000000}, {"g", 0x7FFFFFFF}, {"b", -0x7FFFFFFF}};
+    Start(game);
+    SetConfigDefaults();
+    EXPECT_EQ(g_charColours[0], 0xFFFF00);
 }
 
 TEST_F(ConfigTest, AFileThatCannotBeCreatedIsReported) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the demo game with the project's tools: demo/build.sh BUILD OUT
+#   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata and the player
+#   OUT    the game folder to write (made when missing)
+set -euo pipefail
+demo=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
+out=${2:?usage: demo/build.sh BUILD OUT}
+tools=$build/tools
+for tool in pactool scriptasm gamedata; do
+  if [ ! -x "$tools/$tool" ]; then
+    echo "demo: $tools/$tool is not built" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$out/.work
+rm -rf "$work"
+mkdir -p "$work/config" "$work/script"
+
+# The game data.
+"$tools/gamedata" build "$demo/game.json" "$work/config"
+"$tools/pactool" create "$out/Config.pac" "$work/config"/*
+
+# The scripts.
+for source in "$demo"/scripts/*.s; do
+  name=$(basename "$source" .s)
+  "$tools/scriptasm" asm "$source" "$work/script/$name.bin"
+done
+"$tools/pactool" create "$out/Script.pac" "$work/script"/*
+
+# The other archives, from the folders of the same names.
+for folder in "$demo"/content/*/; do
+  name=$(basename "$folder")
+  "$tools/pactool" create "$out/$name.pac" "$folder"*
+done
+rm -rf "$work"
+
+# The player, linked into the folder so that the folder is its program folder.
+for program in game game-gb; do
+  if [ -x "$build/$program" ]; then
+    ln -sfn "$build/$program" "$out/$program"
+  fi
+done
+echo "demo: the game is in $out"

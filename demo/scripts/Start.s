@@ -1,0 +1,12 @@
+; The first script of the demo game, run once at start-up: the message window opens, the guide says
+; two lines, and the window closes. Commands that the player does not carry out yet report themselves
+; on stderr, once each.
+entry 0
+block 0
+call 162 0
+call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。"
+block 1
+call 164 0, -1, "案内役", "ウィンドウを閉じるか、シグナルを送ると終わります。"
+block 2
+call 163
+end

@@ -1,0 +1,47 @@
+// The program's entry: the program folder becomes the working folder, the game data is read, a second
+// copy of the game ends at once, and the application runs until its message loop ends.
+
+#include <string>
+
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/zeral.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/instance_lock.h"
+#include "platform/window.h"
+
+int main(int argc, char** argv) {
+    const Edition& edition = GetEdition();
+    platform::SetCodePage(*edition.codePage);
+    // From here a termination signal ends the game through its shutdown, without the close question.
+    platform::CatchTerminationSignals();
+
+    platform::SetProgramPath(argc > 0 ? argv[0] : nullptr);
+    platform::SetWorkingFolder(platform::ProgramFolder());
+
+    if (!LoadGameData()) {
+        platform::ShowMessageBox(nullptr, edition.Text(TEXT_GAMEDATA_FAILED), nullptr, platform::BOX_OK);
+        FreeGameData();
+        return 0;
+    }
+
+    // The lock stays held for the life of the process.
+    static platform::InstanceLock instanceLock;
+    if (instanceLock.Acquire(g_system.appName) == platform::InstanceLock::HELD_ELSEWHERE) {
+        FreeGameData();
+        return 0;
+    }
+
+    std::string cmdLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) cmdLine += ' ';
+        cmdLine += argv[i];
+    }
+    {
+        CZeral app;
+        if (app.Init(cmdLine.c_str())) app.Run();
+        app.ExitInstance();
+    }
+    return 0;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// CMain: the one game controller, reached through g_main. It brings every engine service up in a fixed
+// order (Initialize), runs one game update per frame, dispatches the script's commands, and at the end
+// writes the game's files and takes everything down again in a fixed order (Finalize).
+//
+// The controller's code is split by concern: main_startup.cpp (start-up and shutdown), main_frame.cpp
+// (the update of one frame), main_commands.cpp (the script's commands), main_state.cpp (scripts, read
+// marks and the game state).
+
+#include "engine/util/base.h"
+#include "game/screen_effects.h"
+
+class CList;
+class CObject;
+class CReadMarks;
+class CScript;
+class CSurface;
+class CMouseCursor;
+class CModeIcon;
+class CPack;
+class CInput;
+class CMainWindow;
+struct ReadMarkNode;
+struct ScriptArgs;
+
+// Interface modes (g_mode): exactly one bit at a time.
+enum {
+    GMODE_PLAY = 0x1,
+    GMODE_WINDOW_HIDDEN = 0x2,
+    GMODE_WINDOW_RETURN = 0x4,
+    GMODE_SLOT_CONFIRM = 0x8,
+    GMODE_SAVEMENU_OPENING = 0x10,
+    GMODE_SAVEMENU = 0x20,
+    GMODE_SAVEMENU_CLOSING = 0x40,
+    GMODE_SAVEMENU_CONFIRM = 0x80,
+    GMODE_LOADING = 0x100,
+    GMODE_LOADED = 0x200,
+    GMODE_TO_TITLE = 0x400,
+    GMODE_EXITING = 0x800,
+    GMODE_CONFIG_OPENING = 0x1000,
+    GMODE_CONFIG = 0x2000,
+    GMODE_EVENTSHEET_OPENING = 0x4000,
+    GMODE_EVENTSHEET = 0x8000,
+    GMODE_AUTO = 0x10000,
+    GMODE_SKIP = 0x20000,
+    GMODE_BACK_CONFIRM = 0x40000,
+    GMODE_BACK_LOAD = 0x80000,
+    GMODE_SKIPCHOICE_CONFIRM = 0x100000,
+    GMODE_SKIPCHOICE_RUN = 0x200000,
+    GMODE_TITLE_CONFIRM = 0x400000,
+    GMODE_QUIT_CONFIRM = 0x800000,
+    GMODE_BACKLOG = 0x1000000,
+    GMODE_CG_GALLERY = 0x2000000,
+    GMODE_MUSIC_GALLERY = 0x4000000,
+    GMODE_REPLAY_GALLERY = 0x8000000,
+    GMODE_EVENT_GALLERY = 0x10000000,
+    GMODE_CG_VIEWER = 0x20000000,
+    GMODE_QUITTING = 0x40000000,
+    GMODE_MENU_MASK = 0x1C030B0,
+};
+
+// What the script waits for (g_wait).
+enum {
+    SWAIT_IDLE = 0x1,
+    SWAIT_RUN = 0x2,
+    SWAIT_CLICK = 0x4,
+    SWAIT_TEXT_PAUSE = 0x8,
+    SWAIT_TEXT_AUTO = 0x10,
+    SWAIT_VOICE_SYNC = 0x20,
+    SWAIT_TRANSITION = 0x40,
+    SWAIT_STAND = 0x80,
+    SWAIT_STAND_GONE = 0x100,
+    SWAIT_WINDOW_OPEN = 0x200,
+    SWAIT_WINDOW_CLOSE = 0x400,
+    SWAIT_SE = 0x800,
+    SWAIT_BGM = 0x1000,
+    SWAIT_MOVIE = 0x2000,
+    SWAIT_QUAKE = 0x4000,
+    SWAIT_SCREEN_WAVE = 0x8000,
+    SWAIT_ZOOM = 0x10000,
+    SWAIT_AFTERIMAGE = 0x20000,
+    SWAIT_PAN = 0x40000,
+    SWAIT_TIMER = 0x80000,
+    SWAIT_CHOICE_MENU = 0x100000,
+    SWAIT_CHOICE_BUTTONS = 0x200000,
+    SWAIT_TEXT_END = 0x400000,
+    SWAIT_MESSAGE_BOX = 0x800000,
+    SWAIT_SAVEMENU = 0x1000000,
+    SWAIT_CONFIG = 0x2000000,
+    SWAIT_EVENTSHEET = 0x4000000,
+    SWAIT_OBJECT = 0x8000000,
+    SWAIT_OBJECT_SET = 0x10000000,
+    SWAIT_EXTRA_MODE = 0x20000000,
+    SWAIT_PAN_FRAME = 0x40000000,
+};
+
+class CMain : public CBase, public CCommon {
+public:
+    CMain() = default;
+    ~CMain() override;  // runs Finalize
+    CMain(const CMain&) = delete;
+    CMain& operator=(const CMain&) = delete;
+
+    // Start-up and shutdown (main_startup.cpp).
+    int Initialize();
+    void Finalize();
+    int MountArchives();
+    int InitInput();
+    int InitSound();
+    int InitDraw();
+    int CreateManagers();
+    int LoadSystemAnimes();
+    int LoadSystemSounds();
+    int FindCdDrive(char* root, const char* label);
+    // The notice shown after a good start of the accelerated drawing, unless dismissed for good.
+    void ShowNotice();
+
+    // One frame (main_frame.cpp).
+    void Update();
+    void Draw();
+    void Present();
+    void UpdateScript();
+    // The hot keys of the update: 0 when the boss screen is up and the rest of the update stands still.
+    int UpdateHotKeys();
+    // F3: the frame into the first free "Screen%03d.bmp" (1 .. 999); 0 when none is free or it failed.
+    int SaveScreenshot(char* name, int nameSize);
+    void UpdateMouseActivity();
+    void UpdateActionKeys();
+    void UpdateSkipFlag();
+    void UpdateSceneEffects();
+
+    // The script's commands (main_commands.cpp): the entry the script machine calls.
+    int Dispatch(int id, const ScriptArgs* args);
+
+    // Scripts, read marks and the game state (main_state.cpp).
+    int LoadScript(const char* name, int entry);
+    int JumpToLabel(int entry);
+    void LoadReadMarks();
+    void SaveReadMarks();
+    int LoadSaveHeaders();
+
+    CScript* script = nullptr;
+    CSurface* bossImage = nullptr;
+    CMouseCursor* cursor = nullptr;
+    CModeIcon* modeIcon = nullptr;
+    CObject* focus = nullptr;
+    CList* fontNames = nullptr;
+    // The read-mark list of every script met, with the node of the running one (readMarks and
+    // currentReadMarks of the controller).
+    CReadMarks* readMarks = nullptr;
+    ReadMarkNode* currentReadMarks = nullptr;
+    int loadSlot = 0;
+    int dragPosition = 0, dragPointerY = 0;
+    int autoCounter = 0, timerFrames = 0, timerClickMode = 0;
+    int waitStand = 0;
+    int waitObjectKind = 0, waitObject = 0;
+    int waitBgmPosition = 0;
+    // The screen effects' fields (quake, wave, zoom, afterimage and pan).
+    ScreenEffects effects = {};
+    int actionBits = 0;
+    int saveMenuLoad = 0;
+    int scrollDrag = 0, sliderDrag = 0;
+    int configChanged = 0;
+    int returnMode = GMODE_PLAY;
+    int keyAssign = 0;
+    int messageLineCount = 0;
+    int bossCounter = 0;
+    int bossScreen = 0;  // the boss screen is up (bossImage is null when "Fake.bmp" could not be read)
+    int autoSaveRequest = 0;
+    int dispatchLock = 0;
+    int frameDrawn = 1;
+    int clickSkip = 0;
+
+private:
+    int m_finalized = 0;
+};
+
+extern CMain* g_main;
+extern CMainWindow* g_mainWindow;
+extern int g_mode;
+extern int g_wait;
+extern int g_inScenario;
+extern CList* g_backlogList;
+extern CPack* g_systemPack;
+extern CPack* g_standPack;
+extern CPack* g_facePack;
+extern CPack* g_voicePack;
+extern CPack* g_thumbnailPack;
+extern CInput* g_input;
+class CDraw;
+extern CDraw* g_draw;             // the drawing back-end
+extern CSurface* g_frameSurface;  // its back surface, where every frame is composed
+
+// Window and full screen: switches the window between the two (the F4 key, start-up and the settings).
+void ToggleFullScreen();
+// Presents the loading picture ("Loading.bmp" in the bottom right corner of a cleared frame).
+void ShowLoading();
+
+// The steps of start-up and shutdown, as they run. A recorder (tests) receives each step's name; with
+// the environment variable ZERAL_TRACE set, each step is also written to stderr as "step: NAME".
+// Steps whose subsystem does not exist yet are recorded with the suffix " (waits)".
+void TraceStep(const char* name);
+void SetStepRecorder(void (*recorder)(const char* name));

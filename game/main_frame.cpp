@@ -1,0 +1,230 @@
+// One game update, in its fixed order, and drawing and presenting the frame.
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/surface.h"
+#include "engine/input/input.h"
+#include "game/config.h"
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/main_window.h"
+#include "game/object_manager.h"
+#include "game/script.h"
+#include "platform/file.h"
+#include "platform/random.h"
+#include "platform/window.h"
+
+namespace {
+// A script that calls commands without end and never waits would keep the frame forever; after this
+// many calls the frame ends and the script goes on in the next one.
+const int kMaxCallsPerFrame = 100000;
+// Frames without mouse use after which hover tests stop.
+const int kMouseIdleFrames = 300;
+
+bool MoviePlaying() {
+    return g_movie != nullptr;
+}
+
+// The block the script is in has been read before.
+bool CurrentBlockRead(const CScript* script) {
+    return script && script->IsBlockRead(script->GetCurrentBlock());
+}
+
+}  // namespace
+
+int CMain::UpdateHotKeys() {
+    // F4, unless it is Alt+F4 (the window's close) or a movie plays.
+    if (g_keyPressed[DIK_F4] && !g_keyDown[DIK_LMENU] && !g_keyDown[DIK_RMENU] && !MoviePlaying())
+        ToggleFullScreen();
+
+    // F1: the boss screen.
+    const bool f1 = g_keyPressed[DIK_F1] && !MoviePlaying();
+    if (!bossScreen) {
+        if (f1) {
+            bossScreen = 1;
+            bossImage = g_surfaceManager
+                            ? g_surfaceManager->LoadFromPack(g_systemPack, "Fake.bmp", SK_TEXTURE)
+                            : nullptr;
+            platform::ShowCursor(true);
+            bossCounter = 0;
+            // Pausing both music tracks, stopping every sound-effect channel and killing the voice
+            // join with the sound objects.
+        }
+    } else if (f1) {
+        if (bossImage && g_surfaceManager) g_surfaceManager->Release(bossImage);
+        bossImage = nullptr;
+        bossScreen = 0;
+        platform::ShowCursor(false);
+        // Resuming the music and restarting the channels join with the sound objects.
+    } else {
+        bossCounter = (bossCounter + 1) % 64;
+        // The screen can still be saved while the boss screen is up; nothing else runs.
+        if (g_keyPressed[DIK_F3]) SaveScreenshot(nullptr, 0);
+        return 0;
+    }
+
+    // F3: a screenshot.
+    if (g_keyPressed[DIK_F3]) SaveScreenshot(nullptr, 0);
+
+    // F9: a voice clip. Killing the current voice and playing "Ganbare" (or the chosen character's
+    // system voice 16) join with the voice objects.
+    return 1;
+}
+
+int CMain::SaveScreenshot(char* name, int nameSize) {
+    if (!g_frameSurface) return 0;
+    char file[32];
+    for (int n = 1; n <= 999; ++n) {
+        std::snprintf(file, sizeof file, "Screen%03d.bmp", n);
+        if (platform::FileExists(platform::HostPath(file))) continue;
+        if (!g_frameSurface->SaveBmp(file)) return 0;
+        if (name && nameSize > 0) std::snprintf(name, static_cast<size_t>(nameSize), "%s", file);
+        // The report to the player (the file name followed by TEXT_SCREENSHOT_SAVED as a status
+        // message) joins with the message layer.
+        return 1;
+    }
+    return 0;
+}
+
+void CMain::UpdateMouseActivity() {
+    const bool clickJump = g_gameState.clickJump != 0;
+    if (g_mouseX < 0 || g_mouseY < 0 || g_mouseX >= g_system.screenWidth ||
+        g_mouseY >= g_system.screenHeight) {
+        g_mouseLeft &= static_cast<uint8_t>(~(MOUSE_PRESSED | MOUSE_DOUBLE));
+        g_mouseRight &= static_cast<uint8_t>(~(MOUSE_PRESSED | MOUSE_DOUBLE));
+    }
+    g_wheel = clickJump ? 0 : g_wheelRaw;
+    g_wheelRaw = 0;
+    if (g_mouseX != g_lastMouseX || g_mouseY != g_lastMouseY || g_mouseLeft || g_mouseRight || g_wheel) {
+        g_mouseActive = 1;
+        g_mouseIdleFrames = 0;
+    } else if (g_mouseActive == 1 && ++g_mouseIdleFrames >= kMouseIdleFrames) {
+        g_mouseActive = 0;
+    }
+    g_lastMouseX = g_mouseX;
+    g_lastMouseY = g_mouseY;
+    if (g_trigger) g_mouseActive = 0;
+}
+
+void CMain::UpdateActionKeys() {
+    g_ctrlFrames = (g_keyDown[DIK_LCONTROL] || g_keyDown[DIK_RCONTROL]) ? g_ctrlFrames + 1 : 0;
+    g_shiftFrames = (g_keyDown[DIK_LSHIFT] || g_keyDown[DIK_RSHIFT]) ? g_shiftFrames + 1 : 0;
+    actionBits = 0;
+    if (g_gameState.clickJump) return;
+
+    struct Input {
+        bool pressed, held;
+        int action;
+    };
+    const Input inputs[] = {
+        {(g_mouseRight & MOUSE_PRESSED) != 0, (g_mouseRight & MOUSE_HELD) != 0, g_config.actionRightButton},
+        {(g_mouseMiddle & MOUSE_PRESSED) != 0, (g_mouseMiddle & MOUSE_HELD) != 0,
+         g_config.actionMiddleButton},
+        {(g_trigger & INPUT_CANCEL) != 0, (g_hold & INPUT_CANCEL) != 0, g_config.actionCancelKey},
+        {(g_trigger & INPUT_THIRD) != 0, (g_hold & INPUT_THIRD) != 0, g_config.actionThirdKey},
+        {g_ctrlFrames == 1, g_ctrlFrames > 1, g_config.actionCtrl},
+        {g_shiftFrames == 1, g_shiftFrames > 1, g_config.actionShift},
+    };
+    for (const Input& input : inputs) {
+        if (input.pressed) {
+            actionBits = input.action;
+            return;
+        }
+        if (input.held) {
+            if (input.action == ACTION_SKIP) actionBits = ACTION_SKIP;
+            return;
+        }
+    }
+}
+
+void CMain::UpdateSkipFlag() {
+    const bool read = CurrentBlockRead(script);
+    if (clickSkip && read &&
+        ((g_mouseLeft & MOUSE_PRESSED) || (g_mouseRight & MOUSE_PRESSED) ||
+         (g_trigger & (INPUT_DECIDE | INPUT_CANCEL)))) {
+        // The click stops the skipping and goes no further.
+        clickSkip = 0;
+        g_ignoreInput = 1;
+        actionBits = 0;
+    }
+    g_skip = 0;
+    if (g_mode == GMODE_SKIP) g_skip = 1;
+    if ((g_mode == GMODE_PLAY || g_mode == GMODE_AUTO) && (actionBits & ACTION_SKIP) && !focus) g_skip = 1;
+    if (clickSkip && read) g_skip = 1;
+    // A choice on the screen (the text choice menu or the choice among script objects) also stops the
+    // skipping; those tests join with the choice objects.
+    if ((g_config.skipReadOnly && !read) || g_gameState.noSkip || g_gameState.clickJump) g_skip = 0;
+}
+
+void CMain::UpdateSceneEffects() {
+    EffectFrame frame;
+    frame.menuMode = (g_mode & GMODE_MENU_MASK) != 0;
+    frame.skip = g_skip != 0;
+    frame.clicked = (g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE) || g_wheel < 0;
+    frame.wait = static_cast<uint32_t>(g_wait);
+    g_redraw |= ::UpdateSceneEffects(effects, frame, g_cosTable, platform::Random);
+}
+
+void CMain::Update() {
+    if (!UpdateHotKeys()) return;
+
+    // Click-jump: a click on text already read sends the script to the label the script has set.
+    if (g_gameState.clickJump && g_gameState.clickJumpLabel >= 0 && CurrentBlockRead(script) &&
+        ((g_jumpLeft & MOUSE_PRESSED) || (g_jumpTrigger & INPUT_DECIDE))) {
+        JumpToLabel(g_gameState.clickJumpLabel);
+        g_wait = SWAIT_RUN;
+    }
+
+    UpdateMouseActivity();
+    UpdateActionKeys();
+    UpdateSkipFlag();
+    UpdateSceneEffects();
+    // The input handling (focus, navigation, button actions) joins with the interface modes.
+    // The message display (reveal, click wait, auto mode) joins with the message layer.
+    UpdateScript();
+    if (g_objectManager) {
+        g_objectManager->UpdateAll();
+        g_objectManager->FlushPending();
+        g_objectManager->RemoveDead();
+    }
+    // The interface-mode state machine joins with the interface modes.
+}
+
+void CMain::Draw() {
+    if (!g_draw || !g_frameSurface) return;
+    g_draw->BeginScene();
+    if (bossScreen) {
+        // Without its picture the boss screen is a black screen with the caret.
+        g_frameSurface->Clear();
+        if (bossImage) bossImage->BltAll(g_frameSurface, 0, 0, DM_COPY, 256);
+        if (bossCounter < 32) g_frameSurface->VLine(3, 41, 58, 0, DM_COPY, 256);
+    } else if (g_objectManager) {
+        g_objectManager->DrawAll(g_frameSurface);
+    }
+    g_redraw = 0;
+    frameDrawn = 1;
+}
+
+void CMain::Present() {
+    // A movie draws into a window of its own.
+    if (g_draw && !MoviePlaying()) g_draw->Present();
+}
+
+void CMain::UpdateScript() {
+    // Of the waits, only running and idle exist until the objects they test join; every other wait
+    // value holds the script.
+    if (!script) return;
+    for (int calls = 0; g_wait == SWAIT_RUN && calls < kMaxCallsPerFrame; ++calls) {
+        if (script->Run() == 0) {
+            g_wait = SWAIT_IDLE;
+            break;
+        }
+    }
+}

@@ -1,0 +1,53 @@
+// Loading scripts, their read marks, and the game state.
+
+#include <cstdio>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/main.h"
+#include "game/read_marks.h"
+#include "game/script.h"
+#include "platform/codepage.h"
+
+int CMain::LoadScript(const char* name, int entry) {
+    if (!script) return 1;
+    if (!script->Load(name, g_systemPack)) {
+        // The machine stays empty and the next run ends at once; the player sees a blank game, so the
+        // log says why.
+        std::fprintf(stderr, "script: cannot load \"%s\"\n", platform::ToUtf8(name ? name : "").c_str());
+        return 1;
+    }
+    platform::CopyText(g_gameState.scriptName, sizeof g_gameState.scriptName, name);
+    LoadReadMarks();
+    if (script->SeekEntry(entry)) g_gameState.currentLabel = entry;
+    return 1;
+}
+
+int CMain::JumpToLabel(int entry) {
+    if (!script || !script->SeekEntry(entry)) return 0;
+    g_gameState.currentLabel = entry;
+    return 1;
+}
+
+void CMain::LoadReadMarks() {
+    if (!readMarks || !script) return;
+    currentReadMarks = readMarks->LoadReadMarks(g_gameState.scriptName, script->GetBlockCount());
+    if (currentReadMarks && currentReadMarks->marks) {
+        script->LoadReadFlags(currentReadMarks->marks, currentReadMarks->markCount);
+    }
+}
+
+void CMain::SaveReadMarks() {
+    if (!readMarks || !script) return;
+    std::vector<int> flags(static_cast<size_t>(script->GetBlockCount() > 0 ? script->GetBlockCount() : 0) +
+                           1);
+    int bytes = script->SaveReadFlags(flags.data());
+    readMarks->SaveReadMarks(g_gameState.scriptName, reinterpret_cast<const int32_t*>(flags.data()),
+                             bytes / static_cast<int>(sizeof(int)));
+}
+
+int CMain::LoadSaveHeaders() {
+    // The save files' headers join with the save files.
+    TraceStep("save headers (waits)");
+    return 1;
+}

@@ -1,0 +1,42 @@
+#include "game/main_window.h"
+
+#include <cstdint>
+
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/main.h"
+
+int g_windowActive = 1;
+int g_ignoreInput = 0;
+int g_wheelRaw = 0;
+
+CMainWindow::~CMainWindow() = default;
+
+void CMainWindow::OnClose() {
+    int answer = MessageBox(GetEdition().Text(TEXT_CONFIRM_QUIT), g_system.caption, platform::BOX_YESNO);
+    if (answer == platform::ANSWER_NO) {
+        // The click that closed the box does not reach the game.
+        g_ignoreInput = 1;
+        return;
+    }
+    platform::PostQuit(0);
+}
+
+void CMainWindow::OnActivateApp(int active) {
+    g_windowActive = active;
+    // Everything else here acts on the drawing back-end (display mode), the input and the music:
+    // nothing more happens while the back-end does not exist, and the back-end joins with the drawing.
+}
+
+void CMainWindow::OnMouseWheel(unsigned delta) {
+    g_wheelRaw = static_cast<int16_t>(static_cast<uint16_t>(delta));
+}
+
+void CMainWindow::OnPaint() {
+    // The movie player draws into its own window; while a movie plays there is nothing to draw here
+    // (the movie player joins with the movie object).
+    if (g_main) {
+        g_main->Draw();
+        g_main->Present();
+    }
+}

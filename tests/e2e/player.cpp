@@ -1,0 +1,148 @@
+#include "tests/e2e/player.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+std::string Tool(const std::string& name) {
+    return testsupport::BuildPath("tools/" + name);
+}
+
+}  // namespace
+
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+bool Run(const std::string& command) {
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+GameFolder::GameFolder() = default;
+
+bool GameFolder::Build(const std::string& gameJson, const std::string& scriptName,
+                       const std::string& scriptSource) {
+    std::string work = dir_.file("work");
+    std::string json = work + "/game.json";
+    std::string source = work + "/" + scriptName + ".s";
+    std::string compiled = work + "/script/" + scriptName;
+    if (!Run("mkdir -p " + Quote(work + "/config") + " " + Quote(work + "/script") + " " +
+             Quote(work + "/readme")))
+        return false;
+    if (!testsupport::WriteFile(json, gameJson) || !testsupport::WriteFile(source, scriptSource) ||
+        !testsupport::WriteFile(work + "/readme/Readme.txt", "test\n")) {
+        return false;
+    }
+    std::string pactool = Quote(Tool("pactool"));
+    bool ok =
+        Run(Quote(Tool("gamedata")) + " build " + Quote(json) + " " + Quote(work + "/config")) &&
+        Run(Quote(Tool("scriptasm")) + " asm " + Quote(source) + " " + Quote(compiled)) &&
+        Run(pactool + " create " + Quote(dir_.file("Config.pac")) + " " + Quote(work + "/config") + "/*") &&
+        Run(pactool + " create " + Quote(dir_.file("Script.pac")) + " " + Quote(compiled));
+    for (const char* archive : {"Stand", "Face", "System", "Visual"}) {
+        ok = ok && Run(pactool + " create " + Quote(dir_.file(std::string(archive) + ".pac")) + " " +
+                       Quote(work + "/readme/Readme.txt"));
+    }
+    return ok && Run("ln -s " + Quote(testsupport::BuildPath("game")) + " " + Quote(dir_.file("game")));
+}
+
+Player::~Player() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool Player::Start(const GameFolder& folder, const std::string& logName) {
+    logPath_ = folder.file(logName);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+            entry.rfind("ZERAL_TRACE=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
+            continue;
+        }
+        env.push_back(entry);
+    }
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("ZERAL_TRACE=1");
+    env.push_back("XDG_RUNTIME_DIR=" + folder.path());  // the instance lock stays in the test's folder
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::string program = folder.file("game");
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) pid_ = -1;
+    return result == 0;
+}
+
+bool Player::WaitForLog(const std::string& text, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Log().find(text) != std::string::npos) return true;
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return Log().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool Player::Signal(int signal) {
+    return pid_ > 0 && kill(pid_, signal) == 0;
+}
+
+int Player::Wait(int timeoutMs) {
+    if (pid_ <= 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return -1;
+}
+
+std::string Player::Log() const {
+    return testsupport::ReadFile(logPath_);
+}
+
+}  // namespace e2e

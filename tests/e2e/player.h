@@ -1,0 +1,49 @@
+#pragma once
+// Running the real player: a game folder made with the content tools in build/tools, the player linked
+// into it (so that the folder is the program's folder), and the player started headless with its
+// standard error kept in a file.
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace e2e {
+
+// Runs a shell command line; true when it exits with status 0. Its output goes to the test's log.
+bool Run(const std::string& command);
+std::string Quote(const std::string& text);
+
+class GameFolder {
+public:
+    GameFolder();
+    // The game data from a JSON description, the runtime archives, and each script assembled into
+    // "Script.pac". False (with the tool's messages in the log) when a tool fails.
+    bool Build(const std::string& gameJson, const std::string& scriptName, const std::string& scriptSource);
+    const std::string& path() const { return dir_.path(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+class Player {
+public:
+    ~Player();  // a player still running is killed
+    // Starts build/game in the folder with SDL's dummy drivers and ZERAL_TRACE set; its standard error
+    // goes to the file logName of the folder.
+    bool Start(const GameFolder& folder, const std::string& logName = "stderr.log");
+    // Waits until standard error holds text; false after timeoutMs.
+    bool WaitForLog(const std::string& text, int timeoutMs);
+    bool Signal(int signal);
+    // Waits for the end; the exit status, or -1 after timeoutMs (the player is then killed).
+    int Wait(int timeoutMs);
+    std::string Log() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string logPath_;
+};
+
+}  // namespace e2e

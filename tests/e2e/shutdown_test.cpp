@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "tests/e2e/player.h"
+
+namespace {
+
+std::string GameJson(const std::string& firstScript) {
+    return R"({
+  "codepage": 932,
+  "system": {
+    "appName": "ZeralEndToEnd",
+    "caption": "Zeral end-to-end",
+    "missingArchiveText": "An archive is missing",
+    "screenWidth": 640,
+    "screenHeight": 480,
+    "firstScript": ")" +
+           firstScript + R"(",
+    "firstEntry": 0
+  },
+  "tables": {
+    "BGM.dat": [{"file": "Bgm01.ogg", "loopPoint": -1, "volumePercent": 100}],
+    "Visual.dat": [{"image": "Bg01.bmp"}],
+    "Stand.dat": [{}],
+    "Char.dat": [{"name": "Hero"}],
+    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
+    "ConfigString.dat": [{}],
+    "Button.dat": []
+  }
+})";
+}
+
+const char kScript[] = R"(; the first script of the end-to-end game
+entry 0
+block 0
+call 200
+call 201 5, "text"
+end
+)";
+
+const int kStartTimeout = 60000;
+
+// The positions of the lines in the log, or -1 for a missing one.
+std::vector<long> Positions(const std::string& log, const std::vector<std::string>& lines) {
+    std::vector<long> at;
+    for (const std::string& line : lines) {
+        std::string::size_type p = log.find("step: " + line + "\n");
+        at.push_back(p == std::string::npos ? -1 : static_cast<long>(p));
+    }
+    return at;
+}
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(GameJson("Start.bin"), "Start.bin", kScript));
+    e2e::Player player;
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    ASSERT_TRUE(player.Signal(GetParam()));
+    ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
+
+    std::string log = player.Log();
+    // The script ran: its commands reported themselves.
+    EXPECT_NE(log.find("command 200 not built\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("command 201 not built\n"), std::string::npos) << log;
+    // The shutdown ran whole and in order, after the frame loop.
+    std::vector<long> at = Positions(
+        log, {"frame loop", "shutdown: window position", "shutdown: configuration", "shutdown: read marks",
+              "shutdown: main window", "shutdown: script", "shutdown: archives", "shutdown: game data"});
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(at[i], 0) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_GT(at[i], at[i - 1]) << i << "\n" << log;
+        }
+    }
+    // Nothing runs after the last step.
+    EXPECT_EQ(log.find("step:", static_cast<size_t>(at.back()) + 1), std::string::npos) << log;
+    // No question was asked: a headless box would have logged its caption.
+    EXPECT_EQ(log.find("Zeral end-to-end:"), std::string::npos) << log;
+    EXPECT_TRUE(platform::FileExists(folder.file("Save/Config.dat")));
+    EXPECT_TRUE(platform::FileExists(folder.file("Save/Script.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, SignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(EndToEnd, AFirstScriptThatCannotBeLoadedIsNamedOnStderr) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(GameJson("Prologue.bin"), "Start.bin", kScript));
+    e2e::Player player;
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    player.Signal(SIGTERM);
+    ASSERT_EQ(player.Wait(kStartTimeout), 0);
+    std::string log = player.Log();
+    EXPECT_NE(log.find("script: cannot load \"Prologue.bin\"\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not built"), std::string::npos) << log;
+}
+
+TEST(EndToEnd, ASecondCopyEndsSilentlyWhileTheFirstRuns) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(GameJson("Start.bin"), "Start.bin", kScript));
+    e2e::Player first;
+    ASSERT_TRUE(first.Start(folder));
+    ASSERT_TRUE(first.WaitForLog("step: frame loop\n", kStartTimeout)) << first.Log();
+    // The same game, so the same lock; the second copy keeps a log of its own.
+    e2e::Player second;
+    ASSERT_TRUE(second.Start(folder, "second.log"));
+    EXPECT_EQ(second.Wait(kStartTimeout), 0);
+    EXPECT_EQ(second.Log().find("step:"), std::string::npos) << second.Log();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(kStartTimeout), 0);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/config.h"
+#include "game/decode.h"
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/main.h"
+#include "game/main_window.h"
+#include "game/notice_dialog.h"
+#include "game/script.h"
+#include "game/zeral.h"
+#include "platform/file.h"
+#include "platform/window.h"
+#include "tests/game/main/test_game.h"
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+void Record(const char* name) {
+    g_steps.push_back(name);
+}
+
+const std::vector<std::string> kStartup = {
+    "timer and random",
+    "defaults",
+    "save folder",
+    "configuration",
+    "main window",
+    "window position",
+    "rotation tables",
+    "archives",
+    "input",
+    "sound (waits)",
+    "drawing",
+    "managers",
+    "sound cache (waits)",
+    "show window",
+    "full screen",
+    "loading picture",
+    "lists",
+    "system animations (waits)",
+    "system sounds (waits)",
+    "game state",
+    "save headers (waits)",
+    "mouse cursor (waits)",
+    "first script",
+    "bars (waits)",
+    "save panels (waits)",
+    "settings menu, event chart, mode icon (waits)",
+    "font list",
+};
+
+const std::vector<std::string> kShutdown = {
+    "shutdown: pending objects",
+    "shutdown: window position",
+    "shutdown: configuration",
+    "shutdown: read marks",
+    "shutdown: backlog",
+    "shutdown: snapshots",
+    "shutdown: main window",
+    "shutdown: lists",
+    "shutdown: system voice (waits)",
+    "shutdown: script",
+    "shutdown: object manager",
+    "shutdown: sound cache (waits)",
+    "shutdown: animation and picture caches",
+    "shutdown: sound (waits)",
+    "shutdown: drawing",
+    "shutdown: input",
+    "shutdown: archives",
+    "shutdown: backlog and snapshot lists",
+    "shutdown: main window object",
+    "shutdown: rotation tables",
+    "shutdown: game data",
+};
+
+void DrainEvents() {
+    platform::WindowEvent event;
+    while (platform::PollEvent(event)) {
+    }
+}
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_steps.clear();
+        SetStepRecorder(Record);
+        DrainEvents();
+    }
+    void TearDown() override {
+        SetStepRecorder(nullptr);
+        platform::SetBoxHook(nullptr);
+        delete g_main;
+        g_main = nullptr;
+        FreeGameData();
+    }
+
+    // Builds the game and reads its data as the entry does.
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(game.Build(&error)) << error;
+        ASSERT_EQ(LoadGameData(), 1);
+    }
+
+    gametest::TestGame game;
+};
+
+TEST_F(MainTest, StartUpAndShutdownRunInTheirOrderAndWriteTheFiles) {
+    game.firstScript = gametest::ScriptCalling({5});
+    Load();
+    {
+        CZeral app;
+        ASSERT_EQ(app.Init(""), 1);
+        EXPECT_EQ(g_steps, kStartup);
+        ASSERT_NE(g_main, nullptr);
+        EXPECT_EQ(g_wait, SWAIT_RUN);
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        EXPECT_STREQ(g_gameState.scriptName, "Start.bin");
+        ASSERT_NE(g_mainWindow, nullptr);
+        EXPECT_TRUE(g_mainWindow->IsWindow());
+        int w = 0, h = 0;
+        g_mainWindow->GetWindow()->GetClientSize(w, h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+
+        g_steps.clear();
+        platform::PostQuit(0);
+        app.Run();
+        app.ExitInstance();
+        EXPECT_EQ(g_main, nullptr);
+    }
+    EXPECT_EQ(g_steps, kShutdown);
+    EXPECT_EQ(g_mainWindow, nullptr);
+    EXPECT_EQ(g_systemPack, nullptr);
+    EXPECT_TRUE(platform::FileExists(game.file("Save/Config.dat")));
+    EXPECT_TRUE(platform::FileExists(game.file("Save/Script.dat")));
+}
+
+TEST_F(MainTest, TheFirstFrameRunsTheScriptUntilItEnds) {
+    game.firstScript = gametest::ScriptCalling({5, 6, 5});
+    Load();
+    CZeral app;
+    ASSERT_EQ(app.Init(""), 1);
+    testing::internal::CaptureStderr();
+    g_main->Update();
+    std::string log = testing::internal::GetCapturedStderr();
+    // Each command not built says so once, whatever the number of calls.
+    EXPECT_NE(log.find("command 5 not built\n"), std::string::npos);
+    EXPECT_NE(log.find("command 6 not built\n"), std::string::npos);
+    EXPECT_EQ(log.find("command 5 not built\n"), log.rfind("command 5 not built\n"));
+    EXPECT_EQ(g_wait, SWAIT_IDLE);
+    // The block left at the end is marked read.
+    EXPECT_TRUE(g_main->script->IsBlockRead(0));
+    app.ExitInstance();
+}
+
+TEST_F(MainTest, AFirstScriptThatCannotBeLoadedIsNamedOnStderr) {
+    game.description = gametest::DefaultDescription();
+    std::string::size_type at = game.description.find("\"Start.bin\"");
+    game.description.replace(at, 11, "\"Missing.bin\"");
+    Load();
+    CZeral app;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(app.Init(""), 1);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("script: cannot load \"Missing.bin\""), std::string::npos) << log;
+    // The game starts blank: the first frame finds the machine empty and the script idle.
+    g_main->Update();
+    EXPECT_EQ(g_wait, SWAIT_IDLE);
+    app.ExitInstance();
+}
+
+TEST_F(MainTest, AMissingRequiredArchiveAsksAndCancelEndsStartUpThroughTheShutdown) {
+    game.missing = {"Face"};
+    Load();
+    std::vector<platform::BoxRequest> boxes;
+    platform::SetBoxHook([&](const platform::BoxRequest& request) {
+        boxes.push_back(request);
+        return platform::ANSWER_CANCEL;
+    });
+    CZeral app;
+    EXPECT_EQ(app.Init(""), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    // The system record's text and caption, shown in UTF-8.
+    EXPECT_EQ(boxes[0].text,
+              "\xE3\x82\xA2\xE3\x83\xBC\xE3\x82\xAB\xE3\x82\xA4\xE3\x83\x96\xE3\x81\x8C\xE8\xA6\x8B\xE3\x81"
+              "\xA4\xE3\x81\x8B\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93");
+    EXPECT_EQ(boxes[0].caption, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
+    EXPECT_TRUE(boxes[0].owned);
+    EXPECT_EQ(boxes[0].type & platform::BOX_ICONS, platform::BOX_ICON_WARNING);
+    EXPECT_EQ(g_steps.back(), "archives");
+    g_steps.clear();
+    app.ExitInstance();
+    EXPECT_EQ(g_steps, kShutdown);
+    EXPECT_TRUE(platform::FileExists(game.file("Save/Config.dat")));
+}
+
+TEST_F(MainTest, OkRetriesTheArchiveInTheProgramFolder) {
+    game.missing = {"Stand"};
+    Load();
+    int asked = 0;
+    platform::SetBoxHook([&](const platform::BoxRequest&) {
+        // The player puts the archive in place before answering the second time.
+        if (++asked == 2) {
+            game.missing.clear();
+            std::string error;
+            EXPECT_TRUE(game.WriteArchive("Stand", {{"Readme.txt", {'x'}}}, &error)) << error;
+        }
+        return platform::ANSWER_OK;
+    });
+    CZeral app;
+    EXPECT_EQ(app.Init(""), 1);
+    EXPECT_EQ(asked, 2);
+    app.ExitInstance();
+}
+
+TEST_F(MainTest, ClosingTheWindowAsksAndNoKeepsTheGame) {
+    Load();
+    CZeral app;
+    ASSERT_EQ(app.Init(""), 1);
+    DrainEvents();
+    struct Case {
+        int answer;
+        bool quits;
+    } cases[] = {{platform::ANSWER_NO, false}, {platform::ANSWER_YES, true}};
+    for (const Case& c : cases) {
+        platform::BoxRequest seen;
+        platform::SetBoxHook([&](const platform::BoxRequest& request) {
+            seen = request;
+            return c.answer;
+        });
+        g_ignoreInput = 0;
+        platform::WindowEvent close;
+        close.kind = platform::WindowEvent::CLOSE;
+        close.window = g_mainWindow->GetWindow();
+        CApp::DispatchEvent(close);
+        EXPECT_EQ(seen.rawText, GetEdition().Text(TEXT_CONFIRM_QUIT));
+        // "ゲームを終了しますか？" with the game's caption.
+        EXPECT_EQ(seen.text,
+                  "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE3\x82\x92\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3"
+                  "\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F");
+        EXPECT_EQ(seen.caption, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
+        EXPECT_EQ(seen.escapeAnswer, platform::ANSWER_NO);
+        EXPECT_EQ(g_ignoreInput, c.quits ? 0 : 1);
+        platform::WindowEvent next;
+        bool quit = platform::PollEvent(next) && next.kind == platform::WindowEvent::QUIT;
+        EXPECT_EQ(quit, c.quits);
+        EXPECT_TRUE(g_mainWindow->IsWindow());  // never destroyed here
+    }
+    app.ExitInstance();
+}
+
+TEST_F(MainTest, WheelAndActivationReachTheGlobals) {
+    CMainWindow window;
+    window.OnMouseWheel(0xFF88u);  // one notch toward the player
+    EXPECT_EQ(g_wheelRaw, -120);
+    window.OnMouseWheel(120u);
+    EXPECT_EQ(g_wheelRaw, 120);
+    window.OnActivateApp(0);
+    EXPECT_EQ(g_windowActive, 0);
+    window.OnActivateApp(1);
+    EXPECT_EQ(g_windowActive, 1);
+}
+
+TEST_F(MainTest, TheNoticeCanBeDismissedForGood) {
+    struct Case {
+        int answer;
+        int dismissed;
+    } cases[] = {{DIALOG_OK, 0}, {DIALOG_CANCEL, 0}, {0x10000 + NOTICE_CHECK_ID, 1}};
+    CApp app;
+    app.Init("");
+    for (const Case& c : cases) {
+        platform::BoxRequest seen;
+        platform::SetBoxHook([&](const platform::BoxRequest& request) {
+            seen = request;
+            return c.answer;
+        });
+        SetConfigDefaults();
+        ASSERT_EQ(g_config.noticeDismissed, 0);
+        g_config.fullScreen = 1;
+        CMain main;
+        main.ShowNotice();
+        EXPECT_EQ(g_config.noticeDismissed, c.dismissed);
+        EXPECT_EQ(g_config.fullScreen, 1);  // restored after the notice
+        EXPECT_NE(
+            seen.text.find(
+                "\xE7\x94\xBB\xE9\x9D\xA2\xE3\x81\xAE\xE6\x8F\x8F\xE7\x94\xBB\xE3\x81\xAB"
+                "DirectX\xE3\x82\x92\xE4\xBD\xBF\xE7\x94\xA8\xE3\x81\x99\xE3\x82\x8B\xE8\xA8\xAD\xE5\xAE\x9A"
+                "\xE3\x81\xA7\xE8\xB5\xB7\xE5\x8B\x95\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"),
+            std::string::npos);
+        ASSERT_EQ(seen.buttons.size(), 2u);
+        EXPECT_EQ(
+            seen.buttons[1].text,
+            "\xE4\xBB\x8A\xE5\xBE\x8C\xE3\x81\x93\xE3\x81\xAE\xE3\x82\xA6\xE3\x82\xA3\xE3\x83\xB3\xE3\x83\x89"
+            "\xE3\x82\xA6\xE3\x82\x92\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84");
+    }
+}
+
+TEST_F(MainTest, DispatchReportsEachCommandOnceAndNothingWhileLocked) {
+    CMain main;
+    ScriptArgs args{};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(main.Dispatch(200, &args), 0);
+    EXPECT_EQ(main.Dispatch(200, &args), 0);
+    main.dispatchLock = 1;
+    EXPECT_EQ(main.Dispatch(201, &args), 0);
+    main.dispatchLock = 0;
+    EXPECT_EQ(main.Dispatch(202, &args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 200 not built\ncommand 202 not built\n");
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "tests/game/main/test_game.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "game/decode.h"
+#include "platform/file.h"
+#include "tools/game_data/gamedata_tool.h"
+
+namespace gametest {
+
+namespace {
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string DefaultDescription() {
+    return R"({
+  "codepage": 932,
+  "system": {
+    "appName": "ZeralTest",
+    "caption": "\u30c6\u30b9\u30c8\u30b2\u30fc\u30e0",
+    "cdLabel": "ZERALTEST",
+    "missingArchiveText": "\u30a2\u30fc\u30ab\u30a4\u30d6\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093",
+    "screenWidth": 640,
+    "screenHeight": 480,
+    "firstScript": "Start.bin",
+    "firstEntry": 0,
+    "titleScript": "Start.bin"
+  },
+  "tables": {
+    "BGM.dat": [{"file": "Bgm01.ogg", "title": "Theme", "loopPoint": -1, "volumePercent": 100}],
+    "Visual.dat": [{"image": "Bg01.bmp"}],
+    "Stand.dat": [{}],
+    "Char.dat": [{"name": "Hero"}],
+    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
+    "ConfigString.dat": [{}],
+    "Button.dat": []
+  }
+})";
+}
+
+std::string ScriptCalling(const std::vector<int>& calls) {
+    std::string out;
+    PutU32(out, static_cast<uint32_t>(calls.size() + 3));
+    PutU32(out, OP_ENTRY), PutU32(out, 0);
+    PutU32(out, OP_BLOCK), PutU32(out, 0);
+    for (int id : calls)
+        PutU32(out, OP_CALL), PutU32(out, static_cast<uint32_t>(id));
+    PutU32(out, OP_END), PutU32(out, 0);
+    PutU32(out, 0);
+    return out;
+}
+
+TestGame::TestGame() {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) oldFolder_ = cwd;
+}
+
+TestGame::~TestGame() {
+    if (!oldFolder_.empty()) platform::SetWorkingFolder(oldFolder_);
+}
+
+bool TestGame::WriteArchive(const std::string& name, const std::vector<pac::Member>& members,
+                            std::string* error) {
+    if (std::find(missing.begin(), missing.end(), name) != missing.end()) return true;
+    return pac::WriteArchive(dir_.file(name + ".pac"), members, pac::Options(), error);
+}
+
+bool TestGame::Build(std::string* error) {
+    gamedata::Members data;
+    std::string reason;
+    if (!gamedata::BuildMembers(description, data, reason)) {
+        if (error) *error = reason;
+        return false;
+    }
+    std::vector<pac::Member> config;
+    for (const auto& member : data)
+        config.push_back({member.first, Bytes(member.second)});
+    std::vector<pac::Member> readme = {{"Readme.txt", Bytes("test\n")}};
+    std::vector<pac::Member> system = readme;
+    system.insert(system.end(), systemMembers.begin(), systemMembers.end());
+    bool ok = WriteArchive("Config", config, error) && WriteArchive("Stand", readme, error) &&
+              WriteArchive("Face", readme, error) && WriteArchive("System", system, error) &&
+              WriteArchive("Visual", readme, error) &&
+              WriteArchive("Script", {{"Start.bin", Bytes(firstScript)}}, error);
+    return ok && platform::SetWorkingFolder(dir_.path());
+}
+
+}  // namespace gametest
