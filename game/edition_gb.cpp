@@ -1,5 +1,6 @@
 // The GB2312 edition (game-gb): its texts and fixed characters. This file is UTF-8 and is compiled with
-// -fexec-charset=CP936, so every literal below is stored in the edition's code page.
+// -fexec-charset=CP936 (or rewritten by tools/edition/edition_bytes for other compilers), so every literal
+// below is stored in the edition's code page.
 #include "game/edition.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The Shift-JIS edition (game): its texts and fixed characters. This file is UTF-8 and is compiled with
-// -fexec-charset=CP932, so every literal below is stored in the edition's code page.
+// -fexec-charset=CP932 (or rewritten by tools/edition/edition_bytes for other compilers), so every literal
+// below is stored in the edition's code page.
 #include "game/edition.h"
 
 namespace {

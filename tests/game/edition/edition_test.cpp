@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -252,6 +253,54 @@ size_t NonAsciiLiteral(const std::string& src) {
         }
     }
     return std::string::npos;
+}
+
+// C escapes of a literal's contents as the converted edition sources use them.
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() + 1 && text[i + 1] == 'x') {
+            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else if (text[i] == '\\' && i + 1 < text.size()) {
+            out += text[i + 1];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The rewrite for compilers without -fexec-charset gives the same bytes as gcc's conversion.
+TEST(EditionSourcesTest, ConvertedSourcesHoldTheSameBytes) {
+    struct Source {
+        const Edition* edition;
+        const char* file;
+        const char* codePage;
+    };
+    const Source sources[] = {{&kEditionSjis, "game/edition_sjis.cpp", "CP932"},
+                              {&kEditionGb, "game/edition_gb.cpp", "CP936"}};
+    testsupport::TempDir dir;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.file);
+        std::string out = dir.file("converted.cpp");
+        std::string command = testsupport::BuildPath("tools/edition_bytes") + " " +
+                              testsupport::SourcePath(source.file) + " " + out + " " + source.codePage;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string converted = testsupport::ReadFile(out);
+        EXPECT_EQ(NonAsciiLiteral(converted), std::string::npos);
+        std::map<std::string, std::string> entries = SourceEntries(converted);
+        ASSERT_EQ(entries.size(), static_cast<size_t>(TEXT_COUNT));
+        for (int i = 0; i < TEXT_COUNT; ++i) {
+            EXPECT_EQ(Unescape(entries[EditionTextName(i)]), source.edition->Text(i)) << EditionTextName(i);
+        }
+    }
+    // A text the code page cannot hold is refused.
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.cpp"), "const char* s = \"\xE2\x99\xAA\";\n"));
+    std::string command = testsupport::BuildPath("tools/edition_bytes") + " " + dir.file("bad.cpp") + " " +
+                          dir.file("bad.out") + " CP936 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
 }
 
 // Only the two edition files may hold non-ASCII text; every other source stays plain ASCII so that
