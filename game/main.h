@@ -4,8 +4,9 @@
 // writes the game's files and takes everything down again in a fixed order (Finalize).
 //
 // The controller's code is split by concern: main_startup.cpp (start-up and shutdown), main_frame.cpp
-// (the update of one frame), main_commands.cpp (the script's commands), main_state.cpp (scripts, read
-// marks and the game state).
+// (the update of one frame), main_dispatch.cpp and command_table.cpp (the script's commands),
+// script_runner.cpp (the script runner and its waits), main_state.cpp (scripts, read marks and the game
+// state).
 
 #include "engine/util/base.h"
 #include "game/screen_effects.h"
@@ -129,8 +130,22 @@ public:
     void UpdateSkipFlag();
     void UpdateSceneEffects();
 
-    // The script's commands (main_commands.cpp): the entry the script machine calls.
+    // The script's commands (main_dispatch.cpp): the entry the script machine calls.
     int Dispatch(int id, const ScriptArgs* args);
+
+    // The script runner (script_runner.cpp): re-entering a script, the fast-forward, the event handler
+    // of choices made of script objects, and the jump, call and return commands.
+    int SkipCommand();
+    void SkipToUnread();
+    int RunScriptEvent(int event, int id);
+    int IsTextRead();
+    void CmdJumpFile(const char* file, int entry);
+    void CmdJumpEvent(int event);
+    void CmdJumpLabel(int entry);
+    void CmdCallFile(const char* file, int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6,
+                     int a7);
+    void CmdCallLabel(int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+    void CmdReturn();
 
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
@@ -172,6 +187,14 @@ public:
     int clickSkip = 0;
 
 private:
+    // The script runner's own steps (script_runner.cpp).
+    bool TestWait();
+    bool TimerWaitMet();
+    void EndChoiceWait();
+    void StartExtraScene();
+    void SetArgVar(int index, int value);
+    void SetCallArgs(const int* values);
+    int PushCall(const char* returnScript);
     int m_finalized = 0;
 };
 

@@ -22,9 +22,6 @@
 #include "platform/window.h"
 
 namespace {
-// A script that calls commands without end and never waits would keep the frame forever; after this
-// many calls the frame ends and the script goes on in the next one.
-const int kMaxCallsPerFrame = 100000;
 // Frames without mouse use after which hover tests stop.
 const int kMouseIdleFrames = 300;
 
@@ -215,16 +212,4 @@ void CMain::Draw() {
 void CMain::Present() {
     // A movie draws into a window of its own.
     if (g_draw && !MoviePlaying()) g_draw->Present();
-}
-
-void CMain::UpdateScript() {
-    // Of the waits, only running and idle exist until the objects they test join; every other wait
-    // value holds the script.
-    if (!script) return;
-    for (int calls = 0; g_wait == SWAIT_RUN && calls < kMaxCallsPerFrame; ++calls) {
-        if (script->Run() == 0) {
-            g_wait = SWAIT_IDLE;
-            break;
-        }
-    }
 }

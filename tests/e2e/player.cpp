@@ -90,6 +90,12 @@ bool Player::Start(const GameFolder& folder, const std::string& logName) {
     env.push_back("SDL_AUDIODRIVER=dummy");
     env.push_back("ZERAL_TRACE=1");
     env.push_back("XDG_RUNTIME_DIR=" + folder.path());  // the instance lock stays in the test's folder
+    for (const std::string& entry : environment) {
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        for (auto it = env.begin(); it != env.end();)
+            it = it->rfind(name, 0) == 0 ? env.erase(it) : it + 1;
+        env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& entry : env)
         envp.push_back(entry.data());

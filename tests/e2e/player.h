@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -34,6 +35,9 @@ public:
     // Starts build/game in the folder with SDL's dummy drivers and ZERAL_TRACE set; its standard error
     // goes to the file logName of the folder.
     bool Start(const GameFolder& folder, const std::string& logName = "stderr.log");
+    // Variables ("NAME=value") that replace the defaults above or add to them, for the next Start.
+    std::vector<std::string> environment;
+    pid_t pid() const { return pid_; }
     // Waits until standard error holds text; false after timeoutMs.
     bool WaitForLog(const std::string& text, int timeoutMs);
     bool Signal(int signal);

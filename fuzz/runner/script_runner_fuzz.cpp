@@ -1,0 +1,72 @@
+// Any compiled script run by the script runner through the real dispatcher for a few frames, then
+// fast-forwarded and given a choice event: the call stack, the jumps, the string buffers, the range
+// checks and the waits meet whatever the script passes. The input is also "a.bin" and "b.bin" in the
+// working folder, so that jumps and calls to those names load it again.
+
+#include <cstdio>
+
+#include "fuzz/gamedata/fuzz_game.h"
+#include "game/command_table.h"
+#include "game/game_state.h"
+#include "game/main.h"
+#include "game/script.h"
+#include "game/script_runner.h"
+
+namespace {
+
+void WriteInput(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name, "wb");
+    if (!f) return;
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+CMain* Controller() {
+    // One controller for the whole run: its shutdown writes the settings, which a fuzz run does not need.
+    static CMain* main = [] {
+        CMain* m = new CMain;
+        m->script = new CScript;
+        return m;
+    }();
+    return main;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzgame::EnterScratchFolder();
+    WriteInput("a.bin", data, size);
+    WriteInput("b.bin", data, size);
+    // Looping scripts end their frame soon, so that the fuzzer runs many inputs.
+    g_scriptCallsPerFrame = 2000;
+    g_scriptCallsPerRun = 5000;
+    CMain* main = Controller();
+    g_main = main;
+    ResetGameStateBlock(g_gameState);
+    g_gameState.scriptName[0] = '\0';
+    for (int i = 0; i < 8; ++i)
+        g_system.argVars[i] = i == 7 ? 5000 : 990 + i;  // one variable number out of range
+    g_headless = 0;
+    main->dispatchLock = 0;
+    if (!main->script->LoadImage(data, size)) return 0;
+    g_wait = SWAIT_RUN;
+    for (int frame = 0; frame < 3; ++frame) {
+        main->UpdateScript();
+        // Whatever the script waits for ends, as its object would.
+        if (g_wait != SWAIT_IDLE) g_wait = SWAIT_RUN;
+    }
+    g_gameState.choiceHandlerLabel = size > 0 ? data[0] % 4 : -1;
+    main->RunScriptEvent(2, 1);
+    main->SkipToUnread();
+    main->SkipCommand();
+    if (g_gameState.callDepth < -1 || g_gameState.callDepth >= GS_CALL_DEPTH) __builtin_trap();
+    if (main->dispatchLock != 0 || g_headless != 0) __builtin_trap();
+    for (int i = 0; i < COMMAND_STRING_BUFFERS; ++i) {
+        size_t n = 0;
+        while (n < COMMAND_STRING_SIZE && g_commandStrings[i][n])
+            ++n;
+        if (n == COMMAND_STRING_SIZE) __builtin_trap();
+    }
+    g_main = nullptr;
+    return 0;
+}

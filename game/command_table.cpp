@@ -1,0 +1,408 @@
+// The command table and the parsing of its argument texts.
+
+#include "game/command_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "game/main.h"
+
+namespace {
+
+// Reads argument i of a call as the handler's parameter type asks: an int is the value, a string is
+// the address of the argument's buffer.
+template <class T>
+struct ArgAs;
+template <>
+struct ArgAs<int> {
+    static int Get(const CommandCall& call, size_t i) { return i < COMMAND_MAX_ARGS ? call.value[i] : 0; }
+};
+template <>
+struct ArgAs<const char*> {
+    static const char* Get(const CommandCall& call, size_t i) {
+        return i < COMMAND_STRING_BUFFERS && call.text[i] ? call.text[i] : "";
+    }
+};
+
+// Turns a typed CMain handler into a table entry: its parameters are filled from the call in argument
+// order, and a handler that returns nothing returns 0.
+template <auto F>
+struct Bind;
+template <class R, class... A, R (CMain::*F)(A...)>
+struct Bind<F> {
+    static int Call(CMain& main, const CommandCall& call) {
+        return Invoke(main, call, std::index_sequence_for<A...>{});
+    }
+    template <size_t... I>
+    static int Invoke(CMain& main, const CommandCall& call, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            (main.*F)(ArgAs<A>::Get(call, I)...);
+            return 0;
+        } else {
+            return (main.*F)(ArgAs<A>::Get(call, I)...);
+        }
+    }
+};
+
+CommandInfo kCommands[COMMAND_COUNT] = {
+    {0, "CMain::CmdNewGame", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {1, "CMain::CmdSaveMenu", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {2, "CMain::CmdLoadMenu", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {3, "CMain::CmdConfigMenu", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {4, "CMain::CmdEventSheet", "p0:egroup", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {5, "CMain::CmdCgGallery", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {6, "CMain::CmdMusicGallery", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {7, "CMain::CmdReplayGallery", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {8, "CMain::CmdEventGallery", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {9, "CMain::CmdExit", "p0", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {10, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {11, "CMain::CmdRandom", "p0", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {12, "CMain::CmdMovie", "s0 p1 p2", FF_IDLE, false, FAMILY_FLOW, CommandNotBuilt},
+    {13, "CMain::CmdWait", "p0 p1", FF_IDLE, false, FAMILY_FLOW, CommandNotBuilt},
+    {14, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {15, "CMain::CmdShowCursor", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {16, "CMain::CmdHideCursor", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {17, "CMain::CmdEnterScenario", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {18, "CMain::CmdLeaveScenario", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {19, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {20, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {21, "CMain::CmdMessageBox", "s0", FF_IDLE, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {22, "CMain::CmdSetEvent", "p0:estate", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {23, "CMain::CmdGetEventGroupValue", "p0:egroup p1:eword", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {24, "CMain::CmdGetEventValue", "p0:event", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {25, "CMain::CmdGetEventCharacter", "p0:event p1:echar", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {26, "CMain::CmdSetDate", "p0 p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {27, "CMain::CmdShowDayWindow", "", FF_RECORDS, false, FAMILY_FLOW, CommandNotBuilt},
+    {28, "CMain::CmdHideDayWindow", "", FF_RECORDS, false, FAMILY_FLOW, CommandNotBuilt},
+    {29, "CMain::CmdSystemSound", "p0:sysse", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+    {30, "CMain::CmdSystemVoice", "p0", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+    {31, "CMain::CmdInfoMessage", "s0 p1", FF_ACTS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {32, "CMain::CmdSetSaveTitle", "s0", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {33, "CMain::CmdCancelAutoSkip", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {34, "CMain::CmdEndHeadless", "", FF_ENDS, false, FAMILY_FLOW, CommandNotBuilt},
+    {35, "CMain::CmdClickJumpOff", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {36, "CMain::CmdClickJumpOn", "p0", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {37, "CMain::CmdAllowSkip", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {38, "CMain::CmdForbidSkip", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {39, "CMain::CmdRequestAutoSave", "", FF_IDLE, false, FAMILY_FLOW, CommandNotBuilt},
+    {40, "CMain::FindStandRecord", "p0 p1", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {41, "CMain::CmdClockToVars", "p0:var* p1:var* p2:var* p3:var* p4:var* p5:var*", FF_ACTS, false,
+     FAMILY_FLOW, CommandNotBuilt},
+    {42, "CMain::CmdDebugMessage", "s0 p1 p2 p3 p4 p5 p6 p7 p8", FF_ACTS, false, FAMILY_FLOW,
+     CommandNotBuilt},
+    {43, "CMain::IsReplayMode", "", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {44, "CMain::IsEventMode", "", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {45, "CMain::CmdShowFaces", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {46, "CMain::CmdHideFaces", "", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {47, "CMain::CmdCreateImageObject", "p0:object s1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {48, "CMain::CmdCreateAnimeObject", "p0:object s1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {49, "CMain::CmdCreateRectObject", "p0:object p1 p2 p3 p4 p5 p6 p7 p8", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {50, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {51, "CMain::CmdDeleteObject", "p0:object*", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {52, "CMain::CmdObjectMove", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {53, "CMain::CmdObjectVelocity", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {54, "CMain::CmdObjectOrbit", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {55, "CMain::CmdObjectZoom", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {56, "CMain::CmdObjectZoomPulse", "p0:object p1 p2 p3", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {57, "CMain::CmdObjectRotate", "p0:object p1 p2 p3", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {58, "CMain::CmdObjectSpin", "p0:object p1 p2 p3", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {59, "CMain::CmdObjectShake", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {60, "CMain::CmdObjectWave", "p0:object p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {61, "CMain::CmdObjectFade", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {62, "CMain::CmdObjectAlphaPulse", "p0:object p1 p2 p3", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {63, "CMain::CmdObjectCameraFollow", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {64, "CMain::CmdObjectMusicSync", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {65, "CMain::CmdObjectTile", "p0:object p1 p2", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {66, "CMain::CmdObjectButton", "p0:object p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {67, "CMain::CmdObjectFlags", "p0:object p1", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {68, "CMain::CmdWaitObject", "p0:object*", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {69, "CMain::CmdWaitObjectMove", "p0:object", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {70, "CMain::CmdWaitObjectZoom", "p0:object", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {71, "CMain::CmdWaitObjectRotate", "p0:object", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {72, "CMain::CmdWaitObjectShake", "p0:object", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {73, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {74, "CMain::CmdWaitObjectFade", "p0:object", FF_IDLE, false, FAMILY_OBJECT, CommandNotBuilt},
+    {75, "CMain::CmdPauseObjects", "p0", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {76, "CMain::CmdGetObjectX", "p0:object", FF_RECORDS, true, FAMILY_OBJECT, CommandNotBuilt},
+    {77, "CMain::CmdGetObjectY", "p0:object", FF_RECORDS, true, FAMILY_OBJECT, CommandNotBuilt},
+    {78, "CMain::CmdCreateObjectSet", "p0:set s1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {79, "CMain::CmdDeleteObjectSet", "p0:set*", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {80, "CMain::CmdObjectSetInterval", "p0:set p1 p2", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {81, "CMain::CmdObjectSetBounds", "p0:set p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {82, "CMain::CmdObjectSetSpawnArea", "p0:set p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {83, "CMain::CmdObjectSetRotationRange", "p0:set p1 p2", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {84, "CMain::CmdPreloadImage", "p0:preload s1", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {85, "CMain::CmdPreloadAnime", "p0:preload s1", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {86, "CMain::CmdPreloadVisual", "p0:preload p1:visual", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {87, "CMain::CmdPreloadStand", "p0:preload p1:stand", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {88, "CMain::CmdPreloadSound", "p0:preload s1", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {89, "CMain::CmdDeletePreload", "p0:preload*", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {90, "CMain::CmdObjectSetZoomRange", "p0:set p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {91, "CMain::CmdObjectSetVelocityRange", "p0:set p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {92, "CMain::CmdObjectSetSpinRange", "p0:set p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT,
+     CommandNotBuilt},
+    {93, "CMain::CmdObjectSetFade", "p0:set p1 p2 p3 p4", FF_RECORDS, false, FAMILY_OBJECT, CommandNotBuilt},
+    {94, "CMain::CmdSetChoiceText", "p0:choice s1", FF_ACTS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {95, "CMain::CmdChoiceMenu", "", FF_WAITS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {96, "CMain::CmdChoiceButtons", "p0 p1", FF_WAITS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {97, "CMain::CmdShowEventInfo", "p0 p1 p2:event", FF_ACTS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {98, "CMain::CloseHelpChip", "", FF_ACTS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {99, "CMain::CmdShowVisual", "p0:visual* p1 p2 p3 p4", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {100, "CMain::CmdHideVisual", "", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {101, "CMain::CmdAddVisualString", "s0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {102, "CMain::CmdFadeInFromBlack", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {103, "CMain::CmdFadeOutToBlack", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {104, "CMain::CmdFadeInFromWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {105, "CMain::CmdFadeOutToWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {106, "CMain::CmdWhiteAddIn", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {107, "CMain::CmdWhiteAddOut", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {108, "CMain::CmdChangeTone", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {109, "CMain::CmdCrossFade", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {110, "CMain::CmdFadeInFromBlackEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {111, "CMain::CmdFadeOutToBlackEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {112, "CMain::CmdFadeInFromWhiteEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {113, "CMain::CmdFadeOutToWhiteEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {114, "CMain::CmdWhiteAddInEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {115, "CMain::CmdWhiteAddOutEx", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {116, "CMain::CmdCrossFadeEx", "p0 p1 p2 p3 p4 p5 p6 p7 p8 p9", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {117, "CMain::CmdFadeInFromBlackFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {118, "CMain::CmdFadeOutToBlackFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {119, "CMain::CmdFadeInFromWhiteFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {120, "CMain::CmdFadeOutToWhiteFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {121, "CMain::CmdWhiteAddInFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {122, "CMain::CmdWhiteAddOutFull", "p0 p1 p2 p3 p4 p5 p6", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {123, "CMain::CmdCrossFadeFull", "p0 p1 p2 p3 p4 p5 p6 p7 p8 p9 p10 p11", FF_RECORDS, false, FAMILY_SCENE,
+     CommandNotBuilt},
+    {124, "CMain::CmdMosaicIn", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {125, "CMain::CmdMosaicOut", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {126, "CMain::CmdMosaicInWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {127, "CMain::CmdMosaicOutWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {128, "CMain::CmdScrollIn", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {129, "CMain::CmdScrollOut", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {130, "CMain::CmdScrollInWhite", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {131, "CMain::CmdScrollOutWhite", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {132, "CMain::CmdScrollCrossFade", "p0 p1 p2 p3", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {133, "CMain::CmdCurtainIn", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {134, "CMain::CmdCurtainOut", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {135, "CMain::CmdFilterIn", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {136, "CMain::CmdFilterOut", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {137, "CMain::CmdFilterInWhite", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {138, "CMain::CmdFilterOutWhite", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {139, "CMain::CmdFilterCrossFade", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {140, "CMain::CmdWaveIn", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {141, "CMain::CmdWaveOut", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {142, "CMain::CmdWaveInWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {143, "CMain::CmdWaveOutWhite", "p0 p1", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {144, "CMain::CmdWaitTransition", "", FF_IDLE, false, FAMILY_SCENE, CommandNotBuilt},
+    {145, "CMain::CmdQuake", "p0 p1 p2 p3", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {146, "CMain::CmdScreenWave", "p0 p1 p2 p3 p4", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {147, "CMain::CmdZoom", "p0 p1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {148, "CMain::CmdAfterimage", "p0 p1 p2", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {149, "CMain::CmdPan", "p0 p1 p2 p3", FF_RECORDS, false, FAMILY_SCENE, CommandNotBuilt},
+    {150, "CMain::CmdWaitQuake", "", FF_IDLE, false, FAMILY_SCENE, CommandNotBuilt},
+    {151, "CMain::CmdWaitScreenWave", "", FF_IDLE, false, FAMILY_SCENE, CommandNotBuilt},
+    {152, "CMain::CmdWaitZoom", "", FF_IDLE, false, FAMILY_SCENE, CommandNotBuilt},
+    {153, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
+    {154, "CMain::CmdWaitPan", "", FF_IDLE, false, FAMILY_SCENE, CommandNotBuilt},
+    {155, "CMain::CmdShowStand", "p0:stand p1:slot p2 p3 p4", FF_RECORDS, false, FAMILY_STAND,
+     CommandNotBuilt},
+    {156, "CMain::CmdRemoveStand", "p0:slot* p1 p2 p3", FF_RECORDS, false, FAMILY_STAND, CommandNotBuilt},
+    {157, "CMain::CmdMoveStand", "p0:slot p1:slot p2 p3", FF_RECORDS, false, FAMILY_STAND, CommandNotBuilt},
+    {158, "CMain::CmdStandHop", "p0:slot p1", FF_IDLE, false, FAMILY_STAND, CommandNotBuilt},
+    {159, "CMain::CmdStandSink", "p0:slot p1", FF_IDLE, false, FAMILY_STAND, CommandNotBuilt},
+    {160, "CMain::CmdStandShake", "p0:slot p1", FF_IDLE, false, FAMILY_STAND, CommandNotBuilt},
+    {161, "CMain::CmdStandOffset", "p0:slot p1 p2 p3 p4", FF_RECORDS, false, FAMILY_STAND, CommandNotBuilt},
+    {162, "CMain::CmdOpenMessageWindow", "p0", FF_RECORDS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {163, "CMain::CmdCloseMessageWindow", "", FF_RECORDS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {164, "CMain::CmdMessage", "p0 p1:stand* s2 s3", FF_RECORDS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {165, "CMain::CmdAppendMessage", "s0", FF_RECORDS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {166, "CMain::CmdClearMessage", "", FF_RECORDS, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {167, "CMain::CmdWaitClick", "", FF_IDLE, false, FAMILY_MESSAGE, CommandNotBuilt},
+    {168, "CMain::CmdSetVar", "p0:var p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {169, "CMain::CmdGetVar", "p0:var", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {170, "CMain::CmdSetFlag", "p0:flag p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {171, "CMain::CmdGetFlag", "p0:flag", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {172, "CMain::CmdSetCgFlag", "p0:cg p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {173, "CMain::CmdGetCgFlag", "p0:cg", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {174, "CMain::CmdSetBgmFlag", "p0:bgmflag p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {175, "CMain::CmdGetBgmFlag", "p0:bgmflag", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {176, "CMain::CmdSetReplayFlag", "p0:replay p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {177, "CMain::CmdGetReplayFlag", "p0:replay", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {178, "CMain::CmdSetEventFlag", "p0:estate p1", FF_ACTS, false, FAMILY_FLOW, CommandNotBuilt},
+    {179, "CMain::CmdGetEventFlag", "p0:estate", FF_ACTS, true, FAMILY_FLOW, CommandNotBuilt},
+    {180, "CMain::CmdJumpFile", "s0 p1", FF_ACTS, false, FAMILY_RUNNER, Bind<&CMain::CmdJumpFile>::Call},
+    {181, "CMain::CmdJumpEvent", "p0:event", FF_ACTS, false, FAMILY_RUNNER, Bind<&CMain::CmdJumpEvent>::Call},
+    {182, "CMain::CmdJumpLabel", "p0", FF_ACTS, false, FAMILY_RUNNER, Bind<&CMain::CmdJumpLabel>::Call},
+    {183, "CMain::CmdCallFile", "s0 p1 p2 p3 p4 p5 p6 p7 p8 p9", FF_ACTS, false, FAMILY_RUNNER,
+     Bind<&CMain::CmdCallFile>::Call},
+    {184, "CMain::CmdCallLabel", "p0 p1 p2 p3 p4 p5 p6 p7 p8", FF_ACTS, false, FAMILY_RUNNER,
+     Bind<&CMain::CmdCallLabel>::Call},
+    {185, "CMain::CmdReturn", "", FF_ACTS, false, FAMILY_RUNNER, Bind<&CMain::CmdReturn>::Call},
+    {186, "CMain::CmdPlaySeOnce", "s0 p1 p2", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {187, "CMain::CmdPlaySe", "p0:channel s1 p2 p3", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {188, "CMain::CmdPlaySeFade", "p0:channel s1 p2 p3 p4 p5", FF_RECORDS, false, FAMILY_SOUND,
+     CommandNotBuilt},
+    {189, "CMain::CmdStopSe", "p0:channel* p1 p2", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {190, "CMain::CmdSeVolume", "p0:channel p1 p2", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {191, "CMain::CmdKillSe", "p0:channel*", FF_RECORDS_UNLESS_ALL, false, FAMILY_SOUND, CommandNotBuilt},
+    {192, "CMain::CmdWaitSe", "p0:channel*", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+    {193, "CMain::CmdPlayBgm", "p0:bgm p1 p2", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {194, "CMain::CmdPlayBgm2", "p0:bgm p1 p2", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {195, "CMain::CmdPlayBgmEx", "p0:bgm p1 p2 p3 p4", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {196, "CMain::CmdPlayBgm2Ex", "p0:bgm p1 p2 p3 p4", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {197, "CMain::CmdStopBgm", "p0 p1", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {198, "CMain::CmdStopBgm2", "p0 p1", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {199, "CMain::CmdBgmVolume", "p0 p1", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {200, "CMain::CmdBgm2Volume", "p0 p1", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {201, "CMain::CmdBgmOff", "", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {202, "CMain::CmdBgm2Off", "", FF_RECORDS, false, FAMILY_SOUND, CommandNotBuilt},
+    {203, "CMain::CmdReplayBgm", "", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+    {204, "CMain::CmdReplayBgm2", "", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+    {205, "CMain::CmdWaitBgm", "p0 p1", FF_IDLE, false, FAMILY_SOUND, CommandNotBuilt},
+};
+
+struct KindName {
+    const char* name;
+    ArgKind kind;
+};
+const KindName kKindNames[] = {
+    {"object", ARG_OBJECT},
+    {"set", ARG_SET},
+    {"preload", ARG_PRELOAD},
+    {"channel", ARG_CHANNEL},
+    {"slot", ARG_SLOT},
+    {"choice", ARG_CHOICE},
+    {"var", ARG_VAR},
+    {"flag", ARG_FLAG},
+    {"cg", ARG_CG},
+    {"bgmflag", ARG_BGM_FLAG},
+    {"replay", ARG_REPLAY_FLAG},
+    {"estate", ARG_EVENT_STATE},
+    {"event", ARG_EVENT},
+    {"egroup", ARG_EVENT_GROUP},
+    {"eword", ARG_EVENT_WORD},
+    {"echar", ARG_EVENT_CHAR},
+    {"visual", ARG_VISUAL},
+    {"stand", ARG_STAND},
+    {"bgm", ARG_BGM},
+    {"sysse", ARG_SYSTEM_SOUND},
+};
+
+bool g_reportedNotBuilt[COMMAND_COUNT];
+
+}  // namespace
+
+const CommandInfo* FindCommand(int id) {
+    if (id < 0 || id >= COMMAND_COUNT) return nullptr;
+    return &kCommands[id];
+}
+
+bool ParseCommandArgs(const char* text, CommandSignature* out) {
+    if (!text || !out) return false;
+    out->count = 0;
+    const char* p = text;
+    while (*p) {
+        while (*p == ' ')
+            ++p;
+        if (!*p) break;
+        if (out->count >= COMMAND_MAX_ARGS) return false;
+        char type = *p++;
+        if (type != 'p' && type != 's') return false;
+        int number = 0;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9') {
+            number = number * 10 + (*p++ - '0');
+            digits = true;
+        }
+        // Arguments are numbered by their position in the call, so the numbers run 0, 1, 2 ...
+        if (!digits || number != out->count) return false;
+        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false};
+        if (*p == ':') {
+            if (type != 'p') return false;
+            ++p;
+            size_t length = 0;
+            while (p[length] && p[length] != ' ' && p[length] != '*')
+                ++length;
+            bool found = false;
+            for (const KindName& k : kKindNames) {
+                if (std::strlen(k.name) == length && std::strncmp(k.name, p, length) == 0) {
+                    arg.kind = k.kind;
+                    found = true;
+                }
+            }
+            if (!found) return false;
+            p += length;
+            if (*p == '*') {
+                arg.allowNegative = true;
+                ++p;
+            }
+        }
+        if (*p && *p != ' ') return false;
+        if (type == 's' && number >= COMMAND_STRING_BUFFERS) return false;
+        out->arg[out->count++] = arg;
+    }
+    return true;
+}
+
+const CommandSignature& GetCommandSignature(int id) {
+    static CommandSignature signatures[COMMAND_COUNT];
+    static bool parsed = false;
+    if (!parsed) {
+        for (int i = 0; i < COMMAND_COUNT; ++i) {
+            if (!ParseCommandArgs(kCommands[i].args, &signatures[i])) signatures[i].count = 0;
+        }
+        parsed = true;
+    }
+    static const CommandSignature none{};
+    return id >= 0 && id < COMMAND_COUNT ? signatures[id] : none;
+}
+
+CommandHandler SetCommandHandler(int id, CommandHandler handler) {
+    if (id < 0 || id >= COMMAND_COUNT || !kCommands[id].name) return nullptr;
+    CommandHandler old = kCommands[id].handler;
+    kCommands[id].handler = handler;
+    return old;
+}
+
+int CommandNotBuilt(CMain& main, const CommandCall& call) {
+    (void)main;
+    if (call.id >= 0 && call.id < COMMAND_COUNT && !g_reportedNotBuilt[call.id]) {
+        g_reportedNotBuilt[call.id] = true;
+        std::fprintf(stderr, "command %d not built\n", call.id);
+    }
+    return 0;
+}
+
+void ResetNotBuiltReports() {
+    std::memset(g_reportedNotBuilt, 0, sizeof g_reportedNotBuilt);
+}
