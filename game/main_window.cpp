@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/draw/draw.h"
+#include "game/config.h"
 #include "game/edition.h"
 #include "game/game_data.h"
 #include "game/main.h"
@@ -24,8 +26,19 @@ void CMainWindow::OnClose() {
 
 void CMainWindow::OnActivateApp(int active) {
     g_windowActive = active;
-    // Everything else here acts on the drawing back-end (display mode), the input and the music:
-    // nothing more happens while the back-end does not exist, and the back-end joins with the drawing.
+    if (!g_draw) return;
+    if (active) {
+        // The click that activated the window does not reach the game.
+        g_ignoreInput = 1;
+        if (g_config.fullScreen) g_draw->SetDisplayMode(g_config.refreshRate);
+        // Resuming the music (unless the boss screen is up) joins with the music players.
+    } else {
+        if (g_config.fullScreen) {
+            g_draw->RestoreDisplayMode();
+            Minimize();
+        }
+        // Pausing the music joins with the music players.
+    }
 }
 
 void CMainWindow::OnMouseWheel(unsigned delta) {

@@ -261,10 +261,29 @@ TEST_F(MainTest, WheelAndActivationReachTheGlobals) {
     EXPECT_EQ(g_wheelRaw, -120);
     window.OnMouseWheel(120u);
     EXPECT_EQ(g_wheelRaw, 120);
+    // Before the drawing back-end exists activation only records itself.
+    ASSERT_EQ(g_draw, nullptr);
+    g_ignoreInput = 0;
     window.OnActivateApp(0);
     EXPECT_EQ(g_windowActive, 0);
     window.OnActivateApp(1);
     EXPECT_EQ(g_windowActive, 1);
+    EXPECT_EQ(g_ignoreInput, 0);
+}
+
+TEST_F(MainTest, ComingBackSwallowsTheActivatingClick) {
+    Load();
+    CZeral app;
+    ASSERT_EQ(app.Init(""), 1);
+    ASSERT_NE(g_draw, nullptr);
+    g_ignoreInput = 0;
+    g_mainWindow->OnActivateApp(0);
+    EXPECT_EQ(g_windowActive, 0);
+    EXPECT_EQ(g_ignoreInput, 0);
+    g_mainWindow->OnActivateApp(1);
+    EXPECT_EQ(g_windowActive, 1);
+    EXPECT_EQ(g_ignoreInput, 1);
+    app.ExitInstance();
 }
 
 TEST_F(MainTest, TheNoticeCanBeDismissedForGood) {
