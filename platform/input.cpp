@@ -277,6 +277,10 @@ private:
         if (event->type == SDL_KEYDOWN) {
             int scancode = event->key.keysym.scancode;
             if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) devices->m_pressed[scancode] = 1;
+        } else if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // What was pressed before the game lost the keyboard does not count when it comes back.
+            devices->m_pressed.fill(0);
+            devices->m_clicked = 0;
         } else if (event->type == SDL_MOUSEBUTTONDOWN && devices->IsOurs(event->button.windowID)) {
             if (event->button.button == SDL_BUTTON_LEFT) devices->m_clicked |= MOUSEBUTTON_LEFT;
             if (event->button.button == SDL_BUTTON_RIGHT) devices->m_clicked |= MOUSEBUTTON_RIGHT;

@@ -188,6 +188,20 @@ TEST(SdlDevices, TapsBetweenPollsAreNotLost) {
     EXPECT_EQ(state[DIK_F3], 0);
     ASSERT_TRUE(devices->ReadMouse(&mouse));
     EXPECT_EQ(mouse.buttons, 0);
+
+    // Presses before the window lost the focus are forgotten.
+    event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_LALT;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    devices->Poll();
+    ASSERT_TRUE(devices->ReadKeyboard(state));
+    EXPECT_EQ(state[DIK_LMENU], 0);
     delete devices;
 
     // Once the devices are gone nothing watches the events any more.
