@@ -186,9 +186,14 @@ int CSurface::LoadAlphaFromFile(const char* path, int mirror, int flip, int inve
 
 int CSurface::CopyAlphaTo(CSurface* other) {
     if (!other || other->m_width != m_width || other->m_height != m_height) return 0;
-    if (!m_pixels && m_width * m_height != 0) return 0;
     if (!Lock()) return 0;
     if (!other->Lock()) {
+        Unlock();
+        return 0;
+    }
+    // Either side may have been released (its size stays, its pixels are gone).
+    if ((!m_pixels || !other->m_pixels) && m_width * m_height != 0) {
+        other->Unlock();
         Unlock();
         return 0;
     }

@@ -223,6 +223,12 @@ TEST(SurfaceAlpha, MaskFromFileCopyAndClear) {
     ASSERT_EQ(1, a.LoadAlphaFromFile(dir.file("FadeFilter01.fil").c_str(), 0, 0, 0));
     EXPECT_EQ(0x40000000u, a.GetPixel(1, 1));
     EXPECT_EQ(0, a.CopyAlphaTo(&c));
+    // A released surface keeps its size but has no pixels to copy to or from.
+    c.Release();
+    ASSERT_EQ(1, c.Create(2, 2, SK_TEXTURE));
+    c.Release();
+    EXPECT_EQ(0, a.CopyAlphaTo(&c));
+    EXPECT_EQ(0, c.CopyAlphaTo(&a));
     ASSERT_EQ(1, a.CopyAlphaTo(&b));
     EXPECT_EQ(0x10ABCDEFu, b.GetPixel(0, 0));
     EXPECT_EQ(0x40ABCDEFu, b.GetPixel(1, 1));
