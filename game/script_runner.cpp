@@ -290,7 +290,7 @@ int CMain::IsTextRead() {
 }
 
 void CMain::SkipToUnread() {
-    // Showing the loading picture first joins with the drawing back-end.
+    ShowLoading();
     g_headless = 1;
     g_wait = SWAIT_RUN;
     if (!script) {
