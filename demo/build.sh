@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the demo game with the project's tools: demo/build.sh BUILD OUT
-#   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata and the player
+#   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool and
+#          the player
 #   OUT    the game folder to write (made when missing)
 set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
 out=${2:?usage: demo/build.sh BUILD OUT}
 tools=$build/tools
-for tool in pactool scriptasm gamedata; do
+for tool in pactool scriptasm gamedata anitool; do
   if [ ! -x "$tools/$tool" ]; then
     echo "demo: $tools/$tool is not built" >&2
     exit 1
@@ -18,7 +19,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$out/.work
 rm -rf "$work"
-mkdir -p "$work/config" "$work/script"
+mkdir -p "$work/config" "$work/script" "$work/System"
 
 # The game data.
 "$tools/gamedata" build "$demo/game.json" "$work/config"
@@ -31,9 +32,21 @@ for source in "$demo"/scripts/*.s; do
 done
 "$tools/pactool" create "$out/Script.pac" "$work/script"/*
 
+# The system animations the player loads at start-up: one sprite each of a shared grid sheet, added
+# to the System folder's own members.
+cp "$demo"/content/System/* "$work/System/"
+"$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
+printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
+for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton MessageWindow \
+  NameWindow NewIcon TitleBar Slider BackLog MessageIcon HelpChip DayWindow; do
+  "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
+done
+"$tools/pactool" create "$out/System.pac" "$work/System"/*
+
 # The other archives, from the folders of the same names.
 for folder in "$demo"/content/*/; do
   name=$(basename "$folder")
+  [ "$name" = System ] && continue
   "$tools/pactool" create "$out/$name.pac" "$folder"*
 done
 rm -rf "$work"

@@ -60,6 +60,26 @@ enum {
     GMODE_MENU_MASK = 0x1C030B0,
 };
 
+// The system animations (g_systemAnimes), loaded at start-up in this order.
+enum {
+    SYSANIME_SAVEMENU,
+    SYSANIME_SAVEMENU_NO,
+    SYSANIME_SCROLLBAR,
+    SYSANIME_CHECKBUTTON,
+    SYSANIME_RADIOBUTTON,
+    SYSANIME_CONFIGMENUBUTTON,
+    SYSANIME_MESSAGEWINDOW,
+    SYSANIME_NAMEWINDOW,
+    SYSANIME_NEWICON,
+    SYSANIME_TITLEBAR,
+    SYSANIME_SLIDER,
+    SYSANIME_BACKLOG,
+    SYSANIME_MESSAGEICON,
+    SYSANIME_HELPCHIP,
+    SYSANIME_DAYWINDOW,
+    SYSANIME_COUNT,
+};
+
 // What the script waits for (g_wait).
 enum {
     SWAIT_IDLE = 0x1,
@@ -210,6 +230,9 @@ extern CPack* g_facePack;
 extern CPack* g_voicePack;
 extern CPack* g_thumbnailPack;
 extern CInput* g_input;
+class CAnime;
+extern CAnime* g_systemAnimes[SYSANIME_COUNT];                // shared from g_animeManager
+extern const char* const g_systemAnimeNames[SYSANIME_COUNT];  // their members in g_systemPack
 class CDraw;
 extern CDraw* g_draw;             // the drawing back-end
 extern CSurface* g_frameSurface;  // its back surface, where every frame is composed

@@ -10,6 +10,7 @@
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/draw.h"
+#include "engine/draw/surface.h"
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "engine/util/list.h"
@@ -40,6 +41,12 @@ CPack* g_facePack = nullptr;
 CPack* g_voicePack = nullptr;
 CPack* g_thumbnailPack = nullptr;
 CInput* g_input = nullptr;
+CAnime* g_systemAnimes[SYSANIME_COUNT] = {};
+const char* const g_systemAnimeNames[SYSANIME_COUNT] = {
+    "SaveMenu.ani",         "SaveMenuNo.ani",    "ScrollBar.ani",   "CheckButton.ani", "RadioButton.ani",
+    "ConfigMenuButton.ani", "MessageWindow.ani", "NameWindow.ani",  "NewIcon.ani",     "TitleBar.ani",
+    "Slider.ani",           "BackLog.ani",       "MessageIcon.ani", "HelpChip.ani",    "DayWindow.ani",
+};
 
 namespace {
 
@@ -89,6 +96,14 @@ int AddDirectory(CPack* pack, const char* root, const char* name) {
 void DeletePack(CPack*& pack) {
     delete pack;
     pack = nullptr;
+}
+
+// A failure text of the edition with the member name in place of its "%s".
+std::string WithMember(int textId, const char* member) {
+    std::string text = GetEdition().Text(textId);
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, member);
+    return text;
 }
 
 void ClearBacklogRecords() {
@@ -269,8 +284,16 @@ int CMain::InitSound() {
 }
 
 int CMain::LoadSystemAnimes() {
-    // The fifteen system animations join with the animation cache (failure text TEXT_ANIME_FAILED).
-    TraceStep("system animations (waits)");
+    TraceStep("system animations");
+    for (int i = 0; i < SYSANIME_COUNT; ++i) {
+        const char* name = g_systemAnimeNames[i];
+        g_systemAnimes[i] = g_animeManager ? g_animeManager->Get(g_systemPack, name, SK_TEXTURE) : nullptr;
+        if (!g_systemAnimes[i]) {
+            platform::ShowMessageBox(nullptr, WithMember(TEXT_ANIME_FAILED, name).c_str(), nullptr,
+                                     platform::BOX_OK);
+            return 0;
+        }
+    }
     return 1;
 }
 
@@ -341,6 +364,10 @@ void CMain::Finalize() {
     g_objectManager = nullptr;
     TraceStep("shutdown: sound cache (waits)");
     TraceStep("shutdown: animation and picture caches");
+    for (CAnime*& anime : g_systemAnimes) {
+        if (g_animeManager) g_animeManager->Release(anime);
+        anime = nullptr;
+    }
     delete g_animeManager;
     g_animeManager = nullptr;
     delete g_surfaceManager;

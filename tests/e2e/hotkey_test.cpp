@@ -155,12 +155,11 @@ TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
 
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
-    // The boss screen's picture joins the system archive.
-    ASSERT_TRUE(testsupport::WriteFile(folder.file("work/Fake.bmp"), SplitBmp(320, 240)));
+    // The boss screen's picture joins the system archive's members.
+    ASSERT_TRUE(testsupport::WriteFile(folder.file("work/system/Fake.bmp"), SplitBmp(320, 240)));
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/pactool")) + " create " +
                          e2e::Quote(folder.file("System.pac")) + " " +
-                         e2e::Quote(folder.file("work/Fake.bmp")) + " " +
-                         e2e::Quote(folder.file("work/readme/Readme.txt"))));
+                         e2e::Quote(folder.file("work/system")) + "/*"));
 
     e2e::Player player;
     // The X client libraries and the GL driver that SDL loads at run time keep some memory to the end;

@@ -61,7 +61,22 @@ bool GameFolder::Build(const std::string& gameJson, const std::string& scriptNam
         Run(Quote(Tool("scriptasm")) + " asm " + Quote(source) + " " + Quote(compiled)) &&
         Run(pactool + " create " + Quote(dir_.file("Config.pac")) + " " + Quote(work + "/config") + "/*") &&
         Run(pactool + " create " + Quote(dir_.file("Script.pac")) + " " + Quote(compiled));
-    for (const char* archive : {"Stand", "Face", "System", "Visual"}) {
+    // The system animations start-up loads: one sprite each of a shared sheet, beside "Readme.txt".
+    std::string anitool = Quote(Tool("anitool"));
+    std::string system = work + "/system";
+    std::string description = work + "/SystemAnime.txt";
+    ok = ok && Run("mkdir -p " + Quote(system)) &&
+         testsupport::WriteFile(description,
+                                "sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n") &&
+         Run(anitool + " sheet " + Quote(system + "/SystemAnime.bmp") + " 1 1 16 16") &&
+         Run("cp " + Quote(work + "/readme/Readme.txt") + " " + Quote(system));
+    for (const char* name : {"SaveMenu", "SaveMenuNo", "ScrollBar", "CheckButton", "RadioButton",
+                             "ConfigMenuButton", "MessageWindow", "NameWindow", "NewIcon", "TitleBar",
+                             "Slider", "BackLog", "MessageIcon", "HelpChip", "DayWindow"}) {
+        ok = ok && Run(anitool + " build " + Quote(description) + " " + Quote(system + "/" + name + ".ani"));
+    }
+    ok = ok && Run(pactool + " create " + Quote(dir_.file("System.pac")) + " " + Quote(system) + "/*");
+    for (const char* archive : {"Stand", "Face", "Visual"}) {
         ok = ok && Run(pactool + " create " + Quote(dir_.file(std::string(archive) + ".pac")) + " " +
                        Quote(work + "/readme/Readme.txt"));
     }

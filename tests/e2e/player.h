@@ -20,7 +20,9 @@ class GameFolder {
 public:
     GameFolder();
     // The game data from a JSON description, the runtime archives, and each script assembled into
-    // "Script.pac". False (with the tool's messages in the log) when a tool fails.
+    // "Script.pac". The members of "System.pac" (the system animations, their sheet and a readme) stay
+    // in "work/system", for tests that pack it again with members of their own. False (with the tool's
+    // messages in the log) when a tool fails.
     bool Build(const std::string& gameJson, const std::string& scriptName, const std::string& scriptSource);
     const std::string& path() const { return dir_.path(); }
     std::string file(const std::string& name) const { return dir_.file(name); }

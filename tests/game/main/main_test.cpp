@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anime/anime_manager.h"
 #include "game/config.h"
 #include "game/decode.h"
 #include "game/edition.h"
@@ -43,7 +44,7 @@ const std::vector<std::string> kStartup = {
     "full screen",
     "loading picture",
     "lists",
-    "system animations (waits)",
+    "system animations",
     "system sounds (waits)",
     "game state",
     "save headers (waits)",
@@ -127,6 +128,11 @@ TEST_F(MainTest, StartUpAndShutdownRunInTheirOrderAndWriteTheFiles) {
         g_mainWindow->GetWindow()->GetClientSize(w, h);
         EXPECT_EQ(w, 640);
         EXPECT_EQ(h, 480);
+        // The fifteen system animations, one cache reference each.
+        for (int i = 0; i < SYSANIME_COUNT; ++i)
+            EXPECT_NE(g_systemAnimes[i], nullptr) << g_systemAnimeNames[i];
+        ASSERT_NE(g_animeManager, nullptr);
+        EXPECT_EQ(g_animeManager->GetTotalRefs(), SYSANIME_COUNT);
 
         g_steps.clear();
         platform::PostQuit(0);
@@ -137,8 +143,48 @@ TEST_F(MainTest, StartUpAndShutdownRunInTheirOrderAndWriteTheFiles) {
     EXPECT_EQ(g_steps, kShutdown);
     EXPECT_EQ(g_mainWindow, nullptr);
     EXPECT_EQ(g_systemPack, nullptr);
+    EXPECT_EQ(g_animeManager, nullptr);
+    for (CAnime* anime : g_systemAnimes)
+        EXPECT_EQ(anime, nullptr);
     EXPECT_TRUE(platform::FileExists(game.file("Save/Config.dat")));
     EXPECT_TRUE(platform::FileExists(game.file("Save/Script.dat")));
+}
+
+TEST_F(MainTest, AMissingSystemAnimationIsNamedAndEndsStartUpThroughTheShutdown) {
+    for (const char* member : {"SaveMenu.ani", "NewIcon.ani", "DayWindow.ani"}) {
+        SCOPED_TRACE(member);
+        gametest::TestGame broken;
+        broken.missingMembers = {member};
+        std::string error;
+        ASSERT_TRUE(broken.Build(&error)) << error;
+        ASSERT_EQ(LoadGameData(), 1);
+        g_steps.clear();
+        std::vector<platform::BoxRequest> boxes;
+        platform::SetBoxHook([&](const platform::BoxRequest& request) {
+            boxes.push_back(request);
+            return platform::ANSWER_OK;
+        });
+        CZeral app;
+        EXPECT_EQ(app.Init(""), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        // "アニメ(<member>)の初期化に失敗しました", on no window, with the OK button only.
+        EXPECT_EQ(boxes[0].text,
+                  "\xE3\x82\xA2\xE3\x83\x8B\xE3\x83\xA1(" + std::string(member) +
+                      ")\xE3\x81\xAE\xE5\x88\x9D\xE6\x9C\x9F\xE5\x8C\x96\xE3\x81\xAB"
+                      "\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F");
+        EXPECT_FALSE(boxes[0].owned);
+        EXPECT_EQ(boxes[0].type, platform::BOX_OK);
+        EXPECT_EQ(g_steps.back(), "system animations");
+        g_steps.clear();
+        app.ExitInstance();
+        EXPECT_EQ(g_steps, kShutdown);
+        EXPECT_EQ(g_animeManager, nullptr);
+        for (CAnime* anime : g_systemAnimes)
+            EXPECT_EQ(anime, nullptr);
+        EXPECT_TRUE(platform::FileExists(broken.file("Save/Config.dat")));
+        platform::SetBoxHook(nullptr);
+        FreeGameData();
+    }
 }
 
 TEST_F(MainTest, TheFirstFrameRunsTheScriptUntilItEnds) {

@@ -6,7 +6,9 @@
 #include <climits>
 
 #include "game/decode.h"
+#include "game/main.h"
 #include "platform/file.h"
+#include "tools/ani/ani_writer.h"
 #include "tools/game_data/gamedata_tool.h"
 
 namespace gametest {
@@ -20,6 +22,22 @@ void PutU32(std::string& out, uint32_t v) {
 
 std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The system animations start-up loads, each one sprite of the shared sheet "SystemAnime.bmp".
+bool AddSystemAnimes(const std::vector<std::string>& missing, std::vector<pac::Member>& out,
+                     std::string* error) {
+    ani::Anime anime;
+    anime.sheet = "SystemAnime.bmp";
+    anime.sprites.push_back(ani::Sprite{0, 0, 16, 16, 0, 0, 0});
+    anime.animations.push_back({ani::Frame{0, 1}});
+    std::vector<uint8_t> bytes;
+    if (!ani::BuildAni(anime, ani::FAULT_NONE, bytes, error)) return false;
+    out.push_back({anime.sheet, ani::EncodeBmp(ani::GridSheet(1, 1, 16, 16))});
+    for (const char* name : g_systemAnimeNames) {
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) out.push_back({name, bytes});
+    }
+    return true;
 }
 
 }  // namespace
@@ -90,9 +108,9 @@ bool TestGame::Build(std::string* error) {
     std::vector<pac::Member> readme = {{"Readme.txt", Bytes("test\n")}};
     std::vector<pac::Member> system = readme;
     system.insert(system.end(), systemMembers.begin(), systemMembers.end());
-    bool ok = WriteArchive("Config", config, error) && WriteArchive("Stand", readme, error) &&
-              WriteArchive("Face", readme, error) && WriteArchive("System", system, error) &&
-              WriteArchive("Visual", readme, error) &&
+    bool ok = AddSystemAnimes(missingMembers, system, error) && WriteArchive("Config", config, error) &&
+              WriteArchive("Stand", readme, error) && WriteArchive("Face", readme, error) &&
+              WriteArchive("System", system, error) && WriteArchive("Visual", readme, error) &&
               WriteArchive("Script", {{"Start.bin", Bytes(firstScript)}}, error);
     return ok && platform::SetWorkingFolder(dir_.path());
 }

@@ -25,6 +25,9 @@ public:
     std::string firstScript = ScriptCalling({});
     // Archives that Build leaves out (base names, "Stand").
     std::vector<std::string> missing;
+    // System animations ("SaveMenu.ani") that Build leaves out of "System.pac"; the others are
+    // small valid animations over one shared sheet.
+    std::vector<std::string> missingMembers;
     // Members added to "System.pac" (pictures such as "Loading.bmp").
     std::vector<pac::Member> systemMembers;
 
