@@ -1,5 +1,7 @@
 #include "engine/draw/memory_surface.h"
 
+#include "engine/draw/stretch_walk.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -182,17 +184,16 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
     const int vw = static_cast<int>(xb - xa), vh = static_cast<int>(yb - ya);
 
     std::vector<int> cols(vw);
-    const int64_t first = ((xa - d.left) * sw) / dw;
-    int64_t acc = ((xa - d.left) * sw) % dw;
+    CStretchWalk colWalk(sw, dw, xa - d.left);
+    const int64_t first = colWalk.Offset();
     for (int i = 0; i < vw; i++) {
-        acc += sw;
-        int64_t n = acc / dw;
-        acc -= n * dw;
+        int64_t n = colWalk.Step();
         cols[i] = static_cast<int>(mirror ? -n : n);
     }
     std::vector<const uint32_t*> rows(vh);
-    for (int j = 0; j < vh; j++) {
-        int64_t off = ((ya + j - d.top) * sh) / dh;
+    CStretchWalk rowWalk(sh, dh, ya - d.top);
+    for (int j = 0; j < vh; j++, rowWalk.Step()) {
+        int64_t off = rowWalk.Offset();
         int64_t row = flip ? s.bottom - 1 - off : s.top + off;
         rows[j] = m_pixels + row * m_pitch;
     }
