@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-const FrameOutput* g_openOutput = nullptr;
+FrameOutput* g_openOutput = nullptr;
 
 SDL_Window* SdlOf(const Window* window) {
     return window ? static_cast<SDL_Window*>(window->Native()) : nullptr;
@@ -130,6 +130,10 @@ void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY)
     int width = g_openOutput->Width();
     int height = g_openOutput->Height();
     MapToFrame(LetterboxRect(windowWidth, windowHeight, width, height), width, height, x, y, frameX, frameY);
+}
+
+void CloseFrameOutputOf(const Window* window) {
+    if (window && g_openOutput && g_openOutput->GetWindow() == window) g_openOutput->Close();
 }
 
 FrameOutput::~FrameOutput() {
