@@ -222,10 +222,18 @@ int CMain::Initialize() {
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
 
-    // 20.
+    // 20. The faces are listed when the settings first walk the list: listing them opens every
+    // Japanese face installed, which costs more than the rest of the step's neighbours together.
     TraceStep("font list");
-    ListFonts(fontNames);
     return 1;
+}
+
+CList* CMain::FontNames() {
+    if (fontNames && !fontsListed) {
+        fontsListed = 1;
+        ListFonts(fontNames);
+    }
+    return fontNames;
 }
 
 int CMain::MountArchives() {
