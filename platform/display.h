@@ -85,6 +85,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     bool m_ownsRenderer = false;
+    bool m_blank = false;  // nothing has been copied into the texture yet
     int m_width = 0;
     int m_height = 0;
 };

@@ -66,6 +66,26 @@ TEST(FrameOutputAndWindow, TheOutputClosesBeforeItsWindowGoes) {
     output.Close();
 }
 
+TEST(FrameOutputAndWindow, AFirstPartialPresentShowsBlackAroundItsBlock) {
+    platform::Window window;
+    ASSERT_TRUE(window.Create("output", 32, 24));
+    platform::FrameOutput output;
+    ASSERT_TRUE(output.Open(&window, 32, 24));
+    std::vector<uint32_t> white(8 * 8, 0xFFFFFFFFu);
+    output.Present(white.data(), 8, 8, 8, 0, 0, 8, 8, 4, 2);
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(output.ReadOutput(shown, &width, &height));
+    ASSERT_EQ(width, 32);
+    ASSERT_EQ(height, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 2 && y < 10;
+            ASSERT_EQ(shown[y * 32 + x] & 0xFFFFFFu, inside ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+    output.Close();
+}
+
 // A box that only its player could answer: it stays open until long after a signal has come, and then
 // says yes.
 int BoxThatWaits(std::atomic<int>* entered) {
