@@ -173,6 +173,8 @@ public:
     void LoadReadMarks();
     void SaveReadMarks();
     int LoadSaveHeaders();
+    // The game state of a new game: the block, and the live screen effects back to none.
+    int ResetGameState();
 
     CScript* script = nullptr;
     CSurface* bossImage = nullptr;
