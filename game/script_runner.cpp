@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/util/list.h"
@@ -420,8 +421,24 @@ int CMain::PushCall(const char* returnScript) {
     return 1;
 }
 
-void CMain::CmdJumpFile(const char* file, int entry) {
+void CMain::NoteReadMarks() {
+    if (!readMarks || !script || !g_gameState.scriptName[0]) return;
+    std::vector<int> flags(static_cast<size_t>(script->GetBlockCount() > 0 ? script->GetBlockCount() : 0) +
+                           1);
+    int bytes = script->SaveReadFlags(flags.data());
+    readMarks->StoreMarks(reinterpret_cast<const int32_t*>(flags.data()),
+                          bytes / static_cast<int>(sizeof(int)));
+    readMarksChanged = 1;
+}
+
+void CMain::FlushReadMarks() {
+    if (!readMarksChanged) return;
+    readMarksChanged = 0;
     SaveReadMarks();
+}
+
+void CMain::CmdJumpFile(const char* file, int entry) {
+    NoteReadMarks();
     LoadScript(file, entry);
 }
 
@@ -430,7 +447,7 @@ void CMain::CmdJumpEvent(int event) {
     if (!record) return;
     char name[sizeof record->script + 1];
     RecordName(name, record->script);
-    SaveReadMarks();
+    NoteReadMarks();
     LoadScript(name, record->label);
 }
 
@@ -446,7 +463,7 @@ void CMain::CmdCallFile(const char* file, int entry, int a0, int a1, int a2, int
     if (!PushCall(caller)) return;
     const int values[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
     SetCallArgs(values);
-    SaveReadMarks();
+    NoteReadMarks();
     LoadScript(file, entry);
 }
 
@@ -470,7 +487,7 @@ void CMain::CmdReturn() {
     int label = gs.callStackLabels[level];
     int block = gs.callStackBlocks[level];
     if (file[0]) {
-        SaveReadMarks();
+        NoteReadMarks();
         LoadScript(file, label);
     } else {
         JumpToLabel(label);

@@ -815,5 +815,38 @@ TEST_F(RunnerTest, AFrameEndsWhenItsTimeIsSpent) {
     EXPECT_EQ(g_seen.size(), 8u);
 }
 
+// A script that changes files again and again in one frame: its read marks go with it from file to
+// file, and "Save\Script.dat" is written once, at the end of the frame.
+TEST_F(RunnerTest, ReadMarksAreWrittenOnceAFrame) {
+    Bound<int> calls(g_scriptCallsPerFrame, 60);
+    static int s_writtenDuringTheFrame;
+    s_writtenDuringTheFrame = 0;
+    Stand(SET_VAR, [](CMain& main, const CommandCall& call) {
+        if (platform::FileExists(platform::HostPath("Save\\Script.dat"))) ++s_writtenDuringTheFrame;
+        return Record(main, call);
+    });
+    WriteScript("a.bin", "entry 0\nblock\ncall 168 1\nblock\ncall 180 \"b.bin\", 0\n");
+    WriteScript("b.bin", "entry 0\nblock\ncall 168 2\nblock\ncall 180 \"a.bin\", 0\n");
+    Start("a.bin");
+    main->Update();
+    EXPECT_EQ(SeenValues(SET_VAR).size(), 30u);
+    EXPECT_EQ(s_writtenDuringTheFrame, 0);
+    ASSERT_TRUE(platform::FileExists(dir.file("Save/Script.dat")));
+    EXPECT_EQ(main->readMarksChanged, 0);
+    // What was written holds the first block of both files as read.
+    CReadMarks written;
+    ReadMarkNode* a = written.LoadReadMarks("a.bin", 2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->marks[0], 1);
+    ReadMarkNode* b = written.LoadReadMarks("b.bin", 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->marks[0], 1);
+    // A frame without a change of file writes nothing.
+    ASSERT_TRUE(platform::RemoveFile(dir.file("Save/Script.dat")));
+    g_wait = SWAIT_IDLE;
+    main->Update();
+    EXPECT_FALSE(platform::FileExists(dir.file("Save/Script.dat")));
+}
+
 }  // namespace
 }  // namespace commandtest
