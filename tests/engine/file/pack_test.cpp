@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
+#include "engine/file/huffman.h"
 #include "platform/codepage.h"
 #include "tests/support/test_support.h"
 #include "tools/pac/pac_writer.h"
@@ -74,7 +75,7 @@ TEST(CPack, ReadsEveryModeByteExact) {
         std::string path = Write(dir, "m" + std::to_string(mode) + ".pac", members, mode);
         CPack pack;
         ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
-        ASSERT_EQ(pack.GetEntries()->GetCount(), 4);
+        ASSERT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
         for (const pac::Member& member : members) {
             SCOPED_TRACE(member.name);
             PackEntry* entry = pack.Find(member.name.c_str());
@@ -168,13 +169,21 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
         {pac::FAULT_COUNT_TOO_LARGE, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 2, 0},
+        // A size beyond what the packed bytes can hold in the mode: stored 0xFFFFFF from 5 bytes, LZSS
+        // more than 144 bytes a 17, zlib more than 1,032 a byte.
+        {pac::FAULT_OVERSIZED_MEMBER, 0, 0},
+        {pac::FAULT_OVERSIZED_MEMBER, 1, 0},
+        {pac::FAULT_OVERSIZED_MEMBER, 3, 0},
+        // Records that need more bits than the directory holds.
+        {pac::FAULT_COUNT_ONE_MORE, 0, 0},
+        {pac::FAULT_COUNT_ONE_MORE, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault " << c.fault << " mode " << c.mode);
         std::string path = Write(dir, "bad.pac", members, c.mode, c.fault);
         CPack pack;
         EXPECT_EQ(pack.AddArchive(path.c_str()), c.accepted);
-        EXPECT_EQ(pack.GetEntries()->GetCount(), c.accepted ? 2 : 0);
+        EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), c.accepted ? 2 : 0);
     }
     CPack pack;
     EXPECT_EQ(pack.AddArchive(dir.file("missing.pac").c_str()), 0);
@@ -190,7 +199,60 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
     }
     std::string none = Write(dir, "none.pac", {});
     EXPECT_EQ(pack.AddArchive(none.c_str()), 1);
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 4);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
+}
+
+// Members at the most their coders can expand are read; one byte more than a Huffman stream's own tree
+// can hold is refused when it is read.
+TEST(CPack, MemberSizesAreBoundedByTheirCoders) {
+    TempDir dir;
+    std::vector<uint8_t> pairs(300000);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = "ab"[i % 2];
+    std::vector<pac::Member> members = {{"zeros", std::vector<uint8_t>(2000000, 0)}, {"pairs", pairs}};
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        std::string path = Write(dir, "full" + std::to_string(mode) + ".pac", members, mode);
+        CPack pack;
+        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        for (const pac::Member& member : members)
+            EXPECT_EQ(ReadMember(pack, member.name.c_str()), member.data) << member.name;
+    }
+    // LZSS of zeros is all 18-byte references: as close to the bound as data gets.
+    CPack lzss;
+    ASSERT_EQ(lzss.AddArchive(dir.file("full1.pac").c_str()), 1);
+    EXPECT_GT(lzss.Find("zeros")->size * 17, lzss.Find("zeros")->packedSize * 143ull);
+
+    // Huffman: the stream's bits after its tree, over its shortest code, and not one byte more.
+    const std::vector<uint8_t> alpha = pac::EncodeMember(pac::MODE_HUFFMAN, Bytes("alpha"));
+    const uint64_t bound = CHuffman().DecodeBound(alpha.data(), static_cast<uint32_t>(alpha.size()));
+    ASSERT_GE(bound, 5u);
+    ASSERT_LT(bound, 100u);
+    std::string path = Write(dir, "huge2.pac", {{"a.txt", Bytes("alpha")}}, 2, pac::FAULT_OVERSIZED_MEMBER);
+    CPack pack;
+    ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+    PackEntry* entry = pack.Find("a.txt");
+    ASSERT_EQ(entry->size, 0xFFFFFFu);
+    std::vector<uint8_t> out(entry->size);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 0);
+    CFile stream;
+    EXPECT_EQ(stream.OpenPack(&pack, "a.txt"), 0);
+    entry->size = static_cast<uint32_t>(bound);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 1);
+    entry->size = static_cast<uint32_t>(bound + 1);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 0);
+
+    // One repeated byte codes without bits: any length up to MAX_RUN_MEMBER.
+    path = Write(dir, "run2.pac", {{"run", Bytes("zzz")}}, 2);
+    CPack runs;
+    ASSERT_EQ(runs.AddArchive(path.c_str()), 1);
+    entry = runs.Find("run");
+    entry->size = 100000;
+    out.assign(entry->size, 0);
+    ASSERT_EQ(runs.ReadEntry(entry, out.data()), 1);
+    EXPECT_EQ(out, std::vector<uint8_t>(100000, 'z'));
+    entry->size = CPack::MAX_RUN_MEMBER + 1;
+    EXPECT_EQ(runs.ReadEntry(entry, out.data()), 0);
 }
 
 TEST(CPack, NameWithoutTerminatorIsCutAt63Bytes) {
@@ -285,7 +347,7 @@ TEST(CPack, LooseFilesAndFolders) {
     EXPECT_EQ(ReadMember(pack, "op.mpg"), Bytes("from a"));
     EXPECT_EQ(ReadMember(pack, "ed.mpg"), Bytes("ending"));
     EXPECT_EQ(ReadMember(pack, "\x95\x5C.BMP"), Bytes("sjis"));
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 4);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
 
     char out[260];
     ASSERT_EQ(pack.GetPath(out, "OP.mpg"), 1);
@@ -299,7 +361,7 @@ TEST(CPack, LooseFilesAndFolders) {
     EXPECT_EQ(pack.AddFile(dir.file("none.bin").c_str()), 0);
     EXPECT_EQ(pack.AddFile(dir.file("Movie").c_str()), 0);  // a folder is no file
     EXPECT_EQ(pack.AddFile((dir.path() + "\\MOVIE\\ED.MPG").c_str()), 1);
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 5);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 5);
 }
 
 }  // namespace
