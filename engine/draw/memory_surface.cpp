@@ -23,6 +23,7 @@ CMemorySurface::~CMemorySurface() {
 int CMemorySurface::Create(int width, int height, int kind) {
     Release();
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return 0;
+    if (int64_t(width) * height > MAX_PIXELS) return 0;
     uint32_t* pixels = new (std::nothrow) uint32_t[size_t(width) * size_t(height)]();
     if (!pixels) return 0;
     m_pixels = pixels;
