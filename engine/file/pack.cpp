@@ -315,10 +315,16 @@ int CPack::GetPath(char* dest, const char* name) {
 
 int CPack::ReadEntry(PackEntry* entry, uint8_t* buffer) {
     if (!m_ready || !entry || !buffer) return 0;
+    platform::File file;
+    if (!file.OpenRead(platform::HostPath(entry->path))) return 0;
+    return ReadEntryFrom(file, entry, buffer);
+}
+
+int CPack::ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer) {
+    if (!m_ready || !entry || !buffer) return 0;
     if (entry->mode < 0 || entry->mode > 3) return 0;
     if (entry->size > ExpansionBound(entry->mode, entry->packedSize)) return 0;
-    platform::File file;
-    if (!file.OpenRead(platform::HostPath(entry->path)) || !file.Seek(entry->offset)) return 0;
+    if (!file.Seek(entry->offset)) return 0;
     // The holding file may have changed since it was registered: a short read fails.
     if (entry->mode == 0) return ReadExactly(file, buffer, entry->size) ? 1 : 0;
 

@@ -52,6 +52,8 @@ public:
     // Reads and decodes a member into a buffer of at least its size. 0 when the member cannot be read
     // or its size is more than its packed bytes can hold in its storage mode.
     int ReadEntry(PackEntry* entry, uint8_t* buffer);
+    // ReadEntry from the entry's holding file, opened by the caller (a tool that reads every member).
+    int ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer);
     int OpenDirect(PackEntry* entry, platform::File& handle);
 
     // Every entry in registration order.

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pack.AddArchive(path.c_str())) {
         // Every member, whatever it claims: the index bounds each size by what its packed bytes can hold.
         for (PackEntry* entry : pack.GetEntries()) {
+            if (entry->mode < 0 || entry->mode > 3) continue;  // registered, never read
             std::unique_ptr<uint8_t[]> buffer(new uint8_t[entry->size + 1ull]);
             pack.ReadEntry(entry, buffer.get());
             if (pack.Find(entry->name) != entry) continue;  // a later duplicate: the stream opens the first

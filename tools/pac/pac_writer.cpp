@@ -284,6 +284,9 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
         planned.push_back({entry, hostName});
     }
 
+    // Every member is in the one archive: it is opened once.
+    platform::File source;
+    if (!source.OpenRead(archive)) return Fail(error, "cannot open " + archive);
     std::vector<uint8_t> data;
     for (const Planned& p : planned) {
         PackEntry* entry = p.entry;
@@ -293,7 +296,8 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
         } catch (const std::bad_alloc&) {
             return Fail(error, "member too large: " + p.hostName);
         }
-        if (!pack.ReadEntry(entry, data.data())) return Fail(error, "cannot read member " + p.hostName);
+        if (!pack.ReadEntryFrom(source, entry, data.data()))
+            return Fail(error, "cannot read member " + p.hostName);
         if (!WritePlainFile(target, data.data(), entry->size)) return Fail(error, "cannot write " + target);
     }
     // One flush of the whole folder at the end instead of one per file: extracting is not a save.

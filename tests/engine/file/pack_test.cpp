@@ -323,6 +323,8 @@ TEST(CPack, DamagedMembers) {
         EXPECT_EQ(pack.ReadEntry(pack.Find("data.bin"), out.data()), 0);
         platform::File handle;
         EXPECT_EQ(pack.OpenDirect(pack.Find("data.bin"), handle), 0);
+        CFile stream;  // nothing is allocated for a member that cannot be read
+        EXPECT_EQ(stream.OpenPack(&pack, "data.bin"), 0);
     }
 }
 
