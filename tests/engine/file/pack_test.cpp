@@ -1,7 +1,9 @@
 #include "engine/file/pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -253,6 +255,62 @@ TEST(CPack, MemberSizesAreBoundedByTheirCoders) {
     EXPECT_EQ(out, std::vector<uint8_t>(100000, 'z'));
     entry->size = CPack::MAX_RUN_MEMBER + 1;
     EXPECT_EQ(runs.ReadEntry(entry, out.data()), 0);
+}
+
+// Kilobytes of memory that AddArchive touches at most on the file (in a child process, so that no other
+// test's peak counts), and its result; -1 when the child fails.
+long AddArchivePeakKb(const std::string& path, int* result) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        rusage before = {}, after = {};
+        getrusage(RUSAGE_SELF, &before);
+        long answer[2];
+        {
+            CPack pack;
+            answer[1] = pack.AddArchive(path.c_str());
+            getrusage(RUSAGE_SELF, &after);
+        }
+        answer[0] = after.ru_maxrss - before.ru_maxrss;
+        _exit(write(channel[1], answer, sizeof answer) == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
+    }
+    close(channel[1]);
+    long answer[2] = {-1, 0};
+    ssize_t got = read(channel[0], answer, sizeof answer);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof answer) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    *result = static_cast<int>(answer[1]);
+    return answer[0];
+}
+
+// A directory is checked as it is decoded: one whose second record is garbage costs about its own
+// bytes, not the eight times as many that its member count asks for.
+TEST(CPack, DamagedDirectoryIsRefusedAsItIsDecoded) {
+    TempDir dir;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(pac::BuildArchive({{"a", Bytes("x")}}, pac::Options(), bytes, nullptr));
+    const uint32_t length = bytes[bytes.size() - 4] | (bytes[bytes.size() - 3] << 8);
+    // The directory's stream goes on into 4 MB of noise, and the count claims all it could hold.
+    bytes.resize(bytes.size() - 4);
+    std::vector<uint8_t> noise = Sample(4 << 20, 9);
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    const uint64_t directory = length + noise.size();
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(directory >> (8 * i)));
+    const uint32_t count = static_cast<uint32_t>(directory * 8 / 76);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<uint8_t>(count >> (8 * i));
+    ASSERT_TRUE(WriteFile(dir.file("noise.pac"), std::string(bytes.begin(), bytes.end())));
+    int result = -1;
+    const long peak = AddArchivePeakKb(dir.file("noise.pac"), &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(peak, 0);
+    EXPECT_LT(peak, 24 * 1024) << "kilobytes touched for a refused directory";
 }
 
 TEST(CPack, NameWithoutTerminatorIsCutAt63Bytes) {
