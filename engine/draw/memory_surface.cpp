@@ -60,6 +60,7 @@ CMemorySurface::~CMemorySurface() {
 int CMemorySurface::Create(int width, int height, int kind) {
     Release();
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return 0;
+    if (int64_t(width) * height > MAX_PIXELS) return 0;
     // calloc: memory fresh from the system is zero already and stays untouched until drawn on, so a
     // screen-sized work surface that no effect uses costs nothing at start-up.
     uint32_t* pixels = static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t)));
