@@ -6,7 +6,10 @@
 // The controller's code is split by concern: main_startup.cpp (start-up and shutdown), main_frame.cpp
 // (the update of one frame), main_dispatch.cpp and command_table.cpp (the script's commands),
 // script_runner.cpp (the script runner and its waits), main_state.cpp (scripts, read marks and the game
-// state).
+// state), main_save.cpp (save files).
+
+#include <cstdint>
+#include <vector>
 
 #include "engine/util/base.h"
 #include "game/screen_effects.h"
@@ -22,6 +25,7 @@ class CPack;
 class CInput;
 class CMainWindow;
 struct ReadMarkNode;
+struct SaveHeader;
 struct ScriptArgs;
 
 // Interface modes (g_mode): exactly one bit at a time.
@@ -176,7 +180,18 @@ public:
     int JumpToLabel(int entry);
     void LoadReadMarks();
     void SaveReadMarks();
+
+    // Save files (main_save.cpp). SaveGame writes slot 0..108 durably and then its header in
+    // g_saveHeaders; 0 (said, the old file and header kept) when it could not. ConfirmSave is the
+    // player's save: SaveGame, then lastSavedSlot and the success text only after a written file.
+    // AutoSave writes the newest auto-save (slot 99), moving the history up only once it is on disk.
+    int SaveGame(int slot);
+    int ConfirmSave(int slot);
+    int AutoSave();
+    // The header and the file image of a save of the present game in slot.
+    int BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes);
     int LoadSaveHeaders();
+    void CmdRequestAutoSave();
     // The game state of a new game: the block, and the live screen effects back to none.
     int ResetGameState();
 
@@ -257,3 +272,5 @@ void ShowLoading();
 // Steps whose subsystem does not exist yet are recorded with the suffix " (waits)".
 void TraceStep(const char* name);
 void SetStepRecorder(void (*recorder)(const char* name));
+// The status texts of saving (success, or a failure with isError 1) go to recorder as well.
+void SetSaveMessageRecorder(void (*recorder)(const char* text, int isError));

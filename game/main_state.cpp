@@ -54,9 +54,3 @@ int CMain::ResetGameState() {
     effects.Reset(g_system.screenWidth, g_system.screenHeight);
     return 1;
 }
-
-int CMain::LoadSaveHeaders() {
-    // The save files' headers join with the save files.
-    TraceStep("save headers (waits)");
-    return 1;
-}

@@ -354,6 +354,7 @@ bool DurableWriter::Begin(const std::string& hostPath) {
     m_temp = temp;
     m_written = 0;
     m_failed = false;
+    m_prepared = false;
     return true;
 }
 
@@ -369,13 +370,21 @@ bool DurableWriter::Write(const void* data, size_t size) {
     return true;
 }
 
-bool DurableWriter::Commit() {
+bool DurableWriter::Prepare() {
+    if (m_prepared) return true;
     if (!Active() || m_failed || !m_file.Sync()) {
         Abandon();
         m_failed = true;
         return false;
     }
     m_file.Close();
+    m_prepared = true;
+    return true;
+}
+
+bool DurableWriter::Commit() {
+    if (!Prepare()) return false;
+    m_prepared = false;
     if (!RenameFile(m_temp, m_target)) {
         RemoveFile(m_temp);
         m_temp.clear();
@@ -388,6 +397,7 @@ bool DurableWriter::Commit() {
 }
 
 void DurableWriter::Abandon() {
+    m_prepared = false;
     if (m_file.IsOpen()) m_file.Close();
     if (!m_temp.empty()) {
         RemoveFile(m_temp);

@@ -75,9 +75,14 @@ public:
 
     bool Begin(const std::string& hostPath);
     bool Write(const void* data, size_t size);
+    // Syncs and closes the temporary file without renaming it yet, so that a caller can move other files
+    // first and make the new one appear last (Commit then only renames). False, the temporary file
+    // gone, when the data did not reach the disk.
+    bool Prepare();
     bool Commit();
     void Abandon();
     bool Active() const { return m_file.IsOpen(); }
+    bool Prepared() const { return m_prepared; }
     bool Failed() const { return m_failed; }
     uint64_t Written() const { return m_written; }
 
@@ -87,6 +92,7 @@ private:
     std::string m_temp;
     uint64_t m_written = 0;
     bool m_failed = false;
+    bool m_prepared = false;
 };
 
 // The folder of the running executable as it was invoked (a symlink placed in a game's folder counts

@@ -36,6 +36,9 @@ const std::set<int> kActs = Union({Range(0, 9),
                                    Range(40, 46),
                                    {94, 97, 98},
                                    Range(168, 185)});
+// Commands built outside the runner's family (39: the auto-save request of the save files).
+const std::set<int> kBuiltElsewhere = {39};
+
 const std::set<int> kIdle = Union({{12, 13, 21, 29, 30, 39},
                                    Range(68, 72),
                                    {74, 144},
@@ -138,8 +141,9 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt, info->family != FAMILY_RUNNER)
-            << "only the runner's commands are built here";
+        EXPECT_EQ(info->handler == CommandNotBuilt,
+                  info->family != FAMILY_RUNNER && !kBuiltElsewhere.count(id))
+            << "only the runner's commands and those of kBuiltElsewhere are built here";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -216,6 +220,8 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
         }
         if (info->family == FAMILY_RUNNER) {
             EXPECT_EQ(g_seen.size(), 2u);
+            EXPECT_EQ(log, "");
+        } else if (kBuiltElsewhere.count(id)) {
             EXPECT_EQ(log, "");
         } else {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";

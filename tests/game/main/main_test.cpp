@@ -47,7 +47,7 @@ const std::vector<std::string> kStartup = {
     "system animations",
     "system sounds (waits)",
     "game state",
-    "save headers (waits)",
+    "save headers",
     "mouse cursor (waits)",
     "first script",
     "bars (waits)",
