@@ -192,6 +192,37 @@ TEST(DurableWrite, ReplacesTheFileAndLeavesNothingBehind) {
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Config.dat", "Empty.dat"}));
 }
 
+// A prepared write is on disk under its temporary name only; the target changes at the commit, and a
+// writer given up after preparing takes its temporary file away.
+TEST(DurableWrite, PreparedWriteAppearsOnlyAtTheCommit) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.file("Save100.dat"), "old"));
+    {
+        platform::DurableWriter writer;
+        ASSERT_TRUE(writer.Begin(dir.file("Save100.dat")));
+        ASSERT_TRUE(writer.Write("new", 3));
+        ASSERT_TRUE(writer.Prepare());
+        EXPECT_TRUE(writer.Prepared());
+        EXPECT_EQ(ReadFile(dir.file("Save100.dat")), "old");
+        EXPECT_EQ(Names(dir.path()).size(), 2u);
+        // Other files may move meanwhile; the new one appears last.
+        ASSERT_TRUE(platform::RenameFile(dir.file("Save100.dat"), dir.file("Save101.dat")));
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Prepared());
+    }
+    EXPECT_EQ(ReadFile(dir.file("Save100.dat")), "new");
+    EXPECT_EQ(ReadFile(dir.file("Save101.dat")), "old");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Save100.dat", "Save101.dat"}));
+    {
+        platform::DurableWriter writer;
+        ASSERT_TRUE(writer.Begin(dir.file("Save100.dat")));
+        ASSERT_TRUE(writer.Write("newer", 5));
+        ASSERT_TRUE(writer.Prepare());
+    }
+    EXPECT_EQ(ReadFile(dir.file("Save100.dat")), "new");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Save100.dat", "Save101.dat"}));
+}
+
 // Every way a durable write can fail leaves the old file whole and no temporary file beside it.
 TEST(DurableWrite, FailureLeavesTheOldFileWhole) {
     enum Failure { kWriteFails, kAbandoned, kDestroyedUncommitted, kTargetIsFolder, kMissingFolder };

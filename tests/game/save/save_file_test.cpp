@@ -183,6 +183,9 @@ TEST_F(SaveFolderTest, TornOrShortFilesListAsEmpty) {
     EXPECT_STREQ(header->summary, "summary");
     ASSERT_NE(ReadSave(0), nullptr);
 
+    // Reading a save, whole or damaged, leaves the running game's block alone.
+    std::strcpy(g_gameState.scriptName, "running.bin");
+    std::unique_ptr<GameState> running(new GameState(g_gameState));
     std::vector<size_t> cuts = Boundaries(file);
     cuts.push_back(file.size() - 1);
     cuts.push_back(SAVE_STATE_OFFSET + 100);
@@ -196,6 +199,7 @@ TEST_F(SaveFolderTest, TornOrShortFilesListAsEmpty) {
         ReadSaveHeaders();
         EXPECT_TRUE(SaveSlotEmpty(g_saveHeaders[0]));
     }
+    EXPECT_EQ(std::memcmp(running.get(), &g_gameState, sizeof g_gameState), 0);
     // A missing file and one of another version read as empty too.
     ASSERT_TRUE(platform::RemoveFile(SaveFile(1)));
     EXPECT_EQ(ReadSaveHeader(0, *header), 0);

@@ -1,0 +1,141 @@
+// One save of an 800 x 600 game (the scene's thumbnail, the Huffman coding of the state and three
+// snapshots, the durable write), beside its floor: a plain write of the same bytes with fsync.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anime/surface_manager.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/read_marks.h"
+#include "game/save_file.h"
+#include "platform/file.h"
+
+namespace {
+
+// A scratch game folder with "Save\", the scene's managers and a state that looks played: text in the
+// backlog, variables, a few script objects, three snapshots.
+struct Game {
+    std::string folder;
+    std::unique_ptr<CMain> main;
+
+    Game() {
+        char name[] = "/tmp/zeral-bench-save-XXXXXX";
+        if (!mkdtemp(name)) return;
+        folder = name;
+        if (chdir(name) != 0) return;
+        platform::MakeFolder("Save");
+        g_system.screenWidth = 800;
+        g_system.screenHeight = 600;
+        g_tableRecords[TABLE_CHAR] = 4;
+        g_surfaceManager = new CMemorySurfaceManager;
+        g_surfaceManager->Init();
+        g_objectManager = new CObjectManager(g_surfaceManager, 800, 600);
+        ResetGameStateBlock(g_gameState);
+        std::strcpy(g_gameState.scriptName, "start.bin");
+        std::strcpy(g_gameState.messageText, "The quick brown fox jumps over the lazy dog.");
+        for (int i = 0; i < GS_VARS; ++i)
+            g_gameState.vars[i] = i % 17 == 0 ? i : 0;
+        for (int i = 0; i < 40; ++i) {
+            g_gameState.objects[i].flags = 1;
+            std::snprintf(g_gameState.objects[i].name, sizeof g_gameState.objects[i].name, "obj%02d.png", i);
+            g_gameState.objects[i].alpha = 256;
+        }
+        g_backlogList = new CList;
+        for (int i = 0; i < 60; ++i) {
+            BacklogRecord* r = new BacklogRecord();
+            r->speaker = i % 4;
+            r->stand = -1;
+            std::snprintf(r->text, sizeof r->text, "Line %d of the story, said by someone to someone else.",
+                          i);
+            g_backlogList->AddTail(r);
+        }
+        for (int i = 0; i < 3; ++i) {
+            g_gameState.vars[1] = i;
+            PushHistory(&g_gameState);
+        }
+        main.reset(new CMain);
+    }
+    ~Game() {
+        main.reset();  // its shutdown writes the settings into the folder
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+void BM_SaveGame(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.main) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (auto _ : state) {
+        if (!game.main->SaveGame(0)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+
+// Only the making of the bytes: thumbnail and coding.
+void BM_BuildSave(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.main) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::unique_ptr<SaveHeader> header(new SaveHeader);
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!game.main->BuildSave(0, *header, bytes)) {
+            state.SkipWithError("the save could not be built");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_BuildSave)->Unit(benchmark::kMillisecond);
+
+// The floor: the same bytes written over one file with fsync.
+void BM_PlainWriteFsync(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.main) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::unique_ptr<SaveHeader> header(new SaveHeader);
+    std::vector<uint8_t> bytes;
+    if (!game.main->BuildSave(0, *header, bytes)) {
+        state.SkipWithError("the save could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        platform::File file;
+        if (!file.OpenWrite("Save/plain.dat") ||
+            file.Write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()) || !file.Sync()) {
+            state.SkipWithError("the plain write failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond);
+
+}  // namespace
