@@ -113,6 +113,12 @@ int FadeLevel(int value, int frames) {
     return frames > 0 ? std::clamp(int(int64_t(value) * 256 / frames), 0, 256) : 256;
 }
 
+// The drawing order of layer 3: a stand's slot, any other object's id.
+int Depth(const CObject* object) {
+    const CStand* stand = dynamic_cast<const CStand*>(object);
+    return stand ? stand->slot : object->id;
+}
+
 bool InstantStands() {
     return g_skip || (g_config.instantStands && !g_gameState.noSkip);
 }
@@ -158,6 +164,7 @@ void CStand::StartEase(int n, int newState) {
 }
 
 void CStand::Create(ObjectParams* params) {
+    g_standDepth = Depth;
     layer = LAYER_STAND;
     slot = params ? params->word[1] : -1;
     id = params ? params->word[9] : 0;

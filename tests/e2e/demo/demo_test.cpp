@@ -44,8 +44,6 @@ protected:
         ASSERT_EQ(LoadGameData(), 1);
         ASSERT_EQ(app.Init(""), 1);
         ASSERT_NE(g_main, nullptr);
-        // The screen effects start at their neutral values (zoom and afterimage 256).
-        if (g_main->effects.zoomX == 0) g_main->effects.Reset(W, H);
     }
     void TearDown() override {
         app.ExitInstance();

@@ -234,3 +234,31 @@ TEST_F(StandTest, AStandWithoutItsAnimationDrawsNothingAndTonesNothing) {
 
 }  // namespace
 }  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+class StandOrderTest : public SceneTest {};
+
+TEST_F(StandOrderTest, StandsAreDrawnByTheirSlotNotTheirRecord) {
+    WriteStandAnime("Red.ani", "Red.png", MakePicture(16, 24, [](int, int) { return 0xFFFF0000u; }));
+    WriteStandAnime("Blue.ani", "Blue.png", MakePicture(16, 24, [](int, int) { return 0xFF0000FFu; }));
+    Mount();
+    std::strcpy(stands[0].ani, "Red.ani");
+    std::strcpy(stands[3].ani, "Blue.ani");
+    ObjectParams params;
+    params.word[1] = 0;
+    g_objectManager->AddObject(new CVisual, &params);
+    // Record 3 in the back group's centre, record 0 in the front group's centre: the front one covers.
+    for (auto [slot, record] : {std::pair{32, 0}, std::pair{10, 3}}) {
+        ObjectParams stand;
+        stand.word[1] = slot;
+        stand.word[9] = record;
+        g_objectManager->AddObject(new CStand, &stand);
+    }
+    Frame();
+    EXPECT_EQ(Pixel(W / 2, H - 4), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace scenetest
