@@ -93,14 +93,27 @@ bool ScrollVector(int direction, int* dx, int* dy) {
     return true;
 }
 
+namespace {
+
+// The height of the ripple's rings at a distance from the centre (in whole pixels).
+int64_t RingHeight(int c, int factor, int ring) {
+    const int phase = ReduceAngle(c * 1024 - ring * 1024);
+    return int64_t(CWaveFade::MARGIN) * factor * g_sinTable[phase] >> 24;
+}
+
+int Along(int64_t height, int32_t unit14) {
+    return int(std::clamp<int64_t>(height * unit14 >> 14, -CWaveFade::MARGIN, CWaveFade::MARGIN));
+}
+
+}  // namespace
+
 void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy) {
     // Rings 64 pixels apart that run outwards four times over the transition, their height falling
-    // with the factor to nothing at the unblended end.
-    const int phase = ReduceAngle(c * 1024 - (radius >> 16) * 1024);
-    const int64_t d = int64_t(CWaveFade::MARGIN) * factor * g_sinTable[phase] >> 24;
+    // with the factor to nothing at the unblended end; the direction in 14-bit fixed point.
+    const int64_t d = RingHeight(c, factor, radius >> 16);
     const int a = ReduceAngle(angle);
-    *dx = int(std::clamp<int64_t>(d * g_cosTable[a] >> 16, -CWaveFade::MARGIN, CWaveFade::MARGIN));
-    *dy = int(std::clamp<int64_t>(d * g_sinTable[a] >> 16, -CWaveFade::MARGIN, CWaveFade::MARGIN));
+    *dx = Along(d, g_cosTable[a] >> 2);
+    *dy = Along(d, g_sinTable[a] >> 2);
 }
 
 // ---- the common frame
@@ -606,6 +619,24 @@ void CWaveFade::Create(ObjectParams* params) {
     skippable = p.word[11];
     SettleScene();
     image = Capture(ScreenWidth() + 2 * MARGIN, ScreenHeight() + 2 * MARGIN, SK_TEXTURE, MARGIN, MARGIN);
+    // Each pixel's ring and direction, once: a frame then needs no table of a full turn.
+    const int w = ScreenWidth(), h = ScreenHeight();
+    if (g_polarAngle && g_polarRadius && g_polarWidth == w && g_polarHeight == h) {
+        const size_t count = size_t(w) * size_t(h);
+        m_ring.resize(count);
+        m_unitX.resize(count);
+        m_unitY.resize(count);
+        int maxRing = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const int ring = std::clamp(g_polarRadius[i] >> 16, 0, 65535);
+            const int a = ReduceAngle(g_polarAngle[i]);
+            m_ring[i] = uint16_t(ring);
+            m_unitX[i] = int16_t(g_cosTable[a] >> 2);
+            m_unitY[i] = int16_t(g_sinTable[a] >> 2);
+            maxRing = std::max(maxRing, ring);
+        }
+        m_heights.resize(size_t(maxRing) + 1);
+    }
     Finish();
 }
 
@@ -633,25 +664,38 @@ void CWaveFade::Draw(CSurface* target) {
     uint32_t* dst = target->GetPixels();
     const int sw = image->GetWidth(), sh = image->GetHeight();
     const int srcPitch = image->GetBufferWidth(), dstPitch = target->GetBufferWidth();
-    const bool polar =
-        g_polarAngle && g_polarRadius && g_polarWidth == ScreenWidth() && g_polarHeight == ScreenHeight();
+    const bool displaced = factor != 0 && !m_ring.empty();
+    if (displaced) {
+        for (size_t r = 0; r < m_heights.size(); ++r)
+            m_heights[r] = int32_t(RingHeight(c, factor, int(r)));
+    }
+    const uint32_t k = uint32_t(c);
+    // Plain pointers: the writes to the frame cannot alias them, so nothing is reloaded per pixel.
+    const uint16_t* ring = m_ring.data();
+    const int16_t* unitX = m_unitX.data();
+    const int16_t* unitY = m_unitY.data();
+    const int32_t* heights = m_heights.data();
+    const int stride = ScreenWidth();
     for (int py = 0; py < h && src && dst; ++py) {
         uint32_t* out = dst + int64_t(py) * dstPitch;
+        const size_t row = size_t(py) * size_t(stride);
         for (int px = 0; px < w; ++px) {
             int dx = 0, dy = 0;
-            if (polar && factor) {
-                const int64_t i = int64_t(py) * g_polarWidth + px;
-                WaveDisplacement(c, factor, g_polarRadius[i], g_polarAngle[i], &dx, &dy);
+            if (displaced) {
+                const size_t i = row + size_t(px);
+                // |height| <= MARGIN and |unit| <= 2^14: the products fit 32 bits and stay in range.
+                const int d = heights[ring[i]];
+                dx = (d * unitX[i]) >> 14;
+                dy = (d * unitY[i]) >> 14;
             }
             const int sx = std::clamp(px + MARGIN + dx, 0, sw - 1);
             const int sy = std::clamp(py + MARGIN - dy, 0, sh - 1);
             const uint32_t s = src[int64_t(sy) * srcPitch + sx];
             uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
             if (darken) {
-                r = r * uint32_t(c) >> 8, g = g * uint32_t(c) >> 8, b = b * uint32_t(c) >> 8;
+                r = r * k >> 8, g = g * k >> 8, b = b * k >> 8;
             } else {
-                r += (255 - r) * uint32_t(c) >> 8, g += (255 - g) * uint32_t(c) >> 8,
-                    b += (255 - b) * uint32_t(c) >> 8;
+                r += (255 - r) * k >> 8, g += (255 - g) * k >> 8, b += (255 - b) * k >> 8;
             }
             out[px] = (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
         }

@@ -8,6 +8,9 @@
 // CTransition holds what all nine classes share: the length in frames, the skippable flag, the one
 // Update, the end test of Draw, and the fill state their Kill leaves.
 
+#include <cstdint>
+#include <vector>
+
 #include "game/object.h"
 
 class CSprite;
@@ -193,6 +196,12 @@ public:
     void Draw(CSurface* target) override;
 
     enum { MARGIN = 32 };
+
+private:
+    // Per pixel of the screen: its ring (whole pixels from the centre) and its direction (14-bit).
+    std::vector<uint16_t> m_ring;
+    std::vector<int16_t> m_unitX, m_unitY;
+    std::vector<int32_t> m_heights;  // this frame's displacement by ring
 };
 
 // The pixel displacement of the ripple at progress c (0 .. 256) with amplitude factor (0 .. 256) for a

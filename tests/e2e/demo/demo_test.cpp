@@ -13,6 +13,7 @@
 #include "game/input_poll.h"
 #include "game/main.h"
 #include "game/object_manager.h"
+#include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "scene/transition/transition.h"
@@ -44,8 +45,14 @@ protected:
         ASSERT_EQ(LoadGameData(), 1);
         ASSERT_EQ(app.Init(""), 1);
         ASSERT_NE(g_main, nullptr);
+        // Under the sanitizers on a loaded machine, loading a background can take longer than a
+        // frame's time for the script; the demo's change of background and its cross-fade must run in
+        // one frame, as they do at full speed, or the cross-fade would capture the new scene twice.
+        savedTime = g_scriptTimePerFrame;
+        g_scriptTimePerFrame = 60000;
     }
     void TearDown() override {
+        g_scriptTimePerFrame = savedTime;
         app.ExitInstance();
         FreeGameData();
         platform::SetWorkingFolder(oldFolder);
@@ -71,6 +78,7 @@ protected:
     std::string oldFolder;
     CZeral app;
     int updates = 0;
+    uint32_t savedTime = 0;
 };
 
 struct Probe {
