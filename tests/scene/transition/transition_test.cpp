@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/anime/anime.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 #include "tests/engine/draw/pixel_reference.h"
@@ -407,13 +408,22 @@ TEST_F(TransitionTest, MaskNamesAndScrollVectors) {
 }
 
 TEST_F(TransitionTest, ARotatingFadeOverABackgroundSizedCaptureStaysInside) {
-    ShowVisual(0);
+    // A background smaller than the screen: with zooms of 100 % the capture has its size, and the
+    // sprite of the camera move must not reach past it.
+    WritePng("system", "Small.png", MakePicture(W / 2, H / 2, Gradient));
+    Mount();
+    std::strcpy(visuals[2].image, "Small.png");
+    ShowVisual(2);
     Settle();
-    // Angle with zooms of 100 %: the capture has the background's size; the sprite is clipped to it.
-    ObjectParams params =
-        Words({{3, W}, {4, H}, {9, FADEKIND_OUT_BLACK}, {10, 50}, {11, 0x4000}, {12, 100}, {13, 100}});
+    ObjectParams params = Words(
+        {{3, W / 2}, {4, H / 2}, {9, FADEKIND_OUT_BLACK}, {10, 50}, {11, 0x4000}, {12, 100}, {13, 100}});
     CFade* fade = new CFade;
     g_objectManager->AddObject(fade, &params);
+    ASSERT_NE(fade->image, nullptr);
+    EXPECT_EQ(fade->image->GetWidth(), W / 2);
+    ASSERT_NE(fade->sprite, nullptr);
+    EXPECT_EQ(fade->sprite->GetWidth(), W / 2);
+    EXPECT_EQ(fade->sprite->GetHeight(), H / 2);
     for (int i = 0; i < 31 && g_transition; ++i)
         Frame();
     EXPECT_EQ(g_transition, nullptr);
