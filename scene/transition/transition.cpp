@@ -621,6 +621,7 @@ void CWaveFade::Create(ObjectParams* params) {
     image = Capture(ScreenWidth() + 2 * MARGIN, ScreenHeight() + 2 * MARGIN, SK_TEXTURE, MARGIN, MARGIN);
     // Each pixel's ring and direction, once: a frame then needs no table of a full turn.
     const int w = ScreenWidth(), h = ScreenHeight();
+    EnsurePolarTables();
     if (g_polarAngle && g_polarRadius && g_polarWidth == w && g_polarHeight == h) {
         const size_t count = size_t(w) * size_t(h);
         m_ring.resize(count);
