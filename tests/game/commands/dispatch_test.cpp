@@ -10,6 +10,11 @@
 namespace commandtest {
 namespace {
 
+// The families whose handlers exist; the others still report themselves once.
+bool Built(CommandFamily family) {
+    return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND;
+}
+
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};
 const std::set<int> kQueries = {11, 23, 24, 25, 40, 43, 44, 76, 77, 169, 171, 173, 175, 177, 179};
 
@@ -141,9 +146,8 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt,
-                  info->family != FAMILY_RUNNER && !kBuiltElsewhere.count(id))
-            << "only the runner's commands and those of kBuiltElsewhere are built here";
+        EXPECT_EQ(info->handler == CommandNotBuilt, !Built(info->family) && !kBuiltElsewhere.count(id))
+            << "only the built families' commands and those of kBuiltElsewhere have their handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -221,7 +225,7 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
         if (info->family == FAMILY_RUNNER) {
             EXPECT_EQ(g_seen.size(), 2u);
             EXPECT_EQ(log, "");
-        } else if (kBuiltElsewhere.count(id)) {
+        } else if (Built(info->family) || kBuiltElsewhere.count(id)) {
             EXPECT_EQ(log, "");
         } else {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";
