@@ -40,6 +40,7 @@ void CHuffman::Reset() {
     m_source = nullptr;
     m_sourceLength = 0;
     m_readPosition = 0;
+    m_overran = 0;
     m_dest = nullptr;
     m_capacity = 0;
     m_stored = 0;
@@ -120,6 +121,7 @@ uint32_t CHuffman::ReadBits(int count) {
     for (int i = 0; i < count; i++) {
         if (m_inputBits == 0) {
             // Past the end of the input every byte reads as 0xFF.
+            if (m_readPosition >= m_sourceLength) m_overran = 1;
             m_byte = m_readPosition < m_sourceLength ? m_source[m_readPosition++] : 0xFF;
             m_inputBits = 8;
         }
@@ -274,6 +276,7 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
     uint32_t position = m_readPosition;
     const uint8_t* source = m_source;
     const uint32_t sourceLength = m_sourceLength;
+    uint32_t padding = 0;  // 0xFF bytes loaded past the end of the input, always the last bits loaded
     auto refill = [&]() {
         if (sourceLength - position >= 8) {
             // Bits beyond the count are loaded too; the next refill ORs the same bits over them.
@@ -282,6 +285,7 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
             count |= 56;
         } else {
             while (count <= 56) {
+                if (position >= sourceLength) padding++;
                 const uint8_t byte = position < sourceLength ? source[position++] : 0xFF;
                 bits |= static_cast<uint64_t>(byte) << (56 - count);
                 count += 8;
@@ -316,4 +320,5 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
         }
         dest[i++] = LeafByte(node);
     }
+    if (static_cast<uint64_t>(padding) * 8 > static_cast<uint64_t>(count)) m_overran = 1;
 }

@@ -16,6 +16,9 @@ public:
     void Reset();
     uint32_t Encode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength);
     uint32_t Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength);
+    // After Decode: 1 when the output needed bits past the end of the source (decoded as 1 bits), so the
+    // source was cut short or is not what it claims to be.
+    int Overran() const { return m_overran; }
 
 private:
     enum {
@@ -41,6 +44,7 @@ private:
     const uint8_t* m_source;
     uint32_t m_sourceLength;
     uint32_t m_readPosition;
+    int m_overran;
     // output
     uint8_t* m_dest;
     uint32_t m_capacity;

@@ -125,6 +125,32 @@ TEST(CHuffman, LongerDecodeRunsIntoPaddingAndOnes) {
     EXPECT_EQ(std::string(out.begin(), out.end()), "abcbbbbbbccc");
 }
 
+TEST(CHuffman, ADecodeThatNeedsBitsPastItsSourceSaysSo) {
+    // Short outputs walk the tree bit by bit, long ones go through the table: both must tell.
+    for (uint32_t length : {3u, 40u, 63u, 64u, 500u, 5000u}) {
+        const std::vector<uint8_t> data = coder_samples::Text(length, length);
+        const std::vector<uint8_t> stream = Encode(data);
+        auto coder = std::make_unique<CHuffman>();
+        std::vector<uint8_t> out(length + 100);
+        coder->Decode(out.data(), length, stream.data(), static_cast<uint32_t>(stream.size()));
+        EXPECT_EQ(coder->Overran(), 0) << "whole, length " << length;
+        // The last byte holds at least one bit of the last code.
+        coder->Decode(out.data(), length, stream.data(), static_cast<uint32_t>(stream.size() - 1));
+        EXPECT_EQ(coder->Overran(), 1) << "one byte short, length " << length;
+        // Fewer than 8 closing bits cannot hold 100 more codes.
+        coder->Decode(out.data(), length + 100, stream.data(), static_cast<uint32_t>(stream.size()));
+        EXPECT_EQ(coder->Overran(), 1) << "asked for more, length " << length;
+        coder->Decode(out.data(), length / 2, stream.data(), static_cast<uint32_t>(stream.size()));
+        EXPECT_EQ(coder->Overran(), 0) << "asked for less, length " << length;
+    }
+    // A stream cut inside its tree.
+    auto coder = std::make_unique<CHuffman>();
+    uint8_t out[4];
+    const std::vector<uint8_t> abc = Bytes({0x98, 0xA6, 0x13, 0x1C, 0xC0});
+    coder->Decode(out, 3, abc.data(), 2);
+    EXPECT_EQ(coder->Overran(), 1);
+}
+
 TEST(CHuffman, SmallCapacityCutsTheStream) {
     auto coder = std::make_unique<CHuffman>();
     uint8_t out[3] = {0, 0, 0xEE};
