@@ -55,7 +55,8 @@ int CMain::ResetGameState() {
     SaveReadMarks();
     // 2 to 4 and 6: the block, keeping the script's name and entry label.
     ::ResetGameState();
-    // 5. The live counterparts of the block's neutral state.
+    // 5. The live counterparts of the block's neutral state. Zoom and afterimage at 256 and the zoom's
+    // point at the centre: a frame goes through the work surfaces only while an effect is on.
     effects.Reset(g_system.screenWidth, g_system.screenHeight);
     waitBgmPosition = 0;
     autoSaveRequest = 0;
