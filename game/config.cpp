@@ -216,7 +216,7 @@ int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
     if (file.Read(buffer.data(), packed) != packed) return 0;
     huffman.Decode(dest, size, buffer.data(), packed);
     // Packed bytes too few for the data: what they would give is not the section.
-    return huffman.Overran() ? 0 : 1;
+    return huffman.RanPastInput() ? 0 : 1;
 }
 
 int ReadConfigFile(const char* path) {
