@@ -88,13 +88,7 @@ int CMain::BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes) 
     RenderThumbnail(header);
 
     // The live block as it stands now: its wait, its block and the backlog.
-    g_gameState.savedWait = g_wait;
-    g_gameState.currentBlock = script ? script->GetCurrentBlock() : -1;
-    std::memset(g_gameState.backlog, 0, sizeof g_gameState.backlog);
-    int n = 0;
-    for (void* p = g_backlogList ? g_backlogList->GetFirst() : nullptr; p && n < GS_BACKLOG;
-         p = g_backlogList->GetNext())
-        g_gameState.backlog[n++] = *static_cast<const BacklogRecord*>(p);
+    RefreshGameState();
 
     const GameState* snapshots[SAVE_SNAPSHOT_MAX] = {};
     int count = 0;

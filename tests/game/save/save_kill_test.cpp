@@ -43,11 +43,6 @@ int SavedId(int slot) {
     return id;
 }
 
-// The temporary name of the durable writer: "." target ".tmp" pid "-" counter.
-bool IsWriterTemporary(const std::string& name) {
-    return name.size() > 1 && name[0] == '.' && name.find(".dat.tmp") != std::string::npos;
-}
-
 class SaveKillTest : public SaveFolderTest {
 protected:
     long window_ = 0;  // microseconds of one manual save and one auto-save
@@ -136,12 +131,11 @@ TEST_F(SaveKillTest, KilledSavesLeaveOldOrNewWholeFiles) {
         ASSERT_GE(kept.size() + static_cast<size_t>(added) + 1, history.size())
             << "more than the oldest dropped";
         history = ids;
-        // Nothing else than the writer's temporary files; removed as the start-up does.
-        for (const std::string& stray : Strays()) {
-            ASSERT_TRUE(IsWriterTemporary(stray)) << stray;
-            ASSERT_TRUE(platform::RemoveFile(dir_.file("Save/" + stray)));
-            ++tempsLeft;
-        }
+        // Nothing else than the writer's temporary files, which the start-up removes.
+        for (const std::string& stray : Strays())
+            ASSERT_TRUE(platform::IsTemporaryName(stray)) << stray;
+        tempsLeft += platform::RemoveStaleTemporaryFiles(dir_.file("Save"));
+        ASSERT_TRUE(Strays().empty());
         // The next run starts from what the files say.
         ReadSaveHeaders();
     }
