@@ -51,6 +51,12 @@ for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButt
   NameWindow NewIcon TitleBar Slider BackLog MessageIcon HelpChip DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
+# The script pictures of the first script: a still star and a two-cell spark.
+"$tools/anitool" sheet "$work/System/Star.bmp" 1 1 48 48
+"$tools/anitool" sheet "$work/System/Spark.bmp" 2 1 12 12
+printf 'sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\nanime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n' \
+  >"$work/Spark.txt"
+"$tools/anitool" build "$work/Spark.txt" "$work/System/Spark.ani"
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
 
 # The other archives, from the folders of the same names (with the pictures made above).

@@ -158,6 +158,55 @@ public:
     // The script's commands (main_dispatch.cpp): the entry the script machine calls.
     int Dispatch(int id, const ScriptArgs* args);
 
+    // Script pictures, emitters and preloads (main_object.cpp).
+    void CmdCreateImageObject(int slot, const char* file, int x, int y, int flags);
+    void CmdCreateAnimeObject(int slot, const char* file, int row, int x, int y, int flags);
+    void CmdCreateRectObject(int slot, int left, int top, int right, int bottom, int red, int green, int blue,
+                             int flags);
+    void CmdDeleteObject(int slot);
+    void CmdObjectMove(int slot, int timeEase, int x, int y, int wait);
+    void CmdObjectVelocity(int slot, int time, int vx, int vy, int wait);
+    void CmdObjectOrbit(int slot, int time, int radius, int angle, int wait);
+    void CmdObjectZoom(int slot, int timeEase, int percentX, int percentY, int wait);
+    void CmdObjectZoomPulse(int slot, int period, int percentX, int percentY);
+    void CmdObjectRotate(int slot, int timeEase, int degrees, int wait);
+    void CmdObjectSpin(int slot, int time, int speed, int wait);
+    void CmdObjectShake(int slot, int time, int amplitude, int mode, int wait);
+    void CmdObjectWave(int slot, int time, int amplitude, int frequency, int speed, int wait);
+    void CmdObjectFade(int slot, int time, int blend, int percent, int mode);
+    void CmdObjectAlphaPulse(int slot, int period, int percentA, int percentB);
+    void CmdObjectCameraFollow(int slot, int a, int b, int c, int d);
+    void CmdObjectMusicSync(int slot, int a, int b, int c, int d);
+    void CmdObjectTile(int slot, int across, int down);
+    void CmdObjectButton(int slot, int selectable, int enabled, int pixelHitTest, int snapshot);
+    void CmdObjectFlags(int slot, int flags);
+    void CmdWaitObject(int slot);
+    void CmdWaitObjectMove(int slot);
+    void CmdWaitObjectZoom(int slot);
+    void CmdWaitObjectRotate(int slot);
+    void CmdWaitObjectShake(int slot);
+    void CmdWaitObjectFade(int slot);
+    void CmdPauseObjects(int paused);
+    int CmdGetObjectX(int slot);
+    int CmdGetObjectY(int slot);
+    void CmdCreateObjectSet(int slot, const char* file, int rowFirst, int rowLast, int flags);
+    void CmdDeleteObjectSet(int slot);
+    void CmdObjectSetInterval(int slot, int min, int max);
+    void CmdObjectSetBounds(int slot, int left, int top, int right, int bottom);
+    void CmdObjectSetSpawnArea(int slot, int left, int top, int right, int bottom);
+    void CmdObjectSetRotationRange(int slot, int min, int max);
+    void CmdObjectSetZoomRange(int slot, int xMin, int xMax, int yMin, int yMax);
+    void CmdObjectSetVelocityRange(int slot, int time, int speedMin, int speedMax, int directionMin,
+                                   int directionMax, int wait);
+    void CmdObjectSetSpinRange(int slot, int time, int min, int max, int wait);
+    void CmdObjectSetFade(int slot, int time, int blend, int percent, int wait);
+    void CmdPreloadImage(int slot, const char* file);
+    void CmdPreloadAnime(int slot, const char* file);
+    void CmdPreloadVisual(int slot, int record);
+    void CmdPreloadStand(int slot, int record);
+    void CmdPreloadSound(int slot, const char* file);
+    void CmdDeletePreload(int slot);
+
     // The script runner (script_runner.cpp): re-entering a script, the fast-forward, the event handler
     // of choices made of script objects, and the jump, call and return commands.
     int SkipCommand();

@@ -89,15 +89,12 @@ int MusicObjects() {
     if (layer) return layer->GetCount();
     return (g_bgmA ? 1 : 0) + (g_bgmB ? 1 : 0);
 }
-int NotBusy(CObject*, int) {
-    return 0;
-}
 int EffectEnded(int wait) {
     return g_main ? ScreenEffectEnded(g_main->effects, wait) : 1;
 }
 
-const ScriptWaitProbes kDefaultProbes = {Clicked, Dismissed,    NoVoice, RevealDone, NotPlaying,
-                                         AtStart, MusicObjects, NotBusy, NotBusy,    EffectEnded};
+const ScriptWaitProbes kDefaultProbes = {Clicked, Dismissed,    NoVoice,          RevealDone,    NotPlaying,
+                                         AtStart, MusicObjects, ScriptObjectBusy, ObjectSetBusy, EffectEnded};
 
 CObject* StandAt(int slot) {
     return slot >= 0 && slot < STAND_SLOTS ? g_stands[slot] : nullptr;

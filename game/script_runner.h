@@ -87,6 +87,10 @@ struct ScriptWaitProbes {
 
 extern ScriptWaitProbes g_waitProbes;
 
+// The answers of the script pictures and the emitters (main_object.cpp), the probes' defaults.
+int ScriptObjectBusy(CObject* object, int kind);
+int ObjectSetBusy(CObject* set, int kind);
+
 struct ScreenEffects;
 // The effect a wait names has ended: SWAIT_QUAKE when the amplitude is 0, SWAIT_SCREEN_WAVE when the
 // wave's counter has reached its frames, SWAIT_ZOOM and SWAIT_PAN when their counter equals their

@@ -11,6 +11,27 @@ call 155 0, 21, 2, 50, 0
 call 99 1, 0, 0, 0, 0
 call 139 150, 0, 0
 call 140 100, 0
+; Script pictures: a star fades in, glides across and spins, a two-cell spark pulses its zoom and
+; circles, a blue panel breathes its alpha and turns, and an emitter lets sparks fall over the whole
+; width, fading in already full.
+call 47 10, "Star.bmp", 80, 420, 0
+call 61 10, 0, 2, 0, 0
+call 61 10, 100, 2, 100, 0
+call 52 10, 500, 640, 120, 0
+call 58 10, 0, 300, 0
+call 48 11, "Spark.ani", 0, 400, 300, 0
+call 56 11, 50, 200, 200
+call 54 11, 0, 200, 0
+call 49 12, 560, 360, 720, 480, 40, 120, 255, 0
+call 61 12, 0, 2, 100, 0
+call 62 12, 100, 100, 25
+call 57 12, 300, 45, 0
+call 78 0, "Spark.ani", 0, 1, 0
+call 82 0, 0, -20, 800, -10
+call 91 0, 0, 100, 250, 80, 100, 0
+call 80 0, 4, 10
+call 93 0, 100, 2, 100, 0
+; (end of the script pictures)
 call 162 0
 call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。"
 block 1

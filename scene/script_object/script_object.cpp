@@ -1,0 +1,661 @@
+// Script pictures: creation, the tweens and their frame update, drawing with the shake, tiling, music
+// sync and camera, and the hit tests.
+
+#include "scene/script_object/script_object.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/anime/anime.h"
+#include "engine/anime/anime_manager.h"
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "engine/util/list.h"
+#include "game/game_data.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/screen_effects.h"
+#include "game/script_runner.h"
+#include "platform/random.h"
+
+namespace {
+
+// Sine and cosine of any angle, taken modulo a turn.
+int64_t Cos(int a) {
+    return g_cosTable[ReduceAngle(a)];
+}
+
+// An eased tween's frames, total, weight and step from a time-and-ease word.
+void StartEased(int timeEase, int* frames, int* counter, int* weight, int* total, int* ease) {
+    int n = TimeToFrames(timeEase & 0xFFFF);
+    *frames = n;
+    *counter = 0;
+    if (timeEase & TIME_ACCELERATE) {
+        *ease = 1;
+        *weight = 0;
+        *total = static_cast<int>(int64_t(n) * (n + 1) / 2);
+    } else if (timeEase & TIME_DECELERATE) {
+        *ease = -1;
+        *weight = n;
+        *total = static_cast<int>(int64_t(n) * (n + 1) / 2);
+    } else {
+        *ease = 0;
+        *weight = 0;
+        *total = n;
+    }
+}
+
+// One frame of an eased tween: by 1 when linear, else by the weight, which then changes by the step.
+void AdvanceEased(int* counter, int* weight, int total, int ease, bool skip) {
+    if (skip) {
+        *counter = total;
+        return;
+    }
+    if (ease == 0) {
+        *counter += 1;
+    } else {
+        *counter += *weight;
+        *weight += ease;
+    }
+    if (*counter > total) *counter = total;
+}
+
+// One frame of a linear tween.
+void AdvanceLinear(int* counter, int frames, bool skip) {
+    *counter = skip ? frames : *counter + 1;
+}
+
+int Percent(int value) {
+    return static_cast<int>(int64_t(value) * 256 / 100);
+}
+int Degrees(int value) {
+    return static_cast<int>(int64_t(value) * 65536 / 360);
+}
+
+const ScreenEffects* Effects() {
+    return g_main ? &g_main->effects : nullptr;
+}
+
+}  // namespace
+
+int TimeToFrames(int time) {
+    return static_cast<int>(int64_t(time) * 3 / 5);
+}
+
+bool TransitionRunning() {
+    if (g_transition) return true;
+    CList* layer = g_objectManager ? g_objectManager->GetLayer(LAYER_TRANSITION) : nullptr;
+    return layer && layer->GetCount() > 0;
+}
+
+void CScriptObject::Create(ObjectParams* params) {
+    ObjectParams empty;
+    if (!params) params = &empty;
+    id = params->word[ObjectParams::WORD_ID];
+    x = params->word[ObjectParams::WORD_X];
+    y = params->word[ObjectParams::WORD_Y];
+    animeRow = params->word[ObjectParams::WORD_ROW];
+    flags = params->word[SOBJ_WORD_FLAGS];
+    // Every tween at rest; the scale at 100 %.
+    moveFrames = moveCounter = moveWeight = moveTotal = moveEase = 0;
+    moveStartX = moveStartY = moveTargetX = moveTargetY = 0;
+    velocityFrames = velocityCounter = velocityX = velocityY = 0;
+    velocityStartX = velocityStartY = velocityTargetX = velocityTargetY = 0;
+    orbitFrames = orbitCounter = orbitStartRadius = orbitTargetRadius = orbitStartAngle = orbitTargetAngle =
+        0;
+    param3 = param4 = 0;
+    zoomFrames = zoomCounter = zoomWeight = zoomTotal = zoomEase = 0;
+    zoomX = zoomY = zoomTargetX = zoomTargetY = 256;
+    zoomStartX = zoomStartY = 0;
+    zoomPulsePeriod = zoomPulseCounter = zoomPulseFromX = zoomPulseFromY = zoomPulseToX = zoomPulseToY = 0;
+    rotateFrames = rotateCounter = rotateWeight = rotateTotal = rotateEase = 0;
+    angle = rotateStart = rotateTarget = 0;
+    spinFrames = spinCounter = spin = spinStart = spinTarget = 0;
+    waveAmplitude = waveStart = waveTarget = waveFrequency = waveSpeed = waveFrames = waveCounter =
+        wavePhase = 0;
+    shakeFrames = shakeLeft = shakeMode = shakeOffsetX = shakeOffsetY = shakeAmplitude = 0;
+    shakePhase = platform::Random();
+    shakeSpeed = 512;
+    fadeFrames = fadeCounter = fadeFrom = fadeTo = 0;
+    alphaPulse = alphaPulsePeriod = alphaPulseCounter = alphaPulseFrom = alphaPulseTo = 0;
+    for (int i = 0; i < 4; ++i)
+        cameraFollow[i] = musicSync[i] = 0;
+    tileX = tileY = selectable = enabled = pixelHitTest = pushSnapshot = 0;
+    killAtFadeEnd = paused = 0;
+
+    layer = (flags & SOBJ_FRONT) ? LAYER_OBJECT_FRONT : LAYER_OBJECT_BACK;
+
+    const char* name = params->text ? params->text : "";
+    if (!name[0]) {
+        int w = params->word[ObjectParams::WORD_WIDTH];
+        int h = params->word[ObjectParams::WORD_HEIGHT];
+        if (g_surfaceManager && w > 0 && h > 0 && w <= CSurface::MAX_SIDE && h <= CSurface::MAX_SIDE) {
+            image = g_surfaceManager->Create(w, h, 1);
+            if (image) {
+                image->FillRectR(nullptr, static_cast<uint32_t>(params->word[SOBJ_WORD_COLOUR]), DM_COPY,
+                                 256);
+            }
+        }
+        flags |= SOBJ_OPAQUE;
+    } else if (animeRow < 0) {
+        if (g_surfaceManager) image = g_surfaceManager->LoadFromPack(g_systemPack, name, 1);
+    } else {
+        if (g_animeManager) anime = g_animeManager->Get(g_systemPack, name, 1);
+    }
+}
+
+void CScriptObject::Kill() {
+    dead = 1;
+    ClearSlot();
+}
+
+void CScriptObject::ClearSlot() {
+    if (id >= 0 && id < SCRIPT_OBJECT_SLOTS && g_scriptObjects[id] == this) g_scriptObjects[id] = nullptr;
+}
+
+void CScriptObject::Release() {
+    ClearSlot();
+    if (anime && g_animeManager) g_animeManager->Release(anime);
+    anime = nullptr;
+    if (image && g_surfaceManager) g_surfaceManager->Release(image);
+    image = nullptr;
+}
+
+void CScriptObject::MoveTo(int timeEase, int px, int py) {
+    if (moveCounter < moveTotal) {
+        x = moveTargetX;
+        y = moveTargetY;
+    }
+    velocityX = velocityY = velocityCounter = velocityFrames = 0;
+    StartEased(timeEase, &moveFrames, &moveCounter, &moveWeight, &moveTotal, &moveEase);
+    moveStartX = x;
+    moveStartY = y;
+    moveTargetX = static_cast<int>(int64_t(px) * 256);
+    moveTargetY = static_cast<int>(int64_t(py) * 256);
+    if (moveFrames == 0) {
+        moveStartX = moveTargetX;
+        moveStartY = moveTargetY;
+    }
+    x = moveStartX;
+    y = moveStartY;
+}
+
+void CScriptObject::SetVelocity(int time, int vx, int vy) {
+    if (moveCounter < moveTotal) {
+        x = moveTargetX;
+        y = moveTargetY;
+    }
+    moveCounter = moveTotal = 0;
+    velocityCounter = 0;
+    velocityFrames = TimeToFrames(time);
+    velocityStartX = velocityX;
+    velocityStartY = velocityY;
+    velocityTargetX = vx;
+    velocityTargetY = vy;
+    if (velocityFrames == 0) {
+        velocityStartX = vx;
+        velocityStartY = vy;
+    }
+    velocityX = velocityStartX;
+    velocityY = velocityStartY;
+}
+
+void CScriptObject::SetOrbit(int time, int speed, int direction) {
+    if (moveCounter < moveTotal) {
+        x = moveTargetX;
+        y = moveTargetY;
+    }
+    moveCounter = moveTotal = 0;
+    orbitFrames = TimeToFrames(time);
+    orbitCounter = 0;
+    orbitStartRadius = orbitRadius();
+    orbitStartAngle = orbitAngle();
+    orbitTargetRadius = Percent(speed);
+    orbitTargetAngle = Degrees(direction);
+    if (orbitFrames == 0) {
+        orbitStartRadius = orbitTargetRadius;
+        orbitStartAngle = orbitTargetAngle;
+    }
+    orbitRadius() = orbitStartRadius;
+    orbitAngle() = orbitStartAngle;
+}
+
+void CScriptObject::ZoomTo(int timeEase, int percentX, int percentY) {
+    if (zoomCounter < zoomTotal) {
+        zoomX = zoomTargetX;
+        zoomY = zoomTargetY;
+    }
+    StartEased(timeEase, &zoomFrames, &zoomCounter, &zoomWeight, &zoomTotal, &zoomEase);
+    zoomStartX = zoomX;
+    zoomStartY = zoomY;
+    zoomTargetX = Percent(percentX);
+    zoomTargetY = Percent(percentY);
+    if (zoomFrames == 0) {
+        zoomStartX = zoomTargetX;
+        zoomStartY = zoomTargetY;
+    }
+    zoomX = zoomStartX;
+    zoomY = zoomStartY;
+}
+
+void CScriptObject::ZoomPulse(int period, int percentX, int percentY) {
+    zoomPulsePeriod = TimeToFrames(period);
+    zoomPulseCounter = 0;
+    zoomPulseFromX = zoomX;
+    zoomPulseFromY = zoomY;
+    zoomPulseToX = Percent(percentX);
+    zoomPulseToY = Percent(percentY);
+}
+
+void CScriptObject::RotateTo(int timeEase, int degrees) {
+    if (rotateCounter < rotateTotal) angle = rotateTarget;
+    spinCounter = spinFrames = 0;
+    StartEased(timeEase, &rotateFrames, &rotateCounter, &rotateWeight, &rotateTotal, &rotateEase);
+    rotateStart = angle;
+    rotateTarget = Degrees(degrees);
+    angle = rotateFrames == 0 ? rotateTarget : rotateStart;
+}
+
+void CScriptObject::SetSpin(int time, int speed) {
+    if (rotateCounter < rotateTotal) angle = rotateTarget;
+    rotateCounter = rotateTotal = 0;
+    spinCounter = 0;
+    spinFrames = TimeToFrames(time);
+    spinStart = spin;
+    spinTarget = speed;
+    if (spinFrames == 0) spinStart = spinTarget;
+    spin = spinStart;
+}
+
+void CScriptObject::Shake(int time, int amplitude, int mode) {
+    shakeAmplitude = amplitude;
+    int n = TimeToFrames(time);
+    shakeFrames = n < 0 ? 0 : n;
+    shakeMode = mode;
+    shakeLeft = shakeFrames;
+}
+
+void CScriptObject::SetWave(int time, int amplitude, int frequency, int speed) {
+    waveFrames = TimeToFrames(time);
+    waveCounter = 0;
+    waveStart = waveTarget;
+    waveFrequency = frequency;
+    waveSpeed = speed;
+    waveAmplitude = waveFrames == 0 ? amplitude : waveTarget;
+    waveTarget = amplitude;
+}
+
+void CScriptObject::FadeTo(int time, int mode, int level, int killAtEnd) {
+    fadeFrames = TimeToFrames(time);
+    blendMode = mode;
+    fadeFrom = alpha;
+    fadeCounter = 0;
+    fadeTo = level;
+    killAtFadeEnd = killAtEnd;
+    if (fadeFrames == 0) alpha = level;
+}
+
+void CScriptObject::AlphaPulse(int period, int levelA, int levelB) {
+    alphaPulsePeriod = TimeToFrames(period);
+    alphaPulseCounter = 0;
+    alphaPulseFrom = levelA;
+    alphaPulseTo = levelB;
+    alphaPulse = levelA;
+}
+
+void CScriptObject::SetCameraFollow(int a, int b, int c, int d) {
+    cameraFollow[0] = a;
+    cameraFollow[1] = b;
+    cameraFollow[2] = c;
+    cameraFollow[3] = d;
+}
+
+void CScriptObject::SetMusicSync(int a, int b, int c, int d) {
+    musicSync[0] = a;
+    musicSync[1] = b;
+    musicSync[2] = c;
+    musicSync[3] = d;
+}
+
+int CScriptObject::IsBusy(int kind) const {
+    switch (kind) {
+        case TWEEN_ANY:
+            return IsMoving() || IsZooming() || IsRotating() || IsShaking() || IsFading();
+        case TWEEN_MOVE:
+            return IsMoving();
+        case TWEEN_ZOOM:
+            return IsZooming();
+        case TWEEN_ROTATE:
+            return IsRotating();
+        case TWEEN_SHAKE:
+            return IsShaking();
+        case TWEEN_FADE:
+            return IsFading();
+    }
+    return 0;
+}
+
+void CScriptObject::Update() {
+    if (paused || dead) return;
+    if (g_mode & GMODE_MENU_MASK) return;
+    if (!(flags & SOBJ_DURING_TRANSITION) && TransitionRunning()) return;
+    const bool skip = g_skip != 0;
+    bool changed = false;
+
+    if (moveCounter < moveTotal) {
+        AdvanceEased(&moveCounter, &moveWeight, moveTotal, moveEase, skip);
+        x = TweenValue(moveStartX, moveTargetX, moveCounter, moveTotal);
+        y = TweenValue(moveStartY, moveTargetY, moveCounter, moveTotal);
+        changed = true;
+    }
+    if (velocityCounter < velocityFrames) {
+        AdvanceLinear(&velocityCounter, velocityFrames, skip);
+        velocityX = TweenValue(velocityStartX, velocityTargetX, velocityCounter, velocityFrames);
+        velocityY = TweenValue(velocityStartY, velocityTargetY, velocityCounter, velocityFrames);
+    }
+    if (velocityX != 0 || velocityY != 0) {
+        x += velocityX;
+        y += velocityY;
+        changed = true;
+    }
+    if (orbitCounter < orbitFrames) {
+        AdvanceLinear(&orbitCounter, orbitFrames, skip);
+        orbitRadius() = TweenValue(orbitStartRadius, orbitTargetRadius, orbitCounter, orbitFrames);
+        orbitAngle() = TweenValue(orbitStartAngle, orbitTargetAngle, orbitCounter, orbitFrames);
+        changed = true;
+    }
+    if (orbitRadius() != 0) {
+        x += static_cast<int>((int64_t(orbitRadius()) * Cos(orbitAngle())) >> 16);
+        y += static_cast<int>((int64_t(orbitRadius()) * g_sinTable[ReduceAngle(orbitAngle())]) >> 16);
+        changed = true;
+    }
+    if (zoomCounter < zoomTotal) {
+        AdvanceEased(&zoomCounter, &zoomWeight, zoomTotal, zoomEase, skip);
+        zoomX = TweenValue(zoomStartX, zoomTargetX, zoomCounter, zoomTotal);
+        zoomY = TweenValue(zoomStartY, zoomTargetY, zoomCounter, zoomTotal);
+        changed = true;
+    }
+    if (zoomPulsePeriod > 0) {
+        if (++zoomPulseCounter >= zoomPulsePeriod) {
+            std::swap(zoomPulseFromX, zoomPulseToX);
+            std::swap(zoomPulseFromY, zoomPulseToY);
+            zoomPulseCounter = 0;
+        }
+        zoomX = TweenValue(zoomPulseFromX, zoomPulseToX, zoomPulseCounter, zoomPulsePeriod);
+        zoomY = TweenValue(zoomPulseFromY, zoomPulseToY, zoomPulseCounter, zoomPulsePeriod);
+        changed = true;
+    }
+    if (rotateCounter < rotateTotal) {
+        AdvanceEased(&rotateCounter, &rotateWeight, rotateTotal, rotateEase, skip);
+        angle = TweenValue(rotateStart, rotateTarget, rotateCounter, rotateTotal);
+        changed = true;
+    }
+    if (spinCounter < spinFrames) {
+        AdvanceLinear(&spinCounter, spinFrames, skip);
+        spin = TweenValue(spinStart, spinTarget, spinCounter, spinFrames);
+    }
+    if (spin != 0) {
+        // The angle is not wrapped; it runs on as a 32-bit value.
+        angle = static_cast<int>(static_cast<uint32_t>(angle) + static_cast<uint32_t>(spin));
+        changed = true;
+    }
+    if (shakeAmplitude != 0) {
+        if (shakeFrames > 0) {
+            shakeLeft = skip ? 0 : shakeLeft - 1;
+            if (shakeLeft <= 0) {
+                shakeLeft = 0;
+                shakeAmplitude = shakeFrames = 0;
+            }
+        }
+        shakePhase += shakeSpeed;
+        while (shakePhase >= 65536)
+            shakePhase -= 65536;
+        changed = true;
+    }
+    if (shakeAmplitude == 0) shakeOffsetX = shakeOffsetY = 0;
+    wavePhase = static_cast<int>((int64_t(wavePhase) + int64_t(waveSpeed) * 64) % 65536);
+    if (wavePhase < 0) wavePhase += 65536;
+    if (waveCounter < waveFrames) {
+        ++waveCounter;
+        waveAmplitude = TweenValue(waveStart, waveTarget, waveCounter, waveFrames);
+    }
+    if (fadeCounter < fadeFrames) {
+        AdvanceLinear(&fadeCounter, fadeFrames, skip);
+        alpha = TweenValue(fadeFrom, fadeTo, fadeCounter, fadeFrames);
+        changed = true;
+    } else if (killAtFadeEnd) {
+        Kill();
+    }
+    if (alphaPulsePeriod > 0) {
+        if (++alphaPulseCounter >= alphaPulsePeriod) {
+            std::swap(alphaPulseFrom, alphaPulseTo);
+            alphaPulseCounter = 0;
+        }
+        alphaPulse = TweenValue(alphaPulseFrom, alphaPulseTo, alphaPulseCounter, alphaPulsePeriod);
+        changed = true;
+    }
+    if (anime) {
+        int before = animeTick;
+        // An animation of no ticks (or a row it lacks) stays on tick 0 instead of counting forever.
+        if (++animeTick >= anime->GetTotalTicks(animeRow)) animeTick = 0;
+        if (animeTick != before) changed = true;
+    }
+    if (changed) {
+        bool invisible = (blendMode & (DM_BLEND | DM_ADD)) && alpha == 0;
+        if (!invisible) g_redraw |= 0xF;
+    }
+}
+
+int CScriptObject::GetPictureSize(int* w, int* h) {
+    *w = *h = 0;
+    if (image) {
+        *w = image->GetWidth();
+        *h = image->GetHeight();
+    } else if (anime) {
+        CSprite* sprite = anime->GetSprite(animeRow, animeTick);
+        if (sprite) {
+            *w = sprite->GetWidth();
+            *h = sprite->GetHeight();
+        }
+    }
+    return *w > 0 && *h > 0;
+}
+
+bool CScriptObject::MusicPosition(int* ms) {
+    if (!g_bgmA || !g_waitProbes.bgmPositionMs) return false;
+    *ms = g_waitProbes.bgmPositionMs(g_bgmA);
+    return true;
+}
+
+int CScriptObject::MusicOffset(int p, int amount) const {
+    int64_t span = int64_t(musicSync[1]) - musicSync[0];
+    // A sync whose end is its start has no length to spread the offset over: it gives none.
+    if (span == 0) return 0;
+    return static_cast<int>((int64_t(p) - musicSync[0]) * amount / span);
+}
+
+void CScriptObject::DrawAt(CSurface* target, int capture) {
+    if (!target) return;
+    // 1. Shake offsets.
+    int a = shakeAmplitude;
+    if (shakeFrames > 0) a = static_cast<int>(int64_t(a) * shakeLeft / shakeFrames);
+    if (shakeMode & 0x1) {
+        // A negative amplitude shakes as its size would.
+        int size = a < 0 ? -a : a;
+        shakeOffsetX = platform::Random() % (size + 1) - size / 2;
+        shakeOffsetY = platform::Random() % (size + 1) - size / 2;
+    } else if (shakeMode & 0x2) {
+        shakeOffsetX = static_cast<int>((int64_t(a) * Cos(shakePhase)) >> 16);
+        shakeOffsetY = 0;
+    } else {
+        shakeOffsetX = 0;
+        shakeOffsetY = static_cast<int>((int64_t(a) * Cos(shakePhase)) >> 16);
+    }
+    // 2. Size; an object without a picture draws nothing.
+    int w, h;
+    if (!GetPictureSize(&w, &h)) return;
+    const int screenWidth = g_system.screenWidth > 0 ? g_system.screenWidth : target->GetWidth();
+    const int screenHeight = g_system.screenHeight > 0 ? g_system.screenHeight : target->GetHeight();
+    // 3. Extent.
+    int64_t left, right, top, bottom;
+    if (!tileX) {
+        left = (x >> 8) + shakeOffsetX + g_sceneOffsetX;
+        right = left + w;
+    } else {
+        left = ((int64_t(x >> 8) + 10000000) % w + w) % w - w + shakeOffsetX + g_sceneOffsetX;
+        right = left + screenWidth + 2 * w;
+    }
+    if (!tileY) {
+        top = (y >> 8) + shakeOffsetY + g_sceneOffsetY;
+        bottom = top + h;
+    } else {
+        top = ((int64_t(y >> 8) + 10000000) % h + h) % h - h + shakeOffsetY + g_sceneOffsetY;
+        bottom = top + screenHeight + 2 * h;
+    }
+    // 4. Music sync, read afresh for each use.
+    int p;
+    if (musicSync[2] != 0 && MusicPosition(&p)) {
+        int d = MusicOffset(p, musicSync[2]);
+        left += d;
+        right += d;
+    }
+    if (musicSync[3] != 0 && MusicPosition(&p)) {
+        int d = MusicOffset(p, musicSync[3]);
+        top += d;
+        bottom += d;
+    }
+    // 5. Camera.
+    if (const ScreenEffects* fx = Effects()) {
+        if (cameraFollow[0] != 0) {
+            int64_t d = fx->panX != fx->cameraX
+                            ? fx->panX + int64_t(cameraFollow[2]) * fx->panX / cameraFollow[0]
+                            : int64_t(cameraFollow[2]) * fx->cameraX / cameraFollow[0];
+            left += d;
+            right += d;
+        } else if (cameraFollow[1] != 0) {
+            int64_t d = fx->panY != fx->cameraY
+                            ? fx->panY + int64_t(cameraFollow[3]) * fx->panY / cameraFollow[1]
+                            : int64_t(cameraFollow[3]) * fx->cameraY / cameraFollow[1];
+            top += d;
+            bottom += d;
+        } else if (!(flags & SOBJ_FIXED)) {
+            left -= fx->cameraX;
+            right -= fx->cameraX;
+            top -= fx->cameraY;
+            bottom -= fx->cameraY;
+        } else if (capture) {
+            left += fx->prevCameraX;
+            right += fx->prevCameraX;
+            top += fx->prevCameraY;
+            bottom += fx->prevCameraY;
+        }
+    }
+    // 6. Opacity.
+    int level = alpha;
+    if (alphaPulsePeriod > 0) level = static_cast<int>(int64_t(alphaPulse) * alpha / 256);
+    const uint32_t mode = static_cast<uint32_t>(blendMode);
+    const uint32_t param = static_cast<uint32_t>(level);
+    const bool opaque = (flags & SOBJ_OPAQUE) != 0;
+    const bool rotated = ReduceAngle(angle) != 0;
+    const bool zoomed = zoomX != 256 || zoomY != 256;
+    // 7. Each tile.
+    for (int64_t X = left; X < right; X += w) {
+        for (int64_t Y = top; Y < bottom; Y += h) {
+            const int ix = static_cast<int>(X), iy = static_cast<int>(Y);
+            if (image) {
+                const Rect whole = MakeRect(0, 0, w, h);
+                const int cx = ix + w / 2, cy = iy + h / 2;
+                const int hx = static_cast<int>((int64_t(w / 2) * zoomX) >> 8);
+                const int hy = static_cast<int>((int64_t(h / 2) * zoomY) >> 8);
+                if (rotated) {
+                    Point in[4] = {
+                        {cx - hx, cy - hy}, {cx + hx, cy - hy}, {cx + hx, cy + hy}, {cx - hx, cy + hy}};
+                    Point q[4];
+                    for (int i = 0; i < 4; ++i)
+                        RotatePoint(&q[i], in[i], angle, cx, cy);
+                    if (opaque)
+                        image->QuadBlt(target, q, whole, mode, param);
+                    else
+                        image->QuadAlphaBlt(target, q, whole, mode, param);
+                } else if (zoomed) {
+                    const Rect d = MakeRect(cx - hx, cy - hy, cx + hx, cy + hy);
+                    if (opaque)
+                        image->StretchBlt(target, d, whole, mode, param);
+                    else
+                        image->StretchAlphaBlt(target, d, whole, mode, param);
+                } else if (waveAmplitude > 0) {
+                    int wa = waveAmplitude < w / 2 - 1 ? waveAmplitude : w / 2 - 1;
+                    if (wa < 0) wa = 0;
+                    for (int r = 0; r < h; ++r) {
+                        int64_t k = (int64_t(wavePhase) + int64_t(waveFrequency) * 8 * (iy + r)) % 65536;
+                        if (k < 0) k += 65536;
+                        int e = ix - static_cast<int>((int64_t(g_cosTable[k]) * wa) >> 16) - wa;
+                        const Rect s = MakeRect(0, r, w, r + 1);
+                        const Rect d = MakeRect(e, iy + r, e + w + 2 * wa, iy + r + 1);
+                        if (opaque)
+                            image->StretchBlt(target, d, s, mode, param);
+                        else
+                            image->StretchAlphaBlt(target, d, s, mode, param);
+                    }
+                } else if (opaque) {
+                    image->BltAll(target, ix, iy, mode, param);
+                } else {
+                    image->AlphaBltAll(target, ix, iy, mode, param);
+                }
+            } else if (anime) {
+                if (rotated) {
+                    if (opaque)
+                        anime->DrawRotated(target, ix, iy, angle, zoomX, zoomY, animeRow, animeTick, mode,
+                                           param);
+                    else
+                        anime->DrawAlphaRotated(target, ix, iy, angle, zoomX, zoomY, animeRow, animeTick,
+                                                mode, param);
+                } else if (zoomed) {
+                    if (opaque)
+                        anime->DrawStretch(target, ix, iy, zoomX, zoomY, animeRow, animeTick, mode, param);
+                    else
+                        anime->DrawAlphaStretch(target, ix, iy, zoomX, zoomY, animeRow, animeTick, mode,
+                                                param);
+                } else if (opaque) {
+                    anime->Draw(target, ix, iy, animeRow, animeTick, mode, param);
+                } else {
+                    anime->DrawAlpha(target, ix, iy, animeRow, animeTick, mode, param);
+                }
+            }
+        }
+    }
+}
+
+void CScriptObject::Draw(CSurface* target) {
+    if (!(flags & SOBJ_DURING_TRANSITION) && TransitionRunning()) return;
+    if (g_visual && g_fillMode && !(flags & SOBJ_OVER_FILL)) return;
+    if (dead) return;
+    DrawAt(target, 0);
+}
+
+void CScriptObject::DrawCapture(CSurface* target, int withEffects) {
+    if (withEffects || (fadeCounter >= fadeFrames && !(flags & SOBJ_NO_CAPTURE))) DrawAt(target, 1);
+}
+
+int CScriptObject::HitTest(int px, int py) {
+    if (!anime) return HitTestRect(px, py);
+    if (pixelHitTest) return anime->HitTestCell(px, py, x >> 8, y >> 8, animeRow, animeTick);
+    return anime->CellContains(px, py, x >> 8, y >> 8, animeRow, animeTick);
+}
+
+int CScriptObject::HitTestRect(int px, int py) {
+    if (!image) return 0;
+    const int64_t left = x >> 8, top = y >> 8;
+    return px >= left && px < left + image->GetWidth() && py >= top && py < top + image->GetHeight() ? 1 : 0;
+}
+
+void CScriptObject::OnMouseEnter() {
+    if (g_main) g_main->RunScriptEvent(0, id);
+}
+
+void CScriptObject::OnMouseLeave() {
+    if (g_main) g_main->RunScriptEvent(1, id);
+}

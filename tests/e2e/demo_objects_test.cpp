@@ -1,0 +1,46 @@
+// The demo's first script with its script pictures and emitter, run by the real player headless: every
+// script-object, emitter and preload command it gives is carried out (none reports itself as not
+// built), the scene runs for a few seconds of frames, and the player ends in order on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/player.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(testsupport::ReadFile(testsupport::SourcePath("demo/game.json")), "Start.bin",
+                             testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s"))));
+    // The demo's pictures, made as demo/build.sh makes them, join the system archive.
+    const std::string anitool = e2e::Quote(testsupport::BuildPath("tools/anitool"));
+    const std::string system = folder.file("work/system");
+    ASSERT_TRUE(e2e::Run(anitool + " sheet " + e2e::Quote(system + "/Star.bmp") + " 1 1 48 48"));
+    ASSERT_TRUE(e2e::Run(anitool + " sheet " + e2e::Quote(system + "/Spark.bmp") + " 2 1 12 12"));
+    ASSERT_TRUE(testsupport::WriteFile(folder.file("Spark.txt"),
+                                       "sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\n"
+                                       "anime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n"));
+    ASSERT_TRUE(e2e::Run(anitool + " build " + e2e::Quote(folder.file("Spark.txt")) + " " +
+                         e2e::Quote(system + "/Spark.ani")));
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/pactool")) + " create " +
+                         e2e::Quote(folder.file("System.pac")) + " " + e2e::Quote(system) + "/*"));
+
+    e2e::Player player;
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", 60000)) << player.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(player.Signal(SIGTERM));
+    EXPECT_EQ(player.Wait(60000), 0) << player.Log();
+    const std::string log = player.Log();
+    for (int id : {47, 48, 49, 52, 54, 56, 57, 58, 61, 62, 78, 80, 82, 91, 93}) {
+        EXPECT_EQ(log.find("command " + std::to_string(id) + " not built"), std::string::npos) << id;
+    }
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+}  // namespace
