@@ -136,14 +136,57 @@ FrameOutput::~FrameOutput() {
     Close();
 }
 
-bool FrameOutput::Open(Window* window, int width, int height) {
+namespace {
+
+int RendererIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+bool IsOpenGL(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strncasecmp(info.name, "opengl", 6) == 0;
+}
+
+// Mesa's software rasterisers (llvmpipe, softpipe, swrast) draw each frame on the processor with
+// threads of their own, which costs more than the software renderer's plain copy.
+bool RasterisesInSoftware(SDL_Renderer* renderer) {
+    using GetString = const unsigned char* (*)(unsigned);
+    const unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name || !IsOpenGL(renderer)) return false;
+    return SDL_strcasestr(name, "llvmpipe") || SDL_strcasestr(name, "softpipe") ||
+           SDL_strcasestr(name, "software") || SDL_strcasestr(name, "swrast");
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window, RendererKind kind) {
+    if (kind == RENDERER_SOFTWARE) return SDL_CreateRenderer(window, RendererIndex("software"), 0);
+    if (kind == RENDERER_OPENGL) return SDL_CreateRenderer(window, RendererIndex("opengl"), 0);
+    // The user's choice stands.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && RasterisesInSoftware(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, RendererIndex("software"), 0);
+    }
+    return renderer;
+}
+
+}  // namespace
+
+bool FrameOutput::Open(Window* window, int width, int height, RendererKind kind) {
     Close();
     SDL_Window* sdl = SdlOf(window);
     if (!sdl || width <= 0 || height <= 0) return false;
     m_window = window;
     m_renderer = SDL_GetRenderer(sdl);
     if (!m_renderer) {
-        m_renderer = SDL_CreateRenderer(sdl, -1, 0);
+        m_renderer = CreateRenderer(sdl, kind);
         if (!m_renderer) return false;
         m_ownsRenderer = true;
     }
@@ -159,6 +202,7 @@ bool FrameOutput::Open(Window* window, int width, int height) {
     m_width = width;
     m_height = height;
     // The image starts black, not with whatever the texture memory held.
+    m_image.assign(static_cast<size_t>(width) * height, 0);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) == 0) {
@@ -166,19 +210,55 @@ bool FrameOutput::Open(Window* window, int width, int height) {
             std::memset(static_cast<uint8_t*>(pixels) + row * pitch, 0, width * 4);
         SDL_UnlockTexture(m_texture);
     }
+    m_stale = true;
+    m_shown = 0;
+    m_windowId = SDL_GetWindowID(sdl);
+    SDL_AddEventWatch(OnEvent, this);
     g_openOutput = this;
     return true;
 }
 
 void FrameOutput::Close() {
     if (g_openOutput == this) g_openOutput = nullptr;
+    if (m_texture) SDL_DelEventWatch(OnEvent, this);
     if (m_texture) SDL_DestroyTexture(m_texture);
     m_texture = nullptr;
     if (m_renderer && m_ownsRenderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
     m_ownsRenderer = false;
     m_window = nullptr;
+    m_windowId = 0;
     m_width = m_height = 0;
+    m_image.clear();
+    m_image.shrink_to_fit();
+}
+
+const char* FrameOutput::RendererName() const {
+    SDL_RendererInfo info;
+    if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) return "";
+    return info.name;
+}
+
+// Whatever made the window lose or change its picture: the next present shows the image again.
+int FrameOutput::OnEvent(void* self, SDL_Event* event) {
+    FrameOutput* output = static_cast<FrameOutput*>(self);
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+        output->m_stale = true;
+    } else if (event->type == SDL_WINDOWEVENT && event->window.windowID == output->m_windowId) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                output->m_stale = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
 }
 
 void FrameOutput::Present(const uint32_t* pixels, int pitch, int srcWidth, int srcHeight, int srcX, int srcY,
@@ -207,27 +287,51 @@ void FrameOutput::Present(const uint32_t* pixels, int pitch, int srcWidth, int s
     }
     width = std::min({width, srcWidth - srcX, m_width - dstX});
     height = std::min({height, srcHeight - srcY, m_height - dstY});
+    bool changed = false;
     if (width > 0 && height > 0) {
-        SDL_Rect rect = {dstX, dstY, width, height};
-        void* target = nullptr;
-        int targetPitch = 0;
-        if (SDL_LockTexture(m_texture, &rect, &target, &targetPitch) == 0) {
-            const uint32_t* from = pixels + static_cast<size_t>(srcY) * pitch + srcX;
-            uint8_t* to = static_cast<uint8_t*>(target);
-            for (int row = 0; row < height; ++row) {
-                std::memcpy(to, from, static_cast<size_t>(width) * 4);
-                to += targetPitch;
-                from += pitch;
+        // Only the rows that differ from the image go to the texture.
+        const uint32_t* from = pixels + static_cast<size_t>(srcY) * pitch + srcX;
+        uint32_t* image = m_image.data() + static_cast<size_t>(dstY) * m_width + dstX;
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        int first = -1, last = -1;
+        for (int row = 0; row < height; ++row) {
+            const uint32_t* a = from + static_cast<size_t>(row) * pitch;
+            uint32_t* b = image + static_cast<size_t>(row) * m_width;
+            if (std::memcmp(a, b, bytes) == 0) continue;
+            std::memcpy(b, a, bytes);
+            if (first < 0) first = row;
+            last = row;
+        }
+        if (first >= 0) {
+            changed = true;
+            SDL_Rect rect = {dstX, dstY + first, width, last - first + 1};
+            void* target = nullptr;
+            int targetPitch = 0;
+            if (SDL_LockTexture(m_texture, &rect, &target, &targetPitch) == 0) {
+                const uint32_t* source = image + static_cast<size_t>(first) * m_width;
+                uint8_t* to = static_cast<uint8_t*>(target);
+                for (int row = first; row <= last; ++row) {
+                    std::memcpy(to, source, bytes);
+                    to += targetPitch;
+                    source += m_width;
+                }
+                SDL_UnlockTexture(m_texture);
             }
-            SDL_UnlockTexture(m_texture);
         }
     }
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0) return;
+    if (outputWidth != m_outputWidth || outputHeight != m_outputHeight) m_stale = true;
+    if (!changed && !m_stale && m_skipUnchanged) return;
     Show();
 }
 
 void FrameOutput::Show() {
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0) return;
+    m_stale = false;
+    m_outputWidth = outputWidth;
+    m_outputHeight = outputHeight;
     ViewRect view = LetterboxRect(outputWidth, outputHeight, m_width, m_height);
     // The whole output, as it is now: the renderer's own viewport follows size changes only through
     // window events, which may not have been seen yet right after a switch to or from full screen.
@@ -237,6 +341,7 @@ void FrameOutput::Show() {
     SDL_Rect target = {view.x, view.y, view.width, view.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
+    ++m_shown;
 }
 
 bool FrameOutput::ReadOutput(std::vector<uint32_t>& pixels, int* width, int* height) {
