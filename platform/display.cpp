@@ -146,35 +146,20 @@ int RendererIndex(const char* name) {
     return -1;
 }
 
-bool IsOpenGL(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strncasecmp(info.name, "opengl", 6) == 0;
-}
-
-// Mesa's software rasterisers (llvmpipe, softpipe, swrast) draw each frame on the processor with
-// threads of their own, which costs more than the software renderer's plain copy.
-bool RasterisesInSoftware(SDL_Renderer* renderer) {
-    using GetString = const unsigned char* (*)(unsigned);
-    const unsigned kGlRenderer = 0x1F01;
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
-    if (!name || !IsOpenGL(renderer)) return false;
-    return SDL_strcasestr(name, "llvmpipe") || SDL_strcasestr(name, "softpipe") ||
-           SDL_strcasestr(name, "software") || SDL_strcasestr(name, "swrast");
+// The software renderer draws into the window's own surface. Unless told otherwise, SDL backs that
+// surface with an OpenGL texture where it can, which brings the software rasteriser back: the window
+// system's plain image (shared memory on X11) is the cheap one.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, RendererIndex("software"), 0);
 }
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, RendererKind kind) {
-    if (kind == RENDERER_SOFTWARE) return SDL_CreateRenderer(window, RendererIndex("software"), 0);
     if (kind == RENDERER_OPENGL) return SDL_CreateRenderer(window, RendererIndex("opengl"), 0);
     // The user's choice stands.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked && *asked) return SDL_CreateRenderer(window, -1, 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer && RasterisesInSoftware(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = SDL_CreateRenderer(window, RendererIndex("software"), 0);
-    }
-    return renderer;
+    if (kind == RENDERER_CHOSEN && asked && *asked) return SDL_CreateRenderer(window, -1, 0);
+    return CreateSoftwareRenderer(window);
 }
 
 }  // namespace
@@ -190,13 +175,14 @@ bool FrameOutput::Open(Window* window, int width, int height, RendererKind kind)
         if (!m_renderer) return false;
         m_ownsRenderer = true;
     }
+    // The frame's alpha bytes are whatever the composition left there and are never shown: as
+    // XRGB8888 the texture has the window's own format, so that showing it is a plain copy.
     m_texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!m_texture) {
         Close();
         return false;
     }
-    // The frame's alpha bytes are whatever the composition left there: never blend with them.
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     m_width = width;
@@ -336,8 +322,11 @@ void FrameOutput::Show() {
     // The whole output, as it is now: the renderer's own viewport follows size changes only through
     // window events, which may not have been seen yet right after a switch to or from full screen.
     SDL_RenderSetViewport(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // Black bars where the frame does not cover the output.
+    if (view.x != 0 || view.y != 0 || view.width != outputWidth || view.height != outputHeight) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     SDL_Rect target = {view.x, view.y, view.width, view.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);

@@ -51,11 +51,11 @@ void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, in
 // while none is open).
 void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY);
 
-// Which renderer shows the frame. The frame is composed in memory, so showing it is one copy: the
-// software renderer does that copy with the least work wherever OpenGL is itself a software
-// rasteriser, and OpenGL is worth its set-up only on a real graphics device (full screen scaling).
-// RENDERER_CHOSEN takes SDL_RENDER_DRIVER when it is set, else OpenGL on a graphics device and the
-// software renderer otherwise.
+// Which renderer shows the frame. The frame is composed in memory, so showing it is one copy into the
+// window: the software renderer makes it with the window system's own image (0.2 ms for 800 x 600, and
+// scaled to full screen a few ms), while OpenGL costs its start (hundreds of ms where it is a software
+// rasteriser, as on a desktop without a graphics device) and, there, several ms a frame on threads of
+// its own. RENDERER_CHOSEN is the software renderer unless SDL_RENDER_DRIVER names another.
 enum RendererKind { RENDERER_CHOSEN = 0, RENDERER_SOFTWARE = 1, RENDERER_OPENGL = 2 };
 
 // The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
