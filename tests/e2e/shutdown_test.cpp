@@ -64,6 +64,9 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     e2e::Player player;
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    // The script runs within each frame's budget, so on a loaded machine its last command may come some
+    // frames later: the signal waits for it.
+    ASSERT_TRUE(player.WaitForLog("command 201 not built\n", kStartTimeout)) << player.Log();
     ASSERT_TRUE(player.Signal(GetParam()));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
 
@@ -107,8 +110,9 @@ TEST_P(LoopingScriptTest, ASignalStillEndsThePlayerInOrder) {
     e2e::Player player;
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
-    // Let the loop run for a few frames before the signal.
-    EXPECT_FALSE(player.WaitForLog("step: shutdown", 300));
+    // The loop runs while frames keep being drawn (the frame loop's reports say so), then the signal.
+    ASSERT_TRUE(player.WaitForFrames(2, kStartTimeout)) << player.Log();
+    EXPECT_EQ(player.Log().find("step: shutdown"), std::string::npos) << player.Log();
     ASSERT_TRUE(player.Signal(SIGTERM));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
     std::string log = player.Log();
