@@ -68,7 +68,7 @@ for t in "${targets[@]}"; do
   files=("$build/findings/$t"/*)
   shopt -u nullglob
   if [ ${#files[@]} -eq 0 ]; then
-    echo "fuzz-long: $t: no finding ($(grep -Eo 'exec/s: [0-9]+' "$build/fuzz-long/$t/log" | tail -n 1))"
+    echo "fuzz-long: $t: no finding ($(grep -Eo 'exec/s:? [0-9]+' "$build/fuzz-long/$t/log" | tail -n 1))"
     continue
   fi
   found=1
