@@ -13,6 +13,7 @@
 #include "game/main_window.h"
 #include "game/notice_dialog.h"
 #include "game/script.h"
+#include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -89,17 +90,23 @@ void DrainEvents() {
 class MainTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The frame's script time bound reads the real clock: on a loaded machine under the sanitizers
+        // a few commands can outlast it, and these tests count frames, not time.
+        g_scriptTimePerFrame = UINT32_MAX;
         g_steps.clear();
         SetStepRecorder(Record);
         DrainEvents();
     }
     void TearDown() override {
+        g_scriptTimePerFrame = m_scriptTime;
         SetStepRecorder(nullptr);
         platform::SetBoxHook(nullptr);
         delete g_main;
         g_main = nullptr;
         FreeGameData();
     }
+
+    const uint32_t m_scriptTime = g_scriptTimePerFrame;
 
     // Builds the game and reads its data as the entry does.
     void Load() {
