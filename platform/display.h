@@ -58,6 +58,10 @@ void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY)
 // its own. RENDERER_CHOSEN is the software renderer unless SDL_RENDER_DRIVER names another.
 enum RendererKind { RENDERER_CHOSEN = 0, RENDERER_SOFTWARE = 1, RENDERER_OPENGL = 2 };
 
+// Closes the frame output open on the window, if any. The window's renderer and textures go with the
+// window, so the window's own Destroy calls this first.
+void CloseFrameOutputOf(const Window* window);
+
 // The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
 // present changes only the part it copies, and a present that changes nothing is not shown again
 // (the window keeps its picture) unless the window was exposed, resized or reset since. One output is
@@ -99,6 +103,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     bool m_ownsRenderer = false;
+    bool m_blank = false;  // nothing has been copied into the texture yet
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_image;  // what the texture holds, width x height

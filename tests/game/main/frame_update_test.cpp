@@ -63,9 +63,6 @@ uint32_t BmpPixel(const CBitmap& bmp, int x, int y) {
 
 class FrameUpdate : public ::testing::Test {
 protected:
-    // The frame's script time bound reads the real clock: on a loaded machine under the sanitizers a
-    // few commands can outlast it, and these tests count frames, not time.
-    void SetUp() override { g_scriptTimePerFrame = UINT32_MAX; }
     void Start() {
         std::string error;
         ASSERT_TRUE(game.Build(&error)) << error;
@@ -78,9 +75,7 @@ protected:
         app.ExitInstance();
         FreeGameData();
         ClearInputSnapshot();
-        g_scriptTimePerFrame = m_scriptTime;
     }
-    const uint32_t m_scriptTime = g_scriptTimePerFrame;
     // One frame's keys as the poll leaves them.
     void Press(uint8_t key) {
         g_keyPressed[key] = 1;

@@ -13,7 +13,6 @@
 #include "game/main_window.h"
 #include "game/notice_dialog.h"
 #include "game/script.h"
-#include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -33,7 +32,6 @@ const std::vector<std::string> kStartup = {
     "save folder",
     "configuration",
     "main window",
-    "window position",
     "rotation tables",
     "archives",
     "input",
@@ -41,6 +39,7 @@ const std::vector<std::string> kStartup = {
     "drawing",
     "managers",
     "sound cache (waits)",
+    "window position",
     "show window",
     "full screen",
     "loading picture",
@@ -64,7 +63,6 @@ const std::vector<std::string> kShutdown = {
     "shutdown: read marks",
     "shutdown: backlog",
     "shutdown: snapshots",
-    "shutdown: main window",
     "shutdown: lists",
     "shutdown: system voice (waits)",
     "shutdown: script",
@@ -73,6 +71,7 @@ const std::vector<std::string> kShutdown = {
     "shutdown: animation and picture caches",
     "shutdown: sound (waits)",
     "shutdown: drawing",
+    "shutdown: main window",
     "shutdown: input",
     "shutdown: archives",
     "shutdown: backlog and snapshot lists",
@@ -90,23 +89,17 @@ void DrainEvents() {
 class MainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The frame's script time bound reads the real clock: on a loaded machine under the sanitizers
-        // a few commands can outlast it, and these tests count frames, not time.
-        g_scriptTimePerFrame = UINT32_MAX;
         g_steps.clear();
         SetStepRecorder(Record);
         DrainEvents();
     }
     void TearDown() override {
-        g_scriptTimePerFrame = m_scriptTime;
         SetStepRecorder(nullptr);
         platform::SetBoxHook(nullptr);
         delete g_main;
         g_main = nullptr;
         FreeGameData();
     }
-
-    const uint32_t m_scriptTime = g_scriptTimePerFrame;
 
     // Builds the game and reads its data as the entry does.
     void Load() {
