@@ -26,18 +26,6 @@ endif()
 
 # The repository root is the include root: #include "engine/file/file.h".
 set(ZERAL_ROOT ${CMAKE_SOURCE_DIR})
-# Real media from outside the project, beside the repository (for a git worktree kept elsewhere, beside
-# its main checkout).
-set(_zeral_fixtures ${CMAKE_SOURCE_DIR}/../shared/fixtures)
-if(NOT EXISTS ${_zeral_fixtures})
-  execute_process(COMMAND git rev-parse --path-format=absolute --git-common-dir
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _zeral_git OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET)
-  if(_zeral_git AND EXISTS ${_zeral_git}/../../shared/fixtures)
-    get_filename_component(_zeral_fixtures ${_zeral_git}/../../shared/fixtures ABSOLUTE)
-  endif()
-endif()
-set(ZERAL_FIXTURES_DIR ${_zeral_fixtures} CACHE PATH "Real media for the loaders' tests")
 
 # zeral_library(NAME [DEPS lib...] [PKG pkg-config-module...] [EXCLUDE file...])
 # One static library from the .cpp files of the calling folder (not its sub-folders).

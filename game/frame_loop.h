@@ -31,5 +31,18 @@ public:
 // The frame counters and the three timing constants back to their start values.
 void ResetFramePacing();
 
+// What the frame loop did in one second of its clock, so that the pacing can be checked from outside:
+// updates, drawn frames, and the longest time between two drawn frames (ms).
+struct FrameCounts {
+    int updates;
+    int drawn;
+    uint32_t worstGap;
+};
+// Called once a second with the counts of that second. By default, while ZERAL_TRACE is set, they go
+// to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms"; null reports nothing.
+using FrameReporter = void (*)(const FrameCounts& counts);
+void SetFrameReporter(FrameReporter reporter);
+void TraceFrameCounts(const FrameCounts& counts);
+
 // One tick. lastFrameTime is the clock at the last drawn frame (the application's own field).
 void RunFrameTick(FrameHost& host, uint32_t* lastFrameTime);

@@ -140,45 +140,111 @@ FrameOutput::~FrameOutput() {
     Close();
 }
 
-bool FrameOutput::Open(Window* window, int width, int height) {
+namespace {
+
+int RendererIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+// The software renderer draws into the window's own surface. Unless told otherwise, SDL backs that
+// surface with an OpenGL texture where it can, which brings the software rasteriser back: the window
+// system's plain image (shared memory on X11) is the cheap one.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, RendererIndex("software"), 0);
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window, RendererKind kind) {
+    if (kind == RENDERER_OPENGL) return SDL_CreateRenderer(window, RendererIndex("opengl"), 0);
+    // The user's choice stands.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (kind == RENDERER_CHOSEN && asked && *asked) return SDL_CreateRenderer(window, -1, 0);
+    return CreateSoftwareRenderer(window);
+}
+
+}  // namespace
+
+bool FrameOutput::Open(Window* window, int width, int height, RendererKind kind) {
     Close();
     SDL_Window* sdl = SdlOf(window);
     if (!sdl || width <= 0 || height <= 0) return false;
     m_window = window;
     m_renderer = SDL_GetRenderer(sdl);
     if (!m_renderer) {
-        m_renderer = SDL_CreateRenderer(sdl, -1, 0);
+        m_renderer = CreateRenderer(sdl, kind);
         if (!m_renderer) return false;
         m_ownsRenderer = true;
     }
+    // The frame's alpha bytes are whatever the composition left there and are never shown: as
+    // XRGB8888 the texture has the window's own format, so that showing it is a plain copy.
     m_texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!m_texture) {
         Close();
         return false;
     }
-    // The frame's alpha bytes are whatever the composition left there: never blend with them.
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     m_width = width;
     m_height = height;
-    // The image starts black, not with whatever the texture memory held; it is cleared by the first
-    // present that does not cover it whole (the first present usually does, so a frame's worth of
+    // The image starts black, not with whatever the texture memory held; the texture is cleared by the
+    // first present that does not cover it whole (the first present usually does, so a frame's worth of
     // fresh memory is not written twice at start-up).
     m_blank = true;
+    m_image.assign(static_cast<size_t>(width) * height, 0);
+    m_stale = true;
+    m_shown = 0;
+    m_windowId = SDL_GetWindowID(sdl);
+    SDL_AddEventWatch(OnEvent, this);
     g_openOutput = this;
     return true;
 }
 
 void FrameOutput::Close() {
     if (g_openOutput == this) g_openOutput = nullptr;
+    if (m_texture) SDL_DelEventWatch(OnEvent, this);
     if (m_texture) SDL_DestroyTexture(m_texture);
     m_texture = nullptr;
     if (m_renderer && m_ownsRenderer) SDL_DestroyRenderer(m_renderer);
     m_renderer = nullptr;
     m_ownsRenderer = false;
     m_window = nullptr;
+    m_windowId = 0;
     m_width = m_height = 0;
+    m_image.clear();
+    m_image.shrink_to_fit();
+}
+
+const char* FrameOutput::RendererName() const {
+    SDL_RendererInfo info;
+    if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) return "";
+    return info.name;
+}
+
+// Whatever made the window lose or change its picture: the next present shows the image again.
+int FrameOutput::OnEvent(void* self, SDL_Event* event) {
+    FrameOutput* output = static_cast<FrameOutput*>(self);
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+        output->m_stale = true;
+    } else if (event->type == SDL_WINDOWEVENT && event->window.windowID == output->m_windowId) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                output->m_stale = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
 }
 
 void FrameOutput::Present(const uint32_t* pixels, int pitch, int srcWidth, int srcHeight, int srcX, int srcY,
@@ -217,37 +283,67 @@ void FrameOutput::Present(const uint32_t* pixels, int pitch, int srcWidth, int s
             SDL_UnlockTexture(m_texture);
         }
     }
+    // A texture never written takes the whole block, whatever the image holds.
+    const bool fresh = m_blank;
     m_blank = false;
+    bool changed = false;
     if (width > 0 && height > 0) {
-        SDL_Rect rect = {dstX, dstY, width, height};
-        void* target = nullptr;
-        int targetPitch = 0;
-        if (SDL_LockTexture(m_texture, &rect, &target, &targetPitch) == 0) {
-            const uint32_t* from = pixels + static_cast<size_t>(srcY) * pitch + srcX;
-            uint8_t* to = static_cast<uint8_t*>(target);
-            for (int row = 0; row < height; ++row) {
-                std::memcpy(to, from, static_cast<size_t>(width) * 4);
-                to += targetPitch;
-                from += pitch;
+        // Only the rows that differ from the image go to the texture.
+        const uint32_t* from = pixels + static_cast<size_t>(srcY) * pitch + srcX;
+        uint32_t* image = m_image.data() + static_cast<size_t>(dstY) * m_width + dstX;
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        int first = -1, last = -1;
+        for (int row = 0; row < height; ++row) {
+            const uint32_t* a = from + static_cast<size_t>(row) * pitch;
+            uint32_t* b = image + static_cast<size_t>(row) * m_width;
+            if (!fresh && std::memcmp(a, b, bytes) == 0) continue;
+            std::memcpy(b, a, bytes);
+            if (first < 0) first = row;
+            last = row;
+        }
+        if (first >= 0) {
+            changed = true;
+            SDL_Rect rect = {dstX, dstY + first, width, last - first + 1};
+            void* target = nullptr;
+            int targetPitch = 0;
+            if (SDL_LockTexture(m_texture, &rect, &target, &targetPitch) == 0) {
+                const uint32_t* source = image + static_cast<size_t>(first) * m_width;
+                uint8_t* to = static_cast<uint8_t*>(target);
+                for (int row = first; row <= last; ++row) {
+                    std::memcpy(to, source, bytes);
+                    to += targetPitch;
+                    source += m_width;
+                }
+                SDL_UnlockTexture(m_texture);
             }
-            SDL_UnlockTexture(m_texture);
         }
     }
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0) return;
+    if (outputWidth != m_outputWidth || outputHeight != m_outputHeight) m_stale = true;
+    if (!changed && !m_stale && m_skipUnchanged) return;
     Show();
 }
 
 void FrameOutput::Show() {
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &outputWidth, &outputHeight) != 0) return;
+    m_stale = false;
+    m_outputWidth = outputWidth;
+    m_outputHeight = outputHeight;
     ViewRect view = LetterboxRect(outputWidth, outputHeight, m_width, m_height);
     // The whole output, as it is now: the renderer's own viewport follows size changes only through
     // window events, which may not have been seen yet right after a switch to or from full screen.
     SDL_RenderSetViewport(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // Black bars where the frame does not cover the output.
+    if (view.x != 0 || view.y != 0 || view.width != outputWidth || view.height != outputHeight) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     SDL_Rect target = {view.x, view.y, view.width, view.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     SDL_RenderPresent(m_renderer);
+    ++m_shown;
 }
 
 bool FrameOutput::ReadOutput(std::vector<uint32_t>& pixels, int* width, int* height) {

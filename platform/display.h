@@ -3,11 +3,13 @@
 // and the frame output that shows a 32-bit frame (0xAARRGGBB, alpha ignored) in the window, scaled with
 // its aspect kept and centred with black bars wherever the window is not the frame's size.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 
@@ -49,12 +51,21 @@ void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, in
 // while none is open).
 void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY);
 
+// Which renderer shows the frame. The frame is composed in memory, so showing it is one copy into the
+// window: the software renderer makes it with the window system's own image (0.2 ms for 800 x 600, and
+// scaled to full screen a few ms), while OpenGL costs its start (hundreds of ms where it is a software
+// rasteriser, as on a desktop without a graphics device) and, there, several ms a frame on threads of
+// its own. RENDERER_CHOSEN is the software renderer unless SDL_RENDER_DRIVER names another.
+enum RendererKind { RENDERER_CHOSEN = 0, RENDERER_SOFTWARE = 1, RENDERER_OPENGL = 2 };
+
 // Closes the frame output open on the window, if any. The window's renderer and textures go with the
 // window, so the window's own Destroy calls this first.
 void CloseFrameOutputOf(const Window* window);
 
 // The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
-// present changes only the part it copies. One output is open at a time.
+// present changes only the part it copies, and a present that changes nothing is not shown again
+// (the window keeps its picture) unless the window was exposed, resized or reset since. One output is
+// open at a time.
 class FrameOutput {
 public:
     FrameOutput() = default;
@@ -63,23 +74,30 @@ public:
     FrameOutput& operator=(const FrameOutput&) = delete;
 
     // A renderer and a streaming texture of width x height for the window.
-    bool Open(Window* window, int width, int height);
+    bool Open(Window* window, int width, int height, RendererKind kind = RENDERER_CHOSEN);
     void Close();
     bool IsOpen() const { return m_texture != nullptr; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     const Window* GetWindow() const { return m_window; }
+    // The renderer's name ("software", "opengl", ...), empty while closed.
+    const char* RendererName() const;
 
     // Copies the width x height block at (srcX, srcY) of an image of srcWidth x srcHeight pixels (pitch
     // pixels from row to row) into the shown image at (dstX, dstY), clipped to both, and shows the
-    // image in the window.
+    // image in the window when it changed or the window needs it.
     void Present(const uint32_t* pixels, int pitch, int srcWidth, int srcHeight, int srcX, int srcY,
                  int width, int height, int dstX, int dstY);
+    // Off: every Present shows the image again, changed or not (to measure both).
+    void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
+    // Presents shown in the window since Open.
+    unsigned long ShownCount() const { return m_shown; }
     // What the window shows now, as 0xAARRGGBB pixels of the output's size (tests and diagnostics).
     bool ReadOutput(std::vector<uint32_t>& pixels, int* width, int* height);
 
 private:
     void Show();
+    static int OnEvent(void* self, SDL_Event* event);
 
     Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -88,6 +106,12 @@ private:
     bool m_blank = false;  // nothing has been copied into the texture yet
     int m_width = 0;
     int m_height = 0;
+    std::vector<uint32_t> m_image;  // what the texture holds, width x height
+    bool m_skipUnchanged = true;
+    std::atomic<bool> m_stale{true};            // the window must be shown again (set by the event watch)
+    int m_outputWidth = 0, m_outputHeight = 0;  // of the last show
+    uint32_t m_windowId = 0;
+    unsigned long m_shown = 0;
 };
 
 }  // namespace platform

@@ -1,40 +1,114 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a few seconds, several at a time; any finding fails.
-#   scripts/fuzz.sh BUILD_DIR SECONDS
+# The fuzz part of the test command, with the same result on every run: each target of a fuzz build
+# first replays its committed corpus (fuzz/seeds/TARGET/: the seeds and every past finding, kept as
+# regression inputs), then fuzzes from that corpus with a fixed seed for a fixed number of executions.
+# Any failure fails the run. Fuzzing for longer to find new inputs is scripts/fuzz-long.sh.
+#   scripts/fuzz.sh [BUILD_DIR]
+#   FUZZ_RUNS  executions of each target's fixed-seed run (default: the target's own number below)
+#   FUZZ_SEED  the seed (default 1)
 set -euo pipefail
-build=${1:-build-fuzz}
-seconds=${2:-30}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build-fuzz}" && pwd)
+seed=${FUZZ_SEED:-1}
 list="$build/fuzz-targets.txt"
-[ -f "$list" ] || { echo "fuzz: no targets"; exit 0; }
-out="$(cd "$build" && pwd)/fuzz-out"  # absolute: each target runs inside it
-rm -rf "$out"; mkdir -p "$out"
+[ -f "$list" ] || { echo "fuzz: $list is missing (not a fuzz build?)"; exit 1; }
+out="$build/fuzz-out"
+rm -rf "$out"
+mkdir -p "$out"
+
+# Executions per target, so that each takes seconds on a loaded two-core machine: the targets that
+# decode up to a megabyte or run a whole game controller per input get fewer.
+runs_of() {
+  case "$1" in
+    fuzz_huffman_decode) echo 1000 ;;
+    fuzz_game_data | fuzz_script_runner) echo 2000 ;;
+    fuzz_zlib_uncompress | fuzz_slide_decode | fuzz_config_load) echo 3000 ;;
+    fuzz_pack_archive) echo 5000 ;;
+    fuzz_draw_geometry) echo 50000 ;;
+    fuzz_slide_roundtrip) echo 20000 ;;
+    *) echo 10000 ;;
+  esac
+}
+# A generous limit per input: a loaded machine must not turn a slow input into a finding (the long
+# runs of scripts/fuzz-long.sh keep a tight one).
+common=(-rss_limit_mb=2048 -timeout=60 -reload=0 -print_final_stats=0)
+# The same course on every run: libFuzzer otherwise learns the values that the code compares, among
+# them pointers (which move with the address-space layout) and the names of scratch files (random),
+# and mutates with them. The long runs keep that learning.
+fixed=(-use_cmp=0 -use_memmem=0)
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  norandom=(setarch "$(uname -m)" -R)
+else
+  echo "fuzz: cannot turn address randomisation off here; the fixed-seed runs may vary"
+fi
 
 targets=()
-while read -r t; do [ -n "$t" ] && targets+=("$t"); done < "$list"
-[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets"; exit 0; }
+while read -r t; do [ -n "$t" ] && targets+=("$t"); done <"$list"
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets"; exit 1; }
 
-pids=(); names=()
+# One target: the replay, then the fixed-seed run on a scratch copy of the corpus (libFuzzer writes
+# what it finds into its corpus folder, and the committed one stays as it is).
+fuzz_one() {
+  local t=$1 bin=$2 log="$out/$1.log"
+  local seeds="$root/fuzz/seeds/$t" corpus="$out/$t.corpus"
+  mkdir -p "$corpus"
+  local inputs=()
+  if [ -d "$seeds" ]; then
+    while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$seeds" -type f -print0 | sort -z)
+  fi
+  if [ ${#inputs[@]} -gt 0 ]; then
+    # Given files, libFuzzer runs each once and writes nothing.
+    if ! (cd "$out" && "${norandom[@]}" "$bin" "${common[@]}" -artifact_prefix="$out/$t-" "${inputs[@]}") >"$log" 2>&1; then
+      echo "replay" >"$out/$t.failed"
+      return 1
+    fi
+    cp "${inputs[@]}" "$corpus"/
+  fi
+  local runs=${FUZZ_RUNS:-$(runs_of "$t")}
+  if ! (cd "$out" && "${norandom[@]}" "$bin" "${common[@]}" "${fixed[@]}" -seed="$seed" -runs="$runs" -artifact_prefix="$out/$t-" \
+    "$corpus") >>"$log" 2>&1; then
+    echo "run" >"$out/$t.failed"
+    return 1
+  fi
+  echo "${#inputs[@]} inputs replayed, $runs runs" >"$out/$t.ok"
+}
+
+pids=()
+names=()
 running=0
 max=$(nproc)
 for t in "${targets[@]}"; do
   bin=$(find "$build/fuzz" -type f -executable -name "$t" | head -n 1)
   [ -n "$bin" ] || { echo "fuzz: $t was not built"; exit 1; }
-  corpus="$out/$t.corpus"; mkdir -p "$corpus"
-  seeds="$(dirname "$0")/../fuzz/seeds/$t"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/ 2>/dev/null || true
-  ( cd "$out" && "$OLDPWD/$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -artifact_prefix="$out/$t-" "$corpus" >"$out/$t.log" 2>&1 ) &
-  pids+=($!); names+=("$t")
+  fuzz_one "$t" "$bin" &
+  pids+=($!)
+  names+=("$t")
   running=$((running + 1))
-  if [ "$running" -ge "$max" ]; then wait -n || true; running=$((running - 1)); fi
+  if [ "$running" -ge "$max" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
 done
 
 failed=0
 for i in "${!pids[@]}"; do
-  if wait "${pids[$i]}"; then
-    echo "fuzz: ${names[$i]} ok ($(grep -Eo 'Done [0-9]+ runs' "$out/${names[$i]}.log" | tail -n 1))"
-  else
-    echo "fuzz: ${names[$i]} FOUND A FAULT"; tail -n 40 "$out/${names[$i]}.log"; failed=1
+  t=${names[$i]}
+  wait "${pids[$i]}" || true
+  if [ -f "$out/$t.ok" ]; then
+    echo "fuzz: $t ok ($(cat "$out/$t.ok"))"
+    continue
   fi
+  failed=1
+  if [ "$(cat "$out/$t.failed" 2>/dev/null)" = replay ]; then
+    echo "fuzz: $t FAILS ON AN INPUT OF ITS CORPUS (fuzz/seeds/$t)"
+  else
+    echo "fuzz: $t FOUND A FAULT (seed $seed)"
+  fi
+  tail -n 40 "$out/$t.log"
+  for a in "$out/$t-"*; do
+    [ -e "$a" ] || continue
+    echo "fuzz: the input is $a; once the fault is mended, keep it: cp '$a' fuzz/seeds/$t/"
+  done
 done
 exit $failed

@@ -1,15 +1,33 @@
-// Whole frames of the demo game, headless: the game's update, the composition of the frame and its
-// present through the memory back-end, as the frame loop runs them, without the pacing's waits. The
-// peer is a plain copy of one frame's pixels, the least any present of a memory frame costs.
+// Whole frames of the demo game, and the present path that shows them, in a real window of an X server
+// of the bench's own (Xvfb, a desktop without a graphics device: OpenGL is Mesa's software rasteriser).
+//
+// The present path side by side: SDL's OpenGL renderer and its software renderer, each showing every
+// frame or only frames whose pixels changed, for a still picture and a moving one, at the game's size
+// and scaled to a full-screen output. Times are the whole process's processor time (the OpenGL
+// rasteriser runs threads of its own). The peer is a plain copy of one frame's pixels, the least any
+// present of a memory frame costs.
+//
+// The demo game is the one demo/build.sh makes (built beside this benchmark): its frames run as the
+// frame loop runs them (update, composition, present), without the pacing's waits.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "game/edition.h"
@@ -18,30 +36,186 @@
 #include "game/main.h"
 #include "game/zeral.h"
 #include "platform/codepage.h"
+#include "platform/display.h"
 #include "platform/file.h"
+#include "platform/window.h"
+
+extern char** environ;
 
 namespace {
 
-// The demo game built by demo/build.sh with the build's own tools into a scratch folder, which becomes
-// the working folder.
-bool BuildDemo(std::string& folder) {
-    char pattern[] = "/tmp/zeral-bench-frame-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    folder = pattern;
-    const std::string command = std::string("'") + ZERAL_SOURCE_DIR + "/demo/build.sh' '" + ZERAL_BINARY_DIR +
-                                "' '" + folder + "' >/dev/null";
-    return std::system(command.c_str()) == 0 && platform::SetWorkingFolder(folder);
+// An X server on a free display for the whole run; DISPLAY names it and SDL uses its X11 driver.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
+                                         "0",    "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int result = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (result != 0) {
+            pid_ = -1;
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes its display number once it accepts clients; a loaded machine may take a while.
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 100) > 0) {
+                char c;
+                if (read(fds[0], &c, 1) != 1) break;
+                number += c;
+            }
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) return;
+        display_ = ":" + number.substr(0, number.find('\n'));
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ok() const { return !display_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+VirtualDisplay& TheDisplay() {
+    static VirtualDisplay display;
+    return display;
 }
 
-// The demo game started once for all benchmarks of the run.
+// --- The present path ----------------------------------------------------------------------------
+
+const int kFrameWidth = 800, kFrameHeight = 600;
+
+// A window with its frame output, kept for the whole run (an OpenGL renderer costs a while to start)
+// and never taken down: the video system ends at exit, before static objects would.
+struct PresentTarget {
+    platform::Window window;
+    platform::FrameOutput output;
+    bool ok = false;
+};
+
+PresentTarget* Target(platform::RendererKind kind, bool scaled) {
+    static auto* targets = new std::map<int, std::unique_ptr<PresentTarget>>;
+    std::unique_ptr<PresentTarget>& target = (*targets)[kind * 2 + (scaled ? 1 : 0)];
+    if (!target) {
+        target.reset(new PresentTarget);
+        const int width = scaled ? 1920 : kFrameWidth, height = scaled ? 1080 : kFrameHeight;
+        target->ok = target->window.Create("bench", width, height);
+        if (target->ok) target->window.Show(true);
+        target->ok = target->ok && target->output.Open(&target->window, kFrameWidth, kFrameHeight, kind);
+    }
+    return target->ok ? target.get() : nullptr;
+}
+
+// The frame: a dark picture with a light square that moves four pixels a frame when it moves.
+void PaintFrame(std::vector<uint32_t>& frame, int step) {
+    frame.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0xFF203040u);
+    const int x0 = (step * 4) % (kFrameWidth - 100), y0 = 250;
+    for (int y = y0; y < y0 + 100; ++y)
+        for (int x = x0; x < x0 + 100; ++x)
+            frame[static_cast<size_t>(y) * kFrameWidth + x] = 0xFFE0D0C0u;
+}
+
+// Arguments: renderer (1 software, 2 OpenGL), only changed frames (0/1), moving picture (0/1), scaled
+// to 1920 x 1080 (0/1).
+void BM_Present(benchmark::State& state) {
+    if (!TheDisplay().ok()) {
+        state.SkipWithError("Xvfb cannot start");
+        return;
+    }
+    const auto kind = static_cast<platform::RendererKind>(state.range(0));
+    const bool skip = state.range(1) != 0, moving = state.range(2) != 0, scaled = state.range(3) != 0;
+    PresentTarget* target = Target(kind, scaled);
+    if (!target) {
+        state.SkipWithError("the window or its renderer could not be made");
+        return;
+    }
+    state.SetLabel(target->output.RendererName());
+    target->output.SetSkipUnchanged(skip);
+    std::vector<uint32_t> frame;
+    PaintFrame(frame, 0);
+    int step = 0;
+    const unsigned long shownBefore = target->output.ShownCount();
+    for (auto _ : state) {
+        if (moving) PaintFrame(frame, ++step);
+        target->output.Present(frame.data(), kFrameWidth, kFrameWidth, kFrameHeight, 0, 0, kFrameWidth,
+                               kFrameHeight, 0, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["shown"] =
+        benchmark::Counter(static_cast<double>(target->output.ShownCount() - shownBefore) /
+                           static_cast<double>(state.iterations()));
+}
+void PresentArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"renderer", "changed_only", "moving", "scaled"});
+    for (int kind : {platform::RENDERER_OPENGL, platform::RENDERER_SOFTWARE, platform::RENDERER_CHOSEN}) {
+        for (int skip : {0, 1})
+            for (int moving : {0, 1})
+                b->Args({kind, skip, moving, 0});
+        b->Args({kind, 1, 1, 1});  // full screen: the frame scaled to 1440 x 1080
+    }
+}
+BENCHMARK(BM_Present)
+    ->Apply(PresentArgs)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// --- Whole frames of the demo game ---------------------------------------------------------------
+
+// The demo game, copied into a scratch folder (the player keeps "Save\" in its folder), which becomes
+// the working folder, started once for all benchmarks of the run.
 struct Demo {
     Demo() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!TheDisplay().ok()) {
+            error = "Xvfb cannot start";
+            return;
+        }
+        char pattern[] = "/tmp/zeral-bench-frame-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            error = "no scratch folder";
+            return;
+        }
+        folder = pattern;
+        const std::string copy = "cp -R '" + std::string(ZERAL_BENCH_DEMO_DIR) + "/.' '" + folder + "/'";
+        if (std::system(copy.c_str()) != 0 || !platform::SetWorkingFolder(folder)) {
+            error = "the demo game (" ZERAL_BENCH_DEMO_DIR ") cannot be copied";
+            return;
+        }
         platform::SetCodePage(*GetEdition().codePage);
-        ok = BuildDemo(folder) && LoadGameData() && app.Init("");
-        // The first script runs to its end, and what it reports is said once.
-        if (ok) g_main->Update();
+        if (!LoadGameData()) {
+            error = "the demo's game data do not load";
+            return;
+        }
+        if (!app.Init("")) {
+            error = "the demo game does not start (see its messages above)";
+            return;
+        }
+        // The first script runs to where it waits, and what it reports is said once.
+        g_main->Update();
+        ok = true;
     }
     ~Demo() {
         app.ExitInstance();
@@ -50,6 +224,7 @@ struct Demo {
     }
     CZeral app;
     std::string folder;
+    std::string error;
     bool ok = false;
 };
 
@@ -58,48 +233,57 @@ Demo& TheDemo() {
     return demo;
 }
 
-void BM_DemoFrame(benchmark::State& state) {
-    Demo& demo = TheDemo();
-    if (!demo.ok) {
-        state.SkipWithError("the demo game could not start");
-        return;
-    }
+unsigned long ShownPresents() {
+    auto* draw = dynamic_cast<CDIBDraw*>(g_draw);
+    return draw ? draw->GetOutput()->ShownCount() : 0;
+}
+
+void RunFrames(benchmark::State& state) {
+    const unsigned long shownBefore = ShownPresents();
     for (auto _ : state) {
         g_main->Update();
         g_main->Draw();
         g_main->Present();
     }
     state.SetItemsProcessed(state.iterations());  // frames per second
+    state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) /
+                                                 static_cast<double>(state.iterations()));
+    auto* draw = dynamic_cast<CDIBDraw*>(g_draw);
+    if (draw) state.SetLabel(draw->GetOutput()->RendererName());
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    RunFrames(state);
     state.counters["width"] = g_system.screenWidth;
     state.counters["height"] = g_system.screenHeight;
 }
-BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The boss screen: a full-screen picture copied onto the frame with its caret, then presented.
+// The boss screen: a full-screen picture copied onto the frame with its blinking caret, then presented.
 void BM_BossScreenFrame(benchmark::State& state) {
     Demo& demo = TheDemo();
     if (!demo.ok) {
-        state.SkipWithError("the demo game could not start");
+        state.SkipWithError(demo.error.c_str());
         return;
     }
     g_keyPressed[DIK_F1] = 1;
     g_main->Update();
     g_keyPressed[DIK_F1] = 0;
-    for (auto _ : state) {
-        g_main->Update();
-        g_main->Draw();
-        g_main->Present();
-    }
+    RunFrames(state);
     g_keyPressed[DIK_F1] = 1;
     g_main->Update();
     g_keyPressed[DIK_F1] = 0;
-    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BossScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossScreenFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The peer: one frame's pixels copied with memcpy.
 void BM_FrameCopyPeer(benchmark::State& state) {
-    const size_t pixels = 800 * 600;
+    const size_t pixels = static_cast<size_t>(kFrameWidth) * kFrameHeight;
     std::vector<uint32_t> from(pixels, 0x00203040u), to(pixels);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), pixels * 4);

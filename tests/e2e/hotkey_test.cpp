@@ -86,6 +86,9 @@ uint32_t PixelOf(const std::string& bmp, int x, int y) {
            (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16);
 }
 
+// What each wait allows: far more than an idle machine needs, so that load cannot fail the test.
+const int kLimitMs = 120000;
+
 // An X server of its own on a free display, or none when Xvfb cannot start here.
 class VirtualDisplay {
 public:
@@ -113,7 +116,7 @@ public:
         // Xvfb writes the display number once it accepts clients.
         std::string number;
         pollfd p = {fds[0], POLLIN, 0};
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
         while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
             if (poll(&p, 1, 100) > 0) {
                 char c;
@@ -139,10 +142,19 @@ private:
     std::string display_;
 };
 
+// Waits until the file holds the whole picture its header declares.
 bool WaitForFile(const std::string& path, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (platform::FileExists(path) && testsupport::ReadFile(path).size() >= 54) return true;
+        if (platform::FileExists(path)) {
+            const std::string bytes = testsupport::ReadFile(path);
+            if (bytes.size() >= 54) {
+                uint32_t declared = 0;
+                for (int i = 5; i >= 2; --i)
+                    declared = (declared << 8) | static_cast<uint8_t>(bytes[i]);
+                if (bytes.size() >= declared) return true;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -151,7 +163,7 @@ bool WaitForFile(const std::string& path, int timeoutMs) {
 TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
     VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
-    const std::string xdotool = "DISPLAY=" + x.display() + " xdotool";
+    const std::string xdotool = "env DISPLAY=" + x.display() + " xdotool";
 
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
@@ -166,19 +178,22 @@ TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
     // those are not the player's leaks (the headless tests keep the leak check).
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
     ASSERT_TRUE(player.Start(folder));
-    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", 60000)) << player.Log();
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
 
-    // The game's window (SDL names it with the process id) gets the keyboard focus; each key is held
-    // for a few frames, as a player's finger would.
-    const std::string window = "$(" + xdotool + " search --sync --onlyvisible --pid " +
+    // The game's window (SDL names it with the process id) gets the keyboard focus. Each key goes down
+    // and up, and the test then waits for whole seconds of drawn frames (the frame loop's reports), so
+    // that the game has seen the key and drawn what it does before the next one, however slow the frames.
+    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " ";
+    const std::string window = "$(" + limit + xdotool + " search --sync --onlyvisible --pid " +
                                std::to_string(player.pid()) + " | head -n 1)";
-    ASSERT_TRUE(e2e::Run(xdotool + " windowfocus --sync " + window)) << player.Log();
+    ASSERT_TRUE(e2e::Run(limit + xdotool + " windowfocus --sync " + window)) << player.Log();
     auto press = [&](const char* key) {
-        return e2e::Run(xdotool + " keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.15");
+        return e2e::Run(limit + xdotool + " keydown " + key + " keyup " + key) &&
+               player.WaitForFrames(2, kLimitMs);
     };
-    ASSERT_TRUE(press("F1"));
-    ASSERT_TRUE(press("F3"));
-    ASSERT_TRUE(WaitForFile(folder.file("Screen001.bmp"), 10000)) << player.Log();
+    ASSERT_TRUE(press("F1")) << player.Log();
+    ASSERT_TRUE(press("F3")) << player.Log();
+    ASSERT_TRUE(WaitForFile(folder.file("Screen001.bmp"), kLimitMs)) << player.Log();
 
     const std::string shot = testsupport::ReadFile(folder.file("Screen001.bmp"));
     EXPECT_EQ(static_cast<uint8_t>(shot[28]), 24);  // bits per pixel
@@ -192,11 +207,11 @@ TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
     EXPECT_TRUE(caret == 0u || caret == 0xFF0000u) << std::hex << caret;
 
     // A second F3 takes the next number.
-    ASSERT_TRUE(press("F3"));
-    EXPECT_TRUE(WaitForFile(folder.file("Screen002.bmp"), 10000)) << player.Log();
+    ASSERT_TRUE(press("F3")) << player.Log();
+    EXPECT_TRUE(WaitForFile(folder.file("Screen002.bmp"), kLimitMs)) << player.Log();
 
     EXPECT_TRUE(player.Signal(SIGTERM));
-    EXPECT_EQ(player.Wait(30000), 0) << player.Log();
+    EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -92,6 +93,7 @@ Player::~Player() {
 
 bool Player::Start(const GameFolder& folder, const std::string& logName) {
     logPath_ = folder.file(logName);
+    status_ = -1;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -128,15 +130,53 @@ bool Player::Start(const GameFolder& folder, const std::string& logName) {
     return result == 0;
 }
 
+namespace {
+
+int ExitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 bool Player::WaitForLog(const std::string& text, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (Log().find(text) != std::string::npos) return true;
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            status_ = ExitStatus(status);
             return Log().find(text) != std::string::npos;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+int Player::DrawingReports() const {
+    const std::string log = Log();
+    int count = 0;
+    for (size_t at = log.find("frames: "); at != std::string::npos; at = log.find("frames: ", at + 1)) {
+        int updates = 0, drawn = 0;
+        if (std::sscanf(log.c_str() + at, "frames: %d updates, %d drawn", &updates, &drawn) == 2 && drawn > 0)
+            ++count;
+    }
+    return count;
+}
+
+bool Player::WaitForFrames(int count, int timeoutMs) {
+    const int target = DrawingReports() + count;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (DrawingReports() >= target) return true;
+        int status = 0;
+        if (pid_ <= 0) return false;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            status_ = ExitStatus(status);
+            return DrawingReports() >= target;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
@@ -146,13 +186,14 @@ bool Player::Signal(int signal) {
 }
 
 int Player::Wait(int timeoutMs) {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return status_;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            status_ = ExitStatus(status);
+            return status_;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

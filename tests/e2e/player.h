@@ -42,6 +42,13 @@ public:
     pid_t pid() const { return pid_; }
     // Waits until standard error holds text; false after timeoutMs.
     bool WaitForLog(const std::string& text, int timeoutMs);
+    // The frame loop's reports so far ("frames: U updates, D drawn, worst gap G ms", once a second
+    // while ZERAL_TRACE is set): those that drew at least one frame.
+    int DrawingReports() const;
+    // Waits until count more reports that drew frames have come, so that the game has run whole
+    // seconds of frames since the call (a loaded machine draws fewer, never none); false after
+    // timeoutMs or when the player ended.
+    bool WaitForFrames(int count, int timeoutMs);
     bool Signal(int signal);
     // Waits for the end; the exit status, or -1 after timeoutMs (the player is then killed).
     int Wait(int timeoutMs);
@@ -49,6 +56,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int status_ = -1;  // of a player that ended while a wait watched it
     std::string logPath_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ call 201 5, "text"
 end
 )";
 
-const int kStartTimeout = 60000;
+// What each wait allows: far more than an idle machine needs, so that load cannot fail the tests.
+const int kStartTimeout = 120000;
 
 // The positions of the lines in the log, or -1 for a missing one.
 std::vector<long> Positions(const std::string& log, const std::vector<std::string>& lines) {
@@ -62,6 +64,9 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     e2e::Player player;
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    // The script runs within each frame's budget, so on a loaded machine its last command may come some
+    // frames later: the signal waits for it.
+    ASSERT_TRUE(player.WaitForLog("command 201 not built\n", kStartTimeout)) << player.Log();
     ASSERT_TRUE(player.Signal(GetParam()));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
 
@@ -105,8 +110,9 @@ TEST_P(LoopingScriptTest, ASignalStillEndsThePlayerInOrder) {
     e2e::Player player;
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
-    // Let the loop run for a few frames before the signal.
-    EXPECT_FALSE(player.WaitForLog("step: shutdown", 300));
+    // The loop runs while frames keep being drawn (the frame loop's reports say so), then the signal.
+    ASSERT_TRUE(player.WaitForFrames(2, kStartTimeout)) << player.Log();
+    EXPECT_EQ(player.Log().find("step: shutdown"), std::string::npos) << player.Log();
     ASSERT_TRUE(player.Signal(SIGTERM));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
     std::string log = player.Log();
@@ -138,6 +144,35 @@ TEST(EndToEnd, AFirstScriptThatCannotBeLoadedIsNamedOnStderr) {
     std::string log = player.Log();
     EXPECT_NE(log.find("script: cannot load \"Prologue.bin\"\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("not built"), std::string::npos) << log;
+}
+
+// With ZERAL_TRACE set the frame loop says once a second what it did, so pacing can be checked from
+// outside: about sixty updates a second, each drawn while drawing keeps up.
+TEST(EndToEnd, TheFrameLoopReportsItsCountsEachSecond) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(GameJson("Start.bin"), "Start.bin", kScript));
+    e2e::Player player;
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    ASSERT_TRUE(player.WaitForFrames(3, kStartTimeout)) << player.Log();
+    player.Signal(SIGTERM);
+    ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
+    const std::string log = player.Log();
+    int reports = 0;
+    for (size_t at = log.find("frames: "); at != std::string::npos; at = log.find("frames: ", at + 1)) {
+        int updates = -1, drawn = -1;
+        unsigned gap = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "frames: %d updates, %d drawn, worst gap %u ms", &updates,
+                              &drawn, &gap),
+                  3)
+            << log.substr(at, 80);
+        // A loaded machine makes fewer; the pacing never more than sixty-odd a second.
+        EXPECT_GT(updates, 0);
+        EXPECT_LE(updates, 64);
+        EXPECT_LE(drawn, updates);
+        ++reports;
+    }
+    EXPECT_GE(reports, 3);
 }
 
 TEST(EndToEnd, ASecondCopyEndsSilentlyWhileTheFirstRuns) {

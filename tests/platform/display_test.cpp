@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/window.h"
@@ -154,6 +155,104 @@ TEST_F(DisplayFixture, LargerWindowLetterboxesAndMapsTheMouse) {
     output.Close();
     platform::WindowToFrame(&window, 10, 10, &frameX, &frameY);  // no output: window coordinates as they are
     EXPECT_EQ(frameX, 10);
+}
+
+// A present that changes nothing is not shown again, unless the window lost or changed its picture;
+// whatever is skipped, the window always shows the last frame given.
+TEST_F(DisplayFixture, UnchangedFramesAreShownOnlyWhenTheWindowNeedsThem) {
+    ASSERT_TRUE(output.Open(&window, 64, 48));
+    std::vector<uint32_t> frame = Frame(64, 48);
+    auto present = [&] { output.Present(frame.data(), 64, 64, 48, 0, 0, 64, 48, 0, 0); };
+    auto showsFrame = [&] {
+        std::vector<uint32_t> shown;
+        int width = 0, height = 0;
+        if (!output.ReadOutput(shown, &width, &height) || width != 64 || height != 48) return false;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if ((shown[i] & 0xFFFFFF) != (frame[i] & 0xFFFFFF)) return false;
+        return true;
+    };
+    auto expose = [&](Uint8 kind) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = kind;
+        event.window.windowID = window.Id();
+        SDL_PushEvent(&event);
+        platform::WindowEvent ignored;
+        while (platform::PollEvent(ignored)) {
+        }
+    };
+
+    present();
+    EXPECT_EQ(output.ShownCount(), 1u);
+    present();
+    present();
+    EXPECT_EQ(output.ShownCount(), 1u);  // nothing changed
+    EXPECT_TRUE(showsFrame());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } const steps[] = {
+        {"one pixel changed", [&] { frame[47 * 64 + 63] ^= 0x00010000u; }},
+        {"only an alpha byte changed", [&] { frame[0] ^= 0xFF000000u; }},
+        {"exposed", [&] { expose(SDL_WINDOWEVENT_EXPOSED); }},
+        {"shown again", [&] { expose(SDL_WINDOWEVENT_SHOWN); }},
+        {"restored", [&] { expose(SDL_WINDOWEVENT_RESTORED); }},
+        {"render targets reset",
+         [&] {
+             SDL_Event event{};
+             event.type = SDL_RENDER_TARGETS_RESET;
+             SDL_PushEvent(&event);
+         }},
+        {"resized", [&] { window.SetClientSize(128, 96); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const unsigned long before = output.ShownCount();
+        step.act();
+        present();
+        EXPECT_EQ(output.ShownCount(), before + 1);
+        present();  // and then no more
+        EXPECT_EQ(output.ShownCount(), before + 1);
+        int width = 0, height = 0;
+        if (window.GetClientSize(width, height) && width == 64) {
+            EXPECT_TRUE(showsFrame());
+        }
+    }
+    // Another window's events leave this one alone.
+    platform::Window other;
+    ASSERT_TRUE(other.Create("other", 16, 16));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.windowID = other.Id();
+    SDL_PushEvent(&event);
+    const unsigned long before = output.ShownCount();
+    present();
+    EXPECT_EQ(output.ShownCount(), before);
+
+    // A partial present of the same pixels is no change either; of others it is.
+    output.Present(frame.data(), 64, 64, 48, 8, 8, 16, 16, 8, 8);
+    EXPECT_EQ(output.ShownCount(), before);
+    std::vector<uint32_t> white(4 * 4, 0xFFFFFFFFu);
+    output.Present(white.data(), 4, 4, 4, 0, 0, 4, 4, 60, 44);
+    EXPECT_EQ(output.ShownCount(), before + 1);
+
+    // Unskipped, every present is shown.
+    output.SetSkipUnchanged(false);
+    present();
+    present();
+    EXPECT_EQ(output.ShownCount(), before + 3);
+}
+
+TEST_F(DisplayFixture, RendererChoice) {
+    // Headless there is only the software renderer, whatever is asked.
+    ASSERT_TRUE(output.Open(&window, 64, 48, platform::RENDERER_SOFTWARE));
+    EXPECT_STREQ(output.RendererName(), "software");
+    output.Close();
+    EXPECT_STREQ(output.RendererName(), "");
+    ASSERT_TRUE(output.Open(&window, 64, 48));
+    EXPECT_STRNE(output.RendererName(), "");
 }
 
 TEST_F(DisplayFixture, ModesAndFullScreen) {

@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-// A file of the real-media fixtures beside the repository ("wav/pluck-pcm16.wav").
+// A file of the real-media fixtures in tests/fixtures ("wav/pluck-pcm16.wav").
 std::string FixturePath(const std::string& relative);
 // A path inside the build tree (tool binaries, generated content).
 std::string BuildPath(const std::string& relative);

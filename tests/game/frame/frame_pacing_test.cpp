@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,81 @@ TEST_F(FramePacing, WaitsAndBudgets) {
         EXPECT_EQ(last, 8u);
         EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{15, 0}));
     }
+}
+
+// The counts reported once a second: what the loop did, seen from outside.
+std::vector<FrameCounts> g_reports;
+void Record(const FrameCounts& counts) {
+    g_reports.push_back(counts);
+}
+
+TEST_F(FramePacing, FrameCounterReportsEachSecond) {
+    struct Case {
+        const char* name;
+        uint32_t drawCost;
+        bool f2, suspended, movie;
+        int updates, drawn;  // of each second
+        uint32_t minGap, maxGap;
+    } const cases[] = {
+        {"on time", 0, false, false, false, 60, 60, 17, 17},
+        // Drawing takes 40 ms: three updates to a drawn frame, about 50 ms apart.
+        {"slow drawing", 40, false, false, false, 60, 20, 48, 51},
+        // F2 with 1 ms to draw and none to update: five updates without drawing to one drawn.
+        {"F2 held", 1, true, false, false, 6000, 1000, 1, 1},
+        {"inactive", 0, false, true, false, 0, 0, 0, 0},
+        // A movie: 5 ms an update, nothing drawn.
+        {"movie", 0, false, false, true, 200, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFramePacing();
+        g_reports.clear();
+        SetFrameReporter(Record);
+        FrameClock clock(5000);
+        RecordingHost host(&clock);
+        host.drawCost = c.drawCost;
+        host.updateCost = c.movie ? 5 : 0;
+        host.f2 = c.f2;
+        host.suspended = c.suspended;
+        host.movie = c.movie;
+        uint32_t last = 5000;
+        while (clock.Milliseconds() < 5000 + 3500)
+            RunFrameTick(host, &last);
+        SetFrameReporter(nullptr);
+        ASSERT_EQ(g_reports.size(), 3u);
+        int updates = 0;
+        for (size_t i = 0; i < g_reports.size(); ++i) {
+            SCOPED_TRACE(i);
+            updates += g_reports[i].updates;
+            EXPECT_NEAR(g_reports[i].updates, c.updates, c.updates / 20 + 1);  // late drawing strays a little
+            EXPECT_NEAR(g_reports[i].drawn, c.drawn, c.drawn / 20 + 1);
+            EXPECT_GE(g_reports[i].worstGap, c.minGap);
+            EXPECT_LE(g_reports[i].worstGap, c.maxGap);
+        }
+        EXPECT_LE(updates, host.updates);  // the half second after the last report is not reported yet
+    }
+}
+
+TEST_F(FramePacing, FrameCounterSeesAFrameThatHangs) {
+    g_reports.clear();
+    SetFrameReporter(Record);
+    FrameClock clock(0);
+    RecordingHost host(&clock);
+    uint32_t last = 0;
+    for (int i = 0; i < 30; ++i)
+        RunFrameTick(host, &last);
+    host.updateCost = 2500;  // one update that takes two and a half seconds
+    RunFrameTick(host, &last);
+    host.updateCost = 0;
+    while (clock.Milliseconds() < 5000)
+        RunFrameTick(host, &last);
+    SetFrameReporter(nullptr);
+    ASSERT_GE(g_reports.size(), 2u);
+    uint32_t worst = 0;
+    for (const FrameCounts& r : g_reports)
+        worst = std::max(worst, r.worstGap);
+    EXPECT_GE(worst, 2500u);
+    EXPECT_LE(worst, 2517u);
 }
 
 }  // namespace
