@@ -167,6 +167,38 @@ public:
     void CmdCallLabel(int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
     void CmdReturn();
 
+    // The message layer and its commands (main_message.cpp).
+    void ShowMessage(int speaker, int stand, const char* name, const char* text, int style);
+    void UpdateMessage();
+    void AddBacklog(int speaker, int stand, const char* text);
+    void ClearBacklog();
+    void OpenMessageWindow(int type);
+    void OpenNameWindow();
+    void OpenDayWindow();
+    void CloseMessageText();
+    void CloseMessageWindow();
+    void CloseNameText();
+    void CloseNameWindow();
+    void CloseFace();
+    void CloseDayWindow();
+    void CloseHelpChip();
+    void ShowInfoMessage(const char* text, int isError);
+    void CloseInfoMessage();
+    void ShowMessageLayer();
+    void HideMessageLayer();
+    void CmdOpenMessageWindow(int type);
+    void CmdCloseMessageWindow();
+    void CmdMessage(int speaker, int stand, const char* name, const char* text);
+    void CmdAppendMessage(const char* text);
+    void CmdClearMessage();
+    void CmdWaitClick();
+    void CmdSetChoiceText(int index, const char* text);
+    void CmdChoiceMenu();
+    void CmdChoiceButtons(int label, int cancel);
+    void CmdShowEventInfo(int x, int y, int event);
+    void CmdMessageBox(const char* text);
+    void CmdInfoMessage(const char* text, int error);
+
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
     int JumpToLabel(int entry);

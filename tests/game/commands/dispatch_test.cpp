@@ -138,8 +138,8 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt, info->family != FAMILY_RUNNER)
-            << "only the runner's commands are built here";
+        const bool built = info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE;
+        EXPECT_EQ(info->handler == CommandNotBuilt, !built) << "only the families built so far have handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -185,6 +185,9 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
     // The runner's own commands move the script; here they only show that they arrive.
     for (int id = 180; id <= 185; ++id)
         Stand(id, Record);
+    // So do the message commands (their own tests show what they do).
+    for (int id = 0; id < COMMAND_COUNT; ++id)
+        if (FindCommand(id)->family == FAMILY_MESSAGE) Stand(id, Record);
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
         if (!info->name) continue;
@@ -214,7 +217,7 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 EXPECT_EQ(observed[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
             }
         }
-        if (info->family == FAMILY_RUNNER) {
+        if (info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE) {
             EXPECT_EQ(g_seen.size(), 2u);
             EXPECT_EQ(log, "");
         } else {
