@@ -37,9 +37,16 @@ done
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton MessageWindow \
-  NameWindow NewIcon TitleBar Slider BackLog MessageIcon HelpChip DayWindow; do
+for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton NewIcon TitleBar \
+  Slider BackLog MessageIcon HelpChip DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
+done
+# The message window and the speaker's name plate: a frame of their own size each.
+for frame in "MessageWindow 720 150" "NameWindow 180 36"; do
+  set -- $frame
+  "$tools/anitool" sheet "$work/System/$1.bmp" 1 1 "$2" "$3"
+  printf 'sheet %s.bmp\nsprite 0 0 %s %s 0 0\nanime\nframe 0 1\n' "$1" "$2" "$3" >"$work/$1.txt"
+  "$tools/anitool" build "$work/$1.txt" "$work/System/$1.ani"
 done
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
 
