@@ -180,16 +180,19 @@ void CMain::AddBacklog(int speaker, int stand, const char* text) {
     platform::CopyText(record->text, sizeof record->text, text ? text : "");
     g_backlogList->AddTail(record);
     while (g_backlogList->GetCount() > BACKLOG_LIMIT) {
-        g_backlogList->GetFirst();
-        delete static_cast<BacklogRecord*>(g_backlogList->RemoveCurrent());
+        // RemoveCurrent answers the record after the removed one.
+        BacklogRecord* oldest = static_cast<BacklogRecord*>(g_backlogList->GetFirst());
+        g_backlogList->RemoveCurrent();
+        delete oldest;
     }
 }
 
 void CMain::ClearBacklog() {
     if (!g_backlogList) return;
     while (g_backlogList->GetCount() > 0) {
-        g_backlogList->GetFirst();
-        delete static_cast<BacklogRecord*>(g_backlogList->RemoveCurrent());
+        BacklogRecord* first = static_cast<BacklogRecord*>(g_backlogList->GetFirst());
+        g_backlogList->RemoveCurrent();
+        delete first;
     }
 }
 

@@ -42,8 +42,10 @@ void TextTest::SetUp() {
 }
 
 void TextTest::TearDown() {
-    g_objectManager->FlushPending();
-    g_objectManager->RemoveDead();
+    if (g_objectManager) {
+        g_objectManager->FlushPending();
+        g_objectManager->RemoveDead();
+    }
     delete g_objectManager;
     g_objectManager = nullptr;
     delete g_surfaceManager;
