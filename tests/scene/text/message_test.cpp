@@ -224,6 +224,22 @@ TEST_F(MessageTest, WindowsOpenAtOnceWhenInstantAndHidingSwallowsTheClick) {
     g_skip = 0;
 }
 
+TEST_F(MessageTest, RulesExistForTheFirstEightLinesOnly) {
+    g_config.instantWindows = 1;
+    Call(162, {0});
+    Frame();
+    std::string lines;
+    for (int i = 0; i < 10; ++i)
+        lines += SJ_A "@n";
+    Call(164, {0, -1, 0, 0}, {nullptr, nullptr, "", lines.c_str()});
+    static_cast<CString*>(g_messageText)->FinishAll();
+    Frame();
+    for (int i = 0; i < MESSAGE_LINES; ++i)
+        EXPECT_NE(g_messageLines[i], nullptr) << i;
+    EXPECT_EQ(main->messageLineCount, MESSAGE_LINES);
+    Frames(3);
+}
+
 TEST_F(MessageTest, ChoiceAndPopUpCommandsRecordAndSayTheyAreNotBuilt) {
     g_headless = 1;
     Call(94, {2, 0}, {nullptr, "Left"});
