@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cstring>
 #include <string>
@@ -28,7 +29,6 @@ namespace {
 const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // in the code page
 const char kGothicUtf8[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
 const int kCell = 24;
-const int kCodes = 2800;  // ideographs from U+4E00, one new character after another
 
 void SetUpGame() {
     static bool done = false;
@@ -67,6 +67,23 @@ std::string Page() {
     return s;
 }
 
+// The page's characters as code points: every glyph benchmark renders these, one after another.
+const std::vector<unsigned long>& PageCodes() {
+    static std::vector<unsigned long> codes;
+    if (codes.empty()) {
+        std::string page = Page();
+        for (size_t i = 0; i + 1 < page.size();) {
+            if (page[i] == '@') {
+                i += 2;
+                continue;
+            }
+            codes.push_back(platform::CharToCodePoint(page.c_str() + i, 2));
+            i += 2;
+        }
+    }
+    return codes;
+}
+
 CString* MakePage(int style) {
     static std::string page = Page();
     ObjectParams p;
@@ -97,12 +114,19 @@ void FreeTypeLoadAndRender(benchmark::State& state) {
         return;
     }
     FT_Set_Char_Size(face, cw, ch, 72, 72);
-    int k = 0;
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
+    bool bold = false;
+    platform::GlyphFontCharSize(font, nullptr, nullptr, &bold);
     for (auto _ : state) {
-        FT_Load_Glyph(face, FT_Get_Char_Index(face, 0x4E00 + k), FT_LOAD_NO_BITMAP);
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[k]), FT_LOAD_NO_BITMAP);
+        // The same glyph: the heavy weight the game asks for, emboldened as FreeType does it.
+        if (bold)
+            FT_Outline_Embolden(&face->glyph->outline,
+                                FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
         benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
-        k = (k + 1) % kCodes;
+        k = (k + 1) % codes.size();
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
@@ -113,11 +137,12 @@ void WarmGlyph(benchmark::State& state) {
     SetUpGame();
     platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
     platform::GlyphImage image;
-    int k = 0;
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
     for (auto _ : state) {
-        platform::RenderGlyph(font, 0x4E00 + k, &image);
+        platform::RenderGlyph(font, codes[k], &image);
         benchmark::DoNotOptimize(image.levels.data());
-        k = (k + 1) % kCodes;
+        k = (k + 1) % codes.size();
     }
 }
 BENCHMARK(WarmGlyph);
@@ -150,7 +175,8 @@ void GlyphOpeningItsFace(benchmark::State& state) {
     platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
     FT_Library library;
     FT_Init_FreeType(&library);
-    int k = 0;
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
     for (auto _ : state) {
         FT_Face face;
         if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
@@ -158,11 +184,11 @@ void GlyphOpeningItsFace(benchmark::State& state) {
             break;
         }
         FT_Set_Char_Size(face, cw, ch, 72, 72);
-        FT_Load_Glyph(face, FT_Get_Char_Index(face, 0x4E00 + k), FT_LOAD_NO_BITMAP);
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[k]), FT_LOAD_NO_BITMAP);
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
         benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
         FT_Done_Face(face);
-        k = (k + 1) % kCodes;
+        k = (k + 1) % codes.size();
     }
     FT_Done_FreeType(library);
 }
