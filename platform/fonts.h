@@ -52,6 +52,7 @@ class GlyphFont;
 // once per name on stderr. weight 700 or more emboldens a face that has no bold of its own. NULL when no
 // face exists at all or the size is unusable (height 1 .. 1024, width 0 .. 1024; 0 keeps the face's
 // own proportions).
+// The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
 GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
 // The picture of one Unicode character. False when the face cannot render it (out stays empty).
 bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
@@ -66,6 +67,8 @@ void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight,
 void ReleaseGlyphFonts();
 // How many faces have been opened since start (each is opened once; tests).
 int GlyphFaceOpenCount();
+// How many sizes are kept now (tests).
+int GlyphFontSizeCount();
 
 // The family the alias table gives for a Windows face name in a language; NULL when it has none.
 const char* FontAlias(const char* faceName, const char* language);

@@ -86,6 +86,8 @@ const Alias kDefaults[] = {
     {"", "zh-cn", {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
 };
 
+const size_t kMaxSizes = 64;
+
 struct FaceFile {
     std::string file;
     int index = 0;
@@ -323,6 +325,13 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
     auto known = f.fonts.find(key);
     if (known != f.fonts.end()) return known->second.get();
 
+    // Sizes come from the data ("@s" codes): a text that asks for hundreds of them must not keep
+    // hundreds, so past a bound the kept sizes start over (the faces stay open).
+    if (f.fonts.size() >= kMaxSizes) {
+        for (auto& font : f.fonts)
+            if (font.second && font.second->size) FT_Done_Size(font.second->size);
+        f.fonts.clear();
+    }
     FaceFile file;
     OpenFace* face = Resolve(faceName, language, &file) ? Open(file) : nullptr;
     if (!face) {
@@ -435,6 +444,10 @@ void ReleaseGlyphFonts() {
 
 int GlyphFaceOpenCount() {
     return GetFonts().opened;
+}
+
+int GlyphFontSizeCount() {
+    return static_cast<int>(GetFonts().fonts.size());
 }
 
 }  // namespace platform

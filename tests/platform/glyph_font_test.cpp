@@ -148,6 +148,7 @@ TEST(GlyphFont, AliasesAndFallbackFindTheLanguageFaces) {
 }
 
 TEST(GlyphFont, FacesAndSizesAreOpenedOnce) {
+    platform::ReleaseGlyphFonts();  // well inside the bound on kept sizes
     platform::GlyphFont* a = platform::GetGlyphFont(kMsGothic, "ja", 26, 12, 900);
     ASSERT_NE(a, nullptr);
     const int opened = platform::GlyphFaceOpenCount();
@@ -162,6 +163,19 @@ TEST(GlyphFont, FacesAndSizesAreOpenedOnce) {
     platform::RenderGlyph(a, 0x3042, &image);
     EXPECT_EQ(platform::GlyphFaceOpenCount(), opened);
     EXPECT_EQ(platform::GetGlyphFont(kMsGothic, "ja", 0, 12, 900), nullptr);
+}
+
+TEST(GlyphFont, SizesAskedForByTheDataAreKeptWithinABound) {
+    const int opened = platform::GlyphFaceOpenCount();
+    for (int height = 1; height <= 99; ++height)
+        for (int width = 1; width <= 3; ++width) {
+            platform::GlyphFont* font = platform::GetGlyphFont(kMsGothic, "ja", height, width, 900);
+            ASSERT_NE(font, nullptr);
+            platform::GlyphImage image;
+            platform::RenderGlyph(font, 0x3042, &image);
+        }
+    EXPECT_LE(platform::GlyphFontSizeCount(), 64);
+    EXPECT_LE(platform::GlyphFaceOpenCount(), opened + 1);
 }
 
 TEST(GlyphFont, CodePointsOfBothCodePages) {
