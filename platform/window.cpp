@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/font_box.h"
 
 namespace platform {
 
@@ -328,7 +329,11 @@ int ShowBox(Window* owner, BoxRequest request) {
         box.numbuttons = static_cast<int>(buttons.size());
         box.buttons = buttons.data();
         int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+        // Our own box draws the text with the glyph fonts; SDL's is the fallback.
+        if (RunFontBox(request, box.window, &chosen)) {
+            shown = true;
+            answer = chosen;
+        } else if (SDL_ShowMessageBox(&box, &chosen) == 0) {
             shown = true;
             answer = chosen >= 0 ? chosen : request.escapeAnswer;
         }
