@@ -185,6 +185,8 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
             }
             dirty = false;
         }
+        // A termination signal answers the box with its escape answer, so the program can end.
+        if (TerminationRequested()) break;
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
         if (e.type == SDL_QUIT) {
