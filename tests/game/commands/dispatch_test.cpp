@@ -10,6 +10,12 @@
 namespace commandtest {
 namespace {
 
+// The families whose handlers exist; the others still report themselves once.
+bool Built(CommandFamily family) {
+    return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND ||
+           family == FAMILY_MESSAGE;
+}
+
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};
 const std::set<int> kQueries = {11, 23, 24, 25, 40, 43, 44, 76, 77, 169, 171, 173, 175, 177, 179};
 
@@ -138,8 +144,8 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        const bool built = info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE;
-        EXPECT_EQ(info->handler == CommandNotBuilt, !built) << "only the families built so far have handlers";
+        EXPECT_EQ(info->handler == CommandNotBuilt, !Built(info->family))
+            << "only the built families' commands have their handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -219,6 +225,8 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
         }
         if (info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE) {
             EXPECT_EQ(g_seen.size(), 2u);
+            EXPECT_EQ(log, "");
+        } else if (Built(info->family)) {
             EXPECT_EQ(log, "");
         } else {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";
