@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
+#include "scene/visual/stand.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ int TextRevealDone(CObject* text) {
     return text ? static_cast<CString*>(text)->IsRevealDone() : 1;
 }
 
+// The costume change of a speaker's standing pictures: a cross-fade to the new record.
+void ChangeStandImage(CObject* stand, int record, int time) {
+    if (stand) static_cast<CStand*>(stand)->ChangeImage(record, time);
+}
+
 }  // namespace
 
 // ---- The message layer
@@ -81,6 +87,7 @@ void CMain::ShowMessage(int speaker, int stand, const char* name, const char* te
     if (!text) text = "";
     g_waitProbes.textHasVoice = TextHasVoice;
     g_waitProbes.textRevealDone = TextRevealDone;
+    g_standChangeImage = ChangeStandImage;
     CloseMessageText();
     if (g_face && g_face->id != stand) CloseFace();
     const uint32_t colour = SpeakerColour(speaker);
