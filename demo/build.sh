@@ -47,8 +47,8 @@ printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/G
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton MessageWindow \
-  NameWindow NewIcon TitleBar Slider BackLog MessageIcon HelpChip DayWindow; do
+for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton NewIcon TitleBar \
+  Slider BackLog MessageIcon HelpChip DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
 # The script pictures of the first script: a still star and a two-cell spark.
@@ -57,6 +57,13 @@ done
 printf 'sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\nanime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n' \
   >"$work/Spark.txt"
 "$tools/anitool" build "$work/Spark.txt" "$work/System/Spark.ani"
+# The message window and the speaker's name plate: a frame of their own size each.
+for frame in "MessageWindow 720 150" "NameWindow 180 36"; do
+  set -- $frame
+  "$tools/anitool" sheet "$work/System/$1.bmp" 1 1 "$2" "$3"
+  printf 'sheet %s.bmp\nsprite 0 0 %s %s 0 0\nanime\nframe 0 1\n' "$1" "$2" "$3" >"$work/$1.txt"
+  "$tools/anitool" build "$work/$1.txt" "$work/System/$1.ani"
+done
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
 
 # The other archives, from the folders of the same names (with the pictures made above).

@@ -225,6 +225,38 @@ public:
     void NoteReadMarks();
     void FlushReadMarks();
 
+    // The message layer and its commands (main_message.cpp).
+    void ShowMessage(int speaker, int stand, const char* name, const char* text, int style);
+    void UpdateMessage();
+    void AddBacklog(int speaker, int stand, const char* text);
+    void ClearBacklog();
+    void OpenMessageWindow(int type);
+    void OpenNameWindow();
+    void OpenDayWindow();
+    void CloseMessageText();
+    void CloseMessageWindow();
+    void CloseNameText();
+    void CloseNameWindow();
+    void CloseFace();
+    void CloseDayWindow();
+    void CloseHelpChip();
+    void ShowInfoMessage(const char* text, int isError);
+    void CloseInfoMessage();
+    void ShowMessageLayer();
+    void HideMessageLayer();
+    void CmdOpenMessageWindow(int type);
+    void CmdCloseMessageWindow();
+    void CmdMessage(int speaker, int stand, const char* name, const char* text);
+    void CmdAppendMessage(const char* text);
+    void CmdClearMessage();
+    void CmdWaitClick();
+    void CmdSetChoiceText(int index, const char* text);
+    void CmdChoiceMenu();
+    void CmdChoiceButtons(int label, int cancel);
+    void CmdShowEventInfo(int x, int y, int event);
+    void CmdMessageBox(const char* text);
+    void CmdInfoMessage(const char* text, int error);
+
     // Backgrounds, transitions and screen effects (main_visual.cpp): the background object, the 28
     // transition creators (times in 1/100 s, zooms and tones in percent, angles 65,536 per turn) and the
     // script's commands 99 to 154.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
@@ -79,8 +80,9 @@ int CMain::SaveScreenshot(char* name, int nameSize) {
         if (platform::FileExists(platform::HostPath(file))) continue;
         if (!g_frameSurface->SaveBmp(file)) return 0;
         if (name && nameSize > 0) std::snprintf(name, static_cast<size_t>(nameSize), "%s", file);
-        // The report to the player (the file name followed by TEXT_SCREENSHOT_SAVED as a status
-        // message) joins with the message layer.
+        // The report to the player: the file name followed by "saved".
+        std::string report = std::string(file) + GetEdition().Text(TEXT_SCREENSHOT_SAVED);
+        ShowInfoMessage(report.c_str(), 0);
         return 1;
     }
     return 0;
@@ -180,7 +182,7 @@ void CMain::Update() {
     UpdateSkipFlag();
     UpdateSceneEffects();
     // The input handling (focus, navigation, button actions) joins with the interface modes.
-    // The message display (reveal, click wait, auto mode) joins with the message layer.
+    UpdateMessage();
     UpdateScript();
     if (g_objectManager) {
         g_objectManager->UpdateAll();

@@ -109,8 +109,10 @@ std::string WithMember(int textId, const char* member) {
 void ClearBacklogRecords() {
     if (!g_backlogList) return;
     while (g_backlogList->GetCount() > 0) {
-        g_backlogList->GetFirst();
-        delete static_cast<BacklogRecord*>(g_backlogList->RemoveCurrent());
+        // RemoveCurrent answers the record after the removed one, so the first is taken before.
+        BacklogRecord* first = static_cast<BacklogRecord*>(g_backlogList->GetFirst());
+        g_backlogList->RemoveCurrent();
+        delete first;
     }
 }
 

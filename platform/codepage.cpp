@@ -129,4 +129,29 @@ bool FromUtf8Exact(std::string_view utf8, std::string& out) {
     return Convert(g_codePage->iconvName, "UTF-8", utf8, out, true, {}, 1);
 }
 
+unsigned long CharToCodePoint(const char* character, size_t length) {
+    if (!character || length == 0 || length > 2) return 0;
+    if (length == 1 && static_cast<unsigned char>(character[0]) < 0x80)
+        return static_cast<unsigned char>(character[0]);
+    // One converter, reopened only when the edition's code page changes (tests switch it).
+    static const CodePage* open = nullptr;
+    static iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    if (open != g_codePage) {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+        cd = iconv_open("UTF-32LE", g_codePage->iconvName);
+        open = g_codePage;
+    }
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {character[0], length > 1 ? character[1] : '\0'};
+    unsigned char outBytes[8];
+    char* src = in;
+    size_t srcLeft = length;
+    char* dst = reinterpret_cast<char*>(outBytes);
+    size_t dstLeft = sizeof outBytes;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || dstLeft != 4) return 0;
+    return static_cast<unsigned long>(outBytes[0]) | (static_cast<unsigned long>(outBytes[1]) << 8) |
+           (static_cast<unsigned long>(outBytes[2]) << 16) | (static_cast<unsigned long>(outBytes[3]) << 24);
+}
+
 }  // namespace platform

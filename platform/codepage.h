@@ -47,4 +47,9 @@ std::string FromUtf8(std::string_view utf8);
 bool ToUtf8Exact(std::string_view text, std::string& out);
 bool FromUtf8Exact(std::string_view utf8, std::string& out);
 
+// The Unicode code point of one character (one byte, or a lead byte and its trail) of the code page;
+// 0 when it does not convert. The converter is opened once per code page and kept, so this is cheap
+// enough to call per glyph.
+unsigned long CharToCodePoint(const char* character, size_t length);
+
 }  // namespace platform

@@ -29,3 +29,48 @@ bool ListFontFamilies(std::vector<FontFamily>& out);
 bool MeasureFixedPitch(const std::string& file, int faceIndex);
 
 }  // namespace platform
+
+namespace platform {
+
+// Glyph pictures in the way the game's text asks for them: a face named as the game names it (a
+// Windows face name from the settings or the data, UTF-8), a cell height that is the font's full
+// height (OS/2 win ascent + descent), a width that is the advance of a half-width character, and gray
+// levels 0 .. 64. Faces and their sizes are opened once and kept until ReleaseGlyphFonts.
+struct GlyphImage {
+    int width = 0;  // black box
+    int height = 0;
+    int originX = 0;  // left edge of the box from the pen
+    int originY = 0;  // top edge of the box above the baseline
+    int advance = 0;
+    std::vector<unsigned char> levels;  // width x height, rows top to bottom, 0 .. 64
+};
+
+class GlyphFont;
+
+// The face for faceName (through the alias table of Windows face names, then as an installed family),
+// or the default face of language ("ja", "zh-cn") when neither is installed; the fallback is reported
+// once per name on stderr. weight 700 or more emboldens a face that has no bold of its own. NULL when no
+// face exists at all or the size is unusable (height 1 .. 1024, width 0 .. 1024; 0 keeps the face's
+// own proportions).
+// The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
+GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
+// The picture of one Unicode character. False when the face cannot render it (out stays empty).
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
+// The cell metrics of a font: ascent above the baseline, and the whole height.
+int GlyphFontAscent(const GlyphFont* font);
+int GlyphFontHeight(const GlyphFont* font);
+// The file and face index a font was opened from (tests compare with FreeType's own rendering).
+std::string GlyphFontFile(const GlyphFont* font, int* faceIndex);
+// The FreeType sizes the font asks for, in 26.6 pixels (tests).
+void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight, bool* emboldened);
+// Closes every face and forgets every resolved name.
+void ReleaseGlyphFonts();
+// How many faces have been opened since start (each is opened once; tests).
+int GlyphFaceOpenCount();
+// How many sizes are kept now (tests).
+int GlyphFontSizeCount();
+
+// The family the alias table gives for a Windows face name in a language; NULL when it has none.
+const char* FontAlias(const char* faceName, const char* language);
+
+}  // namespace platform

@@ -22,6 +22,7 @@
 
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "platform/font_box.h"
 
 namespace platform {
 
@@ -355,7 +356,11 @@ int RunBox(Window* owner, const BoxRequest& request, const BoxHook& hook) {
         box.numbuttons = static_cast<int>(buttons.size());
         box.buttons = buttons.data();
         int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) == 0) {
+        // Our own box draws the text with the glyph fonts; SDL's is the fallback.
+        if (RunFontBox(request, box.window, &chosen)) {
+            shown = true;
+            answer = chosen;
+        } else if (SDL_ShowMessageBox(&box, &chosen) == 0) {
             shown = true;
             answer = chosen >= 0 ? chosen : request.escapeAnswer;
         }

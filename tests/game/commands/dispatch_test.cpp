@@ -13,7 +13,7 @@ namespace {
 // The families whose handlers exist; the others still report themselves once.
 bool Built(CommandFamily family) {
     return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND ||
-           family == FAMILY_OBJECT;
+           family == FAMILY_OBJECT || family == FAMILY_MESSAGE;
 }
 
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};
@@ -194,6 +194,9 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
     // The runner's own commands move the script; here they only show that they arrive.
     for (int id = 180; id <= 185; ++id)
         Stand(id, Record);
+    // So do the message commands (their own tests show what they do).
+    for (int id = 0; id < COMMAND_COUNT; ++id)
+        if (FindCommand(id)->family == FAMILY_MESSAGE) Stand(id, Record);
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
         if (!info->name) continue;
@@ -223,7 +226,7 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 EXPECT_EQ(observed[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
             }
         }
-        if (info->family == FAMILY_RUNNER) {
+        if (info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE) {
             EXPECT_EQ(g_seen.size(), 2u);
             EXPECT_EQ(log, "");
         } else if (Built(info->family) || kBuiltElsewhere.count(id)) {

@@ -1,0 +1,230 @@
+// Glyphs beside FreeType's own load-and-render of the same characters on the same face and size in the
+// same run: a warm glyph (face and size kept, a new character each time) through the platform font
+// and through a whole CChar render into its text's surface, against a glyph that opens its face each
+// time. Then a message page of 200 glyphs drawn with the eight-copy outline at 800 x 600, and a page
+// skip (200 glyphs laid out, rendered and drawn in one frame).
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/memory_surface.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "platform/codepage.h"
+#include "platform/fonts.h"
+#include "scene/text/char.h"
+#include "scene/text/string.h"
+
+namespace {
+
+const char kGothic[] = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // in the code page
+const char kGothicUtf8[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+const int kCell = 24;
+
+void SetUpGame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::SetCodePage(platform::kCodePage932);
+    std::memset(&g_system, 0, sizeof g_system);
+    g_system.screenWidth = 800;
+    g_system.screenHeight = 600;
+    g_system.messageLineBytes = 1024;
+    g_system.messageIndent = 12;
+    for (FontPreset& p : g_system.fontPresets)
+        p = FontPreset{kCell, kCell, 0, 6};
+    std::memset(&g_config, 0, sizeof g_config);
+    std::memcpy(g_config.fontFace, kGothic, sizeof kGothic);
+    g_config.textSpeed = 16;
+    g_config.textGradient = 1;
+    g_config.glyphDecoration = 1;
+    g_surfaceManager = new CMemorySurfaceManager;
+    g_surfaceManager->Init();
+    static CObject window;
+    g_messageWindow = &window;  // not centred
+}
+
+// 200 first-level ideographs of Shift-JIS in ten lines.
+std::string Page() {
+    std::string s;
+    int n = 0;
+    for (int lead = 0x89; lead <= 0x97 && n < 200; ++lead)
+        for (int trail = 0x40; trail <= 0xFC && n < 200; ++trail) {
+            if (trail == 0x7F) continue;
+            s += static_cast<char>(lead);
+            s += static_cast<char>(trail);
+            if (++n % 20 == 0) s += "@n";
+        }
+    return s;
+}
+
+// The page's characters as code points: every glyph benchmark renders these, one after another.
+const std::vector<unsigned long>& PageCodes() {
+    static std::vector<unsigned long> codes;
+    if (codes.empty()) {
+        std::string page = Page();
+        for (size_t i = 0; i + 1 < page.size();) {
+            if (page[i] == '@') {
+                i += 2;
+                continue;
+            }
+            codes.push_back(platform::CharToCodePoint(page.c_str() + i, 2));
+            i += 2;
+        }
+    }
+    return codes;
+}
+
+CString* MakePage(int style) {
+    static std::string page = Page();
+    ObjectParams p;
+    p.word[ObjectParams::WORD_X] = 40;
+    p.word[ObjectParams::WORD_Y] = 60;
+    p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
+    p.word[STRING_WORD_STYLE] = style;
+    p.word[STRING_WORD_WRAP] = 720;
+    p.text = page.c_str();
+    CString* text = new CString;
+    text->Init();
+    text->Create(&p);
+    return text;
+}
+
+void FreeTypeLoadAndRender(benchmark::State& state) {
+    SetUpGame();
+    platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+    int index = 0;
+    const std::string file = platform::GlyphFontFile(font, &index);
+    long cw = 0, ch = 0;
+    platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    FT_Face face;
+    if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+        state.SkipWithError("no face");
+        return;
+    }
+    FT_Set_Char_Size(face, cw, ch, 72, 72);
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
+    bool bold = false;
+    platform::GlyphFontCharSize(font, nullptr, nullptr, &bold);
+    for (auto _ : state) {
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[k]), FT_LOAD_NO_BITMAP);
+        // The same glyph: the heavy weight the game asks for, emboldened as FreeType does it.
+        if (bold)
+            FT_Outline_Embolden(&face->glyph->outline,
+                                FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        k = (k + 1) % codes.size();
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(FreeTypeLoadAndRender);
+
+void WarmGlyph(benchmark::State& state) {
+    SetUpGame();
+    platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+    platform::GlyphImage image;
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
+    for (auto _ : state) {
+        platform::RenderGlyph(font, codes[k], &image);
+        benchmark::DoNotOptimize(image.levels.data());
+        k = (k + 1) % codes.size();
+    }
+}
+BENCHMARK(WarmGlyph);
+
+// The whole glyph of a text: code point, picture, levels written into the text's surface, sprite.
+void WarmGlyphIntoItsText(benchmark::State& state) {
+    SetUpGame();
+    CString* text = MakePage(TS_CHOICE);
+    const std::vector<CChar*>& chars = text->Chars();
+    size_t k = 0;
+    for (auto _ : state) {
+        CChar* c = chars[k];
+        c->DropSprite();
+        c->Render();
+        benchmark::DoNotOptimize(c->sprite);
+        k = (k + 1) % chars.size();
+    }
+    text->Release();
+    delete text;
+}
+BENCHMARK(WarmGlyphIntoItsText);
+
+// The way of a program that creates its font for every glyph: the face is opened and closed each time.
+void GlyphOpeningItsFace(benchmark::State& state) {
+    SetUpGame();
+    platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+    int index = 0;
+    const std::string file = platform::GlyphFontFile(font, &index);
+    long cw = 0, ch = 0;
+    platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    const std::vector<unsigned long>& codes = PageCodes();
+    size_t k = 0;
+    for (auto _ : state) {
+        FT_Face face;
+        if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+            state.SkipWithError("no face");
+            break;
+        }
+        FT_Set_Char_Size(face, cw, ch, 72, 72);
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[k]), FT_LOAD_NO_BITMAP);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        FT_Done_Face(face);
+        k = (k + 1) % codes.size();
+    }
+    FT_Done_FreeType(library);
+}
+BENCHMARK(GlyphOpeningItsFace);
+
+// A shown page of 200 glyphs, each over its eight outline copies, onto an 800 x 600 frame.
+void PageDrawWithOutline(benchmark::State& state) {
+    SetUpGame();
+    CString* text = MakePage(TS_MESSAGE);
+    text->FinishAll();
+    CMemorySurface frame;
+    frame.Create(800, 600, SK_TEXTURE);
+    frame.FillRect(0, 0, 800, 600, 0xFF304060, DM_COPY, 256);
+    for (auto _ : state) {
+        text->Draw(&frame);
+        benchmark::ClobberMemory();
+    }
+    state.counters["glyphs"] = static_cast<double>(text->Chars().size());
+    text->Release();
+    delete text;
+}
+BENCHMARK(PageDrawWithOutline)->Unit(benchmark::kMicrosecond);
+
+// A page skip: the page laid out, every glyph rendered at once and the page drawn, in one frame.
+void PageSkip(benchmark::State& state) {
+    SetUpGame();
+    CMemorySurface frame;
+    frame.Create(800, 600, SK_TEXTURE);
+    for (auto _ : state) {
+        CString* text = MakePage(TS_MESSAGE);
+        text->FinishAll();
+        text->Draw(&frame);
+        text->Release();
+        delete text;
+    }
+}
+BENCHMARK(PageSkip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

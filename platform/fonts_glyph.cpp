@@ -1,0 +1,453 @@
+// Glyph pictures from FreeType, with faces found through fontconfig. The game names its faces as
+// Windows does ("MS Gothic" in Japanese, "SimSun"): those go through the alias table below to the
+// families a Debian desktop has; a name that is neither an alias nor installed falls back to the
+// language's default face.
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZERAL_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZERAL_LEAK_CHECKED 1
+#endif
+#ifdef ZERAL_LEAK_CHECKED
+// fontconfig loses a few bytes of every configuration it parses (inside its XML handlers), whatever
+// the caller frees; the leak checker is told so that it keeps reporting ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+namespace platform {
+
+namespace {
+
+// Windows face names (UTF-8) and the installed families that stand in for them, per language, best
+// first. A few lines a family; the setup script installs IPA Gothic, VL Gothic and WenQuanYi Zen Hei.
+struct Alias {
+    const char* windowsName;
+    const char* language;  // "ja", "zh-cn"
+    const char* families[3];
+};
+const Alias kAliases[] = {
+    // MS Gothic, MS PGothic, MS Mincho, MS PMincho, MS UI Gothic, Meiryo
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+     "ja",
+     {"IPAGothic", "VL Gothic", nullptr}},
+    {"MS Gothic", "ja", {"IPAGothic", "VL Gothic", nullptr}},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+     "ja",
+     {"IPAPGothic", "VL PGothic", "IPAGothic"}},
+    {"MS PGothic", "ja", {"IPAPGothic", "VL PGothic", "IPAGothic"}},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D", "ja", {"IPAMincho", "IPAGothic", "VL Gothic"}},
+    {"MS Mincho", "ja", {"IPAMincho", "IPAGothic", "VL Gothic"}},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE6\x98\x8E\xE6\x9C\x9D",
+     "ja",
+     {"IPAPMincho", "IPAPGothic", "VL PGothic"}},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB5\xEF\xBC\xA9 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+     "ja",
+     {"IPAPGothic", "VL PGothic", "IPAGothic"}},
+    {"MS UI Gothic", "ja", {"IPAPGothic", "VL PGothic", "IPAGothic"}},
+    {"\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA", "ja", {"VL PGothic", "IPAPGothic", nullptr}},
+    {"Meiryo", "ja", {"VL PGothic", "IPAPGothic", nullptr}},
+    // SimSun, NSimSun, SimHei, Microsoft YaHei
+    {"\xE5\xAE\x8B\xE4\xBD\x93", "zh-cn", {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
+    {"SimSun", "zh-cn", {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
+    {"\xE6\x96\xB0\xE5\xAE\x8B\xE4\xBD\x93",
+     "zh-cn",
+     {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
+    {"NSimSun", "zh-cn", {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
+    {"\xE9\xBB\x91\xE4\xBD\x93", "zh-cn", {"WenQuanYi Zen Hei", nullptr, nullptr}},
+    {"SimHei", "zh-cn", {"WenQuanYi Zen Hei", nullptr, nullptr}},
+    {"\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91", "zh-cn", {"WenQuanYi Zen Hei", nullptr, nullptr}},
+    {"Microsoft YaHei", "zh-cn", {"WenQuanYi Zen Hei", nullptr, nullptr}},
+};
+// The face a language falls back to, before asking fontconfig for any face of the language.
+const Alias kDefaults[] = {
+    {"", "ja", {"IPAGothic", "VL Gothic", nullptr}},
+    {"", "zh-cn", {"WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", nullptr}},
+};
+
+const size_t kMaxSizes = 64;
+
+struct FaceFile {
+    std::string file;
+    int index = 0;
+    bool operator<(const FaceFile& o) const { return file < o.file || (file == o.file && index < o.index); }
+};
+
+struct OpenFace {
+    FT_Face face = nullptr;
+    int winHeight = 0;  // win ascent + descent, design units
+    int winAscent = 0;
+    int halfAdvance = 0;  // design units
+    bool bold = false;    // the face is bold of its own
+};
+
+}  // namespace
+
+class GlyphFont {
+public:
+    OpenFace* face = nullptr;
+    FaceFile file;
+    FT_Size size = nullptr;
+    long charWidth = 0, charHeight = 0;  // 26.6
+    int ascent = 0;
+    int height = 0;
+    bool embolden = false;
+};
+
+namespace {
+
+struct Fonts {
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;                // our own, kept with the faces
+    std::map<std::string, FaceFile> resolved;  // name + "\n" + language
+    std::map<FaceFile, std::unique_ptr<OpenFace>> faces;
+    std::map<std::string, std::unique_ptr<GlyphFont>> fonts;
+    std::set<std::string> reported;
+    int opened = 0;
+};
+
+Fonts& GetFonts() {
+    static Fonts fonts;
+    return fonts;
+}
+
+bool SameName(const char* a, const char* b) {
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(a), reinterpret_cast<const FcChar8*>(b)) == 0;
+}
+
+bool LanguageMatches(const char* a, const char* b) {
+    // "zh-cn" and "zh_CN" name one language.
+    for (; *a && *b; ++a, ++b) {
+        char x = *a == '_' ? '-' : static_cast<char>(*a | 0x20);
+        char y = *b == '_' ? '-' : static_cast<char>(*b | 0x20);
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+bool InitFontconfig(Fonts& f) {
+    if (!f.config) f.config = FcInitLoadConfigAndFonts();
+    return f.config != nullptr;
+}
+
+// An installed family of exactly this name (any of its names), regular upright preferred.
+bool FindFamily(const char* family, FaceFile* out) {
+    Fonts& f = GetFonts();
+    if (!family || !*family || !InitFontconfig(f)) return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(f.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(f.config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool found = false;
+    for (int k = 0;; ++k) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, k, &name) != FcResultMatch || !name) break;
+        if (SameName(reinterpret_cast<const char*>(name), family)) found = true;
+    }
+    FcChar8* file = nullptr;
+    if (found && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        out->file = reinterpret_cast<const char*>(file);
+        out->index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &out->index);
+    } else {
+        found = false;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+// Any face of the language, preferring one that carries a name in that language (a face made for it
+// rather than one that merely covers it); sorted by family so every machine with the same fonts picks
+// the same.
+bool FindByLanguage(const char* language, FaceFile* out) {
+    Fonts& f = GetFonts();
+    if (!InitFontconfig(f)) return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT, nullptr);
+    FcFontSet* set = FcFontList(f.config, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set) return false;
+    std::string bestFamily;
+    int bestRank = 3;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* p = set->fonts[i];
+        FcChar8* family = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+        if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+        bool native = false;
+        for (int k = 0;; ++k) {
+            FcChar8* lang = nullptr;
+            if (FcPatternGetString(p, FC_FAMILYLANG, k, &lang) != FcResultMatch || !lang) break;
+            if (std::strncmp(reinterpret_cast<const char*>(lang), language, 2) == 0) native = true;
+        }
+        int rank = (native ? 0 : 1) + (weight == FC_WEIGHT_REGULAR ? 0 : 1);
+        std::string name = reinterpret_cast<const char*>(family);
+        if (rank < bestRank || (rank == bestRank && name < bestFamily)) {
+            bestRank = rank;
+            bestFamily = name;
+            out->file = reinterpret_cast<const char*>(file);
+            out->index = 0;
+            FcPatternGetInteger(p, FC_INDEX, 0, &out->index);
+        }
+    }
+    FcFontSetDestroy(set);
+    return bestRank < 3;
+}
+
+bool FindFromList(const Alias& alias, FaceFile* out) {
+    for (const char* family : alias.families) {
+        if (family && FindFamily(family, out)) return true;
+    }
+    return false;
+}
+
+bool Resolve(const char* faceName, const char* language, FaceFile* out) {
+    Fonts& f = GetFonts();
+    const std::string key = std::string(faceName) + "\n" + language;
+    auto known = f.resolved.find(key);
+    if (known != f.resolved.end()) {
+        *out = known->second;
+        return !out->file.empty();
+    }
+    bool found = false;
+    for (const Alias& alias : kAliases) {
+        if (SameName(alias.windowsName, faceName) && LanguageMatches(alias.language, language)) {
+            found = FindFromList(alias, out);
+            break;
+        }
+    }
+    if (!found) found = FindFamily(faceName, out);
+    if (!found) {
+        for (const Alias& d : kDefaults) {
+            if (LanguageMatches(d.language, language)) found = FindFromList(d, out);
+        }
+        if (!found) found = FindByLanguage(language, out);
+        if (f.reported.insert(key).second) {
+            std::fprintf(stderr, "font \"%s\" is not installed; using %s\n", faceName,
+                         found ? out->file.c_str() : "nothing (no face of the language)");
+        }
+    }
+    if (!found) *out = FaceFile{};
+    f.resolved[key] = *out;
+    return found;
+}
+
+OpenFace* Open(const FaceFile& file) {
+    Fonts& f = GetFonts();
+    auto it = f.faces.find(file);
+    if (it != f.faces.end()) return it->second.get();
+    if (!f.library && FT_Init_FreeType(&f.library) != 0) {
+        f.library = nullptr;
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(f.library, file.file.c_str(), file.index, &face) != 0) {
+        f.faces[file] = nullptr;
+        return nullptr;
+    }
+    ++f.opened;
+    auto open = std::make_unique<OpenFace>();
+    open->face = face;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        open->winAscent = os2->usWinAscent;
+        open->winHeight = os2->usWinAscent + os2->usWinDescent;
+    } else {
+        open->winAscent = face->ascender;
+        open->winHeight = face->ascender - face->descender;
+    }
+    if (open->winHeight <= 0) {
+        open->winAscent = face->units_per_EM;
+        open->winHeight = face->units_per_EM;
+    }
+    // The half-width advance: that of a digit (every face of the game's languages has one).
+    open->halfAdvance = face->units_per_EM / 2;
+    FT_UInt zero = FT_Get_Char_Index(face, '0');
+    if (zero && FT_Load_Glyph(face, zero, FT_LOAD_NO_SCALE) == 0 && face->glyph->advance.x > 0)
+        open->halfAdvance = static_cast<int>(face->glyph->advance.x);
+    open->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    OpenFace* result = open.get();
+    f.faces[file] = std::move(open);
+    return result;
+}
+
+}  // namespace
+
+const char* FontAlias(const char* faceName, const char* language) {
+    if (!faceName || !language) return nullptr;
+    for (const Alias& alias : kAliases) {
+        if (SameName(alias.windowsName, faceName) && LanguageMatches(alias.language, language))
+            return alias.families[0];
+    }
+    return nullptr;
+}
+
+GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight) {
+    if (!faceName) faceName = "";
+    if (!language) language = "";
+    if (cellHeight < 1 || cellHeight > 1024 || width < 0 || width > 1024) return nullptr;
+    Fonts& f = GetFonts();
+    char sizeKey[48];
+    std::snprintf(sizeKey, sizeof sizeKey, "\n%d\n%d\n%d", cellHeight, width, weight >= 700 ? 1 : 0);
+    const std::string key = std::string(faceName) + "\n" + language + sizeKey;
+    auto known = f.fonts.find(key);
+    if (known != f.fonts.end()) return known->second.get();
+
+    // Sizes come from the data ("@s" codes): a text that asks for hundreds of them must not keep
+    // hundreds, so past a bound the kept sizes start over (the faces stay open).
+    if (f.fonts.size() >= kMaxSizes) {
+        for (auto& font : f.fonts)
+            if (font.second && font.second->size) FT_Done_Size(font.second->size);
+        f.fonts.clear();
+    }
+    FaceFile file;
+    OpenFace* face = Resolve(faceName, language, &file) ? Open(file) : nullptr;
+    if (!face) {
+        f.fonts[key] = nullptr;
+        return nullptr;
+    }
+    auto font = std::make_unique<GlyphFont>();
+    font->face = face;
+    font->file = file;
+    const long em = face->face->units_per_EM;
+    // The cell height is the whole win height; the width scales the half-width advance to width.
+    font->charHeight = static_cast<long>((static_cast<long long>(cellHeight) * 64 * em) / face->winHeight);
+    font->charWidth = width > 0 && face->halfAdvance > 0
+                          ? static_cast<long>((static_cast<long long>(width) * 64 * em) / face->halfAdvance)
+                          : font->charHeight;
+    if (font->charHeight < 1) font->charHeight = 1;
+    if (font->charWidth < 1) font->charWidth = 1;
+    if (FT_New_Size(face->face, &font->size) != 0) {
+        f.fonts[key] = nullptr;
+        return nullptr;
+    }
+    FT_Activate_Size(font->size);
+    if (FT_Set_Char_Size(face->face, font->charWidth, font->charHeight, 72, 72) != 0) {
+        FT_Done_Size(font->size);
+        f.fonts[key] = nullptr;
+        return nullptr;
+    }
+    font->height = cellHeight;
+    font->ascent =
+        static_cast<int>((static_cast<long long>(cellHeight) * face->winAscent * 2 + face->winHeight) /
+                         (2LL * face->winHeight));
+    font->embolden = weight >= 700 && !face->bold;
+    GlyphFont* result = font.get();
+    f.fonts[key] = std::move(font);
+    return result;
+}
+
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
+    if (!out) return false;
+    *out = GlyphImage{};
+    if (!font || !font->face) return false;
+    FT_Face face = font->face->face;
+    FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    if (index == 0) return false;
+    if (face->size != font->size) FT_Activate_Size(font->size);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && font->embolden) {
+        // The synthetic heavy weight: the outline grows by 1/24 of the em on each axis, as FreeType's
+        // own emboldening does.
+        FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+        FT_Outline_Embolden(&slot->outline, strength);
+        slot->metrics.horiAdvance += strength;
+        slot->advance.x += strength;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    out->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    out->originX = slot->bitmap_left;
+    out->originY = slot->bitmap_top;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return true;
+    out->width = static_cast<int>(bitmap.width);
+    out->height = static_cast<int>(bitmap.rows);
+    out->levels.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    const int grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    for (int y = 0; y < out->height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        unsigned char* dst = out->levels.data() + static_cast<size_t>(y) * static_cast<size_t>(out->width);
+        for (int x = 0; x < out->width; ++x)
+            dst[x] = static_cast<unsigned char>((row[x] * 64 + grays / 2) / grays);
+    }
+    return true;
+}
+
+int GlyphFontAscent(const GlyphFont* font) {
+    return font ? font->ascent : 0;
+}
+
+int GlyphFontHeight(const GlyphFont* font) {
+    return font ? font->height : 0;
+}
+
+std::string GlyphFontFile(const GlyphFont* font, int* faceIndex) {
+    if (faceIndex) *faceIndex = font ? font->file.index : 0;
+    return font ? font->file.file : std::string();
+}
+
+void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight, bool* emboldened) {
+    if (charWidth) *charWidth = font ? font->charWidth : 0;
+    if (charHeight) *charHeight = font ? font->charHeight : 0;
+    if (emboldened) *emboldened = font ? font->embolden : false;
+}
+
+void ReleaseGlyphFonts() {
+    Fonts& f = GetFonts();
+    for (auto& font : f.fonts) {
+        if (font.second && font.second->size) FT_Done_Size(font.second->size);
+    }
+    f.fonts.clear();
+    for (auto& face : f.faces) {
+        if (face.second && face.second->face) FT_Done_Face(face.second->face);
+    }
+    f.faces.clear();
+    f.resolved.clear();
+    if (f.config) FcConfigDestroy(f.config);
+    f.config = nullptr;
+    if (f.library) FT_Done_FreeType(f.library);
+    f.library = nullptr;
+}
+
+int GlyphFaceOpenCount() {
+    return GetFonts().opened;
+}
+
+int GlyphFontSizeCount() {
+    return static_cast<int>(GetFonts().fonts.size());
+}
+
+}  // namespace platform

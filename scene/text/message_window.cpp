@@ -1,0 +1,632 @@
+// The message window family, the status message and the script's message box.
+
+#include "scene/text/message_window.h"
+
+#include <cstring>
+
+#include "engine/anime/anime.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/main_window.h"
+#include "game/object_manager.h"
+#include "game/screen_effects.h"
+#include "game/script_runner.h"
+#include "scene/text/char.h"
+#include "scene/text/string.h"
+
+CObject* g_nameWindow = nullptr;
+CObject* g_nameText = nullptr;
+CObject* g_face = nullptr;
+CObject* g_dayWindow = nullptr;
+CObject* g_messageLines[MESSAGE_LINES] = {};
+CObject* g_popup = nullptr;
+CObject* g_infoMessage = nullptr;
+
+namespace {
+
+enum { WINDOW_EASE = 12, POPUP_EASE = 6 };
+
+bool InstantWindow() {
+    return g_skip || g_config.instantWindows;
+}
+
+uint32_t Rgb(const int32_t c[3]) {
+    auto ch = [](int32_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (ch(c[0]) << 16) | (ch(c[1]) << 8) | ch(c[2]);
+}
+
+CAnime* SystemAnime(int index) {
+    return index >= 0 && index < SYSANIME_COUNT ? g_systemAnimes[index] : nullptr;
+}
+
+int WindowX() {
+    return g_messageWindow ? g_messageWindow->GetX() : g_system.messageWindowX;
+}
+
+int WindowY() {
+    return g_messageWindow ? g_messageWindow->GetY() : g_system.messageWindowY;
+}
+
+}  // namespace
+
+// ---- CMessageWindow
+
+CMessageWindow::~CMessageWindow() {
+    if (g_messageWindow == this) g_messageWindow = nullptr;
+}
+
+void CMessageWindow::FrameRow() {
+    frameRow = id != 0 && g_config.windowFrameStyle ? 1 : 0;
+    // A window picture without the second frame shows the first.
+    if (frameRow && anime && !anime->GetSprite(frameRow, 0)) frameRow = 0;
+}
+
+void CMessageWindow::Create(ObjectParams* params) {
+    g_messageWindow = this;
+    layer = LAYER_MESSAGE_WINDOW;
+    id = params ? params->word[ObjectParams::WORD_ID] : 0;
+    x = g_system.messageWindowX;
+    y = g_system.messageWindowY;
+    anime = SystemAnime(SYSANIME_MESSAGEWINDOW);
+    value = 0;
+    step = WINDOW_EASE;
+    total = WINDOW_EASE * (WINDOW_EASE + 1) / 2;
+    state = EASE_APPEARING;
+    FrameRow();
+    // The cache takes the larger of the two frames, so either fits.
+    int w = 0, h = 0;
+    for (int row = 0; row < 2 && anime; ++row) {
+        if (CSprite* s = anime->GetSprite(row, 0)) {
+            if (s->GetWidth() > w) w = s->GetWidth();
+            if (s->GetHeight() > h) h = s->GetHeight();
+        }
+    }
+    if (w > 0 && h > 0 && g_surfaceManager) cache = g_surfaceManager->Create(w, h, SK_TEXTURE);
+    cacheValid = 0;
+    if (InstantWindow()) {
+        state = EASE_SHOWN;
+        value = total;
+    }
+}
+
+void CMessageWindow::Release() {
+    if (g_messageWindow == this) g_messageWindow = nullptr;
+    if (cache && g_surfaceManager) g_surfaceManager->Release(cache);
+    cache = nullptr;
+}
+
+void CMessageWindow::Update() {
+    EaseUpdate();
+    g_redraw |= 3;
+    FrameRow();
+}
+
+void CMessageWindow::DrawCell(CSurface* target, int level) {
+    if (anime)
+        anime->DrawAlpha(target, x + g_textOffsetX, y + g_textOffsetY, frameRow, 0, DM_BLEND,
+                         static_cast<uint32_t>(level < 0 ? 0 : level));
+}
+
+void CMessageWindow::Draw(CSurface* target) {
+    if (!target || state == EASE_HIDDEN) return;
+    const int full = g_config.windowOpacity * 4;
+    if (state != EASE_SHOWN) {
+        DrawCell(target, total > 0 ? static_cast<int>(int64_t(value) * full / total) : full);
+        return;
+    }
+    CSprite* cell = anime ? anime->GetSprite(frameRow, 0) : nullptr;
+    if (g_textOffsetX || g_textOffsetY || (g_redraw & 3) == 3 || g_config.useDirect3D || !cache || !cell) {
+        DrawCell(target, full);
+        cacheValid = 0;
+        return;
+    }
+    const int left = x - cell->GetAnchorX(), top = y - cell->GetAnchorY();
+    if (cacheValid) {
+        cache->BltAll(target, left, top, DM_COPY, 256);
+        return;
+    }
+    DrawCell(target, full);
+    // The cache keeps the window over the scene behind it.
+    Rect area{left, top, left + cell->GetWidth(), top + cell->GetHeight()};
+    if (area.left >= 0 && area.top >= 0 && area.right <= target->GetWidth() &&
+        area.bottom <= target->GetHeight()) {
+        target->Blt(cache, 0, 0, area, DM_COPY, 256);
+        cacheValid = 1;
+    }
+}
+
+void CMessageWindow::Close() {
+    EaseClose(WINDOW_EASE, InstantWindow());
+}
+
+void CMessageWindow::Show() {
+    EaseShow(WINDOW_EASE, g_config.instantWindows != 0);
+    cacheValid = 0;
+    g_redraw |= 3;
+}
+
+void CMessageWindow::Hide() {
+    EaseHide(WINDOW_EASE, g_config.instantWindows != 0);
+    cacheValid = 0;
+    // The click that hid the window goes no further.
+    g_ignoreInput = 1;
+    g_redraw |= 3;
+}
+
+int CMessageWindow::GetX() {
+    CSprite* cell = anime ? anime->GetSprite(frameRow, 0) : nullptr;
+    return x + (cell ? cell->GetAnchorX() : 0);
+}
+
+int CMessageWindow::GetY() {
+    CSprite* cell = anime ? anime->GetSprite(frameRow, 0) : nullptr;
+    return y + (cell ? cell->GetAnchorY() : 0);
+}
+
+// ---- CNameWindow
+
+void CNameWindow::Create(ObjectParams* params) {
+    layer = LAYER_PANEL;
+    x = g_system.nameWindowX;
+    y = g_system.nameWindowY;
+    anime = SystemAnime(SYSANIME_NAMEWINDOW);
+    value = 0;
+    step = WINDOW_EASE;
+    total = WINDOW_EASE * (WINDOW_EASE + 1) / 2;
+    state = EASE_APPEARING;
+    if (InstantWindow()) {
+        state = EASE_SHOWN;
+        value = total;
+    }
+}
+
+void CNameWindow::Update() {
+    EaseUpdate();
+    g_redraw |= 3;
+}
+
+void CNameWindow::Draw(CSurface* target) {
+    if (!target || !anime || state > EASE_HIDING) return;
+    const int full = g_config.windowOpacity * 4;
+    const int level = state == EASE_SHOWN ? full
+                      : total > 0         ? static_cast<int>(int64_t(value) * full / total)
+                                          : full;
+    anime->DrawAlpha(target, x + g_textOffsetX, y + g_textOffsetY, 0, 0, DM_BLEND,
+                     static_cast<uint32_t>(level));
+}
+
+void CNameWindow::Close() {
+    EaseClose(WINDOW_EASE, InstantWindow());
+}
+
+void CNameWindow::Show() {
+    EaseShow(WINDOW_EASE, g_config.instantWindows != 0);
+}
+
+void CNameWindow::Hide() {
+    EaseHide(WINDOW_EASE, g_config.instantWindows != 0);
+}
+
+// ---- CMessageLine
+
+void CMessageLine::Create(ObjectParams* params) {
+    layer = LAYER_TEXT;
+    x1 = WindowX() + g_system.messageTextX;
+    x2 = x1 + g_system.messageTextWidth;
+    lineY = (params ? params->word[ObjectParams::WORD_Y] : 0) - 1;
+    lineColour = Rgb(g_system.ruleColour);
+    shadowColour = Rgb(g_system.ruleShadowColour);
+    if (g_messageWindow && (g_messageWindow->state == EASE_HIDING || g_messageWindow->state == EASE_HIDDEN)) {
+        state = 4;
+        value = 0;
+    } else if (g_skip) {
+        state = 1;
+        value = 192;
+    } else {
+        state = 0;
+        value = 0;
+    }
+}
+
+void CMessageLine::Update() {
+    const int old = value;
+    if (state == 0) {
+        value += 32;
+        if (old == 160) {
+            state = 1;
+            value = 192;
+        }
+    } else if (state == 2 || state == 3) {
+        value -= 32;
+        if (old <= 32) {
+            if (state == 2) {
+                Kill();
+            } else {
+                state = 4;
+                value = 0;
+            }
+        }
+    }
+}
+
+void CMessageLine::Draw(CSurface* target) {
+    if (!target || !g_config.showRules || state > 3) return;
+    const uint32_t level = static_cast<uint32_t>(value * g_config.windowOpacity / 64);
+    const int ox = g_textOffsetX, oy = g_textOffsetY;
+    target->HLine(x1 + ox, x2 + ox, lineY + oy, lineColour, DM_BLEND, level);
+    target->HLine(x1 + 1 + ox, x2 + 1 + ox, lineY + 1 + oy, shadowColour, DM_BLEND, level);
+}
+
+void CMessageLine::Close() {
+    if (state == 4 || InstantWindow()) {
+        Kill();
+        return;
+    }
+    state = 2;
+    value = 192;
+}
+
+void CMessageLine::Show() {
+    state = 0;
+    value = 0;
+}
+
+void CMessageLine::Hide() {
+    state = 3;
+    value = 192;
+}
+
+// ---- CModeIcon
+
+void CModeIcon::Create(ObjectParams* params) {
+    layer = LAYER_TEXT;
+    anime = SystemAnime(SYSANIME_MESSAGEICON);
+    waitAlpha = waitFrame = pauseAlpha = readAlpha = 0;
+    pauseStep = 8;
+}
+
+void CModeIcon::Update() {
+    CString* text = static_cast<CString*>(g_messageText);
+    const bool revealed = g_messageWindow && text && text->IsRevealDone();
+    if (g_mode == GMODE_PLAY && g_wait == SWAIT_CLICK && revealed) {
+        if (waitAlpha < 256) waitAlpha += 32;
+        const int frames = anime ? anime->GetFrameCount(0) : 0;
+        if (++waitFrame >= frames) waitFrame = 0;
+    } else {
+        if (waitAlpha > 0) waitAlpha -= 32;
+        waitFrame = 0;
+    }
+    if (g_mode == GMODE_PLAY && g_wait == SWAIT_TEXT_PAUSE && revealed) {
+        pauseAlpha += pauseStep;
+        if (pauseAlpha <= 0 || pauseAlpha >= 256) pauseStep = -pauseStep;
+    } else {
+        pauseAlpha = 0;
+        pauseStep = 8;
+    }
+    const bool read = g_main && g_main->IsTextRead();
+    if (g_messageWindow && g_messageWindow->state == EASE_SHOWN && read) {
+        if (readAlpha < 256) readAlpha += 32;
+    } else if (readAlpha > 0) {
+        readAlpha -= 32;
+    }
+}
+
+void CModeIcon::Draw(CSurface* target) {
+    if (!target || !anime || !g_messageWindow) return;
+    const int ox = g_textOffsetX, oy = g_textOffsetY;
+    const int wx = g_messageWindow->GetX(), wy = g_messageWindow->GetY();
+    const bool read = g_main && g_main->IsTextRead();
+    if (waitAlpha > 0) {
+        // The animation's frame is shown through its tick: the first tick of frame waitFrame.
+        int tick = 0, frame = 0;
+        const int total = anime->GetTotalTicks(read ? 1 : 0);
+        while (frame < waitFrame && tick < total) {
+            CSprite* s = anime->GetSprite(read ? 1 : 0, tick);
+            while (tick < total && anime->GetSprite(read ? 1 : 0, tick) == s)
+                ++tick;
+            ++frame;
+        }
+        anime->DrawAlpha(target, wx + g_system.waitIconX + ox, wy + g_system.waitIconY + oy, read ? 1 : 0,
+                         tick, DM_BLEND, static_cast<uint32_t>(waitAlpha));
+    }
+    CString* text = static_cast<CString*>(g_messageText);
+    if (pauseAlpha > 0 && text && !text->Chars().empty()) {
+        const CChar* last = text->Chars().back();
+        anime->DrawAlpha(target, last->x + text->glyphWidth + ox, last->y + text->glyphHeight + oy, 2, 0,
+                         DM_BLEND, static_cast<uint32_t>(pauseAlpha));
+    }
+    if (readAlpha > 0) {
+        anime->DrawAlpha(target, wx + g_system.readIconX + ox, wy + g_system.readIconY + oy, 3, 0, DM_BLEND,
+                         static_cast<uint32_t>(readAlpha));
+    }
+}
+
+// ---- CFace
+
+void CFace::Create(ObjectParams* params) {
+    layer = LAYER_DEFAULT;
+    id = params ? params->word[ObjectParams::WORD_ID] : -1;
+    x = WindowX() + g_system.faceX;
+    y = WindowY() + g_system.faceY;
+    state = 0;
+    value = 0;
+    if (g_standTable && id >= 0 && id < g_system.standCount && g_surfaceManager && g_facePack) {
+        char name[sizeof g_standTable[0].face + 1] = {};
+        std::memcpy(name, g_standTable[id].face, sizeof g_standTable[0].face);
+        if (name[0]) image = g_surfaceManager->LoadFromPack(g_facePack, name, SK_TEXTURE);
+    }
+}
+
+void CFace::Release() {
+    if (g_face == this) g_face = nullptr;
+    if (image && g_surfaceManager) g_surfaceManager->Release(image);
+    image = nullptr;
+}
+
+void CFace::Update() {
+    if (state == 0) {
+        value += 64;
+        if (value >= 256) {
+            value = 256;
+            state = 1;
+        }
+    } else if (state == 2 || state == 3) {
+        value -= 64;
+        if (value <= 0) {
+            value = 0;
+            if (state == 2)
+                Kill();
+            else
+                state = 4;
+        }
+    }
+}
+
+void CFace::Draw(CSurface* target) {
+    if (!target || !image || g_gameState.backlogNoStand || state == 4) return;
+    const int px = x + g_textOffsetX, py = y + g_textOffsetY;
+    const int w = image->GetWidth(), h = image->GetHeight();
+    if (state == 1) {
+        image->BltAll(target, px, py, DM_COPY, 256);
+        target->FrameRect(px - 1, py - 1, px + w + 1, py + h + 1, 0, DM_COPY, 256);
+    } else {
+        image->BltAll(target, px, py, DM_BLEND, static_cast<uint32_t>(value));
+        target->FrameRect(px - 1, py - 1, px + w + 1, py + h + 1, 0, DM_BLEND, static_cast<uint32_t>(value));
+    }
+}
+
+void CFace::Close() {
+    state = 2;
+    if (g_gameState.backlogNoStand) Kill();
+}
+
+void CFace::Show() {
+    state = 0;
+}
+
+void CFace::Hide() {
+    state = 3;
+}
+
+CObject* OpenFace(int record) {
+    ObjectParams p;
+    p.word[ObjectParams::WORD_ID] = record;
+    g_face = AddObject(new CFace, &p);
+    return g_face;
+}
+
+// ---- CDayWindow
+
+void CDayWindow::Create(ObjectParams* params) {
+    layer = LAYER_PANEL;
+    x = g_system.dayWindowX;
+    y = g_system.dayWindowY;
+    anime = SystemAnime(SYSANIME_DAYWINDOW);
+    Refresh();
+    state = InstantWindow() ? 1 : 0;
+    value = state == 1 ? 256 : 0;
+}
+
+void CDayWindow::Refresh() {
+    cellCount = 0;
+    auto width = [this](int row) {
+        CSprite* s = anime ? anime->GetSprite(row, 0) : nullptr;
+        return s ? s->GetWidth() : 0;
+    };
+    int pen = 0;
+    auto add = [&](int row) {
+        if (cellCount >= 7) return;
+        cells[cellCount++] = Cell{pen, 0, row};
+        pen += width(row) + 2;
+    };
+    const int month = g_gameState.month < 0 ? 0 : g_gameState.month % 100;
+    const int day = g_gameState.day < 0 ? 0 : g_gameState.day % 100;
+    if (month >= 10) add(month / 10 + 1);
+    add(month % 10 + 1);
+    add(11);
+    if (day >= 10) add(day / 10 + 1);
+    add(day % 10 + 1);
+    pen += 25;
+    const int weekday = g_gameState.weekday < 0 || g_gameState.weekday > 6 ? 0 : g_gameState.weekday;
+    add(12 + weekday);
+    const int totalWidth = cellCount > 0 ? cells[cellCount - 1].x + width(cells[cellCount - 1].row) : 0;
+    for (int i = 0; i < cellCount; ++i) {
+        cells[i].x += x + g_system.dayTextX - totalWidth / 2;
+        cells[i].y = y + g_system.dayTextY;
+    }
+}
+
+void CDayWindow::Update() {
+    if (state == 0) {
+        value += 32;
+        if (value >= 256) {
+            value = 256;
+            state = 1;
+        }
+    } else if (state == 2 || state == 3) {
+        value -= 32;
+        if (value <= 0) {
+            value = 0;
+            if (state == 2)
+                Kill();
+            else
+                state = 4;
+        }
+    }
+    g_redraw |= 3;
+}
+
+void CDayWindow::Draw(CSurface* target) {
+    if (!target || !anime || !g_config.showDayWindow || state > 3) return;
+    const uint32_t level = static_cast<uint32_t>(state == 1 ? 256 : value);
+    anime->DrawAlpha(target, x, y, 0, 0, DM_BLEND, level);
+    if (g_gameState.month >= 0 && g_gameState.day >= 0) {
+        for (int i = 0; i < cellCount; ++i)
+            anime->DrawAlpha(target, cells[i].x, cells[i].y, cells[i].row, 0, DM_BLEND, level);
+    }
+}
+
+void CDayWindow::Close() {
+    if (state == 4 || InstantWindow()) {
+        Kill();
+        return;
+    }
+    state = 2;
+}
+
+void CDayWindow::Show() {
+    state = g_config.instantWindows ? 1 : 0;
+    if (state == 1) value = 256;
+}
+
+void CDayWindow::Hide() {
+    state = g_config.instantWindows ? 4 : 3;
+    if (state == 4) value = 0;
+}
+
+// ---- CInfoMessage
+
+void CInfoMessage::Create(ObjectParams* params) {
+    layer = LAYER_TEXT;
+    step = POPUP_EASE;
+    total = POPUP_EASE * (POPUP_EASE + 1) / 2;
+    value = 0;
+    state = 0;
+    const char* message = params && params->text ? params->text : "";
+    const int length = static_cast<int>(strnlen(message, 1024));
+    width = length * 7 + 12;
+    height = 28;
+    g_infoMessage = this;
+    ObjectParams p;
+    p.word[ObjectParams::WORD_X] = 6;
+    p.word[ObjectParams::WORD_Y] = 576;
+    p.word[STRING_WORD_COLOUR] = params ? params->word[STRING_WORD_COLOUR] : 0;
+    p.word[STRING_WORD_STYLE] = TS_CAPTION;
+    p.word[STRING_WORD_WRAP] = length * 7 + 16;
+    p.text = message;
+    text = static_cast<CString*>(AddObject(new CString, &p));
+}
+
+void CInfoMessage::Update() {
+    const int old = step;
+    if (state == 0) {
+        value += step;
+        step -= 1;
+        if (old <= 1) {
+            value = 0;
+            state = 1;
+        }
+    } else if (state == 1) {
+        if (++value >= 128) Close();
+    } else if (state == 2) {
+        value -= step;
+        step -= 1;
+        if (old <= 1) Kill();
+    }
+}
+
+void CInfoMessage::Draw(CSurface* target) {
+    if (!target) return;
+    const int screenH = g_system.screenHeight;
+    if (state == 0 || state == 2) {
+        if (total <= 0) return;
+        const int d = value * 32 / total, f = value * (height / 2) / total;
+        Rect r{d - 32, screenH - height / 2 - f, width - d + 32, screenH - height / 2 + f};
+        target->FillRectR(&r, 0x000040, DM_BLEND, static_cast<uint32_t>(value * 128 / total));
+        target->FrameRectR(&r, 0x000040, DM_BLEND, static_cast<uint32_t>(value * 256 / total));
+    } else if (state == 1) {
+        target->FillRect(0, screenH - height, width, screenH, 0x000040, DM_BLEND, 128);
+        target->FrameRect(0, screenH - height, width, screenH, 0x000040, DM_COPY, 256);
+        const int c = value % 64;
+        target->FillRect(0, screenH - height, width, screenH, 0xFFFFFF, DM_ADD,
+                         static_cast<uint32_t>(c < 32 ? 2 * c : (64 - c) * 2));
+    }
+}
+
+void CInfoMessage::Close() {
+    if (text) text->Close();
+    text = nullptr;
+    state = 2;
+    step = POPUP_EASE;
+    value = total = POPUP_EASE * (POPUP_EASE + 1) / 2;
+    if (g_infoMessage == this) g_infoMessage = nullptr;
+}
+
+void CInfoMessage::Kill() {
+    if (text) text->Kill();
+    text = nullptr;
+    if (g_infoMessage == this) g_infoMessage = nullptr;
+    dead = 1;
+}
+
+// ---- CMessageBox
+
+void CMessageBox::Create(ObjectParams* params) {
+    layer = LAYER_DIALOG;
+    x = g_system.messageBoxX;
+    y = g_system.messageBoxY;
+    step = POPUP_EASE;
+    total = POPUP_EASE * (POPUP_EASE + 1) / 2;
+    value = 0;
+    state = EASE_APPEARING;
+    g_messageBox = this;
+    if (g_surfaceManager && g_systemPack)
+        image = g_surfaceManager->LoadFromPack(g_systemPack, "MessageBox.png", SK_TEXTURE);
+    const int pictureW = image ? image->GetWidth() : 400, pictureH = image ? image->GetHeight() : 100;
+    ObjectParams p;
+    p.word[ObjectParams::WORD_X] = x;
+    p.word[ObjectParams::WORD_Y] = y;
+    p.word[STRING_WORD_COLOUR] = 0xFFFF00;
+    p.word[STRING_WORD_STYLE] = TS_MESSAGE_BOX;
+    p.word[STRING_WORD_WRAP] = pictureW - 10;
+    p.text = params && params->text ? params->text : "";
+    text = static_cast<CString*>(AddObject(new CString, &p));
+    if (text) text->SetPosition(text->x, y + (pictureH - text->GetBottom() - 10) / 2);
+}
+
+void CMessageBox::Release() {
+    if (g_messageBox == this) g_messageBox = nullptr;
+    if (image && g_surfaceManager) g_surfaceManager->Release(image);
+    image = nullptr;
+}
+
+void CMessageBox::Update() {
+    EaseUpdate();
+}
+
+void CMessageBox::Draw(CSurface* target) {
+    if (!target || !image) return;
+    const int level = state == EASE_SHOWN ? 224 : EaseLevel(224);
+    image->AlphaBltAll(target, x, y, DM_BLEND, static_cast<uint32_t>(level));
+}
+
+void CMessageBox::Close() {
+    if (text) text->Close();
+    text = nullptr;
+    EaseClose(POPUP_EASE, false);
+}

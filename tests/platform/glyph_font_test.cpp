@@ -1,0 +1,192 @@
+// The glyph fonts against FreeType's own rendering of the same face and size: the gray levels, the
+// origin and the advance, the GDI cell metrics, the alias table and the fallback, faces opened once.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/fonts.h"
+
+namespace {
+
+const char kMsGothic[] = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+
+struct Reference {
+    int width = 0, height = 0, left = 0, top = 0, advance = 0;
+    std::vector<unsigned char> levels;
+};
+
+// FreeType's load-and-render of one glyph at the sizes the font asked for, levels mapped to 0 .. 64.
+Reference RenderWithFreeType(const platform::GlyphFont* font, unsigned long code) {
+    Reference r;
+    int index = 0;
+    std::string file = platform::GlyphFontFile(font, &index);
+    long cw = 0, ch = 0;
+    bool bold = false;
+    platform::GlyphFontCharSize(font, &cw, &ch, &bold);
+    FT_Library library;
+    EXPECT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    EXPECT_EQ(FT_New_Face(library, file.c_str(), index, &face), 0);
+    FT_Set_Char_Size(face, cw, ch, 72, 72);
+    FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_BITMAP);
+    if (bold) {
+        FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+        FT_Outline_Embolden(&face->glyph->outline, strength);
+        face->glyph->advance.x += strength;
+    }
+    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    r.width = static_cast<int>(b.width);
+    r.height = static_cast<int>(b.rows);
+    r.left = face->glyph->bitmap_left;
+    r.top = face->glyph->bitmap_top;
+    r.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            r.levels.push_back(static_cast<unsigned char>((b.buffer[y * b.pitch + x] * 64 + 127) / 255));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return r;
+}
+
+TEST(GlyphFont, MatchesFreeTypeRenderingOfTheSameFace) {
+    struct Case {
+        const char* face;
+        const char* language;
+        unsigned long code;
+        int cellHeight, width, weight;
+    } cases[] = {
+        {kMsGothic, "ja", 0x3042, 24, 11, 400},  // hiragana A
+        {kMsGothic, "ja", 0x6F22, 24, 11, 900},  // an ideograph, heavy
+        {kMsGothic, "ja", 'g', 32, 15, 900},     // a descender
+        {"SimSun", "zh-cn", 0x4E2D, 24, 11, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        platform::GlyphFont* font =
+            platform::GetGlyphFont(c.face, c.language, c.cellHeight, c.width, c.weight);
+        ASSERT_NE(font, nullptr);
+        platform::GlyphImage image;
+        ASSERT_TRUE(platform::RenderGlyph(font, c.code, &image));
+        Reference ref = RenderWithFreeType(font, c.code);
+        EXPECT_EQ(image.width, ref.width);
+        EXPECT_EQ(image.height, ref.height);
+        EXPECT_EQ(image.originX, ref.left);
+        EXPECT_EQ(image.originY, ref.top);
+        EXPECT_EQ(image.advance, ref.advance);
+        EXPECT_EQ(image.levels, ref.levels);
+        int top = 0;
+        for (unsigned char level : image.levels) {
+            EXPECT_LE(level, 64);
+            if (level > top) top = level;
+        }
+        EXPECT_EQ(top, 64);  // a solid stroke reaches the top level
+    }
+}
+
+TEST(GlyphFont, CellHeightIsTheWholeWinHeightAndWidthTheHalfAdvance) {
+    platform::GlyphFont* font = platform::GetGlyphFont(kMsGothic, "ja", 24, 11, 400);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(platform::GlyphFontHeight(font), 24);
+    int index = 0;
+    std::string file = platform::GlyphFontFile(font, &index);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, file.c_str(), index, &face), 0);
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    ASSERT_NE(os2, nullptr);
+    const int win = os2->usWinAscent + os2->usWinDescent;
+    EXPECT_NEAR(platform::GlyphFontAscent(font), 24.0 * os2->usWinAscent / win, 0.5);
+    // A digit advances by the width asked for (11 pixels), to the rounding of its outline.
+    platform::GlyphImage digit;
+    ASSERT_TRUE(platform::RenderGlyph(font, '0', &digit));
+    EXPECT_NEAR(digit.advance, 11, 1);
+    // A full-width character advances by two half widths.
+    platform::GlyphImage full;
+    ASSERT_TRUE(platform::RenderGlyph(font, 0x3042, &full));
+    EXPECT_NEAR(full.advance, 22, 1);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+std::string FamilyOf(const std::string& file) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return "";
+    FT_Face face;
+    std::string family;
+    if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+        family = face->family_name ? face->family_name : "";
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return family;
+}
+
+TEST(GlyphFont, AliasesAndFallbackFindTheLanguageFaces) {
+    EXPECT_STREQ(platform::FontAlias(kMsGothic, "ja"), "IPAGothic");
+    EXPECT_STREQ(platform::FontAlias("simsun", "zh-cn"), "WenQuanYi Zen Hei Mono");
+    EXPECT_EQ(platform::FontAlias("Arial", "ja"), nullptr);
+    platform::GlyphFont* ja = platform::GetGlyphFont(kMsGothic, "ja", 20, 9, 400);
+    platform::GlyphFont* fallback = platform::GetGlyphFont("No Such Face 123", "ja", 20, 9, 400);
+    platform::GlyphFont* zh = platform::GetGlyphFont("SimSun", "zh-cn", 20, 9, 400);
+    ASSERT_NE(ja, nullptr);
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_NE(zh, nullptr);
+    EXPECT_EQ(FamilyOf(platform::GlyphFontFile(ja, nullptr)), "IPAGothic");
+    EXPECT_EQ(platform::GlyphFontFile(fallback, nullptr), platform::GlyphFontFile(ja, nullptr));
+    EXPECT_NE(platform::GlyphFontFile(zh, nullptr).find("wqy"), std::string::npos);
+    platform::GlyphImage image;
+    EXPECT_TRUE(platform::RenderGlyph(zh, 0x6587, &image));
+    EXPECT_GT(image.width, 0);
+}
+
+TEST(GlyphFont, FacesAndSizesAreOpenedOnce) {
+    platform::ReleaseGlyphFonts();  // well inside the bound on kept sizes
+    platform::GlyphFont* a = platform::GetGlyphFont(kMsGothic, "ja", 26, 12, 900);
+    ASSERT_NE(a, nullptr);
+    const int opened = platform::GlyphFaceOpenCount();
+    platform::GlyphImage image;
+    for (unsigned long code = 0x3042; code < 0x3060; ++code)
+        platform::RenderGlyph(a, code, &image);
+    EXPECT_EQ(platform::GetGlyphFont(kMsGothic, "ja", 26, 12, 900), a);
+    // Another size of the same face shares the face.
+    platform::GlyphFont* b = platform::GetGlyphFont("MS Gothic", "ja", 16, 7, 900);
+    ASSERT_NE(b, nullptr);
+    platform::RenderGlyph(b, 0x3042, &image);
+    platform::RenderGlyph(a, 0x3042, &image);
+    EXPECT_EQ(platform::GlyphFaceOpenCount(), opened);
+    EXPECT_EQ(platform::GetGlyphFont(kMsGothic, "ja", 0, 12, 900), nullptr);
+}
+
+TEST(GlyphFont, SizesAskedForByTheDataAreKeptWithinABound) {
+    const int opened = platform::GlyphFaceOpenCount();
+    for (int height = 1; height <= 99; ++height)
+        for (int width = 1; width <= 3; ++width) {
+            platform::GlyphFont* font = platform::GetGlyphFont(kMsGothic, "ja", height, width, 900);
+            ASSERT_NE(font, nullptr);
+            platform::GlyphImage image;
+            platform::RenderGlyph(font, 0x3042, &image);
+        }
+    EXPECT_LE(platform::GlyphFontSizeCount(), 64);
+    EXPECT_LE(platform::GlyphFaceOpenCount(), opened + 1);
+}
+
+TEST(GlyphFont, CodePointsOfBothCodePages) {
+    platform::SetCodePage(platform::kCodePage932);
+    EXPECT_EQ(platform::CharToCodePoint("\x82\xA0", 2), 0x3042u);
+    EXPECT_EQ(platform::CharToCodePoint("A", 1), 0x41u);
+    platform::SetCodePage(platform::kCodePage936);
+    EXPECT_EQ(platform::CharToCodePoint("\xD6\xD0", 2), 0x4E2Du);
+    platform::SetCodePage(platform::kCodePage932);
+    EXPECT_EQ(platform::CharToCodePoint("\x82\xA0", 2), 0x3042u);
+    EXPECT_EQ(platform::CharToCodePoint("", 0), 0u);
+}
+
+}  // namespace

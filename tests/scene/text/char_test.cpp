@@ -1,0 +1,238 @@
+// Glyphs: the picture against the platform font's own levels, bold and gradient, the states and their
+// timing, the shadow and outline passes, gaiji from mask members.
+
+#include <cstring>
+
+#include "engine/file/pack.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "platform/fonts.h"
+#include "tests/scene/text/text_fixture.h"
+#include "tests/support/test_support.h"
+#include "tools/pac/pac_writer.h"
+
+namespace texttest {
+namespace {
+
+class CharTest : public TextTest {};
+
+// The glyph's picture in the text's surface, as levels: alpha / 4 + 1 where written, else 0.
+std::vector<int> PictureLevels(CString* text, const CChar* c, int width, int height) {
+    std::vector<int> levels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = text->image->GetPixel(c->relX + x, c->relY + y);
+            levels.push_back(p ? static_cast<int>(p >> 26) + 1 : 0);
+        }
+    return levels;
+}
+
+TEST_F(CharTest, PictureIsTheFontsLevelsAtTheCellOrigin) {
+    CString* text = MakeText(SJ_KAN, TS_CHOICE);
+    ASSERT_EQ(text->Chars().size(), 1u);
+    CChar* c = text->Chars()[0];
+    c->Render();
+    ASSERT_NE(c->sprite, nullptr);
+    platform::GlyphFont* font =
+        platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+    platform::GlyphImage glyph;
+    ASSERT_TRUE(platform::RenderGlyph(font, 0x6F22, &glyph));
+    EXPECT_EQ(c->sprite->GetWidth(), glyph.width);
+    EXPECT_EQ(c->sprite->GetHeight(), glyph.height);
+    EXPECT_EQ(c->originX, glyph.originX);
+    EXPECT_EQ(c->originY, platform::GlyphFontAscent(font) - glyph.originY);
+    EXPECT_EQ(c->drawX, c->x + c->originX);
+    std::vector<int> want(glyph.levels.begin(), glyph.levels.end());
+    EXPECT_EQ(PictureLevels(text, c, glyph.width, glyph.height), want);
+    // Colour white, alpha (L - 1) * 4.
+    uint32_t top = 0;
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            top = std::max(top, text->image->GetPixel(c->relX + x, c->relY + y));
+    EXPECT_EQ(top, 0xFCFFFFFFu);
+}
+
+TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {
+    g_config.textBold = 1;
+    g_config.textGradient = 1;
+    CString* text = MakeText(SJ_KAN, TS_CHOICE);
+    text->SetColour(0x808080);
+    CChar* c = text->Chars()[0];
+    c->colour = 0x808080;
+    c->Render();
+    platform::GlyphFont* font =
+        platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 11, 900);
+    platform::GlyphImage glyph;
+    ASSERT_TRUE(platform::RenderGlyph(font, 0x6F22, &glyph));
+    ASSERT_NE(c->sprite, nullptr);
+    EXPECT_EQ(c->sprite->GetWidth(), glyph.width + 1);
+    // Levels are L(x) + L(x - 1), at most 64.
+    std::vector<int> levels = PictureLevels(text, c, glyph.width + 1, glyph.height);
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x <= glyph.width; ++x) {
+            int l = (x < glyph.width ? glyph.levels[y * glyph.width + x] : 0) +
+                    (x > 0 ? glyph.levels[y * glyph.width + x - 1] : 0);
+            ASSERT_EQ(levels[y * (glyph.width + 1) + x], std::min(l, 64));
+        }
+    // The first written row is lighter than the colour, the last darker.
+    auto rowColour = [&](int y) {
+        for (int x = 0; x <= glyph.width; ++x) {
+            uint32_t px = text->image->GetPixel(c->relX + x, c->relY + y);
+            if (px) return px & 0xFFFFFF;
+        }
+        return 0u;
+    };
+    EXPECT_EQ(rowColour(0) & 0xFF, static_cast<uint32_t>(0xC0 - 0x80 * 0 / glyph.height));
+    EXPECT_GT(rowColour(0) & 0xFF, 0x80u);
+    int last = glyph.height - 1;
+    while (last > 0 && rowColour(last) == 0)
+        --last;  // the bottom rows may hold only coverage below one level
+    EXPECT_EQ(rowColour(last) & 0xFF, static_cast<uint32_t>(0xC0 - 0x80 * last / glyph.height));
+    EXPECT_LT(rowColour(last) & 0xFF, 0x80u);
+}
+
+TEST_F(CharTest, StatesFollowDelayFadeSkipAndHide) {
+    struct Case {
+        int delay, fade;
+        bool skip;
+        int updatesToRender;  // the update on which the glyph leaves its waiting state
+        int updatesToShown;   // and the one on which it is fully shown
+    } cases[] = {
+        {24, 6, false, 4, 10},
+        {0, 6, false, 1, 7},
+        {0, 1, false, 1, 2},
+        {8, 6, true, 2, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.delay);
+        CString* text = MakeText("A", TS_NAME);
+        CChar* c = text->Chars()[0];
+        c->value = k.delay;
+        c->frames = c->startFrames = k.fade;
+        g_skip = k.skip ? 1 : 0;
+        int rendered = 0, shown = 0;
+        for (int u = 1; u <= 20 && !shown; ++u) {
+            c->Update();
+            if (!rendered && c->state != CHAR_WAITING) rendered = u;
+            if (c->state == CHAR_SHOWN) shown = u;
+        }
+        g_skip = 0;
+        EXPECT_EQ(rendered, k.updatesToRender);
+        EXPECT_EQ(shown, k.updatesToShown);
+        EXPECT_NE(c->sprite, nullptr);
+        text->Kill();
+    }
+    // Hiding a waiting glyph hides it at once; showing fades it in over 6 frames.
+    CString* text = MakeText("A", TS_NAME);
+    CChar* c = text->Chars()[0];
+    c->value = 80;
+    c->Hide();
+    c->Update();
+    EXPECT_EQ(c->state, CHAR_HIDDEN);
+    c->Show();
+    for (int i = 0; i < 5; ++i)
+        c->Update();
+    EXPECT_EQ(c->state, CHAR_REAPPEARING);
+    c->Update();
+    EXPECT_EQ(c->state, CHAR_SHOWN);
+    // While skipping a closing glyph vanishes in one frame.
+    c->Close();
+    g_skip = 1;
+    c->Update();
+    EXPECT_EQ(c->state, CHAR_CLOSED);
+}
+
+TEST_F(CharTest, MessageGlyphsWaitForEnteringStandsInstantOnesDoNot) {
+    CObject stand;
+    stand.state = 0;  // entering
+    g_stands[3] = &stand;
+    CString* message = MakeText("A", TS_MESSAGE);
+    CString* instant = MakeText("A", TS_MESSAGE_INSTANT);
+    for (int i = 0; i < 3; ++i) {
+        message->Chars()[0]->Update();
+        instant->Chars()[0]->Update();
+    }
+    EXPECT_EQ(message->Chars()[0]->state, CHAR_WAITING);
+    EXPECT_NE(instant->Chars()[0]->state, CHAR_WAITING);
+    stand.state = 1;
+    message->Chars()[0]->Update();
+    EXPECT_NE(message->Chars()[0]->state, CHAR_WAITING);
+}
+
+// Pixels of a white frame that a glyph drawn at (100, 100) darkened or coloured.
+int ChangedPixels(CMemorySurface& frame) {
+    int n = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            if ((frame.GetPixel(x, y) & 0xFFFFFF) != 0x0000FF) ++n;
+    return n;
+}
+
+TEST_F(CharTest, OutlineDrawsEightDarkeningCopiesShadowOneNoneForTwo) {
+    int changed[3];
+    for (int decoration = 0; decoration < 3; ++decoration) {
+        g_config.glyphDecoration = decoration;
+        CString* text = MakeText(SJ_KAN, TS_NAME, 200, 0, 0);
+        CChar* c = text->Chars()[0];
+        c->ShowNow();
+        CMemorySurface frame;
+        ASSERT_TRUE(frame.Create(64, 64, SK_TEXTURE));
+        frame.FillRect(0, 0, 64, 64, 0xFF0000FF, DM_COPY, 256);
+        c->DrawShadow(&frame);
+        changed[decoration] = ChangedPixels(frame);
+        text->Kill();
+    }
+    EXPECT_EQ(changed[2], 0);
+    EXPECT_GT(changed[0], 0);
+    EXPECT_GT(changed[1], changed[0]);
+}
+
+TEST_F(CharTest, DrawShadowedDrawsTheSourceOverItsOutline) {
+    CMemorySurface src, dst;
+    ASSERT_TRUE(src.Create(4, 4, SK_TEXTURE));
+    src.FillRect(1, 1, 3, 3, 0xFFFF0000, DM_COPY, 256);
+    ASSERT_TRUE(dst.Create(8, 8, SK_TEXTURE));
+    dst.FillRect(0, 0, 8, 8, 0xFFFFFFFF, DM_COPY, 256);
+    g_config.glyphDecoration = 1;
+    DrawShadowed(&dst, &src, 2, 2, 256);
+    EXPECT_EQ(dst.GetPixel(3, 3) & 0xFFFFFF, 0xFF0000u);  // the source itself
+    EXPECT_LT(dst.GetPixel(2, 3) & 0xFF, 0xFFu);          // darkened around it
+    EXPECT_EQ(dst.GetPixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);  // untouched beyond one pixel
+}
+
+TEST_F(CharTest, GaijiLevelsComeFromTheMaskAndAreClampedAMissingMemberDrawsNothing) {
+    testsupport::TempDir dir;
+    std::vector<uint8_t> levels(24 * 24, 0);
+    levels[0] = 64;
+    levels[1] = 200;  // above the top level
+    levels[24 * 24 - 1] = 32;
+    pac::Member full, shortMember;
+    full.name = "GaijiA2424.fil";
+    full.data = levels;
+    shortMember.name = "GaijiB2424.fil";
+    shortMember.data.assign(levels.begin(), levels.begin() + 100);
+    std::string error;
+    ASSERT_TRUE(pac::WriteArchive(dir.file("System.pac"), {full, shortMember}, pac::Options(), &error))
+        << error;
+    CPack pack;
+    ASSERT_TRUE(pack.Init());
+    ASSERT_TRUE(pack.AddArchive(dir.file("System.pac").c_str()));
+    g_systemPack = &pack;
+    CString* text = MakeText("@gA@gB@gC", TS_CHOICE);
+    ASSERT_EQ(text->Chars().size(), 3u);
+    for (CChar* c : text->Chars())
+        c->Render();
+    CChar* a = text->Chars()[0];
+    ASSERT_NE(a->sprite, nullptr);
+    EXPECT_EQ(a->sprite->GetWidth(), 24);
+    EXPECT_EQ(text->image->GetPixel(a->relX, a->relY) >> 24, 0xFCu);
+    EXPECT_EQ(text->image->GetPixel(a->relX + 1, a->relY) >> 24, 0xFCu);
+    EXPECT_EQ(text->image->GetPixel(a->relX + 23, a->relY + 23) >> 24, 31u * 4);
+    EXPECT_EQ(text->Chars()[1]->sprite, nullptr);
+    EXPECT_EQ(text->Chars()[2]->sprite, nullptr);
+    EXPECT_STREQ(text->PlainText(), "ABC");
+    g_systemPack = nullptr;
+}
+
+}  // namespace
+}  // namespace texttest

@@ -1,0 +1,143 @@
+// Layout: line breaks with the look-ahead over forbidden characters, the hanging indent, centring,
+// stretching, ruby, and the layouts whose arithmetic would divide by zero.
+
+#include <string>
+
+#include "tests/scene/text/text_fixture.h"
+
+namespace texttest {
+namespace {
+
+class LayoutTest : public TextTest {
+protected:
+    static std::string Repeat(const char* c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += c;
+        return s;
+    }
+    void SetUp() override {
+        TextTest::SetUp();
+        // A message window exists, so message texts are not centred.
+        g_messageWindow = &window;
+    }
+    CObject window;
+};
+
+TEST_F(LayoutTest, LineBreakingTable) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int glyph;       // index of a glyph to look at
+        int line;        // its line
+        int x;           // its x (text at 100)
+        int lineOfLast;  // the last glyph's line
+    } cases[] = {
+        {"20 glyphs fill a line", Repeat(SJ_A, 21), 20, 1, 100, 1},
+        {"a quote at the line start indents the next line", SJ_OPEN + Repeat(SJ_A, 25), 20, 1, 124, 1},
+        {"the closing quote ends the indent", SJ_OPEN + Repeat(SJ_A, 20) + SJ_CLOSE + Repeat(SJ_A, 20), 39, 2,
+         100, 2},
+        {"a quote in the middle of a line starts none", SJ_A SJ_OPEN + Repeat(SJ_A, 25), 20, 1, 100, 1},
+        {"nested white quotes indent while deeper than 0",
+         SJ_OPEN2 SJ_OPEN2 + Repeat(SJ_A, 18) + SJ_CLOSE2 + Repeat(SJ_A, 20), 39, 2, 124, 2},
+        {"both breaks in reach forbidden: break now", Repeat(SJ_A, 18) + SJ_A SJ_PERIOD SJ_CLOSE SJ_I SJ_I,
+         18, 1, 100, 1},
+        {"the rest fits: no look-ahead break", Repeat(SJ_A, 18) + SJ_PERIOD SJ_CLOSE, 19, 0, 556, 0},
+        {"an opening bracket may not end a line", Repeat(SJ_A, 18) + SJ_PAREN SJ_PAREN SJ_A SJ_I SJ_I, 18, 1,
+         100, 1},
+        {"four free slots: no look-ahead", Repeat(SJ_A, 15) + Repeat(SJ_PERIOD, 10), 15, 0, 0, 1},
+        {"half-width letters take half a glyph", Repeat("a", 40), 39, 1, 100, 1},
+        {"a run of forbidden characters still breaks", Repeat(SJ_PERIOD, 60), 59, 3, 0, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CString* t = MakeText(k.text, TS_MESSAGE, 480, 100, 100);
+        ASSERT_GT(static_cast<int>(t->Chars().size()), k.glyph);
+        const CChar* c = t->Chars()[static_cast<size_t>(k.glyph)];
+        EXPECT_EQ(c->line, k.line);
+        if (k.x) {
+            EXPECT_EQ(c->x, k.x);
+        }
+        EXPECT_EQ(t->Chars().back()->line, k.lineOfLast);
+        for (const CChar* g : t->Chars())
+            EXPECT_LE(g->x + 24 - 100, 480 + 24);
+        t->Kill();
+    }
+}
+
+TEST_F(LayoutTest, ABreakNowStretchesTheLineToTheWidth) {
+    CString* t = MakeText(Repeat(SJ_A, 18) + SJ_A SJ_PERIOD SJ_CLOSE SJ_I SJ_I, TS_MESSAGE, 480, 100, 100);
+    // 18 glyphs over 432 pixels spread over 480.
+    EXPECT_EQ(t->Chars()[17]->x, 100 + 17 * 24 * 480 / 432);
+    EXPECT_EQ(t->Chars()[1]->x, 100 + 24 * 480 / 432);
+    EXPECT_EQ(t->Chars()[18]->x, 100);
+    EXPECT_TRUE(t->justWrapped == 0);
+}
+
+TEST_F(LayoutTest, NewLineRightAfterAnAutomaticBreakAddsNoEmptyLine) {
+    CString* t = MakeText(Repeat(SJ_A, 20) + "@n" SJ_I "@n@n" SJ_I, TS_MESSAGE, 480, 100, 100);
+    EXPECT_EQ(t->Chars()[20]->line, 1);
+    EXPECT_EQ(t->Chars()[21]->line, 3);
+}
+
+TEST_F(LayoutTest, KinsokuClasses) {
+    EXPECT_EQ(CString::KinsokuClass(nullptr), -1);
+    EXPECT_EQ(CString::KinsokuClass(SJ_PERIOD), KINSOKU_NO_START);
+    EXPECT_EQ(CString::KinsokuClass(SJ_CLOSE), KINSOKU_NO_START);
+    EXPECT_EQ(CString::KinsokuClass(SJ_OPEN), KINSOKU_NO_END);
+    EXPECT_EQ(CString::KinsokuClass(SJ_A), 0);
+    EXPECT_EQ(CString::KinsokuClass("a"), 0);
+}
+
+TEST_F(LayoutTest, CentredWithoutAWindow) {
+    g_messageWindow = nullptr;
+    CString* t = MakeText(SJ_A SJ_I, TS_MESSAGE, 480, 100, 100);
+    EXPECT_EQ(Xs(t), (std::vector<int>{100 + 212, 100 + 236}));
+    g_messageWindow = &window;
+}
+
+TEST_F(LayoutTest, RubySpreadsOverItsBaseAndMovesWholeToTheNextLine) {
+    CString* t = MakeText(SJ_A "@r" SJ_KAN SJ_KAN "@" SJ_A SJ_I SJ_A "@" SJ_I, TS_MESSAGE, 480, 100, 100);
+    // Base: two glyphs after the first; ruby: three small glyphs above, centred over the base.
+    ASSERT_EQ(t->Chars().size(), 7u);
+    EXPECT_EQ(t->Chars()[1]->x, 124);
+    EXPECT_EQ(t->Chars()[2]->x, 148);
+    const int baseY = t->Chars()[1]->y;
+    EXPECT_EQ(t->Chars()[3]->y, baseY - 12 - 1);
+    EXPECT_EQ(t->Chars()[3]->cellWidth, 12);
+    EXPECT_EQ(t->Chars()[3]->x, 124 + 6);
+    EXPECT_EQ(t->Chars()[5]->x, 124 + 6 + 24);
+    // Delays: the base from 16, 16 apart; the ruby spread evenly over the base's 32.
+    EXPECT_EQ(t->Chars()[1]->value, 16);
+    EXPECT_EQ(t->Chars()[3]->value, 16);
+    EXPECT_EQ(t->Chars()[4]->value, 16 + 2 * 32 / 6);
+    EXPECT_EQ(t->Chars()[5]->value, 16 + 4 * 32 / 6);
+    EXPECT_EQ(t->Chars()[6]->x, 172);
+    EXPECT_STREQ(t->PlainText(), SJ_A SJ_KAN SJ_KAN SJ_I);
+    t->Kill();
+    // A group that does not fit on the rest of the line starts the next one.
+    t = MakeText(Repeat(SJ_A, 19) + "@r" SJ_KAN SJ_KAN "@" SJ_A "@", TS_MESSAGE, 480, 100, 100);
+    EXPECT_EQ(t->Chars()[19]->line, 1);
+    EXPECT_EQ(t->Chars()[19]->x, 100);
+}
+
+TEST_F(LayoutTest, LayoutsThatWouldDivideByZero) {
+    g_system.fontPresets[3] = FontPreset{0, 24, 0, 0};
+    // A glyph width and gap of 0 (the look-ahead's step), a ruby wider than the line at the line start
+    // (a stretch of a line whose pen has not moved), a fade of 0 frames.
+    const char* texts[] = {"@s0004" SJ_A SJ_A SJ_A, "@r" SJ_KAN SJ_KAN SJ_KAN "@" SJ_A "@" SJ_A, "@f00" SJ_A};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CString* t = MakeText(text, TS_MESSAGE, 40, 100, 100);
+        EXPECT_FALSE(t->Chars().empty());
+        Frames(3);
+        CMemorySurface frame;
+        ASSERT_TRUE(frame.Create(800, 600, SK_TEXTURE));
+        t->FinishAll();
+        t->Draw(&frame);
+        t->Kill();
+    }
+}
+
+}  // namespace
+}  // namespace texttest

@@ -1,0 +1,62 @@
+// The GB2312 edition lays out and renders its own texts with a Chinese face: its code page's
+// double-byte characters, its line-break characters, and the face its default font name maps to.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/anime/surface_manager.h"
+#include "game/config.h"
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/object_manager.h"
+#include "platform/codepage.h"
+#include "platform/fonts.h"
+#include "scene/text/char.h"
+#include "scene/text/string.h"
+
+namespace {
+
+TEST(GbText, AChineseTextRendersWithAChineseFace) {
+    ASSERT_STREQ(GetEdition().fontLanguage, "zh-cn");
+    platform::SetCodePage(*GetEdition().codePage);
+    std::memset(&g_system, 0, sizeof g_system);
+    g_system.screenWidth = 800;
+    g_system.screenHeight = 600;
+    g_system.messageLineBytes = 256;
+    for (FontPreset& p : g_system.fontPresets)
+        p = FontPreset{24, 24, 0, 4};
+    std::memset(&g_config, 0, sizeof g_config);
+    std::strcpy(g_config.fontFace, "SimSun");
+    g_surfaceManager = new CMemorySurfaceManager;
+    g_surfaceManager->Init();
+
+    // "Chinese text." in GB2312: zhong wen wen ben and the ideographic full stop.
+    const char text[] = "\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE\xA1\xA3";
+    ObjectParams p;
+    p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
+    p.word[STRING_WORD_STYLE] = TS_CHOICE;
+    p.word[STRING_WORD_WRAP] = 400;
+    p.text = text;
+    CString* string = new CString;
+    string->Init();
+    string->Create(&p);
+    ASSERT_EQ(string->Chars().size(), 5u);
+    EXPECT_EQ(CString::KinsokuClass("\xA1\xA3"), KINSOKU_NO_START);
+    for (CChar* c : string->Chars()) {
+        c->Render();
+        ASSERT_NE(c->sprite, nullptr);
+        // The ideographs fill most of their cell; the full stop is small.
+        EXPECT_GT(c->sprite->GetWidth(), c == string->Chars().back() ? 2 : 14);
+    }
+    EXPECT_EQ(string->Chars()[1]->x, 24);
+    platform::GlyphFont* font = platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 900);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(platform::GlyphFontFile(font, nullptr).find("wqy"), std::string::npos);
+    string->Release();
+    delete string;
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+}
+
+}  // namespace
