@@ -3,6 +3,9 @@
 ; on stderr, once each.
 entry 0
 block 0
+; The music starts (track A, looping from its fifth note) and a chime sounds once.
+call 193 0, 100, 0
+call 186 "Se01", 100, 0
 call 162 0
 call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。"
 block 1

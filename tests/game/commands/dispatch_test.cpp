@@ -121,6 +121,11 @@ protected:
 };
 std::vector<SeenCall> DispatchTest::observed;
 
+// The families whose handlers exist; the others report "not built".
+bool FamilyBuilt(CommandFamily family) {
+    return family == FAMILY_RUNNER || family == FAMILY_SOUND;
+}
+
 TEST(CommandTableTest, EveryNumberHasItsRow) {
     int defined = 0;
     for (int id = 0; id < COMMAND_COUNT; ++id) {
@@ -138,8 +143,8 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt, info->family != FAMILY_RUNNER)
-            << "only the runner's commands are built here";
+        EXPECT_EQ(info->handler == CommandNotBuilt, !FamilyBuilt(info->family))
+            << "only the built families' commands have their handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -183,8 +188,9 @@ TEST(CommandTableTest, ArgumentTexts) {
 
 TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
     // The runner's own commands move the script; here they only show that they arrive.
-    for (int id = 180; id <= 185; ++id)
-        Stand(id, Record);
+    for (int id = 0; id < COMMAND_COUNT; ++id) {
+        if (FindCommand(id)->name && FamilyBuilt(FindCommand(id)->family)) Stand(id, Record);
+    }
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
         if (!info->name) continue;
@@ -214,7 +220,7 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 EXPECT_EQ(observed[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
             }
         }
-        if (info->family == FAMILY_RUNNER) {
+        if (FamilyBuilt(info->family)) {
             EXPECT_EQ(g_seen.size(), 2u);
             EXPECT_EQ(log, "");
         } else {

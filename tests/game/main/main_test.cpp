@@ -36,16 +36,16 @@ const std::vector<std::string> kStartup = {
     "rotation tables",
     "archives",
     "input",
-    "sound (waits)",
+    "sound",
     "drawing",
     "managers",
-    "sound cache (waits)",
+    "sound cache",
     "show window",
     "full screen",
     "loading picture",
     "lists",
     "system animations",
-    "system sounds (waits)",
+    "system sounds",
     "game state",
     "save headers (waits)",
     "mouse cursor (waits)",
@@ -65,12 +65,12 @@ const std::vector<std::string> kShutdown = {
     "shutdown: snapshots",
     "shutdown: main window",
     "shutdown: lists",
-    "shutdown: system voice (waits)",
+    "shutdown: system voice",
     "shutdown: script",
     "shutdown: object manager",
-    "shutdown: sound cache (waits)",
+    "shutdown: sound cache",
     "shutdown: animation and picture caches",
-    "shutdown: sound (waits)",
+    "shutdown: sound",
     "shutdown: drawing",
     "shutdown: input",
     "shutdown: archives",
@@ -370,13 +370,13 @@ TEST_F(MainTest, DispatchReportsEachCommandOnceAndNothingWhileLocked) {
     CMain main;
     ScriptArgs args{};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(main.Dispatch(200, &args), 0);
-    EXPECT_EQ(main.Dispatch(200, &args), 0);
+    EXPECT_EQ(main.Dispatch(27, &args), 0);
+    EXPECT_EQ(main.Dispatch(27, &args), 0);
     main.dispatchLock = 1;
-    EXPECT_EQ(main.Dispatch(201, &args), 0);
+    EXPECT_EQ(main.Dispatch(28, &args), 0);
     main.dispatchLock = 0;
-    EXPECT_EQ(main.Dispatch(202, &args), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 200 not built\ncommand 202 not built\n");
+    EXPECT_EQ(main.Dispatch(42, &args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 27 not built\ncommand 42 not built\n");
 }
 
 }  // namespace
