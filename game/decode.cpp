@@ -111,15 +111,20 @@ int* CDecode::Variable(int number) {
     return number >= 0 && number < SCRIPT_VARIABLES ? &variables[number] : nullptr;
 }
 
-int CDecode::FindForward(int from, int opcode, int arg, int altArg) const {
+int CDecode::FindForward(int from, int opcode, int arg, int altArg) {
+    if (from < 0) from = 0;
     for (int i = from; i < commandCount; ++i) {
         const ScriptCommand& c = commands[static_cast<size_t>(i)];
-        if (c.opcode == opcode && (c.arg == arg || c.arg == altArg)) return i;
+        if (c.opcode == opcode && (c.arg == arg || c.arg == altArg)) {
+            work += static_cast<uint64_t>(i - from);
+            return i;
+        }
     }
+    if (commandCount > from) work += static_cast<uint64_t>(commandCount - from);
     return -1;
 }
 
-int CDecode::FindFirst(int opcode, int arg) const {
+int CDecode::FindFirst(int opcode, int arg) {
     return FindForward(0, opcode, arg, arg);
 }
 
@@ -161,6 +166,7 @@ bool CDecode::Call(int packed) {
 
 int CDecode::Step() {
     ++moves;
+    ++work;
     if (pc < 0 || pc >= commandCount) return STEP_END;
     const ScriptCommand c = commands[static_cast<size_t>(pc)];
     int next = pc + 1;
@@ -304,11 +310,12 @@ int CDecode::Step() {
     return result;
 }
 
-int CDecode::Run() {
+int CDecode::Run(uint64_t workLimit) {
     for (;;) {
         int r = Step();
-        if (r == STEP_CALL) return 1;
-        if (r == STEP_END) return 0;
+        if (r == STEP_CALL) return RUN_CALL;
+        if (r == STEP_END) return RUN_END;
+        if (work >= workLimit) return RUN_PAUSED;
     }
 }
 

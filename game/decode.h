@@ -88,6 +88,7 @@ int DispatchCommand(int id, const ScriptArgs* args);
 class CDecode {
 public:
     enum { STEP_END = 0, STEP_NEXT = 1, STEP_CALL = 2 };
+    enum { RUN_END = 0, RUN_CALL = 1, RUN_PAUSED = 2 };
 
     CDecode();
     virtual ~CDecode();
@@ -108,8 +109,14 @@ public:
 
     // Executes the command at pc: STEP_CALL after a system call, STEP_END at the end, else STEP_NEXT.
     int Step();
-    // Steps until a system call was made (1) or the script ended (0).
-    int Run();
+    // Steps until a system call was made (RUN_CALL) or the script ended (RUN_END). A script can loop
+    // without either, so Run also stops once the work done (GetWork) has reached workLimit: RUN_PAUSED,
+    // with pc at the next instruction, where a later Run goes on. At least one instruction runs.
+    int Run(uint64_t workLimit = UINT64_MAX);
+    // The work done since the machine was made: one unit per instruction executed and one per
+    // instruction that a jump, a skip or a seek looked at on the way to its target, so that a loop
+    // whose jump searches a long file weighs what it costs.
+    uint64_t GetWork() const { return work; }
 
     // pc := the first OP_ENTRY id of the file; false (nothing changed) when there is none.
     bool SeekEntry(int id);
@@ -157,8 +164,8 @@ protected:
     void Clear();
     int* Register(int number);
     int* Variable(int number);
-    int FindForward(int from, int opcode, int arg, int altArg) const;
-    int FindFirst(int opcode, int arg) const;
+    int FindForward(int from, int opcode, int arg, int altArg);
+    int FindFirst(int opcode, int arg);
     void MarkRead(int block);
     bool Call(int packed);
 
@@ -181,4 +188,5 @@ protected:
     // Raised by Load, SeekEntry, SeekBlock and Step: tells a system call whose command moved the
     // machine (a jump to another file or label, a return) that pc already stands where it goes on.
     unsigned moves = 0;
+    uint64_t work = 0;
 };

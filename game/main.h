@@ -166,6 +166,10 @@ public:
                      int a7);
     void CmdCallLabel(int entry, int a0, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
     void CmdReturn();
+    // Before the script changes files: its read flags go into its read marks, and "Save\Script.dat" is
+    // written once at the end of the frame (FlushReadMarks), however often the script changes files.
+    void NoteReadMarks();
+    void FlushReadMarks();
 
     // The sound, music and system-voice commands (main_sound.cpp).
     void CmdSystemSound(int sound);
@@ -197,6 +201,8 @@ public:
     void LoadReadMarks();
     void SaveReadMarks();
     int LoadSaveHeaders();
+    // The game state of a new game: the block, and the live screen effects back to none.
+    int ResetGameState();
 
     CScript* script = nullptr;
     CSurface* bossImage = nullptr;
@@ -229,6 +235,7 @@ public:
     int dispatchLock = 0;
     int frameDrawn = 1;
     int clickSkip = 0;
+    int readMarksChanged = 0;  // read marks noted since "Save\Script.dat" was last written
 
 private:
     // The script runner's own steps (script_runner.cpp).

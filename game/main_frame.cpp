@@ -191,6 +191,9 @@ void CMain::Update() {
         g_objectManager->RemoveDead();
     }
     // The interface-mode state machine joins with the interface modes.
+
+    // However often the script changed files in this frame, the read marks are written once.
+    FlushReadMarks();
 }
 
 void CMain::Draw() {

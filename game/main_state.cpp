@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/main.h"
 #include "game/read_marks.h"
@@ -44,6 +45,14 @@ void CMain::SaveReadMarks() {
     int bytes = script->SaveReadFlags(flags.data());
     readMarks->SaveReadMarks(g_gameState.scriptName, reinterpret_cast<const int32_t*>(flags.data()),
                              bytes / static_cast<int>(sizeof(int)));
+}
+
+int CMain::ResetGameState() {
+    ::ResetGameState();
+    // Zoom and afterimage at 256 and the zoom's point at the centre: a frame goes through the work
+    // surfaces only while an effect is on.
+    effects.Reset(g_system.screenWidth, g_system.screenHeight);
+    return 1;
 }
 
 int CMain::LoadSaveHeaders() {

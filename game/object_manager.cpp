@@ -147,17 +147,17 @@ void CObjectManager::FlushPending() {
 }
 
 void CObjectManager::RemoveDead() {
+    // A Release may walk or kill in its own layer, which moves the list's cursor: the walk goes over a
+    // snapshot, and each dead object leaves the list before its Release runs. One killed by a Release
+    // goes in this pass when it comes later in the snapshot, else at the next end of an update.
+    std::vector<CObject*> objects;
     for (CList* list : layers) {
-        void* p = list->GetFirst();
-        while (p) {
-            CObject* object = static_cast<CObject*>(p);
-            if (object->dead == 1) {
-                p = list->RemoveCurrent();
-                object->Release();
-                delete object;
-            } else {
-                p = list->GetNext();
-            }
+        Snapshot(list, objects);
+        for (CObject* object : objects) {
+            if (object->dead != 1) continue;
+            list->Remove(object);
+            object->Release();
+            delete object;
         }
     }
 }

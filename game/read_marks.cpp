@@ -94,13 +94,16 @@ void CReadMarks::Clear() {
     currentReadMarks = nullptr;
 }
 
+void CReadMarks::StoreMarks(const int32_t* machineFlags, int machineCount) {
+    if (!currentReadMarks || !machineFlags) return;
+    int n = machineCount < currentReadMarks->markCount ? machineCount : currentReadMarks->markCount;
+    if (n > 0) std::memcpy(currentReadMarks->marks, machineFlags, static_cast<size_t>(n) * 4);
+}
+
 int CReadMarks::SaveReadMarks(const char* scriptName, const int32_t* machineFlags, int machineCount,
                               const char* path) {
     if (!scriptName || !scriptName[0]) return 0;
-    if (currentReadMarks && machineFlags) {
-        int n = machineCount < currentReadMarks->markCount ? machineCount : currentReadMarks->markCount;
-        if (n > 0) std::memcpy(currentReadMarks->marks, machineFlags, static_cast<size_t>(n) * 4);
-    }
+    StoreMarks(machineFlags, machineCount);
     std::vector<uint8_t> out;
     PutWord(out, READ_MARKS_VERSION);
     for (void* p = readMarks->GetFirst(); p; p = readMarks->GetNext()) {

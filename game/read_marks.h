@@ -48,6 +48,8 @@ public:
     // hold) and writes the file durably. Nothing when scriptName is empty. 1 written, 0 not.
     int SaveReadMarks(const char* scriptName, const int32_t* machineFlags, int machineCount,
                       const char* path = kReadMarksPath);
+    // The first half of SaveReadMarks: the machine's read flags into the current node, without writing.
+    void StoreMarks(const int32_t* machineFlags, int machineCount);
     // CMain::LoadReadMarks: reads the file on the first call, then selects (or makes) the node of
     // scriptName sized to blockCount. A node of another size starts unread and forgets its choices.
     // The caller gives node->marks (markCount words) to the script machine.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/util/list.h"
@@ -20,6 +21,7 @@
 #include "game/screen_effects.h"
 #include "game/script.h"
 #include "game/script_runner.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 
 CObject* g_messageText = nullptr;
@@ -35,11 +37,15 @@ CObject* g_extraMode = nullptr;
 CObject* g_scriptObjects[SCRIPT_OBJECT_SLOTS] = {};
 CObject* g_objectSets[OBJECT_SET_SLOTS] = {};
 
-// A script that calls commands without end and never waits would hold the frame forever; after this
-// many calls the frame ends and the script goes on in the next one. The same bound, larger, for a
-// fast-forward and for an event handler, which run within one frame.
+// A script that loops without waiting would hold the frame forever, whether its loop calls commands or
+// not; these bound one frame's run of it. The same, larger, for a fast-forward, an event handler and
+// the pass over one command, which run within one frame.
 int g_scriptCallsPerFrame = 100000;
+uint64_t g_scriptWorkPerFrame = 2000000;
+uint32_t g_scriptTimePerFrame = 10;
 int g_scriptCallsPerRun = 1000000;
+uint64_t g_scriptWorkPerRun = 200000000;
+uint32_t g_scriptTimePerRun = 1000;
 
 int g_extraScene = 0;
 int g_replayScene = -1;
@@ -113,6 +119,45 @@ bool AnyBusy(CObject* const* slots, int count, int index, int kind, int (*busy)(
     }
     return false;
 }
+
+// One bounded run of the machine: Next runs it on to its next system call (RUN_CALL) or its end
+// (RUN_END), or gives RUN_PAUSED once the run has made its number of calls, done its work or spent its
+// time. The machine stops at least every kWorkChunk units of work, so that the clock is read while a
+// loop without calls runs.
+class BoundedRun {
+public:
+    BoundedRun(CDecode* machine, int calls, uint64_t work, uint32_t milliseconds)
+        : m_machine(machine),
+          m_callsLeft(calls),
+          m_workEnd(machine->GetWork() + work),
+          m_start(platform::TimeMs()),
+          m_time(milliseconds) {}
+
+    int Next() {
+        for (;;) {
+            if (m_spent) return CDecode::RUN_PAUSED;
+            const uint64_t now = m_machine->GetWork();
+            const uint64_t limit = m_workEnd - now > kWorkChunk ? now + kWorkChunk : m_workEnd;
+            int result = m_machine->Run(limit);
+            if (result == CDecode::RUN_END) return result;
+            if (result == CDecode::RUN_CALL) --m_callsLeft;
+            // The clock wraps at 2^32 ms; the difference does not.
+            if (m_callsLeft <= 0 || m_machine->GetWork() >= m_workEnd ||
+                platform::TimeMs() - m_start >= m_time)
+                m_spent = true;
+            if (result == CDecode::RUN_CALL) return result;
+        }
+    }
+
+private:
+    static constexpr uint64_t kWorkChunk = 65536;
+    CDecode* m_machine;
+    int m_callsLeft;
+    uint64_t m_workEnd;
+    uint32_t m_start;
+    uint32_t m_time;
+    bool m_spent = false;
+};
 
 // Copies a name field of a record, which need not hold a terminator, into a terminated string.
 template <size_t N>
@@ -267,18 +312,24 @@ bool CMain::TestWait() {
 void CMain::UpdateScript() {
     if (!script) return;
     if (g_wait != SWAIT_RUN && TestWait()) g_wait = SWAIT_RUN;
-    for (int calls = 0; g_wait == SWAIT_RUN && calls < g_scriptCallsPerFrame; ++calls) {
-        if (script->Run() == 0) {
+    if (g_wait != SWAIT_RUN) return;
+    BoundedRun run(script, g_scriptCallsPerFrame, g_scriptWorkPerFrame, g_scriptTimePerFrame);
+    while (g_wait == SWAIT_RUN) {
+        int result = run.Next();
+        if (result == CDecode::RUN_END) {
             g_wait = SWAIT_IDLE;
             break;
         }
+        // The frame's share is spent: the script goes on from here in the next frame.
+        if (result == CDecode::RUN_PAUSED) break;
     }
 }
 
 int CMain::SkipCommand() {
     if (!script) return 0;
     dispatchLock = 1;
-    int result = script->Run();
+    BoundedRun run(script, 1, g_scriptWorkPerRun, g_scriptTimePerRun);
+    int result = run.Next();
     dispatchLock = 0;
     return result;
 }
@@ -298,21 +349,26 @@ void CMain::SkipToUnread() {
         g_wait = SWAIT_IDLE;
         return;
     }
-    for (int calls = 0;; ++calls) {
-        if (script->Run() == 0) {
+    BoundedRun run(script, g_scriptCallsPerRun, g_scriptWorkPerRun, g_scriptTimePerRun);
+    for (;;) {
+        int result = run.Next();
+        if (result == CDecode::RUN_END) {
             g_headless = 0;
             g_wait = SWAIT_IDLE;
             return;
         }
-        if (g_wait != SWAIT_RUN || !g_headless) {
-            g_headless = 0;
-            return;
+        if (result == CDecode::RUN_CALL) {
+            if (g_wait != SWAIT_RUN || !g_headless) {
+                g_headless = 0;
+                return;
+            }
+            if (IsTextRead()) {
+                g_gameState.messageText[0] = '\0';
+                continue;
+            }
         }
-        // A script that loops without text or choice stops the fast-forward as unread text would.
-        if (IsTextRead() && calls < g_scriptCallsPerRun) {
-            g_gameState.messageText[0] = '\0';
-            continue;
-        }
+        // Unread text; or a script that loops without text or choice, which stops the fast-forward as
+        // unread text would.
         loadSlot = -2;
         g_wait = SWAIT_CLICK;
         g_headless = 0;
@@ -327,7 +383,8 @@ int CMain::RunScriptEvent(int event, int id) {
         if (JumpToLabel(g_gameState.choiceHandlerLabel)) {
             // SeekEntry moves only pc, so this is still the calling block.
             int block = script->GetCurrentBlock();
-            for (int calls = 0; calls < g_scriptCallsPerRun && script->Run() != 0; ++calls) {
+            BoundedRun run(script, g_scriptCallsPerRun, g_scriptWorkPerRun, g_scriptTimePerRun);
+            while (run.Next() == CDecode::RUN_CALL) {
             }
             script->SeekBlock(block);
         }
@@ -364,8 +421,24 @@ int CMain::PushCall(const char* returnScript) {
     return 1;
 }
 
-void CMain::CmdJumpFile(const char* file, int entry) {
+void CMain::NoteReadMarks() {
+    if (!readMarks || !script || !g_gameState.scriptName[0]) return;
+    std::vector<int> flags(static_cast<size_t>(script->GetBlockCount() > 0 ? script->GetBlockCount() : 0) +
+                           1);
+    int bytes = script->SaveReadFlags(flags.data());
+    readMarks->StoreMarks(reinterpret_cast<const int32_t*>(flags.data()),
+                          bytes / static_cast<int>(sizeof(int)));
+    readMarksChanged = 1;
+}
+
+void CMain::FlushReadMarks() {
+    if (!readMarksChanged) return;
+    readMarksChanged = 0;
     SaveReadMarks();
+}
+
+void CMain::CmdJumpFile(const char* file, int entry) {
+    NoteReadMarks();
     LoadScript(file, entry);
 }
 
@@ -374,7 +447,7 @@ void CMain::CmdJumpEvent(int event) {
     if (!record) return;
     char name[sizeof record->script + 1];
     RecordName(name, record->script);
-    SaveReadMarks();
+    NoteReadMarks();
     LoadScript(name, record->label);
 }
 
@@ -390,7 +463,7 @@ void CMain::CmdCallFile(const char* file, int entry, int a0, int a1, int a2, int
     if (!PushCall(caller)) return;
     const int values[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
     SetCallArgs(values);
-    SaveReadMarks();
+    NoteReadMarks();
     LoadScript(file, entry);
 }
 
@@ -414,7 +487,7 @@ void CMain::CmdReturn() {
     int label = gs.callStackLabels[level];
     int block = gs.callStackBlocks[level];
     if (file[0]) {
-        SaveReadMarks();
+        NoteReadMarks();
         LoadScript(file, label);
     } else {
         JumpToLabel(label);

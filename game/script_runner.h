@@ -5,6 +5,8 @@
 // object still moving...). The classes that own those answers install them in g_waitProbes; until a
 // class exists its probe answers as if no such object were busy.
 
+#include <cstdint>
+
 #include "game/object_manager.h"
 
 class CObject;
@@ -18,11 +20,17 @@ enum {
     OBJECT_SET_SLOTS = 100,
 };
 
-// The bounds that keep a script looping without waits from holding the program: commands run in one
-// frame, and in one fast-forward or event handler (which run within a frame). Tests and fuzzing lower
-// them.
-extern int g_scriptCallsPerFrame;  // 100,000
-extern int g_scriptCallsPerRun;    // 1,000,000
+// The bounds that keep a script looping without waits from holding the program: the frame's run of
+// the script ends after so many commands, so much work of the machine (instructions, and the
+// instructions its jumps search; CDecode::GetWork) or so many milliseconds of the platform clock,
+// whichever comes first, and the script goes on in the next frame. A fast-forward, an event handler and
+// the pass over one command run within a frame and have larger bounds of their own. Tests lower them.
+extern int g_scriptCallsPerFrame;      // 100,000
+extern uint64_t g_scriptWorkPerFrame;  // 2,000,000
+extern uint32_t g_scriptTimePerFrame;  // 10 ms
+extern int g_scriptCallsPerRun;        // 1,000,000
+extern uint64_t g_scriptWorkPerRun;    // 200,000,000
+extern uint32_t g_scriptTimePerRun;    // 1,000 ms
 
 // Single-instance scene objects, each cleared by its object when it is killed or released (with
 // g_transition and g_movie of the object manager).

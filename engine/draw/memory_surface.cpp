@@ -14,6 +14,42 @@ int32_t Saturate(int64_t v) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
+// In a stretch of sw source pixels over dw destination pixels, the first destination pixel that shows
+// source offset o (0 <= o <= sw): ceil(o * dw / sw). The product needs up to 64 unsigned bits.
+int64_t FirstShowing(int64_t o, int64_t dw, int64_t sw) {
+    return static_cast<int64_t>((uint64_t(o) * uint64_t(dw) + uint64_t(sw) - 1) / uint64_t(sw));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) == (b < 0)) ? q + 1 : q;
+}
+
+// The steps k of a span, 0 <= k < n, whose sample (start + k * step) >> 8 lies in lo ... hi (texels,
+// inclusive): an interval, since the sample moves one way. Empty when first > last.
+void SpanOnSource(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t n, int64_t* first,
+                  int64_t* last) {
+    const int64_t a = lo * 256 - start, b = hi * 256 + 255 - start;  // a <= k * step <= b
+    int64_t kFirst = 0, kLast = n - 1;
+    if (step > 0) {
+        kFirst = CeilDiv(a, step);
+        kLast = FloorDiv(b, step);
+    } else if (step < 0) {
+        kFirst = CeilDiv(b, step);
+        kLast = FloorDiv(a, step);
+    } else if (a > 0 || b < 0) {
+        kFirst = 1;
+        kLast = 0;
+    }
+    *first = std::max(*first, kFirst);
+    *last = std::min(*last, kLast);
+}
+
 }  // namespace
 
 CMemorySurface::~CMemorySurface() {
@@ -171,15 +207,25 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
                              Family family) {
     if (!dest || !m_pixels || !dest->GetPixels()) return;
     const bool mirror = (mode & DM_MIRROR) != 0, flip = (mode & DM_FLIP) != 0;
-    Rect s = src;
-    if (!ClampToSurface(&s)) return;
     const Rect& clip = dest->GetClipRect();
     if (clip.left >= d.right || clip.top >= d.bottom || clip.right <= d.left || clip.bottom <= d.top) return;
     const int64_t dw = int64_t(d.right) - d.left, dh = int64_t(d.bottom) - d.top;
-    const int64_t sw = int64_t(s.right) - s.left, sh = int64_t(s.bottom) - s.top;
+    const int64_t sw = int64_t(src.right) - src.left, sh = int64_t(src.bottom) - src.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    const int64_t xa = std::max<int64_t>(d.left, clip.left), xb = std::min<int64_t>(d.right, clip.right);
-    const int64_t ya = std::max<int64_t>(d.top, clip.top), yb = std::min<int64_t>(d.bottom, clip.bottom);
+    // Source rectangles come from file data: as in the 1:1 blit, the stretch keeps the scale and the
+    // positions of the whole rectangle, and only the destination pixels whose source pixel lies on
+    // this surface are drawn. Source offsets s.left - src.left ... are those on it (from the right
+    // edge when mirrored, from the bottom when flipped).
+    Rect s = src;
+    if (!ClampToSurface(&s)) return;
+    const int64_t colFrom = mirror ? int64_t(src.right) - s.right : int64_t(s.left) - src.left;
+    const int64_t colTo = mirror ? int64_t(src.right) - s.left : int64_t(s.right) - src.left;
+    const int64_t rowFrom = flip ? int64_t(src.bottom) - s.bottom : int64_t(s.top) - src.top;
+    const int64_t rowTo = flip ? int64_t(src.bottom) - s.top : int64_t(s.bottom) - src.top;
+    const int64_t xa = std::max<int64_t>({d.left, clip.left, d.left + FirstShowing(colFrom, dw, sw)});
+    const int64_t xb = std::min<int64_t>({d.right, clip.right, d.left + FirstShowing(colTo, dw, sw)});
+    const int64_t ya = std::max<int64_t>({d.top, clip.top, d.top + FirstShowing(rowFrom, dh, sh)});
+    const int64_t yb = std::min<int64_t>({d.bottom, clip.bottom, d.top + FirstShowing(rowTo, dh, sh)});
     if (xa >= xb || ya >= yb) return;
     const int vw = static_cast<int>(xb - xa), vh = static_cast<int>(yb - ya);
 
@@ -194,10 +240,11 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
     CStretchWalk rowWalk(sh, dh, ya - d.top);
     for (int j = 0; j < vh; j++, rowWalk.Step()) {
         int64_t off = rowWalk.Offset();
-        int64_t row = flip ? s.bottom - 1 - off : s.top + off;
+        int64_t row = flip ? int64_t(src.bottom) - 1 - off : int64_t(src.top) + off;
         rows[j] = m_pixels + row * m_pitch;
     }
-    const int startCol = static_cast<int>(mirror ? s.right - 1 - first : s.left + first);
+    const int startCol =
+        static_cast<int>(mirror ? int64_t(src.right) - 1 - first : int64_t(src.left) + first);
     const int dpitch = dest->GetPitch();
     uint32_t* dst = dest->GetPixels() + ya * dpitch + xa;
     const int dstStep = dpitch - vw;
@@ -281,6 +328,8 @@ void CMemorySurface::QuadMaskBlt(CSurface* dest, const Point corners[4], const R
 void CMemorySurface::Quad(CSurface* dest, const Point corners[4], const Rect& src, uint32_t mode,
                           uint32_t param, Family family) {
     if (!dest || !corners || !m_pixels || !dest->GetPixels()) return;
+    // Source rectangles come from file data: the corners get the texels of the rectangle as given, and
+    // only the pixels whose texel lies on this surface are drawn, as in the 1:1 blit.
     Rect s = src;
     if (!ClampToSurface(&s)) return;
     const Rect clip = dest->GetClipRect();
@@ -289,7 +338,7 @@ void CMemorySurface::Quad(CSurface* dest, const Point corners[4], const Rect& sr
     // Fresh rows: minX above and maxX below every column (wider than the classic 9999 so that wide
     // surfaces work).
     std::vector<EdgeRow> table(rows, EdgeRow{INT32_MAX, INT32_MIN, 0, 0, 0, 0});
-    int uA = s.left, uB = s.right - 1, vA = s.top, vB = s.bottom - 1;
+    int uA = src.left, uB = src.right - 1, vA = src.top, vB = src.bottom - 1;
     if (mode & DM_MIRROR) std::swap(uA, uB);
     if (mode & DM_FLIP) std::swap(vA, vB);
     int px[4], py[4];
@@ -301,15 +350,29 @@ void CMemorySurface::Quad(CSurface* dest, const Point corners[4], const Rect& sr
     ScanQuadEdge(table.data(), rows, px[1], py[1], px[2], py[2], uB, vA, uB, vB);
     ScanQuadEdge(table.data(), rows, px[2], py[2], px[3], py[3], uB, vB, uA, vB);
     ScanQuadEdge(table.data(), rows, px[3], py[3], px[0], py[0], uA, vB, uA, vA);
-    // Every sample lies between the two ends of its span; keeping the ends on the source rectangle
-    // keeps every read inside it.
-    const int32_t uLo = s.left * 256, uHi = (s.right - 1) * 256, vLo = s.top * 256,
-                  vHi = (s.bottom - 1) * 256;
+    // Each span is cut to the pixels whose sample, as the kernel takes it, lies on the surface. The cut
+    // span keeps the kernel's step: its ends move by whole steps, so every pixel left reads exactly
+    // what it would have, and no read leaves the surface.
     for (EdgeRow& e : table) {
-        e.uMin = std::min(std::max(e.uMin, uLo), uHi);
-        e.uMax = std::min(std::max(e.uMax, uLo), uHi);
-        e.vMin = std::min(std::max(e.vMin, vLo), vHi);
-        e.vMax = std::min(std::max(e.vMax, vLo), vHi);
+        if (e.minX > e.maxX) continue;
+        const int64_t n = int64_t(e.maxX) - e.minX + 1;
+        const int64_t du = (int64_t(e.uMax) - e.uMin) / n, dv = (int64_t(e.vMax) - e.vMin) / n;
+        int64_t first = 0, last = n - 1;
+        SpanOnSource(int64_t(e.uMin) + 128, du, s.left, int64_t(s.right) - 1, n, &first, &last);
+        SpanOnSource(int64_t(e.vMin) + 128, dv, s.top, int64_t(s.bottom) - 1, n, &first, &last);
+        if (first > last) {
+            e.minX = INT32_MAX;
+            e.maxX = INT32_MIN;
+            continue;
+        }
+        if (first == 0 && last == n - 1) continue;
+        const int64_t m = last - first + 1;
+        e.minX = static_cast<int32_t>(e.minX + first);
+        e.maxX = static_cast<int32_t>(e.minX + m - 1);
+        e.uMin = static_cast<int32_t>(e.uMin + first * du);
+        e.vMin = static_cast<int32_t>(e.vMin + first * dv);
+        e.uMax = static_cast<int32_t>(e.uMin + m * du);
+        e.vMax = static_cast<int32_t>(e.vMin + m * dv);
     }
     const int level = static_cast<int32_t>(param);
 

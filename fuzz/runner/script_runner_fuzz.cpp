@@ -11,6 +11,7 @@
 #include "game/main.h"
 #include "game/script.h"
 #include "game/script_runner.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ void WriteInput(const char* name, const uint8_t* data, size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
+
+class StillClock : public platform::Clock {
+public:
+    uint32_t Milliseconds() override { return 0; }
+    void Sleep(uint32_t) override {}
+    platform::LocalTime Now() override { return platform::LocalTime{2026, 1, 1, 4, 0, 0, 0, 0}; }
+};
 
 CMain* Controller() {
     // One controller for the whole run: its shutdown writes the settings, which a fuzz run does not need.
@@ -37,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzgame::EnterScratchFolder();
     WriteInput("a.bin", data, size);
     WriteInput("b.bin", data, size);
-    // Looping scripts end their frame soon, so that the fuzzer runs many inputs.
+    // Looping scripts end their frame soon, so that the fuzzer runs many inputs; the clock stands still,
+    // so that only these bounds end them and a run does the same on any machine.
+    static StillClock clock;
+    platform::SetClock(&clock);
     g_scriptCallsPerFrame = 2000;
     g_scriptCallsPerRun = 5000;
+    g_scriptWorkPerFrame = 20000;
+    g_scriptWorkPerRun = 50000;
     CMain* main = Controller();
     g_main = main;
     ResetGameStateBlock(g_gameState);

@@ -89,6 +89,44 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
 
 INSTANTIATE_TEST_SUITE_P(TermAndInt, SignalTest, ::testing::Values(SIGTERM, SIGINT));
 
+// Scripts that never wait: a loop without any command, and one that jumps to its own file again and
+// again. Each costs its frame a bounded share, so frames keep ending and a signal still ends the player
+// through its orderly shutdown, which writes the read marks.
+struct LoopCase {
+    const char* name;
+    const char* script;
+};
+
+class LoopingScriptTest : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(LoopingScriptTest, ASignalStillEndsThePlayerInOrder) {
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(GameJson("Start.bin"), "Start.bin", GetParam().script));
+    e2e::Player player;
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
+    // Let the loop run for a few frames before the signal.
+    EXPECT_FALSE(player.WaitForLog("step: shutdown", 300));
+    ASSERT_TRUE(player.Signal(SIGTERM));
+    ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
+    std::string log = player.Log();
+    std::vector<long> at =
+        Positions(log, {"frame loop", "shutdown: read marks", "shutdown: script", "shutdown: game data"});
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(at[i], 0) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_GT(at[i], at[i - 1]) << i << "\n" << log;
+        }
+    }
+    EXPECT_TRUE(platform::FileExists(folder.file("Save/Script.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LoopingScriptTest,
+    ::testing::Values(LoopCase{"WithoutCommands", "entry 0\nblock 0\nlabel_a 1\ngoto_a 1\n"},
+                      LoopCase{"JumpingToItsOwnFile", "entry 0\nblock 0\ncall 180 \"Start.bin\", 0\n"}),
+    [](const ::testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.name); });
+
 TEST(EndToEnd, AFirstScriptThatCannotBeLoadedIsNamedOnStderr) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(GameJson("Prologue.bin"), "Start.bin", kScript));

@@ -157,11 +157,74 @@ TEST(MemorySurface, SourceRectangleIsClampedToTheSource) {
     src.QuadBlt(&dst, corners, Rect{50, 50, 60, 60}, DM_COPY, 0);
     for (int i = 0; i < 900; i++)
         ASSERT_EQ(kEmpty, dst.GetPixels()[i]);
-    // Stretched and quadrilateral blits read only the part on the source.
+    // A stretch keeps the scale of the whole rectangle: 24 source columns over 30, of which the 8 on
+    // the surface (offsets 8 ... 15) land on destination columns 10 ... 19; the rest stays as it was.
     src.StretchBlt(&dst, Rect{0, 0, 30, 30}, Rect{-8, -8, 16, 16}, DM_COPY, 0);
-    src.QuadBlt(&dst, corners, Rect{-8, -8, 16, 16}, DM_COPY, 0);
-    for (int i = 0; i < 900; i++)
-        ASSERT_EQ(0xFF000000u, dst.GetPixels()[i] & 0xFF000000u);
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 30; x++) {
+            bool on = x >= 10 && x < 20 && y >= 10 && y < 20;
+            ASSERT_EQ(on ? Coord(x * 24 / 30 - 8, y * 24 / 30 - 8) : kEmpty, dst.GetPixel(x, y))
+                << x << "," << y;
+        }
+}
+
+// A source rectangle that hangs off its surface: each blit (1:1, stretched, quadrilateral) draws what
+// the same blit draws from a larger surface that holds the missing pixels, except where that shows a
+// pixel the smaller surface lacks, which is left as it was. The smaller source is the middle 32 x 32 of
+// a 64 x 64 coordinate surface, so its pixels name their place in the larger one.
+TEST(MemorySurface, SourceHangingOffItsSurfaceKeepsScaleAndPositions) {
+    const int kInset = 16, kSmall = 32, kLarge = 64, DW = 40, DH = 30;
+    CMemorySurface large, small, got, want;
+    MakeCoordSurface(&large, kLarge, kLarge);
+    ASSERT_EQ(1, small.Create(kSmall, kSmall, SK_TEXTURE));
+    for (int y = 0; y < kSmall; y++)
+        for (int x = 0; x < kSmall; x++)
+            small.SetPixel(x, y, Coord(x + kInset, y + kInset));
+    MakeFilled(&got, DW, DH);
+    MakeFilled(&want, DW, DH);
+    std::mt19937 rng(7);
+    auto between = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    for (int trial = 0; trial < 1500; trial++) {
+        for (int i = 0; i < DW * DH; i++)
+            got.GetPixels()[i] = want.GetPixels()[i] = kEmpty;
+        const Rect clip{between(0, 6), between(0, 5), between(30, DW), between(22, DH)};
+        got.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        want.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        // Within the larger surface, and off the smaller one on any side.
+        const int l = between(-kInset, kSmall + kInset - 1), t = between(-kInset, kSmall + kInset - 1);
+        const Rect s{l, t, between(l + 1, kSmall + kInset), between(t + 1, kSmall + kInset)};
+        const Rect sl{s.left + kInset, s.top + kInset, s.right + kInset, s.bottom + kInset};
+        const uint32_t mode = DM_COPY | ((rng() & 1) ? DM_MIRROR : 0) | ((rng() & 1) ? DM_FLIP : 0);
+        const int kind = trial % 3;
+        if (kind == 0) {
+            const int x = between(-20, DW), y = between(-20, DH);
+            small.Blt(&got, x, y, s, mode, 0);
+            large.Blt(&want, x, y, sl, mode, 0);
+        } else if (kind == 1) {
+            const int dl = between(-30, DW), dt = between(-30, DH);
+            const Rect d{dl, dt, dl + between(1, 90), dt + between(1, 70)};
+            small.StretchBlt(&got, d, s, mode, 0);
+            large.StretchBlt(&want, d, sl, mode, 0);
+        } else {
+            Point p[4];
+            for (Point& corner : p)
+                corner = Point{between(-15, DW + 15), between(-15, DH + 15)};
+            small.QuadBlt(&got, p, s, mode, 0);
+            large.QuadBlt(&want, p, sl, mode, 0);
+        }
+        for (int y = 0; y < DH; y++)
+            for (int x = 0; x < DW; x++) {
+                uint32_t expected = want.GetPixel(x, y);
+                if (expected != kEmpty) {
+                    int cx = int(expected & 0xFFF), cy = int((expected >> 12) & 0xFFF);
+                    if (cx < kInset || cx >= kInset + kSmall || cy < kInset || cy >= kInset + kSmall)
+                        expected = kEmpty;
+                }
+                ASSERT_EQ(expected, got.GetPixel(x, y))
+                    << "trial " << trial << " kind " << kind << " source " << s.left << "," << s.top << ","
+                    << s.right << "," << s.bottom << " mode " << mode << " at " << x << "," << y;
+            }
+    }
 }
 
 // Nearest neighbour: destination X shows S.left + (X - D.left) * sw / dw, mirrored from the right.

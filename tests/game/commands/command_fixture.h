@@ -20,6 +20,7 @@
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "platform/file.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/test_support.h"
 #include "tools/script/script_asm.h"
 
@@ -88,6 +89,9 @@ protected:
     // Lets the row of id run handler for this test.
     void Stand(int id, CommandHandler handler);
 
+    // The runner's time bound reads this clock: it stands still unless a test moves it, so a loaded
+    // machine cannot cut a frame short.
+    testsupport::ScopedFakeClock clock;
     testsupport::TempDir dir;
     std::string oldFolder;
     CMain* main = nullptr;

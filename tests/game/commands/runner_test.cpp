@@ -743,5 +743,110 @@ TEST_F(RunnerTest, AScriptThatNeverWaitsDoesNotHoldTheFrame) {
     EXPECT_EQ(g_wait, SWAIT_RUN) << "the frame ended and the script goes on in the next";
 }
 
+// Sets a bound of the runner for one test.
+template <class T>
+class Bound {
+public:
+    Bound(T& bound, T value) : m_bound(bound), m_saved(bound) { bound = value; }
+    ~Bound() { m_bound = m_saved; }
+
+private:
+    T& m_bound;
+    T m_saved;
+};
+
+// A loop without any command never returns to the runner by itself: each way of running the script
+// ends when its work is spent, and the frame goes on.
+TEST_F(RunnerTest, ALoopWithoutCommandsCostsOneFramesShare) {
+    Bound<uint64_t> run(g_scriptWorkPerRun, 3000000);
+    std::string padding;
+    for (int i = 0; i < 2000; ++i)
+        padding += "nop\n";
+    WriteScript("a.bin",
+                "entry 0\nblock\nlabel_a 1\ngoto_a 1\n"
+                "entry 9\nlabel_a 2\ngoto_a 2\n");
+    // The jump searches two thousand instructions before it finds its label.
+    WriteScript("b.bin", "entry 0\nblock\n" + padding + "label_a 1\ngoto_a 1\n");
+    for (const char* name : {"a.bin", "b.bin"}) {
+        SCOPED_TRACE(name);
+        Start(name);
+        for (int frame = 0; frame < 3; ++frame) {
+            const uint64_t before = main->script->GetWork();
+            Frame();
+            EXPECT_EQ(g_wait, SWAIT_RUN) << "the frame ended and the script goes on in the next";
+            EXPECT_GE(main->script->GetWork() - before, g_scriptWorkPerFrame);
+            EXPECT_LT(main->script->GetWork() - before, 2 * g_scriptWorkPerFrame);
+        }
+        // The pass over one command never gets to one.
+        EXPECT_EQ(main->SkipCommand(), CDecode::RUN_PAUSED);
+        EXPECT_EQ(main->dispatchLock, 0);
+        // The fast-forward stops as at unread text.
+        main->SkipToUnread();
+        EXPECT_EQ(g_wait, SWAIT_CLICK);
+        EXPECT_EQ(main->loadSlot, -2);
+        EXPECT_EQ(g_headless, 0);
+    }
+    // The event handler returns to the calling block.
+    Start("a.bin");
+    Frame();
+    ASSERT_EQ(main->script->GetCurrentBlock(), 0);
+    g_gameState.choiceHandlerLabel = 9;
+    EXPECT_EQ(main->RunScriptEvent(0, 3), 1);
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_BUTTONS);
+    EXPECT_EQ(main->script->GetCurrentBlock(), 0);
+}
+
+// A frame's run of the script also ends when its time is spent, however little work each command
+// seems to be: here each command takes 3 ms of the clock, and the frame's 10 ms end after the fourth.
+TEST_F(RunnerTest, AFrameEndsWhenItsTimeIsSpent) {
+    static testsupport::FakeClock* s_clock;
+    s_clock = &clock;
+    Stand(SET_VAR, [](CMain& main, const CommandCall& call) {
+        s_clock->Advance(3);
+        return Record(main, call);
+    });
+    WriteScript("a.bin", "entry 0\nblock\nlabel_a 1\ncall 168 1\ngoto_a 1\n");
+    Start("a.bin");
+    ASSERT_EQ(g_scriptTimePerFrame, 10u);
+    Frame();
+    EXPECT_EQ(g_seen.size(), 4u);
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    Frame();
+    EXPECT_EQ(g_seen.size(), 8u);
+}
+
+// A script that changes files again and again in one frame: its read marks go with it from file to
+// file, and "Save\Script.dat" is written once, at the end of the frame.
+TEST_F(RunnerTest, ReadMarksAreWrittenOnceAFrame) {
+    Bound<int> calls(g_scriptCallsPerFrame, 60);
+    static int s_writtenDuringTheFrame;
+    s_writtenDuringTheFrame = 0;
+    Stand(SET_VAR, [](CMain& main, const CommandCall& call) {
+        if (platform::FileExists(platform::HostPath("Save\\Script.dat"))) ++s_writtenDuringTheFrame;
+        return Record(main, call);
+    });
+    WriteScript("a.bin", "entry 0\nblock\ncall 168 1\nblock\ncall 180 \"b.bin\", 0\n");
+    WriteScript("b.bin", "entry 0\nblock\ncall 168 2\nblock\ncall 180 \"a.bin\", 0\n");
+    Start("a.bin");
+    main->Update();
+    EXPECT_EQ(SeenValues(SET_VAR).size(), 30u);
+    EXPECT_EQ(s_writtenDuringTheFrame, 0);
+    ASSERT_TRUE(platform::FileExists(dir.file("Save/Script.dat")));
+    EXPECT_EQ(main->readMarksChanged, 0);
+    // What was written holds the first block of both files as read.
+    CReadMarks written;
+    ReadMarkNode* a = written.LoadReadMarks("a.bin", 2);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->marks[0], 1);
+    ReadMarkNode* b = written.LoadReadMarks("b.bin", 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->marks[0], 1);
+    // A frame without a change of file writes nothing.
+    ASSERT_TRUE(platform::RemoveFile(dir.file("Save/Script.dat")));
+    g_wait = SWAIT_IDLE;
+    main->Update();
+    EXPECT_FALSE(platform::FileExists(dir.file("Save/Script.dat")));
+}
+
 }  // namespace
 }  // namespace commandtest

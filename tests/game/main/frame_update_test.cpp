@@ -17,6 +17,9 @@
 #include "game/input_poll.h"
 #include "game/main.h"
 #include "game/main_window.h"
+#include "game/object.h"
+#include "game/object_manager.h"
+#include "game/screen_effects.h"
 #include "game/script.h"
 #include "game/script_runner.h"
 #include "game/zeral.h"
@@ -95,6 +98,48 @@ TEST_F(FrameUpdate, StartUpPresentsTheLoadingPictureInTheCorner) {
     EXPECT_EQ(g_frameSurface->GetPixel(600, 460) & 0xFFFFFF, 0x204060u);
     EXPECT_EQ(g_frameSurface->GetPixel(599, 479) & 0xFFFFFF, 0u);
     EXPECT_EQ(g_frameSurface->GetPixel(639, 459) & 0xFFFFFF, 0u);
+}
+
+// A script picture's place in the scene: a filled rectangle in layer 2.
+class ScenePicture : public CObject {
+public:
+    void Create(ObjectParams*) override {
+        layer = LAYER_OBJECT_BACK;
+        x = 100;
+        y = 80;
+    }
+    void Draw(CSurface* target) override {
+        target->FillRect(x + g_sceneOffsetX, y + g_sceneOffsetY, x + 50, y + 40, 0x3060A0, DM_COPY, 256);
+    }
+};
+
+// A started game draws its scene layers into the frame it presents: no screen effect is on.
+TEST_F(FrameUpdate, TheSceneReachesThePresentedFrame) {
+    Start();
+    EXPECT_EQ(g_main->effects.zoomX, 256);
+    EXPECT_EQ(g_main->effects.zoomY, 256);
+    EXPECT_EQ(g_main->effects.afterimageLevel, 256);
+    EXPECT_EQ(g_main->effects.zoomCentreX, 320);
+    EXPECT_EQ(g_main->effects.zoomCentreY, 240);
+    AddObject(new ScenePicture, nullptr);
+    g_main->Update();
+    g_main->Draw();
+    g_main->Present();
+    CDIBDraw* draw = dynamic_cast<CDIBDraw*>(g_draw);
+    ASSERT_NE(draw, nullptr);
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(draw->GetOutput()->ReadOutput(shown, &width, &height));
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    auto at = [&](int x, int y) {
+        return shown[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(100, 80), 0x3060A0u);
+    EXPECT_EQ(at(149, 119), 0x3060A0u);
+    EXPECT_EQ(at(150, 119), 0u);
+    EXPECT_EQ(at(99, 80), 0u);
+    EXPECT_EQ(at(320, 240), 0u);
 }
 
 TEST_F(FrameUpdate, F3SavesTheFrameAsTheFirstFreeScreenshot) {

@@ -131,6 +131,10 @@ TEST_F(ObjectManagerTest, ObjectMadeBeforeTheUpdateJoinsAtItsEnd) {
     EXPECT_EQ(PerFrame("a"), (std::vector<Names>{{"create"}, {"draw"}, {"update", "draw"}}));
 }
 
+// The decided order: an object made during an update joins its layer at the end of that update, so the
+// frame's draw, which follows, already shows it; it is updated from the next frame on. The frame keeps
+// its order (update, pending objects into their layers, dead ones out, draw) rather than holding the new
+// object back from its first draw.
 TEST_F(ObjectManagerTest, ObjectMadeDuringAnUpdateIsDrawnNextAndUpdatedTheFrameAfter) {
     Probe* maker = Add(new Probe("maker", LAYER_VISUAL));
     Probe* made = nullptr;
@@ -161,6 +165,39 @@ TEST_F(ObjectManagerTest, KilledObjectFinishesTheUpdateAndIsGoneBeforeTheDraw) {
               (std::vector<Names>{{"create"}, {"draw"}, {"kill", "update", "release", "delete"}}));
     EXPECT_EQ(target.GetPixel(0, 0), 0u);
     EXPECT_EQ(manager->GetLayer(LAYER_PANEL)->GetCount(), 0);
+}
+
+// A Release that walks its own layer moves the list's cursor, and one may kill a neighbour: every dead
+// object still goes, and no live one is lost or deleted while it is linked.
+TEST_F(ObjectManagerTest, ReleaseMayWalkAndKillInItsOwnLayer) {
+    Probe* a = Add(new Probe("a", LAYER_PANEL));
+    Probe* b = Add(new Probe("b", LAYER_PANEL));
+    Probe* c = Add(new Probe("c", LAYER_PANEL));
+    Probe* d = Add(new Probe("d", LAYER_PANEL));
+    Probe* e = Add(new Probe("e", LAYER_PANEL));
+    Frame();
+    CList* layer = manager->GetLayer(LAYER_PANEL);
+    // a's Release looks for d (leaving the cursor on it) and kills e, which comes later; e's Release
+    // walks the whole layer and kills c, which came earlier and goes at the next end of an update.
+    a->onRelease = [&](Probe*) {
+        for (void* p = layer->GetFirst(); p && p != d; p = layer->GetNext()) {
+        }
+        e->Kill();
+    };
+    e->onRelease = [&](Probe*) {
+        for (void* p = layer->GetFirst(); p; p = layer->GetNext()) {
+        }
+        c->Kill();
+    };
+    a->Kill();
+    b->Kill();
+    Log().clear();
+    Frame(false);
+    EXPECT_EQ(LayerNames(LAYER_PANEL), (Names{"c", "d"}));
+    EXPECT_EQ(Events(":delete"), (Names{"a", "b", "e"}));
+    Frame(false);
+    EXPECT_EQ(LayerNames(LAYER_PANEL), (Names{"d"}));
+    EXPECT_EQ(Events(":delete"), (Names{"a", "b", "e", "c"}));
 }
 
 TEST_F(ObjectManagerTest, ObjectKilledInCreateLeavesAtTheNextEndOfAnUpdate) {

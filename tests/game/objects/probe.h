@@ -41,7 +41,10 @@ public:
         }
         if (onCreate) onCreate(this);
     }
-    void Release() override { Log().push_back(m_name + ":release"); }
+    void Release() override {
+        Log().push_back(m_name + ":release");
+        if (onRelease) onRelease(this);
+    }
     void Update() override {
         Log().push_back(m_name + ":update");
         if (onUpdate) onUpdate(this);
@@ -60,7 +63,7 @@ public:
 
     int width = 8;
     int height = 8;
-    std::function<void(Probe*)> onCreate, onUpdate, onKill;
+    std::function<void(Probe*)> onCreate, onUpdate, onKill, onRelease;
 
 private:
     std::string m_name;

@@ -651,4 +651,46 @@ TEST(DecodeTest, NestedRunInsideACommandContinuesAfterIt) {
     EXPECT_FALSE(m.IsBlockRead(1));
 }
 
+// A loop without system calls never reaches a call or the end: Run stops once its work reaches the
+// limit and a later Run goes on where it stopped. A jump weighs the instructions it searches, so a loop
+// that jumps over a long file spends its work in fewer rounds.
+TEST(DecodeTest, RunPausesALoopWithoutCallsAtItsWorkLimit) {
+    struct Case {
+        const char* name;
+        int padding;  // instructions before the loop's label, which its jump searches each round
+    };
+    const Case cases[] = {{"short loop", 0}, {"loop at the end of a long file", 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptCommand> program(static_cast<size_t>(c.padding), ScriptCommand{OP_NOP, 0});
+        program.push_back({OP_LABEL_A, 1});
+        program.push_back({OP_INC_VAR, 0});
+        program.push_back({OP_GOTO_A, 1});
+        RecordingMachine m;
+        ASSERT_TRUE(m.LoadString(Image(program)));
+        // One round: the label, the increment, and the jump with its search from the file's start.
+        const uint64_t round = 3 + static_cast<uint64_t>(c.padding);
+        const uint64_t start = m.GetWork();
+        int rounds = 0;
+        for (int run = 1; run <= 3; ++run) {
+            const uint64_t limit = m.GetWork() + 100000;
+            EXPECT_EQ(m.Run(limit), CDecode::RUN_PAUSED);
+            EXPECT_GE(m.GetWork(), limit);
+            EXPECT_LT(m.GetWork(), limit + round);
+            // The loop went on from where the last run stopped.
+            EXPECT_GE(m.GetPc(), c.padding);
+            EXPECT_GT(m.GetVariable(0), rounds);
+            rounds = m.GetVariable(0);
+        }
+        EXPECT_NEAR(static_cast<double>(rounds), static_cast<double>((m.GetWork() - start) / round), 1.0);
+        EXPECT_TRUE(m.calls.empty());
+    }
+    // A limit already reached still runs one instruction.
+    RecordingMachine m;
+    ASSERT_TRUE(m.LoadString(Image({{OP_LABEL_A, 1}, {OP_GOTO_A, 1}})));
+    const uint64_t before = m.GetWork();
+    EXPECT_EQ(m.Run(0), CDecode::RUN_PAUSED);
+    EXPECT_EQ(m.GetWork(), before + 1);
+}
+
 }  // namespace
