@@ -210,8 +210,15 @@ void CloseSoundDevice() {
     if (g_device->id) {
         SDL_CloseAudioDevice(g_device->id);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_device->id = 0;
     }
-    delete g_device;
+    // A buffer still alive keeps its mixer (silent now) rather than pointing into freed memory.
+    bool empty;
+    {
+        std::lock_guard<std::mutex> guard(g_device->lock);
+        empty = g_device->voiceCount == 0;
+    }
+    if (empty) delete g_device;
     g_device = nullptr;
 }
 

@@ -48,6 +48,9 @@ public:
     // Takes a decoder that is already open (tests stand in a decoder of their own); 1 or 0.
     int OpenWithDecoder(CWaveDecode* decoder);
 
+    // The whole-sound Play and PlayLoop stay as CWave has them; the music plays through these.
+    using CWave::Play;
+    using CWave::PlayLoop;
     void Play(int startFrame);
     void PlayLoop(int loopStartFrame, int startFrame);
 
