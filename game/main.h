@@ -209,7 +209,10 @@ public:
     CMouseCursor* cursor = nullptr;
     CModeIcon* modeIcon = nullptr;
     CObject* focus = nullptr;
+    // The fixed-pitch faces the settings offer; filled by FontNames when first asked for.
     CList* fontNames = nullptr;
+    int fontsListed = 0;
+    CList* FontNames();
     // The read-mark list of every script met, with the node of the running one (readMarks and
     // currentReadMarks of the controller).
     CReadMarks* readMarks = nullptr;

@@ -158,15 +158,8 @@ int CMain::Initialize() {
         return 0;
     }
 
-    // 6. The saved position, when the whole window fits on the desktop there.
-    TraceStep("window position");
-    int desktopWidth = 0, desktopHeight = 0;
-    if (!g_config.fullScreen && g_config.windowX >= 0 && g_config.windowY >= 0 &&
-        platform::GetDesktopSize(desktopWidth, desktopHeight) &&
-        static_cast<int64_t>(g_config.windowX) + g_system.screenWidth < desktopWidth &&
-        static_cast<int64_t>(g_config.windowY) + g_system.screenHeight < desktopHeight) {
-        g_mainWindow->Move(g_config.windowX, g_config.windowY, 0, 0, 0);
-    }
+    // 6. The saved position waits for the drawing back-end (below): creating its renderer may make
+    // the window anew, centred again.
 
     // 7.
     TraceStep("rotation tables");
@@ -178,6 +171,16 @@ int CMain::Initialize() {
     if (!InitSound()) return 0;
     if (!InitDraw()) return 0;
     if (!CreateManagers()) return 0;
+
+    // 6. The saved position, when the whole window fits on the desktop there.
+    TraceStep("window position");
+    int desktopWidth = 0, desktopHeight = 0;
+    if (!g_config.fullScreen && g_config.windowX >= 0 && g_config.windowY >= 0 &&
+        platform::GetDesktopSize(desktopWidth, desktopHeight) &&
+        static_cast<int64_t>(g_config.windowX) + g_system.screenWidth < desktopWidth &&
+        static_cast<int64_t>(g_config.windowY) + g_system.screenHeight < desktopHeight) {
+        g_mainWindow->Move(g_config.windowX, g_config.windowY, 0, 0, 0);
+    }
 
     // 9.
     TraceStep("show window");
@@ -223,10 +226,18 @@ int CMain::Initialize() {
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
 
-    // 20.
+    // 20. The faces are listed when the settings first walk the list: listing them opens every
+    // Japanese face installed, which costs more than the rest of the step's neighbours together.
     TraceStep("font list");
-    ListFonts(fontNames);
     return 1;
+}
+
+CList* CMain::FontNames() {
+    if (fontNames && !fontsListed) {
+        fontsListed = 1;
+        ListFonts(fontNames);
+    }
+    return fontNames;
 }
 
 int CMain::MountArchives() {
@@ -359,9 +370,8 @@ void CMain::Finalize() {
     TraceStep("shutdown: snapshots");
     if (g_snapshotList) ClearSnapshots();
 
-    // 4.
-    TraceStep("shutdown: main window");
-    if (g_mainWindow) g_mainWindow->Destroy();
+    // 4. The main window goes after the drawing back-end (below): the back-end's renderer and texture
+    // belong to the window, and the platform frees them with it.
 
     // 5.
     TraceStep("shutdown: lists");
@@ -408,6 +418,8 @@ void CMain::Finalize() {
     g_frameSurface = nullptr;
     delete g_draw;
     g_draw = nullptr;
+    TraceStep("shutdown: main window");
+    if (g_mainWindow) g_mainWindow->Destroy();
     TraceStep("shutdown: input");
     delete g_input;
     g_input = nullptr;

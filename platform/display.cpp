@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-const FrameOutput* g_openOutput = nullptr;
+FrameOutput* g_openOutput = nullptr;
 
 SDL_Window* SdlOf(const Window* window) {
     return window ? static_cast<SDL_Window*>(window->Native()) : nullptr;
@@ -132,6 +132,10 @@ void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY)
     MapToFrame(LetterboxRect(windowWidth, windowHeight, width, height), width, height, x, y, frameX, frameY);
 }
 
+void CloseFrameOutputOf(const Window* window) {
+    if (window && g_openOutput && g_openOutput->GetWindow() == window) g_openOutput->Close();
+}
+
 FrameOutput::~FrameOutput() {
     Close();
 }
@@ -158,14 +162,10 @@ bool FrameOutput::Open(Window* window, int width, int height) {
     SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     m_width = width;
     m_height = height;
-    // The image starts black, not with whatever the texture memory held.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) == 0) {
-        for (int row = 0; row < height; ++row)
-            std::memset(static_cast<uint8_t*>(pixels) + row * pitch, 0, width * 4);
-        SDL_UnlockTexture(m_texture);
-    }
+    // The image starts black, not with whatever the texture memory held; it is cleared by the first
+    // present that does not cover it whole (the first present usually does, so a frame's worth of
+    // fresh memory is not written twice at start-up).
+    m_blank = true;
     g_openOutput = this;
     return true;
 }
@@ -207,6 +207,17 @@ void FrameOutput::Present(const uint32_t* pixels, int pitch, int srcWidth, int s
     }
     width = std::min({width, srcWidth - srcX, m_width - dstX});
     height = std::min({height, srcHeight - srcY, m_height - dstY});
+    if (m_blank && !(dstX == 0 && dstY == 0 && width == m_width && height == m_height)) {
+        void* blank = nullptr;
+        int blankPitch = 0;
+        if (SDL_LockTexture(m_texture, nullptr, &blank, &blankPitch) == 0) {
+            for (int row = 0; row < m_height; ++row)
+                std::memset(static_cast<uint8_t*>(blank) + static_cast<size_t>(row) * blankPitch, 0,
+                            static_cast<size_t>(m_width) * 4);
+            SDL_UnlockTexture(m_texture);
+        }
+    }
+    m_blank = false;
     if (width > 0 && height > 0) {
         SDL_Rect rect = {dstX, dstY, width, height};
         void* target = nullptr;

@@ -49,6 +49,10 @@ void MapToFrame(const ViewRect& view, int frameWidth, int frameHeight, int x, in
 // while none is open).
 void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY);
 
+// Closes the frame output open on the window, if any. The window's renderer and textures go with the
+// window, so the window's own Destroy calls this first.
+void CloseFrameOutputOf(const Window* window);
+
 // The frame shown in the window. It keeps the last image it showed (of the frame's size), so a partial
 // present changes only the part it copies. One output is open at a time.
 class FrameOutput {
@@ -81,6 +85,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     bool m_ownsRenderer = false;
+    bool m_blank = false;  // nothing has been copied into the texture yet
     int m_width = 0;
     int m_height = 0;
 };

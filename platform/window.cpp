@@ -2,15 +2,26 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/codepage.h"
+#include "platform/display.h"
 
 namespace platform {
 
@@ -23,6 +34,11 @@ BoxHook g_boxHook;
 
 volatile std::sig_atomic_t g_signalled = 0;
 bool g_signalDelivered = false;
+
+// The display counter of the pointer: each show adds one, each hide takes one away, and the pointer is
+// visible while the counter is not negative. Callers pair their calls, so a hide after a show puts the
+// pointer back as it was rather than hiding it.
+int g_cursorCounter = 0;
 
 void OnTerminationSignal(int) {
     g_signalled = 1;
@@ -163,6 +179,9 @@ bool Window::Create(const char* title, int clientWidth, int clientHeight) {
 
 void Window::Destroy() {
     if (!m_native) return;
+    // SDL frees the window's renderer and textures with the window: the frame output must not touch
+    // them afterwards.
+    CloseFrameOutputOf(this);
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
     SDL_DestroyWindow(SdlOf(this));
     m_native = nullptr;
@@ -280,8 +299,15 @@ bool TerminationRequested() {
     return g_signalled != 0;
 }
 
-void ShowCursor(bool show) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+int ShowCursor(bool show) {
+    g_cursorCounter += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(g_cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return g_cursorCounter;
+}
+
+bool IsCursorShown() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    return g_cursorCounter >= 0;
 }
 
 void SetBoxHook(BoxHook hook) {
@@ -296,14 +322,11 @@ bool IsHeadless() {
     return !(x11 && *x11) && !(wayland && *wayland);
 }
 
-int ShowBox(Window* owner, BoxRequest request) {
-    request.text = ToUtf8(request.rawText);
-    request.caption = ToUtf8(request.rawCaption);
-    for (BoxRequest::Button& button : request.buttons)
-        button.text = ToUtf8(button.text);
-    request.owned = owner && owner->IsOpen();
-    if (g_boxHook) return g_boxHook(request);
+namespace {
 
+// Shows the box and waits for its answer (on the box's own thread).
+int RunBox(Window* owner, const BoxRequest& request, const BoxHook& hook) {
+    if (hook) return hook(request);
     int answer = request.escapeAnswer;
     bool shown = false;
     if (!IsHeadless()) {
@@ -338,6 +361,73 @@ int ShowBox(Window* owner, BoxRequest request) {
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
     }
     return answer;
+}
+
+// The processes a thread has started (the system's box may be one: a dialog program or a forked copy
+// of the player that draws the box).
+std::vector<pid_t> ChildrenOf(long tid) {
+    std::vector<pid_t> children;
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/children");
+    long pid = 0;
+    while (in >> pid) {
+        if (pid > 0) children.push_back(static_cast<pid_t>(pid));
+    }
+    return children;
+}
+
+struct OpenBox {
+    std::mutex lock;
+    std::condition_variable done;
+    bool answered = false;
+    int answer = ANSWER_NONE;
+    std::atomic<long> tid{0};
+};
+
+}  // namespace
+
+int ShowBox(Window* owner, BoxRequest request) {
+    request.text = ToUtf8(request.rawText);
+    request.caption = ToUtf8(request.rawCaption);
+    for (BoxRequest::Button& button : request.buttons)
+        button.text = ToUtf8(button.text);
+    request.owned = owner && owner->IsOpen();
+    // Once a termination signal has come no new question is asked: the program is ending.
+    if (g_signalled) return request.escapeAnswer;
+    if (!g_boxHook && IsHeadless()) return RunBox(owner, request, g_boxHook);
+
+    // The box waits for its answer on a thread of its own, so that a termination signal can answer it
+    // here with its escape answer: the player then ends through its shutdown instead of waiting for
+    // someone to answer a box.
+    auto box = std::make_shared<OpenBox>();
+    BoxHook hook = g_boxHook;
+    std::thread worker([box, owner, request, hook]() {
+        box->tid = static_cast<long>(syscall(SYS_gettid));
+        int answer = RunBox(owner, request, hook);
+        std::lock_guard<std::mutex> guard(box->lock);
+        box->answer = answer;
+        box->answered = true;
+        box->done.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(box->lock);
+    while (!box->answered && !g_signalled)
+        box->done.wait_for(guard, std::chrono::milliseconds(20));
+    if (box->answered) {
+        guard.unlock();
+        worker.join();
+        return box->answer;
+    }
+    // Signalled: the box is taken down (the processes it runs in are ended) and answered with Esc.
+    for (pid_t child : ChildrenOf(box->tid))
+        kill(child, SIGTERM);
+    box->done.wait_for(guard, std::chrono::seconds(2), [&box] { return box->answered; });
+    guard.unlock();
+    if (box->answered) {
+        worker.join();
+    } else {
+        // A box that cannot be taken down (a test's hook that never returns) is left to the exit.
+        worker.detach();
+    }
+    return request.escapeAnswer;
 }
 
 int ShowMessageBox(Window* owner, const char* text, const char* caption, int type) {

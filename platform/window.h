@@ -86,7 +86,10 @@ void PostQuit(int code);
 void CatchTerminationSignals();
 bool TerminationRequested();
 
-void ShowCursor(bool show);
+// The pointer's display counter: show adds one, hide takes one away, and the pointer is visible over the
+// window while the counter is 0 or more (it starts at 0). Returns the new counter.
+int ShowCursor(bool show);
+bool IsCursorShown();
 
 // Message boxes. Types and answers keep the numbers every caller of the game uses.
 enum {
@@ -122,8 +125,10 @@ using BoxHook = std::function<int(const BoxRequest&)>;
 void SetBoxHook(BoxHook hook);
 
 // Shows a message box (text and caption in the code page; a null caption reads "Error") and returns
-// its ANSWER_. Where no box can be shown (no display, headless drivers) the text goes to stderr and
-// the answer is the escape answer, the one that ends the question without going on: OK, Cancel, No.
+// its ANSWER_. A termination signal while a box is open answers it with its escape answer (the box is
+// taken down), and once one has come no box is shown. Where no box can be shown (no display, headless
+// drivers) the text goes to stderr and the answer is the escape answer, the one that ends the question
+// without going on: OK, Cancel, No.
 int ShowMessageBox(Window* owner, const char* text, const char* caption, int type);
 // A box of the caller's own buttons (texts in the code page, as are rawText and rawCaption); returns
 // the chosen button's answer, or escapeAnswer when it is closed or cannot be shown.

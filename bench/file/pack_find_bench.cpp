@@ -79,7 +79,7 @@ size_t Next(size_t i) {
 
 void BM_PackFind(benchmark::State& state) {
     Index& index = TheIndex();
-    if (index.pack.GetEntries()->GetCount() != kMembers) {
+    if (index.pack.GetEntries().size() != static_cast<size_t>(kMembers)) {
         state.SkipWithError("the index was not built");
         return;
     }

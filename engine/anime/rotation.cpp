@@ -21,21 +21,53 @@ int32_t Clamp32(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
+double AngleOf(int i) {
+    return i * (1.0 / 65536.0) * kTurn;
+}
+
+// A scaled value whose truncation the rounding of a step could change: one this close to an integer
+// (or to 0) is computed directly instead.
+bool NearInteger(double v) {
+    return std::fabs(v - std::nearbyint(v)) < 1e-6;
+}
+
+// sin and cos of every angle by turning one step at a time from an exact value at the start of each
+// block: the drift over a block stays below 1e-8 of a table unit, so every entry truncates as the
+// direct sin and cos would, except near an integer, where the direct value is taken.
+void BuildSineCosine() {
+    const int kBlock = 256;
+    const double stepSin = std::sin(AngleOf(1)), stepCos = std::cos(AngleOf(1));
+    for (int start = 0; start < ANGLE_STEPS; start += kBlock) {
+        double s = std::sin(AngleOf(start)), c = std::cos(AngleOf(start));
+        for (int i = start; i < start + kBlock; i++) {
+            const double vs = s * 65536.0, vc = c * 65536.0;
+            g_sinTable[i] = static_cast<int32_t>(NearInteger(vs) ? std::sin(AngleOf(i)) * 65536.0 : vs);
+            g_cosTable[i] = static_cast<int32_t>(NearInteger(vc) ? std::cos(AngleOf(i)) * 65536.0 : vc);
+            const double next = s * stepCos + c * stepSin;
+            c = c * stepCos - s * stepSin;
+            s = next;
+        }
+    }
+}
+
 }  // namespace
 
 int InitRotationTables(int width, int height) {
-    for (int i = 0; i < ANGLE_STEPS; i++) {
-        double a = i * (1.0 / 65536.0) * kTurn;
-        g_sinTable[i] = static_cast<int32_t>(std::sin(a) * 65536.0);
-        g_cosTable[i] = static_cast<int32_t>(std::cos(a) * 65536.0);
-    }
+    BuildSineCosine();
     FreeRotationTables();
     if (width < 1 || height < 1 || width > 16384 || height > 16384) return 0;
+    g_polarWidth = width;
+    g_polarHeight = height;
+    return 1;
+}
+
+int EnsurePolarTables() {
+    if (g_polarRadius) return 1;
+    const int width = g_polarWidth, height = g_polarHeight;
+    if (width < 1 || height < 1) return 0;
     const size_t count = size_t(width) * size_t(height);
     g_polarRadius = new int32_t[count];
     g_polarAngle = new int32_t[count];
-    g_polarWidth = width;
-    g_polarHeight = height;
     for (int r = 0; r < height; r++) {
         for (int c = 0; c < width; c++) {
             const int dx = width / 2 - c, dy = height / 2 - r;

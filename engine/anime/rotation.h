@@ -11,15 +11,21 @@ enum { ANGLE_STEPS = 65536 };
 extern int32_t g_sinTable[ANGLE_STEPS];
 extern int32_t g_cosTable[ANGLE_STEPS];
 // One entry per pixel of a g_polarWidth x g_polarHeight grid, row-major: the distance from the grid's
-// centre in 16.16 and the angle toward it in 1/65536 of a turn. NULL until built.
+// centre in 16.16 and the angle toward it in 1/65536 of a turn. NULL until EnsurePolarTables has built
+// them: they are two screen-sized tables that only some effects read, so start-up does not pay for
+// them (filling fresh memory of that size costs more than everything else start-up does to draw).
 extern int32_t* g_polarRadius;
 extern int32_t* g_polarAngle;
 extern int g_polarWidth;
 extern int g_polarHeight;
 
-// Builds all four tables for a width x height screen (computed in double precision). 0 when the size
-// is not 1 .. 16384 on each side; the sine and cosine tables are built all the same.
+// Builds the sine and cosine tables and sets the size of the polar tables for a width x height
+// screen (they are built on first need). 0 when the size is not 1 .. 16384 on each side; the sine and
+// cosine tables are built all the same. The values are those of sin, cos and atan2 in double precision,
+// entry for entry.
 int InitRotationTables(int width, int height);
+// Builds the polar tables for the size InitRotationTables was given, once; 1 when they exist.
+int EnsurePolarTables();
 // Frees the two polar tables (the sine and cosine tables are fixed arrays).
 void FreeRotationTables();
 

@@ -127,9 +127,7 @@ void CBitmap::CacheFields() {
 
 int CBitmap::Create(int width, int height, int bitCount) {
     Free();
-    if (width < 1 || width > MAX_DIMENSION || height < 1 || height > MAX_DIMENSION ||
-        !ValidBitCount(bitCount))
-        return 0;
+    if (!SizeFits(width, height) || !ValidBitCount(bitCount)) return 0;
     // The classic size rounds the width up to four pixels, which can exceed stride x height; it is
     // never allowed to fall below it (1 and 4 bits).
     int64_t size = static_cast<int64_t>(bitCount / 8) * ((width + 3) / 4) * height * 4;
@@ -196,8 +194,8 @@ int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t
     DibHeader h = header;
     // Only the 40-byte header is understood; the longer ones move the palette and the masks.
     if (h.size != kDibHeaderSize) return 0;
-    if (h.width < 1 || h.width > MAX_DIMENSION || h.height == 0 || h.height < -MAX_DIMENSION ||
-        h.height > MAX_DIMENSION || !ValidBitCount(h.bitCount))
+    if (!SizeFits(h.width, h.height < 0 ? -static_cast<int64_t>(h.height) : h.height) ||
+        !ValidBitCount(h.bitCount))
         return 0;
     if (!(h.compression == DIB_RGB ||
           (h.compression == DIB_BITFIELDS && (h.bitCount == 16 || h.bitCount == 32))))

@@ -5,8 +5,8 @@
 // over by image plug-ins, and writes BMP files.
 //
 // Every DIB a reader hands out is bottom-up (positive height), between 1 and MAX_DIMENSION pixels on
-// each side, and its bits cover stride x height bytes, so a consumer may index every row and column the
-// header describes without further checks.
+// each side and at most MAX_PIXELS in all, and its bits cover stride x height bytes, so a consumer may index
+// every row and column the header describes without further checks.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,8 +83,14 @@ public:
 
 class CBitmap : public CBase {
 public:
-    // The largest width or height any reader accepts.
-    enum { MAX_DIMENSION = 16384 };
+    // The largest width or height any reader accepts, and the most pixels of a picture in all, so that
+    // a few bytes of header never cost more than 128 MB of pixels.
+    enum { MAX_DIMENSION = 16384, MAX_PIXELS = 1 << 25 };
+    // 1 to MAX_DIMENSION on each side and at most MAX_PIXELS in all.
+    static bool SizeFits(int64_t width, int64_t height) {
+        return width >= 1 && width <= MAX_DIMENSION && height >= 1 && height <= MAX_DIMENSION &&
+               width * height <= MAX_PIXELS;
+    }
 
     CBitmap() = default;
     ~CBitmap() override;

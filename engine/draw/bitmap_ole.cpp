@@ -27,8 +27,16 @@ const long kJpegMemoryMax = 512L << 20;
 const int kJpegWarningMax = 100;
 const int kJpegScanMax = 100;
 // Huffman-coded JPEG needs at least about two bytes for a flat 16 x 16 block of colour; a header that
-// claims many more pixels than its data could carry is refused before anything is decoded for it.
+// claims many more pixels than its coded data could carry is refused before anything is decoded for it.
+// The coded data is what follows the headers: comments and application blocks before it carry no pixel.
 const uint64_t kJpegPixelsPerByte = 4096;
+// LZW codes are at least 3 bits and stand for at most 4,096 pixels, so a GIF frame has at most about
+// 11,000 pixels a byte of its data (real ones far fewer).
+const uint64_t kGifPixelsPerByte = 11000;
+// A canvas up to this many pixels is taken whatever its first frame covers; a larger one must not be
+// more than four times the frame, or it would be black pixels made from nothing.
+const uint64_t kGifFreeCanvas = 1 << 20;
+const uint64_t kGifCanvasPerFrame = 4;
 
 // ---- JPEG
 
@@ -83,9 +91,10 @@ bool DecodeJpeg(JpegRead* r) {
     cinfo->progress = &r->progress;
     jpeg_mem_src(cinfo, r->data, static_cast<unsigned long>(r->size));
     jpeg_read_header(cinfo, TRUE);
-    if (cinfo->image_width < 1 || cinfo->image_width > CBitmap::MAX_DIMENSION || cinfo->image_height < 1 ||
-        cinfo->image_height > CBitmap::MAX_DIMENSION ||
-        static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height > kJpegPixelsPerByte * r->size)
+    // The header reader stops at the first scan: what is left in the source is the coded data.
+    const uint64_t coded = cinfo->src->bytes_in_buffer;
+    if (!CBitmap::SizeFits(cinfo->image_width, cinfo->image_height) ||
+        static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height > kJpegPixelsPerByte * coded)
         return false;
     bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -162,11 +171,10 @@ int GifInput(GifFileType* gif, GifByteType* out, int count) {
 
 // Reads the first image of the file onto the canvas; the extensions before it give its transparent
 // colour.
-bool DecodeGif(GifFileType* gif, CBitmap* bitmap) {
+bool DecodeGif(GifFileType* gif, CBitmap* bitmap, const GifSource& source) {
     int width = gif->SWidth;
     int height = gif->SHeight;
-    if (width < 1 || width > CBitmap::MAX_DIMENSION || height < 1 || height > CBitmap::MAX_DIMENSION)
-        return false;
+    if (!CBitmap::SizeFits(width, height)) return false;
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type;
@@ -193,10 +201,14 @@ bool DecodeGif(GifFileType* gif, CBitmap* bitmap) {
 
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!map || map->ColorCount < 1 || !map->Colors || frame.Width < 1 ||
-        frame.Width > CBitmap::MAX_DIMENSION || frame.Height < 1 || frame.Height > CBitmap::MAX_DIMENSION ||
+    if (!map || map->ColorCount < 1 || !map->Colors || !CBitmap::SizeFits(frame.Width, frame.Height) ||
         frame.Left < 0 || frame.Top < 0)
         return false;
+    // The frame must fit the data that is left, and the canvas must be about the frame's size.
+    const uint64_t framePixels = static_cast<uint64_t>(frame.Width) * frame.Height;
+    const uint64_t canvasPixels = static_cast<uint64_t>(width) * height;
+    if (framePixels > kGifPixelsPerByte * (source.size - source.at)) return false;
+    if (canvasPixels > kGifFreeCanvas && canvasPixels > kGifCanvasPerFrame * framePixels) return false;
     if (!bitmap->Create(width, height, 24)) return false;
     auto* line = new (std::nothrow) GifPixelType[frame.Width];
     if (!line) return false;
@@ -241,7 +253,7 @@ int ReadGif(CBitmap* bitmap, const uint8_t* data, size_t size) {
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GifInput, &error);
     if (!gif) return 0;
-    bool ok = DecodeGif(gif, bitmap);
+    bool ok = DecodeGif(gif, bitmap, source);
     DGifCloseFile(gif, &error);
     if (!ok) bitmap->Free();
     return ok ? 1 : 0;

@@ -53,9 +53,7 @@ bool DecodePng(PngRead* r) {
     int bitDepth = 0;
     int colourType = 0;
     png_get_IHDR(png, info, &r->width, &r->height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    if (r->width < 1 || r->width > CBitmap::MAX_DIMENSION || r->height < 1 ||
-        r->height > CBitmap::MAX_DIMENSION)
-        return false;
+    if (!CBitmap::SizeFits(r->width, r->height)) return false;
 
     if (png_get_valid(png, info, PNG_INFO_tRNS) || colourType == PNG_COLOR_TYPE_PALETTE ||
         (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -59,7 +60,10 @@ CMemorySurface::~CMemorySurface() {
 int CMemorySurface::Create(int width, int height, int kind) {
     Release();
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return 0;
-    uint32_t* pixels = new (std::nothrow) uint32_t[size_t(width) * size_t(height)]();
+    if (int64_t(width) * height > MAX_PIXELS) return 0;
+    // calloc: memory fresh from the system is zero already and stays untouched until drawn on, so a
+    // screen-sized work surface that no effect uses costs nothing at start-up.
+    uint32_t* pixels = static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t)));
     if (!pixels) return 0;
     m_pixels = pixels;
     m_owned = true;
@@ -68,7 +72,7 @@ int CMemorySurface::Create(int width, int height, int kind) {
 }
 
 void CMemorySurface::Release() {
-    if (m_owned) delete[] m_pixels;
+    if (m_owned) std::free(m_pixels);
     m_pixels = nullptr;
     m_owned = false;
 }

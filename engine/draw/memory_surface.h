@@ -11,7 +11,7 @@ public:
     CMemorySurface() = default;
     ~CMemorySurface() override;
 
-    // Sizes outside 1 .. MAX_SIDE are refused (0).
+    // Sizes outside 1 .. MAX_SIDE, or of more than MAX_PIXELS, are refused (0).
     int Create(int width, int height, int kind) override;
     void Release() override;
 

@@ -62,6 +62,7 @@ int CSurface::CreateFromDib(const void* info, const void* bits, uint32_t bitsSiz
     bool topDown = height < 0;
     if (topDown) height = height == INT32_MIN ? 0 : -height;
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return 0;
+    if (int64_t(width) * height > MAX_PIXELS) return 0;
     uint64_t stride = (uint64_t(bitCount) * uint64_t(width) + 31) / 32 * 4;
     bool converts =
         bitCount == 32 || bitCount == 24 || bitCount == 16 || bitCount == 8 || bitCount == 4 || bitCount == 1;

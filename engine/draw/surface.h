@@ -80,8 +80,8 @@ public:
     };
     static_assert(sizeof(InfoHeader) == 40, "the DIB header is 40 bytes");
 
-    // Largest width or height a surface or a picture may have.
-    enum { MAX_SIDE = 16384 };
+    // Largest width or height a surface or a picture may have, and the most pixels in all (128 MB).
+    enum { MAX_SIDE = 16384, MAX_PIXELS = 1 << 25 };
 
     CSurface() = default;
     CSurface(const CSurface&) = delete;

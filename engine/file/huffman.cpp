@@ -54,6 +54,12 @@ void CHuffman::Reset() {
     std::memset(m_right, 0, sizeof m_right);
     std::memset(m_frequency, 0, sizeof m_frequency);
     m_nextNode = LEAF_COUNT;
+    m_root = 0;
+    m_padBits = 0;
+    m_tableActive = false;
+    m_bits = 0;
+    m_bitCount = 0;
+    m_position = 0;
 }
 
 uint32_t CHuffman::Encode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength) {
@@ -96,23 +102,76 @@ uint32_t CHuffman::Encode(uint8_t* dest, uint32_t capacity, const uint8_t* sourc
     return m_stored;
 }
 
-uint32_t CHuffman::Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength) {
+void CHuffman::BeginInput(const uint8_t* source, uint32_t sourceLength) {
     Reset();
-    m_dest = dest;
-    m_capacity = dest ? length : 0;
     m_source = source;
     m_sourceLength = source ? sourceLength : 0;
+    m_root = ReadTree();
+}
 
-    const uint16_t root = ReadTree();
+uint32_t CHuffman::Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength) {
+    BeginInput(source, sourceLength);
+    m_dest = dest;
+    m_capacity = dest ? length : 0;
     if (!m_dest) return 0;
-    if (!IsInternal(root))
-        std::memset(m_dest, LeafByte(root), m_capacity);  // every code is empty
-    else if (m_capacity < kTableThreshold)
-        DecodeByWalk(m_dest, m_capacity, root);
-    else
-        DecodeByTable(m_dest, m_capacity, root);
+    if (!IsInternal(m_root)) {
+        std::memset(m_dest, LeafByte(m_root), m_capacity);  // every code is empty
+    } else if (m_capacity < kTableThreshold) {
+        DecodeByWalk(m_dest, m_capacity, m_root);
+    } else {
+        StartTable(m_root);
+        DecodeByTable(m_dest, m_capacity);
+    }
     m_stored = m_produced = m_capacity;
     return m_stored;
+}
+
+void CHuffman::BeginDecode(const uint8_t* source, uint32_t sourceLength) {
+    BeginInput(source, sourceLength);
+    if (IsInternal(m_root)) StartTable(m_root);
+}
+
+void CHuffman::DecodeMore(uint8_t* dest, uint32_t length) {
+    if (!dest || length == 0) return;
+    if (!m_tableActive)
+        std::memset(dest, LeafByte(m_root), length);
+    else
+        DecodeByTable(dest, length);
+    m_stored += length;
+    m_produced += length;
+}
+
+bool CHuffman::RanPastInput() const {
+    return m_padBits > static_cast<uint32_t>(m_tableActive ? m_bitCount : m_inputBits);
+}
+
+uint64_t CHuffman::DecodeBound(const uint8_t* source, uint32_t sourceLength) {
+    BeginInput(source, sourceLength);
+    if (!IsInternal(m_root)) return UINT64_MAX;
+    if (RanPastInput()) return 0;  // the tree itself is cut short
+    // The shallowest leaf, by a walk of the tree (at most 511 nodes, each at most once).
+    uint16_t stack[NODE_COUNT];
+    uint8_t depths[NODE_COUNT];
+    int top = 0;
+    int shortest = 255;
+    stack[top] = m_root;
+    depths[top++] = 0;
+    while (top > 0) {
+        --top;
+        const uint16_t node = stack[top];
+        const int depth = depths[top];
+        if (!IsInternal(node)) {
+            if (depth < shortest) shortest = depth;
+            continue;
+        }
+        if (depth + 1 >= shortest || top + 2 > NODE_COUNT) continue;
+        stack[top] = m_left[node];
+        depths[top++] = static_cast<uint8_t>(depth + 1);
+        stack[top] = m_right[node];
+        depths[top++] = static_cast<uint8_t>(depth + 1);
+    }
+    const uint64_t treeBits = static_cast<uint64_t>(m_readPosition) * 8 - static_cast<uint64_t>(m_inputBits);
+    return (static_cast<uint64_t>(m_sourceLength) * 8 - treeBits) / static_cast<uint64_t>(shortest);
 }
 
 uint32_t CHuffman::ReadBits(int count) {
@@ -120,7 +179,12 @@ uint32_t CHuffman::ReadBits(int count) {
     for (int i = 0; i < count; i++) {
         if (m_inputBits == 0) {
             // Past the end of the input every byte reads as 0xFF.
-            m_byte = m_readPosition < m_sourceLength ? m_source[m_readPosition++] : 0xFF;
+            if (m_readPosition < m_sourceLength) {
+                m_byte = m_source[m_readPosition++];
+            } else {
+                m_byte = 0xFF;
+                m_padBits += 8;
+            }
             m_inputBits = 8;
         }
         value = (value << 1) | (m_byte >> 7);
@@ -254,7 +318,7 @@ void CHuffman::BuildTable(uint16_t node, uint32_t prefix, int depth) {
     }
 }
 
-void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
+void CHuffman::StartTable(uint16_t root) {
     BuildTable(root, 0, 0);
     // Where the bits after the first code hold a whole second code, the entry gives both.
     const uint32_t mask = (1u << TABLE_BITS) - 1;
@@ -267,14 +331,23 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
         if ((next >> 16 & 0xF) != 0 && bothBits <= TABLE_BITS)
             m_table[prefix] = (entry & 0xF00FF) | ((next & 0xFF) << 8) | (bothBits << 20) | kSecondCode;
     }
+    // The unread bits move to the top of a 64-bit word; the tree reader may have left a part byte.
+    m_bits = static_cast<uint64_t>(m_byte) << 56;
+    m_bitCount = m_inputBits;
+    m_position = m_readPosition;
+    m_tableActive = true;
+}
 
-    // The unread bits sit at the top of a 64-bit word; the tree reader may have left a part byte.
-    uint64_t bits = static_cast<uint64_t>(m_byte) << 56;
-    int count = m_inputBits;
-    uint32_t position = m_readPosition;
+void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length) {
+    uint64_t bits = m_bits;
+    int count = m_bitCount;
+    uint32_t position = m_position;
+    uint32_t padBits = m_padBits;
     const uint8_t* source = m_source;
     const uint32_t sourceLength = m_sourceLength;
     auto refill = [&]() {
+        // Whole words only while eight bytes are left; the last bytes, and the 1 bits after them, one
+        // at a time.
         if (sourceLength - position >= 8) {
             // Bits beyond the count are loaded too; the next refill ORs the same bits over them.
             bits |= LoadBigEndian64(source + position) >> count;
@@ -282,7 +355,11 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
             count |= 56;
         } else {
             while (count <= 56) {
-                const uint8_t byte = position < sourceLength ? source[position++] : 0xFF;
+                uint8_t byte = 0xFF;
+                if (position < sourceLength)
+                    byte = source[position++];
+                else
+                    padBits += 8;
                 bits |= static_cast<uint64_t>(byte) << (56 - count);
                 count += 8;
             }
@@ -316,4 +393,8 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root) {
         }
         dest[i++] = LeafByte(node);
     }
+    m_bits = bits;
+    m_bitCount = count;
+    m_position = position;
+    m_padBits = padBits;
 }

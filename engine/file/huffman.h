@@ -17,6 +17,18 @@ public:
     uint32_t Encode(uint8_t* dest, uint32_t capacity, const uint8_t* source, uint32_t sourceLength);
     uint32_t Decode(uint8_t* dest, uint32_t length, const uint8_t* source, uint32_t sourceLength);
 
+    // Decoding in pieces: BeginDecode reads the code tree, and each DecodeMore produces the next length
+    // bytes, as one Decode of their total length would.
+    void BeginDecode(const uint8_t* source, uint32_t sourceLength);
+    void DecodeMore(uint8_t* dest, uint32_t length);
+    // True when the bytes decoded so far took bits beyond the end of the source (which read as 1 bits):
+    // the stream is shorter than its data.
+    bool RanPastInput() const;
+
+    // The most bytes the stream can hold: its bits after the tree over the shortest code, or UINT64_MAX
+    // when the tree is one leaf (codes without bits).
+    uint64_t DecodeBound(const uint8_t* source, uint32_t sourceLength);
+
 private:
     enum {
         LEAF_COUNT = 256,
@@ -33,8 +45,10 @@ private:
 
     void StoreByte(uint8_t value);
     void WriteCodes();
+    void BeginInput(const uint8_t* source, uint32_t sourceLength);
     void DecodeByWalk(uint8_t* dest, uint32_t length, uint16_t root);
-    void DecodeByTable(uint8_t* dest, uint32_t length, uint16_t root);
+    void StartTable(uint16_t root);
+    void DecodeByTable(uint8_t* dest, uint32_t length);
     void BuildTable(uint16_t node, uint32_t prefix, int depth);
 
     // input
@@ -58,6 +72,15 @@ private:
     uint16_t m_right[NODE_COUNT];
     uint32_t m_frequency[NODE_COUNT];
     uint16_t m_nextNode;
+    uint16_t m_root;
+    // bits read as 1 past the end of the source: the stream ran short once more of them were used than
+    // are still unread
+    uint32_t m_padBits;
+    // table decoding: the unread bits at the top of a 64-bit word, how many, and the next source byte
+    bool m_tableActive;
+    uint64_t m_bits;
+    int m_bitCount;
+    uint32_t m_position;
     // Decoding lookup on the next TABLE_BITS bits: one or two whole codes (their bytes, the bits of the
     // first and of both), or for a longer code the internal node to walk on from.
     uint32_t m_table[1 << TABLE_BITS];

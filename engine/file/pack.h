@@ -4,23 +4,27 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "engine/util/list.h"
 #include "platform/file.h"
 
 class CHuffman;
 class CSlide;
 class CZlib;
 
+// One registered member. The name and the holding path belong to the index: an archive's names stay in
+// its decoded directory and all its members share one path.
 struct PackEntry {
-    char name[64];
-    char path[260];  // holding file: the archive, or the loose file itself (a game path)
+    const char* name;  // at most 63 bytes
+    const char* path;  // holding file: the archive, or the loose file itself (a game path, < 260 bytes)
     uint32_t offset;
     uint32_t size;
     uint32_t packedSize;
-    int32_t mode;  // 0 stored, 1 LZSS, 2 Huffman, 3 zlib
+    int32_t mode;             // 0 stored, 1 LZSS, 2 Huffman, 3 zlib
+    PackEntry* nextInBucket;  // the next entry of the same HashName, in registration order
 };
 
 int HashName(const char* name);  // bucket 0..1023
@@ -28,6 +32,10 @@ int HashName(const char* name);  // bucket 0..1023
 class CPack {
 public:
     enum { BUCKETS = 1024 };
+    // The most bytes a member of one repeated byte value may have: a Huffman stream of a one-leaf tree
+    // holds any length in two bytes, so its size is bounded by what such a member can be (an alpha mask
+    // of the largest picture), not by its packed size.
+    enum : uint32_t { MAX_RUN_MEMBER = 1u << 25 };
 
     CPack();
     virtual ~CPack();
@@ -41,28 +49,46 @@ public:
     int AddFile(const char* path);
     PackEntry* Find(const char* name);
     int GetPath(char* dest, const char* name);
+    // Reads and decodes a member into a buffer of at least its size. 0 when the member cannot be read
+    // or its size is more than its packed bytes can hold in its storage mode.
     int ReadEntry(PackEntry* entry, uint8_t* buffer);
+    // ReadEntry from the entry's holding file, opened by the caller (a tool that reads every member).
+    int ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer);
     int OpenDirect(PackEntry* entry, platform::File& handle);
 
-    CList* GetEntries() { return m_entries; }
+    // Every entry in registration order.
+    const std::vector<PackEntry*>& GetEntries() const { return m_entries; }
 
 private:
-    // Names compared with A-Z equal to a-z, as Find compares them.
-    struct FoldedHash {
-        size_t operator()(std::string_view name) const;
+    // One archive's decoded directory (records of 76 bytes, names terminated in place) and its entries.
+    struct Archive {
+        std::string path;
+        std::unique_ptr<uint8_t[]> records;
+        std::unique_ptr<PackEntry[]> entries;
     };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
+    struct LooseFile {
+        std::string name;
+        std::string path;
+        PackEntry entry;
     };
 
+    bool DecodeDirectory(Archive& archive, const uint8_t* packed, uint32_t packedLength, uint32_t count,
+                         int32_t mode, uint64_t fileSize);
+    void GrowTable(size_t more);
     void Register(PackEntry* entry);
 
-    CList* m_entries = nullptr;
-    CList* m_buckets = nullptr;  // BUCKETS lists
-    CSlide* m_slide = nullptr;
-    CHuffman* m_huffman = nullptr;
-    CZlib* m_zlib = nullptr;
+    bool m_ready = false;
+    std::vector<PackEntry*> m_entries;
+    PackEntry* m_bucketFirst[BUCKETS] = {};
+    PackEntry* m_bucketLast[BUCKETS] = {};
     // The first entry registered under each name (the one every bucket walk would find), so that a
-    // lookup costs one hash probe however the names crowd the buckets; keyed by the entries' own names.
-    std::unordered_map<std::string_view, PackEntry*, FoldedHash, FoldedEqual> m_first;
+    // lookup costs one probe however the names crowd the buckets: open addressing, a power of two in
+    // size, at most half full.
+    std::vector<PackEntry*> m_first;
+    size_t m_firstCount = 0;
+    std::deque<Archive> m_archives;
+    std::deque<LooseFile> m_looseFiles;
+    std::unique_ptr<CSlide> m_slide;
+    std::unique_ptr<CHuffman> m_huffman;
+    std::unique_ptr<CZlib> m_zlib;
 };

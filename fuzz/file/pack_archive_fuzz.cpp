@@ -5,16 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/file/file.h"
 #include "engine/file/pack.h"
 
 namespace {
-
-// Members may claim up to 4 GiB; decoding them is the decoders' own fuzzing, not the index's.
-const uint32_t kLargestMember = 1 << 24;
 
 const std::string& ArchivePath() {
     static const std::string path = [] {
@@ -36,15 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CPack pack;
     if (pack.AddArchive(path.c_str())) {
-        std::vector<PackEntry*> entries;
-        CList* list = pack.GetEntries();
-        for (void* p = list->GetFirst(); p; p = list->GetNext())
-            entries.push_back(static_cast<PackEntry*>(p));
-        std::vector<uint8_t> buffer;
-        for (PackEntry* entry : entries) {
-            if (entry->size > kLargestMember) continue;
-            buffer.assign(entry->size + 1u, 0);
-            pack.ReadEntry(entry, buffer.data());
+        // Every member, whatever it claims: the index bounds each size by what its packed bytes can hold.
+        for (PackEntry* entry : pack.GetEntries()) {
+            if (entry->mode < 0 || entry->mode > 3) continue;  // registered, never read
+            std::unique_ptr<uint8_t[]> buffer(new uint8_t[entry->size + 1ull]);
+            pack.ReadEntry(entry, buffer.get());
             if (pack.Find(entry->name) != entry) continue;  // a later duplicate: the stream opens the first
             CFile stream;
             if (stream.OpenPack(&pack, entry->name)) {

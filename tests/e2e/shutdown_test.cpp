@@ -72,7 +72,7 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     // The shutdown ran whole and in order, after the frame loop.
     std::vector<long> at = Positions(
         log, {"frame loop", "shutdown: window position", "shutdown: configuration", "shutdown: read marks",
-              "shutdown: main window", "shutdown: script", "shutdown: archives", "shutdown: game data"});
+              "shutdown: script", "shutdown: main window", "shutdown: archives", "shutdown: game data"});
     for (size_t i = 0; i < at.size(); ++i) {
         EXPECT_GE(at[i], 0) << i << "\n" << log;
         if (i > 0) {

@@ -1,8 +1,13 @@
 #include "tools/pac/pac_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "engine/file/huffman.h"
 #include "engine/file/pack.h"
@@ -67,14 +72,41 @@ bool IsPlainName(const char* name) {
     return true;
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) return false;
+bool IsPlainHostName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// A-Z as a-z, the way the game compares member names.
+std::string FoldName(const char* name) {
+    std::string out(name);
+    for (char& c : out)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+}
+
+// A plain write: never through a symbolic link that stands where the file goes.
+bool WritePlainFile(const std::string& path, const uint8_t* data, size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
     }
-    return true;
+    return close(fd) == 0 && ok;
+}
+
+bool SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = syncfs(fd) == 0;
+    return close(fd) == 0 && ok;
 }
 
 bool LoadArchive(CPack& pack, const std::string& archive, std::string* error) {
@@ -106,7 +138,10 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
     if (options.fault == FAULT_BAD_MAGIC) out[2] = 'K';
     if (options.fault == FAULT_ODD_FOURTH_BYTE) out[3] = 0xEE;
     uint32_t count = static_cast<uint32_t>(members.size());
-    AppendLe32(out, options.fault == FAULT_COUNT_TOO_LARGE ? 0xFFFFFFFFu : count);
+    uint32_t countField = count;
+    if (options.fault == FAULT_COUNT_TOO_LARGE) countField = 0xFFFFFFFFu;
+    if (options.fault == FAULT_COUNT_ONE_MORE) countField = count + 1;
+    AppendLe32(out, countField);
     AppendLe32(out, static_cast<uint32_t>(options.mode));
 
     std::vector<uint8_t> records(members.size() * kRecordSize, 0);
@@ -129,6 +164,7 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
         }
         uint32_t packedSize = static_cast<uint32_t>(packed.size());
         uint32_t size = options.mode == MODE_STORED ? packedSize : static_cast<uint32_t>(member.data.size());
+        if (i == 0 && options.fault == FAULT_OVERSIZED_MEMBER) size = 0xFFFFFF;
         uint32_t offset = static_cast<uint32_t>(out.size());
         std::vector<uint8_t> fields(12);
         PutLe32(fields, 0, offset);
@@ -206,39 +242,66 @@ bool ListArchive(const std::string& archive, std::vector<std::string>& lines, st
     lines.clear();
     CPack pack;
     if (!LoadArchive(pack, archive, error)) return false;
-    CList* entries = pack.GetEntries();
-    for (void* p = entries->GetFirst(); p; p = entries->GetNext()) {
-        const PackEntry* entry = static_cast<const PackEntry*>(p);
+    for (const PackEntry* entry : pack.GetEntries()) {
         lines.push_back(platform::ToUtf8(entry->name) + " " + std::to_string(entry->offset) + " " +
                         std::to_string(entry->size) + " " + std::to_string(entry->packedSize));
     }
     return true;
 }
 
-bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error) {
+bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error,
+                    std::vector<std::string>* notices) {
     CPack pack;
     if (!LoadArchive(pack, archive, error)) return false;
     if (!platform::MakeFolder(folder)) return Fail(error, "cannot make folder " + folder);
-    std::vector<std::string> written;
-    std::vector<PackEntry*> entries;
-    CList* list = pack.GetEntries();
-    for (void* p = list->GetFirst(); p; p = list->GetNext())
-        entries.push_back(static_cast<PackEntry*>(p));
-    for (PackEntry* entry : entries) {
-        if (!IsPlainName(entry->name))
-            return Fail(error, "member name is not a file name: " + platform::ToUtf8(entry->name));
-        bool duplicate = false;
-        for (const std::string& name : written)
-            duplicate = duplicate || EqualIgnoringCase(name, entry->name);
-        if (duplicate) continue;
-        std::string name = platform::ToUtf8(entry->name);
-        std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[entry->size ? entry->size : 1]);
-        if (!data) return Fail(error, "member too large: " + name);
-        if (!pack.ReadEntry(entry, data.get())) return Fail(error, "cannot read member " + name);
-        if (!platform::WriteFileDurably(folder + "/" + name, data.get(), entry->size))
-            return Fail(error, "cannot write " + folder + "/" + name);
-        written.push_back(entry->name);
+
+    // Every name is checked, and its host name settled, before anything is written.
+    struct Planned {
+        PackEntry* entry;
+        std::string hostName;
+    };
+    std::vector<Planned> planned;
+    std::unordered_set<std::string> gameNames;  // folded as the game compares them
+    std::unordered_set<std::string> hostNames;
+    for (PackEntry* entry : pack.GetEntries()) {
+        std::string hostName;
+        std::string back;
+        // The host name must convert exactly and come back to the same member name, so that the folder
+        // serves the game the very names the archive did.
+        if (!platform::ToUtf8Exact(entry->name, hostName) || !platform::FromUtf8Exact(hostName, back) ||
+            back != entry->name)
+            return Fail(error, "member name does not convert exactly: " + platform::ToUtf8(entry->name));
+        if (!IsPlainName(entry->name) || !IsPlainHostName(hostName))
+            return Fail(error, "member name is not a file name: " + hostName);
+        if (!gameNames.insert(FoldName(entry->name)).second) {
+            if (notices)
+                notices->push_back("skipped a second member named " + hostName +
+                                   " (the game reads the first)");
+            continue;
+        }
+        if (!hostNames.insert(hostName).second)
+            return Fail(error, "two members would be written as " + hostName);
+        planned.push_back({entry, hostName});
     }
+
+    // Every member is in the one archive: it is opened once.
+    platform::File source;
+    if (!source.OpenRead(archive)) return Fail(error, "cannot open " + archive);
+    std::vector<uint8_t> data;
+    for (const Planned& p : planned) {
+        PackEntry* entry = p.entry;
+        const std::string target = folder + "/" + p.hostName;
+        try {
+            data.resize(entry->size ? entry->size : 1);
+        } catch (const std::bad_alloc&) {
+            return Fail(error, "member too large: " + p.hostName);
+        }
+        if (!pack.ReadEntryFrom(source, entry, data.data()))
+            return Fail(error, "cannot read member " + p.hostName);
+        if (!WritePlainFile(target, data.data(), entry->size)) return Fail(error, "cannot write " + target);
+    }
+    // One flush of the whole folder at the end instead of one per file: extracting is not a save.
+    if (!SyncFolder(folder)) return Fail(error, "cannot flush " + folder);
     return true;
 }
 

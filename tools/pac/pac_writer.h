@@ -29,6 +29,8 @@ enum Fault {
     FAULT_NAME_WITHOUT_NUL,  // the first member's name fills all 64 bytes ('_' after the name)
     FAULT_TRUNCATED_MEMBER,  // the first member's packed data holds only its first half
     FAULT_CORRUPT_MEMBER,    // every byte of the first member's packed data after the second complemented
+    FAULT_OVERSIZED_MEMBER,  // the first member's size says 0xFFFFFF, whatever its packed data holds
+    FAULT_COUNT_ONE_MORE,    // a member count one more than the directory's records
 };
 
 struct Options {
@@ -52,9 +54,12 @@ bool CreateFromFiles(const std::string& archive, const std::vector<std::string>&
                      std::string* error);
 // One line per member in directory order: name (UTF-8), offset, size, packed size.
 bool ListArchive(const std::string& archive, std::vector<std::string>& lines, std::string* error);
-// Every member, decoded, into the folder (made when missing) under its name (UTF-8). A name that is not
-// a plain file name (empty, "." or "..", or with a separator) fails; of two members with one name
-// (without regard to case) the first is written, as the game would find it.
-bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error);
+// Every member, decoded, into the folder (made when missing) under its name (UTF-8), with one flush of
+// the folder at the end. Fails before writing anything when a name does not convert to UTF-8 and back
+// exactly, is not a plain file name (empty, "." or "..", or with a separator), or two names would be
+// written as one host file. Of two members with one name (without regard to case) the first is written,
+// as the game would find it, and a notice says that the second was skipped.
+bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error,
+                    std::vector<std::string>* notices = nullptr);
 
 }  // namespace pac

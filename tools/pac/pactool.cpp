@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
     }
     if (command == "extract") {
         if (argc != 4) return Usage();
-        if (!pac::ExtractArchive(argv[2], argv[3], &error)) return Error(error);
+        std::vector<std::string> notices;
+        bool ok = pac::ExtractArchive(argv[2], argv[3], &error, &notices);
+        for (const std::string& notice : notices)
+            std::fprintf(stderr, "pactool: %s\n", notice.c_str());
+        if (!ok) return Error(error);
         return 0;
     }
     return Usage();

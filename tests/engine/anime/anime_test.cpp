@@ -330,6 +330,9 @@ TEST(Rotation, TablesAndPoints) {
     EXPECT_EQ(g_sinTable[8192], 46340);
     EXPECT_EQ(g_polarWidth, 640);
     EXPECT_EQ(g_polarHeight, 480);
+    // The polar tables come when first asked for.
+    EXPECT_EQ(g_polarRadius, nullptr);
+    ASSERT_EQ(EnsurePolarTables(), 1);
     // The centre pixel, one to its left, one above it.
     EXPECT_EQ(g_polarRadius[240 * 640 + 320], 0);
     EXPECT_EQ(g_polarRadius[240 * 640 + 317], 3 << 16);

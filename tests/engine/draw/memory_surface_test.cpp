@@ -52,6 +52,7 @@ TEST(MemorySurface, CreateGivesClearedPixelsAndFullClip) {
     EXPECT_EQ(0, s.Create(0, 5, SK_TEXTURE));
     EXPECT_EQ(0, s.Create(5, -1, SK_TEXTURE));
     EXPECT_EQ(0, s.Create(CSurface::MAX_SIDE + 1, 1, SK_TEXTURE));
+    EXPECT_EQ(0, s.Create(CSurface::MAX_SIDE, CSurface::MAX_PIXELS / CSurface::MAX_SIDE + 1, SK_TEXTURE));
     EXPECT_EQ(nullptr, s.GetPixels());
 }
 

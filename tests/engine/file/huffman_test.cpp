@@ -257,4 +257,87 @@ TEST(CHuffman, FastDecoderMatchesTheBitWalk) {
     }
 }
 
+// The stream at the very end of its own allocation: a refill that read one byte too many would be
+// seen by the address sanitizer, at every length and every truncation.
+TEST(CHuffman, ReadsNothingPastTheStream) {
+    const std::vector<uint8_t> data = coder_samples::Text(3000, 9);
+    const std::vector<uint8_t> whole = Encode(data);
+    for (size_t cut = 0; cut <= whole.size(); cut += cut < 64 ? 1 : 37) {
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[cut ? cut : 1]);
+        std::copy(whole.begin(), whole.begin() + cut, exact.get());
+        const std::vector<uint8_t> stream(whole.begin(), whole.begin() + cut);
+        for (uint32_t length : {1u, 63u, 64u, 65u, 3000u, 3100u}) {
+            auto coder = std::make_unique<CHuffman>();
+            std::vector<uint8_t> out(length);
+            coder->Decode(out.data(), length, exact.get(), static_cast<uint32_t>(cut));
+            ASSERT_EQ(out, ReferenceDecode(stream, length)) << "cut " << cut << " length " << length;
+        }
+    }
+}
+
+// Decoding in pieces gives the bytes of one decode, and says when the stream has run out.
+TEST(CHuffman, DecodesInPiecesAndSeesTheEndOfTheStream) {
+    const std::vector<uint8_t> data = coder_samples::Text(10000, 4);
+    const std::vector<uint8_t> stream = Encode(data);
+    auto coder = std::make_unique<CHuffman>();
+    for (uint32_t piece : {1u, 7u, 76u, 4096u}) {
+        coder->BeginDecode(stream.data(), static_cast<uint32_t>(stream.size()));
+        std::vector<uint8_t> out(data.size());
+        for (uint32_t at = 0; at < out.size(); at += piece) {
+            coder->DecodeMore(out.data() + at,
+                              std::min<uint32_t>(piece, static_cast<uint32_t>(out.size()) - at));
+            ASSERT_FALSE(coder->RanPastInput()) << piece << " at " << at;
+        }
+        EXPECT_EQ(out, data) << piece;
+        // The closing zero bits decode too; a byte more than the stream's bits runs past it.
+        std::vector<uint8_t> more(64);
+        bool ran = false;
+        for (size_t i = 0; i < more.size() && !ran; i++) {
+            coder->DecodeMore(&more[i], 1);
+            ran = coder->RanPastInput();
+        }
+        EXPECT_TRUE(ran) << piece;
+    }
+    // The bit walk of a short one-shot decode sees it too.
+    const std::vector<uint8_t> abc = Bytes({0x98, 0xA6, 0x13, 0x1C, 0xC0});
+    uint8_t out[12];
+    coder->Decode(out, 3, abc.data(), 5);
+    EXPECT_FALSE(coder->RanPastInput());
+    coder->Decode(out, 12, abc.data(), 5);
+    EXPECT_TRUE(coder->RanPastInput());
+    // A one-leaf tree never needs a bit.
+    const std::vector<uint8_t> run = Bytes({0x30, 0x80});
+    coder->BeginDecode(run.data(), 2);
+    std::vector<uint8_t> many(1000);
+    coder->DecodeMore(many.data(), 1000);
+    EXPECT_FALSE(coder->RanPastInput());
+    EXPECT_EQ(many, std::vector<uint8_t>(1000, 'a'));
+}
+
+TEST(CHuffman, BoundIsTheBitsAfterTheTreeOverTheShortestCode) {
+    struct Case {
+        std::vector<uint8_t> stream;
+        uint64_t bound;
+    };
+    const Case cases[] = {
+        // "abc": a tree of 29 bits in 40, 'b' coded in one bit.
+        {Bytes({0x98, 0xA6, 0x13, 0x1C, 0xC0}), 11},
+        // "aab": a tree of 19 bits in 24.
+        {Bytes({0x98, 0x8C, 0x38}), 5},
+        // One leaf: any length.
+        {Bytes({0x30, 0x80}), UINT64_MAX},
+        // A tree cut short holds nothing.
+        {Bytes({0x98}), 0},
+    };
+    auto coder = std::make_unique<CHuffman>();
+    for (const Case& c : cases)
+        EXPECT_EQ(coder->DecodeBound(c.stream.data(), static_cast<uint32_t>(c.stream.size())), c.bound);
+    // The deepest tree: its shortest code is one bit.
+    BitWriter w = DeepTree(false);
+    w.Put(7, 0);
+    const uint64_t treeBits = 255 + 256 * 9;
+    EXPECT_EQ(coder->DecodeBound(w.bytes().data(), static_cast<uint32_t>(w.bytes().size())),
+              w.bytes().size() * 8 - treeBits);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/file/pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
+#include "engine/file/huffman.h"
 #include "platform/codepage.h"
 #include "tests/support/test_support.h"
 #include "tools/pac/pac_writer.h"
@@ -74,7 +77,7 @@ TEST(CPack, ReadsEveryModeByteExact) {
         std::string path = Write(dir, "m" + std::to_string(mode) + ".pac", members, mode);
         CPack pack;
         ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
-        ASSERT_EQ(pack.GetEntries()->GetCount(), 4);
+        ASSERT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
         for (const pac::Member& member : members) {
             SCOPED_TRACE(member.name);
             PackEntry* entry = pack.Find(member.name.c_str());
@@ -168,13 +171,21 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
         {pac::FAULT_COUNT_TOO_LARGE, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 2, 0},
+        // A size beyond what the packed bytes can hold in the mode: stored 0xFFFFFF from 5 bytes, LZSS
+        // more than 144 bytes a 17, zlib more than 1,032 a byte.
+        {pac::FAULT_OVERSIZED_MEMBER, 0, 0},
+        {pac::FAULT_OVERSIZED_MEMBER, 1, 0},
+        {pac::FAULT_OVERSIZED_MEMBER, 3, 0},
+        // Records that need more bits than the directory holds.
+        {pac::FAULT_COUNT_ONE_MORE, 0, 0},
+        {pac::FAULT_COUNT_ONE_MORE, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault " << c.fault << " mode " << c.mode);
         std::string path = Write(dir, "bad.pac", members, c.mode, c.fault);
         CPack pack;
         EXPECT_EQ(pack.AddArchive(path.c_str()), c.accepted);
-        EXPECT_EQ(pack.GetEntries()->GetCount(), c.accepted ? 2 : 0);
+        EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), c.accepted ? 2 : 0);
     }
     CPack pack;
     EXPECT_EQ(pack.AddArchive(dir.file("missing.pac").c_str()), 0);
@@ -190,7 +201,116 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
     }
     std::string none = Write(dir, "none.pac", {});
     EXPECT_EQ(pack.AddArchive(none.c_str()), 1);
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 4);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
+}
+
+// Members at the most their coders can expand are read; one byte more than a Huffman stream's own tree
+// can hold is refused when it is read.
+TEST(CPack, MemberSizesAreBoundedByTheirCoders) {
+    TempDir dir;
+    std::vector<uint8_t> pairs(300000);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = "ab"[i % 2];
+    std::vector<pac::Member> members = {{"zeros", std::vector<uint8_t>(2000000, 0)}, {"pairs", pairs}};
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        std::string path = Write(dir, "full" + std::to_string(mode) + ".pac", members, mode);
+        CPack pack;
+        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        for (const pac::Member& member : members)
+            EXPECT_EQ(ReadMember(pack, member.name.c_str()), member.data) << member.name;
+    }
+    // LZSS of zeros is all 18-byte references: as close to the bound as data gets.
+    CPack lzss;
+    ASSERT_EQ(lzss.AddArchive(dir.file("full1.pac").c_str()), 1);
+    EXPECT_GT(lzss.Find("zeros")->size * 17, lzss.Find("zeros")->packedSize * 143ull);
+
+    // Huffman: the stream's bits after its tree, over its shortest code, and not one byte more.
+    const std::vector<uint8_t> alpha = pac::EncodeMember(pac::MODE_HUFFMAN, Bytes("alpha"));
+    const uint64_t bound = CHuffman().DecodeBound(alpha.data(), static_cast<uint32_t>(alpha.size()));
+    ASSERT_GE(bound, 5u);
+    ASSERT_LT(bound, 100u);
+    std::string path = Write(dir, "huge2.pac", {{"a.txt", Bytes("alpha")}}, 2, pac::FAULT_OVERSIZED_MEMBER);
+    CPack pack;
+    ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+    PackEntry* entry = pack.Find("a.txt");
+    ASSERT_EQ(entry->size, 0xFFFFFFu);
+    std::vector<uint8_t> out(entry->size);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 0);
+    CFile stream;
+    EXPECT_EQ(stream.OpenPack(&pack, "a.txt"), 0);
+    entry->size = static_cast<uint32_t>(bound);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 1);
+    entry->size = static_cast<uint32_t>(bound + 1);
+    EXPECT_EQ(pack.ReadEntry(entry, out.data()), 0);
+
+    // One repeated byte codes without bits: any length up to MAX_RUN_MEMBER.
+    path = Write(dir, "run2.pac", {{"run", Bytes("zzz")}}, 2);
+    CPack runs;
+    ASSERT_EQ(runs.AddArchive(path.c_str()), 1);
+    entry = runs.Find("run");
+    entry->size = 100000;
+    out.assign(entry->size, 0);
+    ASSERT_EQ(runs.ReadEntry(entry, out.data()), 1);
+    EXPECT_EQ(out, std::vector<uint8_t>(100000, 'z'));
+    entry->size = CPack::MAX_RUN_MEMBER + 1;
+    EXPECT_EQ(runs.ReadEntry(entry, out.data()), 0);
+}
+
+// Kilobytes of memory that AddArchive touches at most on the file (in a child process, so that no other
+// test's peak counts), and its result; -1 when the child fails.
+long AddArchivePeakKb(const std::string& path, int* result) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        rusage before = {}, after = {};
+        getrusage(RUSAGE_SELF, &before);
+        long answer[2];
+        {
+            CPack pack;
+            answer[1] = pack.AddArchive(path.c_str());
+            getrusage(RUSAGE_SELF, &after);
+        }
+        answer[0] = after.ru_maxrss - before.ru_maxrss;
+        _exit(write(channel[1], answer, sizeof answer) == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
+    }
+    close(channel[1]);
+    long answer[2] = {-1, 0};
+    ssize_t got = read(channel[0], answer, sizeof answer);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof answer) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    *result = static_cast<int>(answer[1]);
+    return answer[0];
+}
+
+// A directory is checked as it is decoded: one whose second record is garbage costs about its own
+// bytes, not the eight times as many that its member count asks for.
+TEST(CPack, DamagedDirectoryIsRefusedAsItIsDecoded) {
+    TempDir dir;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(pac::BuildArchive({{"a", Bytes("x")}}, pac::Options(), bytes, nullptr));
+    const uint32_t length = bytes[bytes.size() - 4] | (bytes[bytes.size() - 3] << 8);
+    // The directory's stream goes on into 4 MB of noise, and the count claims all it could hold.
+    bytes.resize(bytes.size() - 4);
+    std::vector<uint8_t> noise = Sample(4 << 20, 9);
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    const uint64_t directory = length + noise.size();
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(directory >> (8 * i)));
+    const uint32_t count = static_cast<uint32_t>(directory * 8 / 76);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<uint8_t>(count >> (8 * i));
+    ASSERT_TRUE(WriteFile(dir.file("noise.pac"), std::string(bytes.begin(), bytes.end())));
+    int result = -1;
+    const long peak = AddArchivePeakKb(dir.file("noise.pac"), &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(peak, 0);
+    EXPECT_LT(peak, 24 * 1024) << "kilobytes touched for a refused directory";
 }
 
 TEST(CPack, NameWithoutTerminatorIsCutAt63Bytes) {
@@ -261,6 +381,8 @@ TEST(CPack, DamagedMembers) {
         EXPECT_EQ(pack.ReadEntry(pack.Find("data.bin"), out.data()), 0);
         platform::File handle;
         EXPECT_EQ(pack.OpenDirect(pack.Find("data.bin"), handle), 0);
+        CFile stream;  // nothing is allocated for a member that cannot be read
+        EXPECT_EQ(stream.OpenPack(&pack, "data.bin"), 0);
     }
 }
 
@@ -285,7 +407,7 @@ TEST(CPack, LooseFilesAndFolders) {
     EXPECT_EQ(ReadMember(pack, "op.mpg"), Bytes("from a"));
     EXPECT_EQ(ReadMember(pack, "ed.mpg"), Bytes("ending"));
     EXPECT_EQ(ReadMember(pack, "\x95\x5C.BMP"), Bytes("sjis"));
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 4);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
 
     char out[260];
     ASSERT_EQ(pack.GetPath(out, "OP.mpg"), 1);
@@ -299,7 +421,7 @@ TEST(CPack, LooseFilesAndFolders) {
     EXPECT_EQ(pack.AddFile(dir.file("none.bin").c_str()), 0);
     EXPECT_EQ(pack.AddFile(dir.file("Movie").c_str()), 0);  // a folder is no file
     EXPECT_EQ(pack.AddFile((dir.path() + "\\MOVIE\\ED.MPG").c_str()), 1);
-    EXPECT_EQ(pack.GetEntries()->GetCount(), 5);
+    EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 5);
 }
 
 }  // namespace

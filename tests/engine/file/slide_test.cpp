@@ -35,6 +35,7 @@ TEST(CSlide, DecodesTheKnownStreams) {
         const char* what;
         std::vector<uint8_t> stream;
         std::vector<uint8_t> decoded;
+        uint32_t capacity = 32;
     };
     const Case cases[] = {
         {"eight literals", Bytes({0xFF, 1, 2, 3, 4, 5, 6, 7, 8}), Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
@@ -45,11 +46,12 @@ TEST(CSlide, DecodesTheKnownStreams) {
         {"a second flag byte with nothing after it", Bytes({0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0x00}),
          Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
         {"nothing at all", {}, {}},
+        {"a run that crosses the capacity", Bytes({0x01, 'A', 0xEE, 0xF2}), Bytes({'A', 'A', 'A'}), 3},
     };
     for (const Case& c : cases) {
-        // Room to spare: the decoded bytes, then zeros where the stream ran out.
+        // The decoded bytes, then zeros where the stream ran out; never a byte past the capacity.
         uint32_t stored = 0;
-        EXPECT_EQ(Decode(c.stream, 32, &stored), Padded(c.decoded, 32)) << c.what;
+        EXPECT_EQ(Decode(c.stream, c.capacity, &stored), Padded(c.decoded, c.capacity)) << c.what;
         EXPECT_EQ(stored, c.decoded.size()) << c.what;
     }
 }

@@ -127,9 +127,49 @@ TEST_F(PacToolTest, ExtractWritesOnlyPlainNamesOnce) {
     }
     ASSERT_TRUE(pac::WriteArchive(dir_.file("dup.pac"), {{"Same.txt", {'1'}}, {"same.TXT", {'2'}}},
                                   pac::Options(), &error));
-    ASSERT_TRUE(pac::ExtractArchive(dir_.file("dup.pac"), dir_.file("dup"), &error)) << error;
+    std::vector<std::string> notices;
+    ASSERT_TRUE(pac::ExtractArchive(dir_.file("dup.pac"), dir_.file("dup"), &error, &notices)) << error;
     EXPECT_EQ(ReadFile(dir_.file("dup/Same.txt")), "1");
     EXPECT_FALSE(platform::FileExists(dir_.file("dup/same.TXT")));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("same.TXT"), std::string::npos) << notices[0];
+}
+
+// Names are checked as they reach the host: one that does not convert to UTF-8 and back exactly is
+// refused before anything is written (an invalid pair would turn into U+FFFD and a separator), and so
+// is an archive whose member claims more than its packed bytes can hold.
+TEST_F(PacToolTest, ExtractRefusesNamesThatDoNotConvertExactly) {
+    struct Case {
+        const char* name;
+        const char* expected;  // in the message
+    };
+    const Case cases[] = {
+        {"x\x81/y", "convert"},
+        {"a\x81", "convert"},
+        {"\x82\x01.txt", "convert"},
+        {"sub/\x82\xA0", "not a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(pac::WriteArchive(dir_.file("odd.pac"), {{"first.txt", {'1'}}, {c.name, {'x'}}},
+                                      pac::Options(), &error));
+        EXPECT_FALSE(pac::ExtractArchive(dir_.file("odd.pac"), dir_.file("odd"), &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        std::vector<platform::FolderEntry> entries;
+        ASSERT_TRUE(platform::ListFolder(dir_.file("odd"), entries));
+        EXPECT_TRUE(entries.empty());
+        EXPECT_FALSE(platform::FileExists(dir_.file("y")));
+    }
+    // A 4-byte LZSS member that says it is 16 MiB long.
+    std::string error;
+    std::vector<pac::Member> members = {{"big.bin", {'x', 'y', 'z'}}};
+    ASSERT_TRUE(pac::WriteArchive(dir_.file("big.pac"), members,
+                                  pac::Options{pac::MODE_LZSS, pac::FAULT_OVERSIZED_MEMBER}, &error));
+    ToolRun run = Pactool(dir_, "extract " + dir_.file("big.pac") + " " + dir_.file("big"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+    EXPECT_FALSE(platform::FileExists(dir_.file("big/big.bin")));
 }
 
 TEST_F(PacToolTest, CommandCreatesListsAndExtracts) {

@@ -1,5 +1,9 @@
 #include "tests/engine/draw/bitmap/bitmap_test_support.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -17,6 +21,36 @@ int ReadBytes(CBitmap& bitmap, const std::string& bytes) {
     else
         file.OpenMemory(bytes.data(), bytes.size());
     return bitmap.ReadImage(&file);
+}
+
+long ReadBytesPeakKb(const std::string& bytes, int* result) {
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        rusage before = {}, after = {};
+        getrusage(RUSAGE_SELF, &before);
+        long answer[2];
+        {
+            CBitmap bitmap;
+            answer[1] = ReadBytes(bitmap, bytes);
+            getrusage(RUSAGE_SELF, &after);
+        }
+        answer[0] = after.ru_maxrss - before.ru_maxrss;
+        ssize_t written = write(channel[1], answer, sizeof answer);
+        _exit(written == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
+    }
+    close(channel[1]);
+    long answer[2] = {-1, 0};
+    ssize_t got = read(channel[0], answer, sizeof answer);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof answer) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    if (result) *result = static_cast<int>(answer[1]);
+    return answer[0];
 }
 
 uint32_t Pixel(const CBitmap& bitmap, int x, int y) {

@@ -13,6 +13,10 @@ namespace bitmaptest {
 // ReadImage over a memory stream of the bytes.
 int ReadBytes(CBitmap& bitmap, const std::string& bytes);
 
+// How many kilobytes of memory ReadBytes touches at most on the bytes (its peak resident growth, in a
+// child process so that no other test's peak is counted), and its result; -1 when the child fails.
+long ReadBytesPeakKb(const std::string& bytes, int* result = nullptr);
+
 // The pixel at column x of row y counted from the top, as 0xAARRGGBB; palette depths are looked up,
 // depths without alpha give alpha 0xFF.
 uint32_t Pixel(const CBitmap& bitmap, int x, int y);

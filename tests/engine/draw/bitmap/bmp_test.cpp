@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/draw/bitmap.h"
+#include "engine/draw/memory_surface.h"
 #include "tests/engine/draw/bitmap/bitmap_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -182,6 +184,8 @@ TEST(BmpReader, BadHeadersAndShortDataAreRefused) {
         {"height 16,385", make([](BmpSpec& s) { s.width = 1, s.height = 16385; })},
         {"height -16,385", make([](BmpSpec& s) { s.width = 1, s.height = -16385; })},
         {"most negative height", make([](BmpSpec& s) { s.height = INT32_MIN, s.bitsWritten = 0; })},
+        {"more than 32 million pixels",
+         make([](BmpSpec& s) { s.width = 8192, s.height = 4097, s.bitCount = 1; })},
         {"huge sizes, tiny file",
          make([](BmpSpec& s) { s.width = 16384, s.height = 16384, s.bitCount = 32, s.bitsWritten = 64; })},
         {"7 bits", make([](BmpSpec& s) { s.bitCount = 7; })},
@@ -208,6 +212,29 @@ TEST(BmpReader, BadHeadersAndShortDataAreRefused) {
     CBitmap bitmap;
     EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 16384, s.height = 1; })), 1);
     EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 1, s.height = -16384, s.bitCount = 8; })), 1);
+    EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 8192, s.height = 4096, s.bitCount = 1; })),
+              1);
+}
+
+// 32 million pixels in all, whatever each side: for a created bitmap and for a surface made from one.
+TEST(BmpWriter, PicturesHoldAtMost32MillionPixels) {
+    CBitmap bitmap;
+    EXPECT_EQ(bitmap.Create(8192, 4097, 1), 0);
+    EXPECT_EQ(bitmap.Create(16384, 16384, 24), 0);
+    EXPECT_EQ(bitmap.GetBits(), nullptr);
+    ASSERT_EQ(bitmap.Create(4097, 8192, 1), 0);
+    ASSERT_EQ(bitmap.Create(4096, 8192, 1), 1);
+    CMemorySurface surface;
+    EXPECT_EQ(surface.CreateFromDib(bitmap.GetInfo(), bitmap.GetBits(), bitmap.GetImageSize(), SK_TEXTURE),
+              1);
+    EXPECT_EQ(surface.GetWidth(), 4096);
+    surface.Release();
+    DibInfo info = *bitmap.GetInfo();
+    info.header.width = 4097;  // one column more, with bits to back it
+    std::vector<uint8_t> bits(static_cast<size_t>(CBitmap::RowStride(4097, 1)) * 8192);
+    EXPECT_EQ(surface.CreateFromDib(&info, bits.data(), static_cast<uint32_t>(bits.size()), SK_TEXTURE), 0);
+    EXPECT_EQ(surface.Create(8192, 4097, SK_TEXTURE), 0);
+    EXPECT_EQ(surface.GetPixels(), nullptr);
 }
 
 TEST(BmpWriter, CreatedBitmapIsBlackAndSizedAsTheClassicFormula) {

@@ -288,6 +288,26 @@ TEST(JpegReader, DamagedOrOversizedPicturesAreRefused) {
     }
 }
 
+// A header that claims far more pixels than its coded data could carry costs nothing before it is
+// refused, however much comment or application data pads the file.
+TEST(JpegReader, PaddingDoesNotPayForPixels) {
+    const std::string good = EncodeJpeg(40, 30, 3, JCS_RGB, false, Gradient(40, 30, 3));
+    std::string comment = "\xFF\xFE\xFF\xFF" + std::string(65533, 'c');
+    std::string padded = good.substr(0, 2) + comment + good.substr(2);
+    size_t sizeAt = FrameSizeAt(padded);
+    ASSERT_NE(sizeAt, 0u);
+    CBitmap bitmap;
+    ASSERT_EQ(ReadBytes(bitmap, padded), 1);  // the comment itself is harmless
+    const int width = 5000, height = 5000;    // 25 million pixels: within the area a picture may have
+    padded[sizeAt] = static_cast<char>(height >> 8), padded[sizeAt + 1] = static_cast<char>(height);
+    padded[sizeAt + 2] = static_cast<char>(width >> 8), padded[sizeAt + 3] = static_cast<char>(width);
+    int result = -1;
+    const long peak = bitmaptest::ReadBytesPeakKb(padded, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(peak, 0);
+    EXPECT_LT(peak, 16 * 1024) << "kilobytes touched for a refused picture";
+}
+
 TEST(GifReader, FirstImageLandsOnABlackCanvas) {
     struct Case {
         const char* what;
@@ -305,6 +325,7 @@ TEST(GifReader, FirstImageLandsOnABlackCanvas) {
         {"offset frame, local colours, transparency", 16, 12, local},
         {"interlaced", 9, 19, interlaced},
         {"frame reaching past the canvas", 16, 12, clipped},
+        {"a small frame on a canvas of a million pixels", 1000, 1000, Frame(500, 400, 30, 20, 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,6 +360,9 @@ TEST(GifReader, DamagedPicturesAreRefused) {
         {"canvas 0 x 10", zeroCanvas},
         {"canvas 16,385 wide", wideCanvas},
         {"signature only", "GIF89a"},
+        // A canvas is about the size of the frame it holds, and never more than 32 million pixels.
+        {"canvas 16,384 x 16,384 around one pixel", EncodeGif(16384, 16384, kGlobal, {Frame(0, 0, 1, 1, 8)})},
+        {"canvas 4,096 x 4,096 around 16 x 16", EncodeGif(4096, 4096, kGlobal, {Frame(0, 0, 16, 16, 8)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,6 +370,23 @@ TEST(GifReader, DamagedPicturesAreRefused) {
         EXPECT_EQ(ReadBytes(bitmap, c.bytes), 0);
         EXPECT_EQ(bitmap.GetBits(), nullptr);
     }
+}
+
+// A frame that claims more pixels than its data could code costs nothing before it is refused.
+TEST(GifReader, FrameSizeIsBoundedByItsData) {
+    std::string gif = EncodeGif(20, 10, kGlobal, {Frame(0, 0, 20, 10, 8)});
+    const size_t descriptor = 13 + 8 * 3;
+    ASSERT_EQ(gif[descriptor], ',');
+    auto put16 = [&](size_t at, int value) {
+        gif[at] = static_cast<char>(value & 0xFF), gif[at + 1] = static_cast<char>(value >> 8);
+    };
+    put16(6, 16000), put16(8, 2000);                            // the canvas
+    put16(descriptor + 5, 16000), put16(descriptor + 7, 2000);  // the frame
+    int result = -1;
+    const long peak = bitmaptest::ReadBytesPeakKb(gif, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(peak, 0);
+    EXPECT_LT(peak, 16 * 1024) << "kilobytes touched for a refused picture";
 }
 
 TEST(PictureReader, DataOfNoKnownFormatIsRefused) {

@@ -1,0 +1,35 @@
+#pragma once
+// An X server of the test's own (Xvfb) on a free display, and xdotool commands on it, for the tests
+// that run the real player in a real window.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace e2e {
+
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // False when Xvfb cannot start here.
+    bool Start();
+    const std::string& display() const { return display_; }
+    // "DISPLAY=:n xdotool" for command lines.
+    std::string Xdotool() const;
+    // The standard output of a command line run with this display; empty when it fails.
+    std::string Output(const std::string& command) const;
+    // The visible window of a process (waiting for it up to timeoutMs); empty when none appears.
+    std::string WindowOf(pid_t pid, int timeoutMs) const;
+    // The window's position on the screen; false when it cannot be read.
+    bool Position(const std::string& window, int& x, int& y) const;
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace e2e
