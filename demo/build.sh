@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the demo game with the project's tools: demo/build.sh BUILD OUT
 #   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool,
-#          tools/soundtool and the player
+#          tools/picturetool, tools/soundtool and the player
 #   OUT    the game folder to write (made when missing)
 set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
 out=${2:?usage: demo/build.sh BUILD OUT}
 tools=$build/tools
-for tool in pactool scriptasm gamedata anitool soundtool; do
+for tool in pactool scriptasm gamedata anitool picturetool soundtool; do
   if [ ! -x "$tools/$tool" ]; then
     echo "demo: $tools/$tool is not built" >&2
     exit 1
@@ -19,7 +19,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$out/.work
 rm -rf "$work"
-mkdir -p "$work/config" "$work/script" "$work/System"
+mkdir -p "$work/config" "$work/script" "$work/System" "$work/Visual" "$work/Stand"
 
 # The game data.
 "$tools/gamedata" build "$demo/game.json" "$work/config"
@@ -31,6 +31,16 @@ for source in "$demo"/scripts/*.s; do
   "$tools/scriptasm" asm "$source" "$work/script/$name.bin"
 done
 "$tools/pactool" create "$out/Script.pac" "$work/script"/*
+
+# The pictures, drawn by formula: two backgrounds, the guide's standing picture (a one-cell animation
+# anchored at its bottom centre), the mask of the cross-fade and the curtain's tile.
+"$tools/picturetool" picture dawn 800 600 "$work/Visual/Bg01.png"
+"$tools/picturetool" picture night 800 600 "$work/Visual/Bg02.png"
+"$tools/picturetool" picture guide 240 480 "$work/Stand/Guide.png"
+printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/Guide.txt"
+"$tools/anitool" build "$work/Guide.txt" "$work/Stand/Guide.ani"
+"$tools/picturetool" mask radial 800 600 "$work/System/FadeFilter01.fil"
+"$tools/picturetool" picture curtain 20 20 "$work/System/CurtainFade.bmp"
 
 # The system animations the player loads at start-up: one sprite each of a shared grid sheet, added
 # to the System folder's own members.
@@ -59,11 +69,13 @@ for name in Bgm Se Voice; do
   "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done
 
-# The other archives, from the folders of the same names.
+# The other archives, from the folders of the same names (with the pictures made above).
 for folder in "$demo"/content/*/; do
   name=$(basename "$folder")
   [ "$name" = System ] && continue
-  "$tools/pactool" create "$out/$name.pac" "$folder"*
+  mkdir -p "$work/$name"
+  cp "$folder"* "$work/$name/"
+  "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done
 rm -rf "$work"
 

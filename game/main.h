@@ -195,6 +195,113 @@ public:
     void CmdReplayBgm2();
     void CmdWaitBgm(int position, int absolute);
 
+    // Backgrounds, transitions and screen effects (main_visual.cpp): the background object, the 28
+    // transition creators (times in 1/100 s, zooms and tones in percent, angles 65,536 per turn) and the
+    // script's commands 99 to 154.
+    void ShowVisual(int visualIndex, int mode, int p1, int p2, int p3);
+    void KillVisual();
+    void KillTransition();
+    void FadeInFromBlack(int time, int angle, int zoomX, int zoomY, int centreX, int centreY,
+                         int skippable = 1);
+    void FadeOutToBlack(int time, int angle, int zoomX, int zoomY, int centreX, int centreY,
+                        int skippable = 1);
+    void FadeInFromWhite(int time, int angle, int zoomX, int zoomY, int centreX, int centreY,
+                         int skippable = 1);
+    void FadeOutToWhite(int time, int angle, int zoomX, int zoomY, int centreX, int centreY,
+                        int skippable = 1);
+    void WhiteAddIn(int time, int angle, int zoomX, int zoomY, int centreX, int centreY, int skippable = 1);
+    void WhiteAddOut(int time, int angle, int zoomX, int zoomY, int centreX, int centreY, int skippable = 1);
+    void ChangeTone(int time, int brightness, int skippable = 1);
+    void CrossFade(int time, int newAngle, int newZoomX, int newZoomY, int newCentreX, int newCentreY,
+                   int oldAngle, int oldZoomX, int oldZoomY, int oldCentreX, int oldCentreY,
+                   int skippable = 1);
+    void MosaicIn(int time, int skippable = 1);
+    void MosaicInWhite(int time, int skippable = 1);
+    void MosaicOut(int time, int skippable = 1);
+    void MosaicOutWhite(int time, int skippable = 1);
+    void CurtainIn(int time, int skippable = 1);
+    void CurtainOut(int time, int skippable = 1);
+    void ScrollIn(int time, int direction, int skippable = 1);
+    void ScrollInWhite(int time, int direction, int skippable = 1);
+    void ScrollOut(int time, int direction, int skippable = 1);
+    void ScrollOutWhite(int time, int direction, int skippable = 1);
+    void ScrollCrossFade(int time, int newDirection, int oldDirection, int skippable = 1);
+    void FilterIn(int time, int filter, int skippable = 1);
+    void FilterInWhite(int time, int filter, int skippable = 1);
+    void FilterOut(int time, int filter, int skippable = 1);
+    void FilterOutWhite(int time, int filter, int skippable = 1);
+    void FilterCrossFade(int time, int filter, int skippable = 1);
+    void WaveIn(int time, int skippable = 1);
+    void WaveInWhite(int time, int skippable = 1);
+    void WaveOut(int time, int skippable = 1);
+    void WaveOutWhite(int time, int skippable = 1);
+    void CmdShowVisual(int record, int mode, int p2, int p3, int p4);
+    void CmdHideVisual();
+    void CmdAddVisualString(const char* name, int x, int y);
+    void CmdFadeInFromBlack(int time, int noWait);
+    void CmdFadeOutToBlack(int time, int noWait);
+    void CmdFadeInFromWhite(int time, int noWait);
+    void CmdFadeOutToWhite(int time, int noWait);
+    void CmdWhiteAddIn(int time, int noWait);
+    void CmdWhiteAddOut(int time, int noWait);
+    void CmdChangeTone(int time, int brightness, int noWait);
+    void CmdCrossFade(int time, int noWait);
+    void CmdFadeInFromBlackEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeOutToBlackEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeInFromWhiteEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeOutToWhiteEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdWhiteAddInEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdWhiteAddOutEx(int time, int zx, int zy, int cx, int cy, int noWait);
+    void CmdCrossFadeEx(int time, int nzx, int nzy, int ncx, int ncy, int ozx, int ozy, int ocx, int ocy,
+                        int noWait);
+    void CmdFadeInFromBlackFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeOutToBlackFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeInFromWhiteFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdFadeOutToWhiteFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdWhiteAddInFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdWhiteAddOutFull(int time, int angle, int zx, int zy, int cx, int cy, int noWait);
+    void CmdCrossFadeFull(int time, int na, int nzx, int nzy, int ncx, int ncy, int oa, int ozx, int ozy,
+                          int ocx, int ocy, int noWait);
+    void CmdMosaicIn(int time, int noWait);
+    void CmdMosaicOut(int time, int noWait);
+    void CmdMosaicInWhite(int time, int noWait);
+    void CmdMosaicOutWhite(int time, int noWait);
+    void CmdScrollIn(int time, int direction, int noWait);
+    void CmdScrollOut(int time, int direction, int noWait);
+    void CmdScrollInWhite(int time, int direction, int noWait);
+    void CmdScrollOutWhite(int time, int direction, int noWait);
+    void CmdScrollCrossFade(int time, int newDirection, int oldDirection, int noWait);
+    void CmdCurtainIn(int time, int noWait);
+    void CmdCurtainOut(int time, int noWait);
+    void CmdFilterIn(int time, int filter, int noWait);
+    void CmdFilterOut(int time, int filter, int noWait);
+    void CmdFilterInWhite(int time, int filter, int noWait);
+    void CmdFilterOutWhite(int time, int filter, int noWait);
+    void CmdFilterCrossFade(int time, int filter, int noWait);
+    void CmdWaveIn(int time, int noWait);
+    void CmdWaveOut(int time, int noWait);
+    void CmdWaveInWhite(int time, int noWait);
+    void CmdWaveOutWhite(int time, int noWait);
+    void CmdWaitTransition();
+    void CmdQuake(int time, int amplitude, int flags, int wait);
+    void CmdScreenWave(int time, int amplitude, int frequency, int speed, int wait);
+    void CmdZoom(int timeAndEase, int percentX, int percentY, int centreX, int centreY, int wait);
+    void CmdAfterimage(int time, int strength, int wait);
+    void CmdPan(int timeAndEase, int x, int y, int wait);
+    void CmdWaitQuake();
+    void CmdWaitScreenWave();
+    void CmdWaitZoom();
+    void CmdWaitPan();
+
+    // Standing pictures (main_stand.cpp): the script's commands 155 to 161.
+    void CmdShowStand(int record, int slot, int entry, int time, int noWait);
+    void CmdRemoveStand(int slot, int exit, int time, int noWait);
+    void CmdMoveStand(int from, int to, int time, int noWait);
+    void CmdStandHop(int slot, int noWait);
+    void CmdStandSink(int slot, int noWait);
+    void CmdStandShake(int slot, int noWait);
+    void CmdStandOffset(int slot, int timeAndEase, int dx, int dy, int noWait);
+
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
     int JumpToLabel(int entry);

@@ -31,8 +31,13 @@ bool Sorted(int layer) {
 
 }  // namespace
 
+int (*g_standDepth)(const CObject* object) = nullptr;
+
 int CompareStandOrder(void* a, void* b) {
-    return static_cast<CObject*>(a)->id > static_cast<CObject*>(b)->id ? 1 : 0;
+    const CObject* first = static_cast<CObject*>(a);
+    const CObject* second = static_cast<CObject*>(b);
+    if (g_standDepth) return g_standDepth(first) > g_standDepth(second) ? 1 : 0;
+    return first->id > second->id ? 1 : 0;
 }
 
 CObjectManager::CObjectManager(CSurfaceManager* surfaces, int screenWidth, int screenHeight)

@@ -61,8 +61,11 @@ extern CObject* g_movie;       // the playing movie: while set, nothing is drawn
 extern int g_fillMode;
 extern uint32_t g_fillColour;
 
-// 1 when a's slot (id) is greater than b's: layer 3 is drawn from the smallest slot to the largest.
+// 1 when a's depth is greater than b's: layer 3 is drawn from the smallest slot to the largest. The
+// depth is what g_standDepth answers (the standing pictures install it: their slot, as their id is
+// their record), else the id.
 int CompareStandOrder(void* a, void* b);
+extern int (*g_standDepth)(const CObject* object);
 
 class CObjectManager : public CCommon {
 public:

@@ -39,10 +39,13 @@ CObject* g_objectSets[OBJECT_SET_SLOTS] = {};
 
 // A script that loops without waiting would hold the frame forever, whether its loop calls commands or
 // not; these bound one frame's run of it. The same, larger, for a fast-forward, an event handler and
-// the pass over one command, which run within one frame.
+// the pass over one command, which run within one frame. The time bound is far above what a real
+// scene's run between two waits takes, even one that loads several pictures: cutting such a run
+// would show a half-changed scene for a frame (a background drawn before the cross-fade that should
+// have captured the one before it).
 int g_scriptCallsPerFrame = 100000;
 uint64_t g_scriptWorkPerFrame = 2000000;
-uint32_t g_scriptTimePerFrame = 10;
+uint32_t g_scriptTimePerFrame = 100;
 int g_scriptCallsPerRun = 1000000;
 uint64_t g_scriptWorkPerRun = 200000000;
 uint32_t g_scriptTimePerRun = 1000;

@@ -27,7 +27,7 @@ enum {
 // the pass over one command run within a frame and have larger bounds of their own. Tests lower them.
 extern int g_scriptCallsPerFrame;      // 100,000
 extern uint64_t g_scriptWorkPerFrame;  // 2,000,000
-extern uint32_t g_scriptTimePerFrame;  // 10 ms
+extern uint32_t g_scriptTimePerFrame;  // 100 ms
 extern int g_scriptCallsPerRun;        // 1,000,000
 extern uint64_t g_scriptWorkPerRun;    // 200,000,000
 extern uint32_t g_scriptTimePerRun;    // 1,000 ms

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,58 +19,18 @@
 #include "game/zeral.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
-#include "tools/game_data/gamedata_tool.h"
-#include "tools/pac/pac_writer.h"
-#include "tools/script/script_asm.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The demo game built from demo/ with the tools' libraries into a scratch folder, which becomes the
-// working folder.
+// The demo game built by demo/build.sh with the build's own tools into a scratch folder, which becomes
+// the working folder.
 bool BuildDemo(std::string& folder) {
     char pattern[] = "/tmp/zeral-bench-frame-XXXXXX";
     if (!mkdtemp(pattern)) return false;
     folder = pattern;
-    const std::string demo = std::string(ZERAL_SOURCE_DIR) + "/demo";
-    std::string error;
-
-    gamedata::Members data;
-    if (!gamedata::BuildMembers(ReadText(demo + "/game.json"), data, error)) return false;
-    std::vector<pac::Member> config;
-    for (const auto& m : data)
-        config.push_back({m.first, std::vector<uint8_t>(m.second.begin(), m.second.end())});
-    if (!pac::WriteArchive(folder + "/Config.pac", config, pac::Options(), &error)) return false;
-
-    std::vector<platform::FolderEntry> entries;
-    std::vector<std::string> scripts;
-    if (!platform::ListFolder(demo + "/scripts", entries)) return false;
-    for (const auto& e : entries) {
-        if (e.name.size() < 2 || e.name.compare(e.name.size() - 2, 2, ".s") != 0) continue;
-        std::string out = folder + "/" + e.name.substr(0, e.name.size() - 2) + ".bin";
-        if (!scriptasm::AssembleFile(demo + "/scripts/" + e.name, out, scriptasm::FAULT_NONE, &error))
-            return false;
-        scripts.push_back(out);
-    }
-    if (!pac::CreateFromFiles(folder + "/Script.pac", scripts, pac::MODE_STORED, &error)) return false;
-
-    if (!platform::ListFolder(demo + "/content", entries)) return false;
-    for (const auto& archive : entries) {
-        std::vector<platform::FolderEntry> files;
-        std::vector<std::string> paths;
-        if (!archive.isFolder || !platform::ListFolder(demo + "/content/" + archive.name, files)) continue;
-        for (const auto& f : files)
-            paths.push_back(demo + "/content/" + archive.name + "/" + f.name);
-        if (!pac::CreateFromFiles(folder + "/" + archive.name + ".pac", paths, pac::MODE_STORED, &error))
-            return false;
-    }
-    return platform::SetWorkingFolder(folder);
+    const std::string command = std::string("'") + ZERAL_SOURCE_DIR + "/demo/build.sh' '" + ZERAL_BINARY_DIR +
+                                "' '" + folder + "' >/dev/null";
+    return std::system(command.c_str()) == 0 && platform::SetWorkingFolder(folder);
 }
 
 // The demo game started once for all benchmarks of the run.

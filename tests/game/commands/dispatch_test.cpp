@@ -10,6 +10,12 @@
 namespace commandtest {
 namespace {
 
+// The families whose handlers exist; the others still report themselves once.
+bool Built(CommandFamily family) {
+    return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND ||
+           family == FAMILY_SOUND;
+}
+
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};
 const std::set<int> kQueries = {11, 23, 24, 25, 40, 43, 44, 76, 77, 169, 171, 173, 175, 177, 179};
 
@@ -121,11 +127,6 @@ protected:
 };
 std::vector<SeenCall> DispatchTest::observed;
 
-// The families whose handlers exist; the others report "not built".
-bool FamilyBuilt(CommandFamily family) {
-    return family == FAMILY_RUNNER || family == FAMILY_SOUND;
-}
-
 TEST(CommandTableTest, EveryNumberHasItsRow) {
     int defined = 0;
     for (int id = 0; id < COMMAND_COUNT; ++id) {
@@ -143,7 +144,7 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt, !FamilyBuilt(info->family))
+        EXPECT_EQ(info->handler == CommandNotBuilt, !Built(info->family))
             << "only the built families' commands have their handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
@@ -188,9 +189,8 @@ TEST(CommandTableTest, ArgumentTexts) {
 
 TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
     // The runner's own commands move the script; here they only show that they arrive.
-    for (int id = 0; id < COMMAND_COUNT; ++id) {
-        if (FindCommand(id)->name && FamilyBuilt(FindCommand(id)->family)) Stand(id, Record);
-    }
+    for (int id = 180; id <= 185; ++id)
+        Stand(id, Record);
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
         if (!info->name) continue;
@@ -220,8 +220,10 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 EXPECT_EQ(observed[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
             }
         }
-        if (FamilyBuilt(info->family)) {
+        if (info->family == FAMILY_RUNNER) {
             EXPECT_EQ(g_seen.size(), 2u);
+            EXPECT_EQ(log, "");
+        } else if (Built(info->family)) {
             EXPECT_EQ(log, "");
         } else {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";

@@ -797,17 +797,17 @@ TEST_F(RunnerTest, ALoopWithoutCommandsCostsOneFramesShare) {
 }
 
 // A frame's run of the script also ends when its time is spent, however little work each command
-// seems to be: here each command takes 3 ms of the clock, and the frame's 10 ms end after the fourth.
+// seems to be: here each command takes 30 ms of the clock, and the frame's 100 ms end after the fourth.
 TEST_F(RunnerTest, AFrameEndsWhenItsTimeIsSpent) {
     static testsupport::FakeClock* s_clock;
     s_clock = &clock;
     Stand(SET_VAR, [](CMain& main, const CommandCall& call) {
-        s_clock->Advance(3);
+        s_clock->Advance(30);
         return Record(main, call);
     });
     WriteScript("a.bin", "entry 0\nblock\nlabel_a 1\ncall 168 1\ngoto_a 1\n");
     Start("a.bin");
-    ASSERT_EQ(g_scriptTimePerFrame, 10u);
+    ASSERT_EQ(g_scriptTimePerFrame, 100u);
     Frame();
     EXPECT_EQ(g_seen.size(), 4u);
     EXPECT_EQ(g_wait, SWAIT_RUN);

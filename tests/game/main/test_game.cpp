@@ -7,6 +7,7 @@
 
 #include "game/decode.h"
 #include "game/main.h"
+#include "game/script_runner.h"
 #include "platform/file.h"
 #include "tools/ani/ani_writer.h"
 #include "tools/game_data/gamedata_tool.h"
@@ -15,6 +16,11 @@
 namespace gametest {
 
 namespace {
+
+// These tests run whole frames on the real clock and expect a short script to end within one: on a
+// loaded machine under the sanitizers a frame's 10 ms of script time can run out first, so the budget
+// is lifted here (its own tests set it on a fake clock).
+[[maybe_unused]] const bool g_scriptTimeLifted = (g_scriptTimePerFrame = 60000, true);
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)

@@ -1,0 +1,706 @@
+#include "scene/transition/transition.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/anime/anime.h"
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "game/config.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "scene/visual/stand.h"
+#include "scene/visual/visual.h"
+
+namespace {
+
+const int kScroll[9][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+int Level(int64_t level) {
+    return int(std::clamp<int64_t>(level, 0, 256));
+}
+
+int ToInt(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+// The draw mode and level of the four fade kinds that darken or lighten: 0 up from black, 1 up from
+// white, 2 down to black, 3 up to white.
+bool FadeMode(int kind, int p, uint32_t* mode, uint32_t* level) {
+    const int q = 256 - p;
+    switch (kind) {
+        case FADEKIND_IN_BLACK:
+            *mode = DM_DARKEN, *level = uint32_t(p);
+            return true;
+        case FADEKIND_IN_WHITE:
+            *mode = DM_LIGHTEN, *level = uint32_t(q);
+            return true;
+        case FADEKIND_OUT_BLACK:
+            *mode = DM_DARKEN, *level = uint32_t(q);
+            return true;
+        case FADEKIND_OUT_WHITE:
+            *mode = DM_LIGHTEN, *level = uint32_t(p);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Scale of a camera move: (zoom - 256) x f / 256 + 256, divisions toward zero.
+int MoveScale(int zoom, int f) {
+    return ToInt(int64_t(zoom - 256) * f / 256 + 256);
+}
+
+int CameraX() {
+    return PanCameraX();
+}
+int CameraY() {
+    return PanCameraY();
+}
+
+void FillBlack() {
+    g_fillMode = 1;
+    g_fillColour = 0;
+}
+void FillWhite() {
+    g_fillMode = 1;
+    g_fillColour = 0xFFFFFF;
+}
+
+void ClearFill() {
+    g_fillMode = 0;
+    g_fillColour = 0;
+}
+
+void DeleteSprite(CSprite*& sprite) {
+    delete sprite;
+    sprite = nullptr;
+}
+
+}  // namespace
+
+void FilterMaskName(int filter, char* out, int size) {
+    std::snprintf(out, size_t(size), "FadeFilter%02d.fil", (filter & 0xFFFF) + 1);
+}
+
+bool ScrollVector(int direction, int* dx, int* dy) {
+    if (direction < 0 || direction > 8) return false;
+    *dx = kScroll[direction][0];
+    *dy = kScroll[direction][1];
+    return true;
+}
+
+namespace {
+
+// The height of the ripple's rings at a distance from the centre (in whole pixels).
+int64_t RingHeight(int c, int factor, int ring) {
+    const int phase = ReduceAngle(c * 1024 - ring * 1024);
+    return int64_t(CWaveFade::MARGIN) * factor * g_sinTable[phase] >> 24;
+}
+
+int Along(int64_t height, int32_t unit14) {
+    return int(std::clamp<int64_t>(height * unit14 >> 14, -CWaveFade::MARGIN, CWaveFade::MARGIN));
+}
+
+}  // namespace
+
+void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy) {
+    // Rings 64 pixels apart that run outwards four times over the transition, their height falling
+    // with the factor to nothing at the unblended end; the direction in 14-bit fixed point.
+    const int64_t d = RingHeight(c, factor, radius >> 16);
+    const int a = ReduceAngle(angle);
+    *dx = Along(d, g_cosTable[a] >> 2);
+    *dy = Along(d, g_sinTable[a] >> 2);
+}
+
+// ---- the common frame
+
+void CTransition::Begin(int time, bool killRunning) {
+    layer = LAYER_TRANSITION;
+    frames = int(int64_t(time) * 3 / 5);
+    if (killRunning && g_transition && g_transition != this) {
+        g_transition->Kill();
+        g_transition = nullptr;
+    }
+}
+
+void CTransition::SettleScene() {
+    RefreshStands();
+    if (g_objectManager) {
+        g_objectManager->FlushPending();
+        g_objectManager->RemoveDead();
+    }
+}
+
+void CTransition::Finish() {
+    // A time that gives no frames (or a negative one) is drawn once, as its end.
+    if (frames <= 0 || ((g_skip || g_config.instantTransitions) && skippable)) {
+        frames = 1;
+        value = 1;
+    }
+    g_transition = this;
+    g_redraw |= 0xF;
+}
+
+bool CTransition::AtEnd() {
+    if (value >= frames || (g_skip && skippable)) {
+        value = frames;
+        state = 1;
+        return true;
+    }
+    return false;
+}
+
+int CTransition::Progress() const {
+    return frames > 0 ? Level(int64_t(value) * 256 / frames) : 256;
+}
+
+CSurface* CTransition::Capture(int width, int height, int kindOfSurface, int ox, int oy) {
+    if (!g_surfaceManager) return nullptr;
+    CSurface* surface = g_surfaceManager->Create(width, height, kindOfSurface);
+    if (surface && g_objectManager) g_objectManager->RenderScene(surface, ox, oy, 0, 0);
+    return surface;
+}
+
+void CTransition::ReleaseSurface(CSurface*& surface) {
+    if (g_surfaceManager && surface) g_surfaceManager->Release(surface);
+    surface = nullptr;
+}
+
+void CTransition::Update() {
+    if (state == 0)
+        value += 1;
+    else if (state == 1)
+        Kill();
+    g_redraw |= 0xF;
+}
+
+void CTransition::Kill() {
+    if (!dead) {
+        if (m_fillRule == FILL_FADE) {
+            if (kind == FADEKIND_OUT_BLACK) {
+                FillBlack();
+            } else if (kind == FADEKIND_OUT_WHITE || kind == FADEKIND_WHITE_ADD_OUT) {
+                FillWhite();
+                if (!g_visual) g_gameState.visualLevel = 100;
+            } else if (!g_fillMode && g_objectManager &&
+                       g_objectManager->GetLayer(LAYER_VISUAL)->GetCount() == 0) {
+                FillBlack();
+            }
+        } else if (m_fillRule == FILL_CURTAIN && kind == FADEKIND_OUT_BLACK) {
+            FillBlack();
+        }
+    }
+    if (g_transition == this) g_transition = nullptr;
+    dead = 1;
+}
+
+// ---- CFade
+
+void CFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    x = p.word[3];
+    y = p.word[4];
+    kind = p.word[9];
+    angle = p.word[11];
+    zoomX = int(int64_t(p.word[12]) * 256 / 100);
+    zoomY = int(int64_t(p.word[13]) * 256 / 100);
+    skippable = p.word[15];
+    SettleScene();
+    const int w = ScreenWidth(), h = ScreenHeight();
+    int cw = w, ch = h;
+    CVisual* visual = CurrentVisual();
+    if (g_visual && visual && visual->image && zoomX == 256 && zoomY == 256) {
+        cw = visual->image->GetWidth();
+        ch = visual->image->GetHeight();
+    }
+    image = Capture(cw, ch, SK_RENDERTEXTURE, 0, 0);
+    if (image) {
+        // The sprite never reaches past a capture smaller than the screen.
+        sprite = new CSprite(image, SpriteRecord{0, 0, std::min(w, cw), std::min(h, ch), x, y});
+    }
+    if (kind == FADEKIND_TONE) {
+        toneFrom = g_gameState.visualLevel;
+        toneTo = p.word[14];
+        g_gameState.visualLevel = toneTo;
+    }
+    Finish();
+}
+
+void CFade::Release() {
+    DeleteSprite(sprite);
+    ReleaseSurface(image);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    AtEnd();
+    if (!image) return;
+    const int p = Progress(), q = 256 - p;
+    const int w = target->GetWidth(), h = target->GetHeight();
+    uint32_t mode = 0, level = 0;
+    if (angle == 0 && zoomX == 256 && zoomY == 256) {
+        const int px = g_sceneOffsetX - CameraX(), py = g_sceneOffsetY - CameraY();
+        if (FadeMode(kind, p, &mode, &level)) {
+            image->BltAll(target, px, py, mode, level);
+        } else if (kind == FADEKIND_WHITE_ADD_IN || kind == FADEKIND_WHITE_ADD_OUT) {
+            image->BltAll(target, px, py, DM_COPY, 256);
+            target->FillRect(0, 0, w, h, 0xFFFFFF, DM_ADD, uint32_t(kind == FADEKIND_WHITE_ADD_IN ? q : p));
+        } else if (kind == FADEKIND_TONE) {
+            const int t = ToInt(toneFrom + int64_t(toneTo - toneFrom) * value / frames);
+            image->BltAll(target, px, py, t > 99 ? DM_LIGHTEN : DM_DARKEN, uint32_t(ToneLevel(t)));
+        }
+        return;
+    }
+    if (kind == FADEKIND_TONE || kind < 0 || kind > FADEKIND_WHITE_ADD_OUT || !sprite) return;
+    // The camera move returns to normal as the scene comes up and leaves it as the scene goes.
+    const int f = kind <= FADEKIND_IN_WHITE ? q : p;
+    const int rotation = ToInt(int64_t(angle) * f / 256);
+    const int sx = MoveScale(zoomX, f), sy = MoveScale(zoomY, f);
+    const int cx = x + g_sceneOffsetX - CameraX(), cy = y + g_sceneOffsetY - CameraY();
+    if (FadeMode(kind, p, &mode, &level)) {
+        if (rotation != 0 || sx < 256 || sy < 256) target->Clear();
+        sprite->DrawRotated(target, cx, cy, rotation, sx, sy, mode, level);
+    } else {
+        target->Clear();
+        sprite->DrawRotated(target, cx, cy, rotation, sx, sy, DM_ADD, 256);
+        target->FillRect(0, 0, w, h, 0xFFFFFF, DM_ADD, uint32_t(kind == FADEKIND_WHITE_ADD_IN ? q : p));
+    }
+}
+
+// ---- CCrossFade
+
+void CCrossFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[9], false);
+    x = p.word[3];
+    y = p.word[4];
+    oldCentreX = p.word[5];
+    oldCentreY = p.word[6];
+    newAngle = p.word[10];
+    newZoomX = p.word[11];
+    newZoomY = p.word[12];
+    oldAngle = p.word[13];
+    oldZoomX = p.word[14];
+    oldZoomY = p.word[15];
+    skippable = p.word[16];
+    const int w = ScreenWidth(), h = ScreenHeight();
+    // The old scene as the camera showed it before the change; nothing new has joined its layer yet.
+    const int prevX = g_main ? g_main->effects.prevCameraX : 0,
+              prevY = g_main ? g_main->effects.prevCameraY : 0;
+    image = Capture(w, h, SK_RENDERTEXTURE, -prevX, -prevY);
+    SettleScene();
+    newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
+    CVisual* visual = CurrentVisual();
+    if (g_main && visual && visual->image) {
+        ScreenEffects& fx = g_main->effects;
+        fx.cameraX = fx.panX = std::min(fx.cameraX, visual->image->GetWidth() - w);
+        fx.cameraY = fx.panY = std::min(fx.cameraY, visual->image->GetHeight() - h);
+        g_gameState.panX = fx.cameraX;
+        g_gameState.panY = fx.cameraY;
+    }
+    if (image) oldSprite = new CSprite(image, SpriteRecord{0, 0, w, h, oldCentreX, oldCentreY});
+    if (newCapture) newSprite = new CSprite(newCapture, SpriteRecord{0, 0, w, h, x, y});
+    if (g_visual) ClearFill();
+    if (newCapture && g_objectManager) g_objectManager->RenderScene(newCapture, -CameraX(), -CameraY(), 0, 0);
+    Finish();
+}
+
+void CCrossFade::Release() {
+    DeleteSprite(oldSprite);
+    DeleteSprite(newSprite);
+    ReleaseSurface(image);
+    ReleaseSurface(newCapture);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CCrossFade::Draw(CSurface* target) {
+    if (!target) return;
+    if (AtEnd()) {
+        if (newCapture) newCapture->BltAll(target, 0, 0, DM_COPY, 256);
+        return;
+    }
+    const int p = Progress(), q = 256 - p;
+    if (oldSprite) {
+        const int rotation = ToInt(int64_t(oldAngle) * p / 256);
+        const int sx = MoveScale(int(int64_t(oldZoomX) * 256 / 100), p);
+        const int sy = MoveScale(int(int64_t(oldZoomY) * 256 / 100), p);
+        const int cx = oldCentreX + g_sceneOffsetX, cy = oldCentreY + g_sceneOffsetY;
+        if (rotation == 0 && sx >= 256 && sy >= 256) {
+            oldSprite->DrawRotated(target, cx, cy, rotation, sx, sy, DM_COPY, 256);
+        } else {
+            target->Clear();
+            oldSprite->DrawRotated(target, cx, cy, rotation, sx, sy, DM_DARKEN, uint32_t(q));
+        }
+    }
+    if (newSprite) {
+        const int rotation = ToInt(int64_t(newAngle) * q / 256);
+        const int sx = MoveScale(int(int64_t(newZoomX) * 256 / 100), q);
+        const int sy = MoveScale(int(int64_t(newZoomY) * 256 / 100), q);
+        newSprite->DrawRotated(target, x + g_sceneOffsetX, y + g_sceneOffsetY, rotation, sx, sy, DM_BLEND,
+                               uint32_t(p));
+    }
+}
+
+// ---- CMosaicFade
+
+void CMosaicFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    kind = p.word[9];
+    skippable = p.word[11];
+    SettleScene();
+    const int w = ScreenWidth(), h = ScreenHeight();
+    image = Capture(w, h, SK_TEXTURE, 0, 0);
+    work = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_RENDERTEXTURE) : nullptr;
+    Finish();
+}
+
+void CMosaicFade::Release() {
+    ReleaseSurface(image);
+    ReleaseSurface(work);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CMosaicFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    AtEnd();
+    target->Clear();
+    uint32_t mode = 0, level = 0;
+    const int p = Progress();
+    if (!image || !work || !FadeMode(kind, p, &mode, &level)) return;
+    const int block = kind <= FADEKIND_IN_WHITE ? 65 - p / 4 : p / 4 + 1;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    const int sw = std::max(1, w / block), sh = std::max(1, h / block);
+    image->StretchBlt(work, Rect{0, 0, sw, sh}, Rect{0, 0, w, h}, mode, level);
+    work->StretchBlt(target, Rect{0, 0, w, h}, Rect{0, 0, sw, sh}, DM_COPY, 256);
+}
+
+// ---- CCurtainFade
+
+void CCurtainFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    kind = p.word[9];
+    skippable = p.word[11];
+    SettleScene();
+    int cw = ScreenWidth(), ch = ScreenHeight();
+    CVisual* visual = CurrentVisual();
+    if (visual && visual->image) {
+        cw = visual->image->GetWidth();
+        ch = visual->image->GetHeight();
+    }
+    image = Capture(cw, ch, SK_RENDERTEXTURE, 0, 0);
+    if (g_surfaceManager) {
+        tile = g_surfaceManager->LoadFromPack(g_systemPack, "CurtainFade.bmp", SK_TEXTURE);
+        tileWork = g_surfaceManager->Create(20, 20, SK_TEXTURE);
+    }
+    Finish();
+}
+
+void CCurtainFade::Release() {
+    ReleaseSurface(image);
+    ReleaseSurface(tileWork);
+    ReleaseSurface(tile);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CCurtainFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    const bool end = AtEnd();
+    const int64_t progress = frames > 0 ? int64_t(value) * (w + 256) / frames : w + 256;
+    const int px = g_sceneOffsetX - CameraX(), py = g_sceneOffsetY - CameraY();
+    if (end || progress >= w + 256) {
+        state = 1;
+        if (kind == 0) {
+            if (image) image->BltAll(target, px, py, DM_COPY, 256);
+        } else {
+            target->Clear();
+        }
+        return;
+    }
+    if (image) image->BltAll(target, px, py, DM_COPY, 256);
+    const Rect cell = {0, 0, 20, 20};
+    for (int cx = 0; cx < w; cx += 20) {
+        const int64_t l = kind == 0 ? 256 + cx - progress : progress - cx;
+        if (l >= 256) {
+            target->FillRect(cx, 0, cx + 20, h, 0, DM_COPY, 256);
+        } else if (l > 128) {
+            if (!tile || !tileWork) continue;
+            tile->BltAll(tileWork, 0, 0, DM_LIGHTEN, uint32_t(2 * l - 256));
+            for (int cy = 0; cy < h; cy += 20)
+                tileWork->Blt(target, cx, cy, cell, DM_SUB, 256);
+        } else if (l > 0) {
+            if (!tile) continue;
+            for (int cy = 0; cy < h; cy += 20)
+                tile->Blt(target, cx, cy, cell, DM_SUB, uint32_t(2 * l));
+        }
+    }
+}
+
+// ---- CFilterFade
+
+void CFilterFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    id = p.word[1];
+    kind = p.word[9];
+    skippable = p.word[11];
+    SettleScene();
+    // A mask runs in the same order toward white as toward black.
+    if (kind == FADEKIND_IN_WHITE || kind == FADEKIND_OUT_WHITE) id ^= FILTER_INVERT;
+    image = Capture(ScreenWidth(), ScreenHeight(), SK_RENDERTEXTURE, -CameraX(), -CameraY());
+    if (image) {
+        char name[32];
+        FilterMaskName(id, name, sizeof name);
+        image->LoadAlphaFromPack(g_systemPack, name, (id & FILTER_MIRROR) ? 1 : 0, (id & FILTER_FLIP) ? 1 : 0,
+                                 (id & FILTER_INVERT) ? 1 : 0);
+    }
+    Finish();
+}
+
+void CFilterFade::Release() {
+    ReleaseSurface(image);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CFilterFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    AtEnd();
+    uint32_t mode = 0, level = 0;
+    if (image && FadeMode(kind, Progress(), &mode, &level))
+        image->MaskBltAll(target, g_sceneOffsetX, g_sceneOffsetY, mode, level);
+}
+
+// ---- CFilterCrossFade
+
+void CFilterCrossFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[9], false);
+    id = p.word[1];
+    skippable = p.word[10];
+    const int w = ScreenWidth(), h = ScreenHeight();
+    image = Capture(w, h, SK_RENDERTEXTURE, 0, 0);
+    SettleScene();
+    newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
+    if (g_visual) ClearFill();
+    if (newCapture) {
+        if (g_objectManager) g_objectManager->RenderScene(newCapture, 0, 0, 0, 0);
+        char name[32];
+        FilterMaskName(id, name, sizeof name);
+        newCapture->LoadAlphaFromPack(g_systemPack, name, (id & FILTER_MIRROR) ? 1 : 0,
+                                      (id & FILTER_FLIP) ? 1 : 0, (id & FILTER_INVERT) ? 1 : 0);
+    }
+    Finish();
+}
+
+void CFilterCrossFade::Release() {
+    ReleaseSurface(image);
+    ReleaseSurface(newCapture);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CFilterCrossFade::Draw(CSurface* target) {
+    if (!newCapture || !target) return;
+    if (AtEnd()) {
+        newCapture->BltAll(target, 0, 0, DM_COPY, 256);
+        return;
+    }
+    if (image) image->BltAll(target, g_sceneOffsetX, g_sceneOffsetY, DM_COPY, 256);
+    newCapture->MaskBltAll(target, g_sceneOffsetX, g_sceneOffsetY, DM_BLEND, uint32_t(Progress()));
+}
+
+// ---- CScrollFade
+
+void CScrollFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    kind = p.word[9];
+    skippable = p.word[12];
+    const int direction = p.word[11];
+    if (!ScrollVector(direction, &x, &y)) {
+        x = direction > 8 ? p.word[3] : 0;
+        y = direction > 8 ? p.word[4] : 0;
+    }
+    SettleScene();
+    image = Capture(ScreenWidth(), ScreenHeight(), SK_TEXTURE, 0, 0);
+    Finish();
+}
+
+void CScrollFade::Release() {
+    ReleaseSurface(image);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CScrollFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    AtEnd();
+    target->Clear();
+    uint32_t mode = 0, level = 0;
+    if (!image || !FadeMode(kind, Progress(), &mode, &level)) return;
+    const int64_t t = kind <= FADEKIND_IN_WHITE ? frames - value : value;
+    const int ox = ToInt(int64_t(x) * t * ScreenWidth() / frames);
+    const int oy = ToInt(int64_t(y) * t * ScreenHeight() / frames);
+    image->BltAll(target, g_sceneOffsetX + ox, g_sceneOffsetY + oy, mode, level);
+}
+
+// ---- CScrollCrossFade
+
+void CScrollCrossFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[9], false);
+    skippable = p.word[12];
+    if (!ScrollVector(p.word[10], &x, &y)) {
+        x = p.word[10] > 8 ? p.word[3] : 0;
+        y = p.word[10] > 8 ? p.word[4] : 0;
+    }
+    if (!ScrollVector(p.word[11], &oldDx, &oldDy)) oldDx = oldDy = 0;
+    const int w = ScreenWidth(), h = ScreenHeight();
+    image = Capture(w, h, SK_TEXTURE, 0, 0);
+    SettleScene();
+    newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
+    if (g_visual) ClearFill();
+    if (newCapture && g_objectManager) g_objectManager->RenderScene(newCapture, 0, 0, 0, 0);
+    Finish();
+}
+
+void CScrollCrossFade::Release() {
+    ReleaseSurface(image);
+    ReleaseSurface(newCapture);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CScrollCrossFade::Draw(CSurface* target) {
+    if (!target) return;
+    target->Clear();
+    if (AtEnd()) {
+        if (newCapture) newCapture->BltAll(target, 0, 0, DM_COPY, 256);
+        return;
+    }
+    const int w = ScreenWidth(), h = ScreenHeight();
+    const int p = Progress(), q = 256 - p;
+    const int64_t t = value, n = frames;
+    if (image) {
+        if (oldDx == 0 && oldDy == 0) {
+            image->BltAll(target, g_sceneOffsetX, g_sceneOffsetY, DM_COPY, 256);
+        } else {
+            target->Clear();
+            image->BltAll(target, g_sceneOffsetX + ToInt(oldDx * t * w / n),
+                          g_sceneOffsetY + ToInt(oldDy * t * h / n), DM_DARKEN, uint32_t(q));
+        }
+    }
+    if (newCapture) {
+        newCapture->BltAll(target, g_sceneOffsetX + ToInt(x * (n - t) * w / n),
+                           g_sceneOffsetY + ToInt(y * (n - t) * h / n), DM_BLEND, uint32_t(p));
+    }
+}
+
+// ---- CWaveFade
+
+void CWaveFade::Create(ObjectParams* params) {
+    ObjectParams none;
+    const ObjectParams& p = params ? *params : none;
+    Begin(p.word[10], true);
+    kind = p.word[9];
+    skippable = p.word[11];
+    SettleScene();
+    image = Capture(ScreenWidth() + 2 * MARGIN, ScreenHeight() + 2 * MARGIN, SK_TEXTURE, MARGIN, MARGIN);
+    // Each pixel's ring and direction, once: a frame then needs no table of a full turn.
+    const int w = ScreenWidth(), h = ScreenHeight();
+    EnsurePolarTables();
+    if (g_polarAngle && g_polarRadius && g_polarWidth == w && g_polarHeight == h) {
+        const size_t count = size_t(w) * size_t(h);
+        m_ring.resize(count);
+        m_unitX.resize(count);
+        m_unitY.resize(count);
+        int maxRing = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const int ring = std::clamp(g_polarRadius[i] >> 16, 0, 65535);
+            const int a = ReduceAngle(g_polarAngle[i]);
+            m_ring[i] = uint16_t(ring);
+            m_unitX[i] = int16_t(g_cosTable[a] >> 2);
+            m_unitY[i] = int16_t(g_sinTable[a] >> 2);
+            maxRing = std::max(maxRing, ring);
+        }
+        m_heights.resize(size_t(maxRing) + 1);
+    }
+    Finish();
+}
+
+void CWaveFade::Release() {
+    ReleaseSurface(image);
+    if (g_transition == this) g_transition = nullptr;
+}
+
+void CWaveFade::Draw(CSurface* target) {
+    if (state != 0 || !target) return;
+    AtEnd();
+    if (!image || kind < 0 || kind > 3) return;
+    const int p = Progress();
+    const int c = (kind == 0 || kind == 3) ? p : 256 - p;
+    const int factor = (kind == 0 || kind == 2) ? 256 - c : c;
+    const bool darken = kind == 0 || kind == 2;
+    const int w = std::min(ScreenWidth(), target->GetWidth());
+    const int h = std::min(ScreenHeight(), target->GetHeight());
+    if (!image->Lock()) return;
+    if (!target->Lock()) {
+        image->Unlock();
+        return;
+    }
+    const uint32_t* src = image->GetPixels();
+    uint32_t* dst = target->GetPixels();
+    const int sw = image->GetWidth(), sh = image->GetHeight();
+    const int srcPitch = image->GetBufferWidth(), dstPitch = target->GetBufferWidth();
+    const bool displaced = factor != 0 && !m_ring.empty();
+    if (displaced) {
+        for (size_t r = 0; r < m_heights.size(); ++r)
+            m_heights[r] = int32_t(RingHeight(c, factor, int(r)));
+    }
+    const uint32_t k = uint32_t(c);
+    // Plain pointers: the writes to the frame cannot alias them, so nothing is reloaded per pixel.
+    const uint16_t* ring = m_ring.data();
+    const int16_t* unitX = m_unitX.data();
+    const int16_t* unitY = m_unitY.data();
+    const int32_t* heights = m_heights.data();
+    const int stride = ScreenWidth();
+    for (int py = 0; py < h && src && dst; ++py) {
+        uint32_t* out = dst + int64_t(py) * dstPitch;
+        const size_t row = size_t(py) * size_t(stride);
+        for (int px = 0; px < w; ++px) {
+            int dx = 0, dy = 0;
+            if (displaced) {
+                const size_t i = row + size_t(px);
+                // |height| <= MARGIN and |unit| <= 2^14: the products fit 32 bits and stay in range.
+                const int d = heights[ring[i]];
+                dx = (d * unitX[i]) >> 14;
+                dy = (d * unitY[i]) >> 14;
+            }
+            const int sx = std::clamp(px + MARGIN + dx, 0, sw - 1);
+            const int sy = std::clamp(py + MARGIN - dy, 0, sh - 1);
+            const uint32_t s = src[int64_t(sy) * srcPitch + sx];
+            uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
+            if (darken) {
+                r = r * k >> 8, g = g * k >> 8, b = b * k >> 8;
+            } else {
+                r += (255 - r) * k >> 8, g += (255 - g) * k >> 8, b += (255 - b) * k >> 8;
+            }
+            out[px] = (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+    target->Unlock();
+    image->Unlock();
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The transitions: scene objects of LAYER_TRANSITION that stand in for the scene for a number of
+// frames. Each captures the scene when it is created (a cross-fade also the scene after the change) and
+// then draws those captures with an effect that runs with the progress p = value x 256 / frames (q =
+// 256 - p). At most one runs, g_transition; the object manager draws it instead of the background and
+// the standing pictures. A transition that ends on a plain colour leaves the screen-fill state on.
+//
+// CTransition holds what all nine classes share: the length in frames, the skippable flag, the one
+// Update, the end test of Draw, and the fill state their Kill leaves.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/object.h"
+
+class CSprite;
+class CSurface;
+
+enum {
+    FADEKIND_IN_BLACK = 0,
+    FADEKIND_IN_WHITE = 1,
+    FADEKIND_OUT_BLACK = 2,
+    FADEKIND_OUT_WHITE = 3,
+    FADEKIND_WHITE_ADD_IN = 4,
+    FADEKIND_WHITE_ADD_OUT = 5,
+    FADEKIND_TONE = 6,
+};
+
+enum {
+    SCROLLDIR_NONE = 0,
+    SCROLLDIR_RIGHT = 1,
+    SCROLLDIR_DOWN_RIGHT = 2,
+    SCROLLDIR_DOWN = 3,
+    SCROLLDIR_DOWN_LEFT = 4,
+    SCROLLDIR_LEFT = 5,
+    SCROLLDIR_UP_LEFT = 6,
+    SCROLLDIR_UP = 7,
+    SCROLLDIR_UP_RIGHT = 8,
+};
+
+// The filter word of the mask transitions: the mask number - 1 in the low 16 bits, then mirror, flip
+// and invert.
+enum {
+    FILTER_MIRROR = 0x10000,
+    FILTER_FLIP = 0x20000,
+    FILTER_INVERT = 0x40000,
+};
+// "FadeFilter%02d.fil" of a filter word (number = low 16 bits + 1) into out.
+void FilterMaskName(int filter, char* out, int size);
+
+// The unit vector of a scroll direction 0 .. 8; false for any other value.
+bool ScrollVector(int direction, int* dx, int* dy);
+
+class CTransition : public CObject {
+public:
+    // state 0 counts the drawn frames; the Draw that shows the last picture sets state 1, and the
+    // next update kills the transition.
+    void Update() override;
+    void Kill() override;
+
+    int kind = 0;
+    int frames = 0;
+    int skippable = 0;
+
+protected:
+    enum FillRule {
+        FILL_FADE,     // black or white after an "out", black when nothing is left to show
+        FILL_CURTAIN,  // black after the curtain's "out"
+        FILL_NONE,     // the cross-fades leave the fill alone
+    };
+    explicit CTransition(FillRule rule) : m_fillRule(rule) {}
+
+    // Common steps 1 and 2: the layer, the length from a time in 1/100 s, and the end of the running
+    // transition (not by the cross-fades, whose creators did that).
+    void Begin(int time, bool killRunning);
+    // Common step 3: the stands take the background's colour, and what the script created or killed
+    // joins or leaves its layer before the capture.
+    static void SettleScene();
+    // Common steps 5 and 6: a length of 0 frames, or a skippable one while skipping, is drawn once.
+    void Finish();
+    // The end test of every Draw: true (and state 1, value = frames) when this call draws the last
+    // picture.
+    bool AtEnd();
+    int Progress() const;
+
+    // A surface of the cache (NULL when none can be made) and its scene rendered at (ox, oy).
+    static CSurface* Capture(int width, int height, int kind, int ox, int oy);
+    static void ReleaseSurface(CSurface*& surface);
+
+private:
+    FillRule m_fillRule;
+};
+
+class CFade : public CTransition {
+public:
+    CFade() : CTransition(FILL_FADE) {}
+    // words 3, 4 centre; 9 kind; 10 time; 11 angle; 12, 13 zoom x, y %; 14 target tone % (kind 6);
+    // 15 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    int toneFrom = 100, toneTo = 100;
+    int angle = 0, zoomX = 256, zoomY = 256;
+    CSprite* sprite = nullptr;
+};
+
+class CCrossFade : public CTransition {
+public:
+    CCrossFade() : CTransition(FILL_NONE) {}
+    // words 3, 4 new centre; 5, 6 old centre; 9 time; 10 .. 12 new angle and zooms %; 13 .. 15 old
+    // angle and zooms %; 16 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    CSurface* newCapture = nullptr;
+    CSprite* newSprite = nullptr;
+    CSprite* oldSprite = nullptr;
+    int newAngle = 0, newZoomX = 100, newZoomY = 100;
+    int oldAngle = 0, oldZoomX = 100, oldZoomY = 100;
+    int oldCentreX = 0, oldCentreY = 0;
+};
+
+class CMosaicFade : public CTransition {
+public:
+    CMosaicFade() : CTransition(FILL_FADE) {}
+    // word 9 kind 0 .. 3; 10 time; 11 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    CSurface* work = nullptr;
+};
+
+class CCurtainFade : public CTransition {
+public:
+    CCurtainFade() : CTransition(FILL_CURTAIN) {}
+    // word 9 kind (0 uncovers, others cover); 10 time; 11 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    CSurface* tile = nullptr;
+    CSurface* tileWork = nullptr;
+};
+
+class CFilterFade : public CTransition {
+public:
+    CFilterFade() : CTransition(FILL_FADE) {}
+    // word 1 filter word; 9 kind 0 .. 3; 10 time; 11 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+};
+
+class CFilterCrossFade : public CTransition {
+public:
+    CFilterCrossFade() : CTransition(FILL_NONE) {}
+    // word 1 filter word; 9 time; 10 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    CSurface* newCapture = nullptr;
+};
+
+class CScrollFade : public CTransition {
+public:
+    CScrollFade() : CTransition(FILL_FADE) {}
+    // words 3, 4 the vector of a direction above 8; 9 kind 0 .. 3; 10 time; 11 direction; 12 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+};
+
+class CScrollCrossFade : public CTransition {
+public:
+    CScrollCrossFade() : CTransition(FILL_NONE) {}
+    // words 3, 4 the new scene's vector of a direction above 8; 9 time; 10 new scene's direction; 11
+    // old scene's; 12 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    CSurface* newCapture = nullptr;
+    int oldDx = 0, oldDy = 0;
+};
+
+class CWaveFade : public CTransition {
+public:
+    CWaveFade() : CTransition(FILL_FADE) {}
+    // word 9 kind 0 .. 3; 10 time; 11 skippable.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Draw(CSurface* target) override;
+
+    enum { MARGIN = 32 };
+
+private:
+    // Per pixel of the screen: its ring (whole pixels from the centre) and its direction (14-bit).
+    std::vector<uint16_t> m_ring;
+    std::vector<int16_t> m_unitX, m_unitY;
+    std::vector<int32_t> m_heights;  // this frame's displacement by ring
+};
+
+// The pixel displacement of the ripple at progress c (0 .. 256) with amplitude factor (0 .. 256) for a
+// pixel at radius (16.16) and angle (1/65536 turn) from the screen centre; each component within
+// -MARGIN .. MARGIN.
+void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy);

@@ -1,0 +1,146 @@
+// The demo game, built by demo/build.sh with the project's tools, run headless in the player's own
+// start-up and frame: the presented frames at the transitions' first, middle and last drawings
+// against the formula of each transition over the pictures' own formulas.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/draw/surface.h"
+#include "game/game_data.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "game/zeral.h"
+#include "platform/file.h"
+#include "scene/transition/transition.h"
+#include "tests/engine/draw/pixel_reference.h"
+#include "tests/support/test_support.h"
+#include "tools/pictures/pictures.h"
+
+namespace {
+
+const int W = 800, H = 600;
+
+uint32_t Picture(const char* style, int x, int y) {
+    uint32_t p = 0;
+    pictures::PicturePixel(style, x, y, W, H, &p);
+    return p & 0xFFFFFFu;
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldFolder = cwd;
+        const std::string game = dir.file("demo");
+        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
+                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(platform::SetWorkingFolder(game));
+        ASSERT_EQ(LoadGameData(), 1);
+        ASSERT_EQ(app.Init(""), 1);
+        ASSERT_NE(g_main, nullptr);
+        // Under the sanitizers on a loaded machine, loading a background can take longer than a
+        // frame's time for the script; the demo's change of background and its cross-fade must run in
+        // one frame, as they do at full speed, or the cross-fade would capture the new scene twice.
+        savedTime = g_scriptTimePerFrame;
+        g_scriptTimePerFrame = 60000;
+    }
+    void TearDown() override {
+        g_scriptTimePerFrame = savedTime;
+        app.ExitInstance();
+        FreeGameData();
+        platform::SetWorkingFolder(oldFolder);
+    }
+
+    void Frame() {
+        g_main->Update();
+        g_main->Draw();
+        ++updates;
+    }
+    // Frames until the running transition is a T (at most limit).
+    template <class T>
+    T* RunTo(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (T* t = dynamic_cast<T*>(g_transition)) return t;
+        }
+        return nullptr;
+    }
+    uint32_t Shown(int x, int y) { return g_frameSurface->GetPixel(x, y) & 0xFFFFFFu; }
+
+    testsupport::TempDir dir;
+    std::string oldFolder;
+    CZeral app;
+    int updates = 0;
+    uint32_t savedTime = 0;
+};
+
+struct Probe {
+    int x, y;
+};
+const Probe kProbes[] = {{100, 100}, {50, 590}, {750, 40}, {640, 300}, {200, 450}};
+
+TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask) {
+    // The fade in from black: 1 s, 60 frames; its first drawing is already one frame in.
+    CFade* fade = RunTo<CFade>(100);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_EQ(fade->frames, 60);
+    for (int value = 1; value <= 60; ++value) {
+        ASSERT_EQ(fade->value, value);
+        if (value == 1 || value == 30 || value == 60) {
+            for (const Probe& p : kProbes)
+                ASSERT_EQ(Shown(p.x, p.y),
+                          ref::Scale(Picture("dawn", p.x, p.y), value * 256 / 60) & 0xFFFFFFu)
+                    << "value " << value << " at " << p.x << "," << p.y;
+        }
+        if (value < 60) Frame();
+    }
+
+    // The guide walks in to the centre; then the night comes through the radial mask over 90 frames.
+    CFilterCrossFade* cross = RunTo<CFilterCrossFade>(200);
+    ASSERT_NE(cross, nullptr);
+    ASSERT_EQ(cross->frames, 90);
+    for (int value = 1; value <= 90; ++value) {
+        ASSERT_EQ(cross->value, value);
+        if (value == 1 || value == 45 || value == 90) {
+            const int level = value * 256 / 90;
+            for (const Probe& p : kProbes) {
+                uint8_t a = 0;
+                pictures::MaskValue("radial", p.x, p.y, W, H, &a);
+                const uint32_t before = Picture("dawn", p.x, p.y), after = Picture("night", p.x, p.y);
+                const int c = 512 - a - 2 * level;
+                uint32_t want = c <= 0 || value == 90 ? after
+                                : c > 255             ? before
+                                                      : ref::Lerp(after, before, c) & 0xFFFFFFu;
+                ASSERT_EQ(Shown(p.x, p.y), want) << "value " << value << " at " << p.x << "," << p.y;
+            }
+            // The guide stands in the centre in both scenes: the coat's middle, opaque.
+            uint32_t coat = 0;
+            pictures::PicturePixel("guide", 120, 300, 240, 480, &coat);
+            ASSERT_EQ(Shown(400, 120 + 300), coat & 0xFFFFFFu) << "value " << value;
+        }
+        if (value < 90) Frame();
+    }
+
+    // The ripple once: from black to the night scene, undisplaced at its end.
+    CWaveFade* ripple = RunTo<CWaveFade>(10);
+    ASSERT_NE(ripple, nullptr);
+    EXPECT_EQ(ripple->frames, 60);
+    EXPECT_LT(Shown(100, 100), Picture("night", 100, 100));
+    while (g_transition == ripple && ripple->value < ripple->frames)
+        Frame();
+    for (const Probe& p : kProbes)
+        EXPECT_EQ(Shown(p.x, p.y), Picture("night", p.x, p.y)) << p.x << "," << p.y;
+    Frame();
+    Frame();
+    EXPECT_EQ(g_transition, nullptr);
+    EXPECT_EQ(Shown(100, 100), Picture("night", 100, 100));
+}
+
+}  // namespace

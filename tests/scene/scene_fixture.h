@@ -1,0 +1,188 @@
+#pragma once
+// A small scene for the picture objects: a screen of 64 x 48, the picture and animation caches over
+// two scratch folders standing in for the system and stand archives, the object manager, and tables
+// of backgrounds and standing pictures the tests fill. Pictures are drawn by the tests and written as
+// PNG files (their alpha kept), animations with the project's .ani writer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/anime/anime_manager.h"
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/memory_surface.h"
+#include "engine/file/pack.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object.h"
+#include "game/object_manager.h"
+#include "game/screen_effects.h"
+#include "game/script_runner.h"
+#include "platform/file.h"
+#include "tests/support/test_support.h"
+#include "tools/ani/ani_writer.h"
+
+namespace scenetest {
+
+constexpr int W = 64, H = 48;
+
+// The test background: every pixel different, none black.
+inline uint32_t Gradient(int x, int y) {
+    return 0xFF000000u | uint32_t(40 + x * 3) << 16 | uint32_t(30 + y * 4) << 8 | uint32_t(200 - x - y);
+}
+// A second background for cross-fades.
+inline uint32_t Second(int x, int y) {
+    return 0xFF000000u | uint32_t(250 - x * 2) << 16 | uint32_t(20 + x + y) << 8 | uint32_t(60 + y * 3);
+}
+
+inline ani::Picture MakePicture(int w, int h, uint32_t (*pixel)(int, int)) {
+    ani::Picture picture;
+    picture.width = w;
+    picture.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.pixels.push_back(pixel(x, y));
+    return picture;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::MakeFolder(dir.file("system")));
+        ASSERT_TRUE(platform::MakeFolder(dir.file("stand")));
+        std::memset(&g_system, 0, sizeof g_system);
+        g_system.screenWidth = W;
+        g_system.screenHeight = H;
+        std::memset(&g_config, 0, sizeof g_config);
+        ResetGameStateBlock(g_gameState);
+        InitRotationTables(W, H);
+        ASSERT_TRUE(surfaces.Init());
+        g_surfaceManager = &surfaces;
+        animes = new CAnimeManager(&surfaces);
+        g_animeManager = animes;
+        g_objectManager = new CObjectManager(&surfaces, W, H);
+        effects.Reset(W, H);
+        g_objectManager->LinkController(&effects, nullptr);
+        ASSERT_TRUE(frame.Create(W, H, SK_TEXTURE));
+        g_visual = g_transition = g_movie = nullptr;
+        for (CObject*& s : g_stands)
+            s = nullptr;
+        g_fillMode = 0;
+        g_fillColour = 0;
+        g_redraw = 0;
+        g_skip = 0;
+        g_headless = 0;
+        g_sceneOffsetX = g_sceneOffsetY = 0;
+        visuals.assign(4, VisualRecord{});
+        stands.assign(4, StandRecord{});
+        for (VisualRecord& v : visuals)
+            v.tint[0] = v.tint[1] = v.tint[2] = 255;
+        SetTables();
+        WritePng("system", "Bg01.png", MakePicture(W, H, Gradient));
+        WritePng("system", "Bg02.png", MakePicture(W, H, Second));
+        std::strcpy(visuals[0].image, "Bg01.png");
+        std::strcpy(visuals[1].image, "Bg02.png");
+        Mount();
+    }
+
+    void TearDown() override {
+        g_objectManager->FlushPending();
+        delete g_objectManager;
+        g_objectManager = nullptr;
+        delete animes;
+        g_animeManager = nullptr;
+        surfaces.Clear();
+        g_surfaceManager = nullptr;
+        delete systemPack;
+        delete standPack;
+        g_systemPack = g_standPack = nullptr;
+        g_visual = g_transition = nullptr;
+        for (CObject*& s : g_stands)
+            s = nullptr;
+        g_visualTable = nullptr;
+        g_standTable = nullptr;
+        g_tableRecords[TABLE_VISUAL] = g_tableRecords[TABLE_STAND] = 0;
+        g_fillMode = 0;
+        g_skip = 0;
+        FreeRotationTables();
+    }
+
+    void SetTables() {
+        g_visualTable = visuals.data();
+        g_tableRecords[TABLE_VISUAL] = int(visuals.size());
+        g_standTable = stands.data();
+        g_tableRecords[TABLE_STAND] = int(stands.size());
+    }
+
+    // (Re)reads the two folders; call after writing members.
+    void Mount() {
+        delete systemPack;
+        delete standPack;
+        systemPack = new CPack;
+        standPack = new CPack;
+        systemPack->Init();
+        standPack->Init();
+        ASSERT_TRUE(systemPack->AddDirectory(dir.file("system").c_str()));
+        ASSERT_TRUE(standPack->AddDirectory(dir.file("stand").c_str()));
+        g_systemPack = systemPack;
+        g_standPack = standPack;
+    }
+
+    void WritePng(const std::string& folder, const std::string& name, const ani::Picture& picture) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ani::EncodePng(picture, bytes, &error)) << error;
+        WriteBytes(folder, name, bytes);
+    }
+    void WriteBytes(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(
+            testsupport::WriteFile(dir.file(folder + "/" + name), std::string(bytes.begin(), bytes.end())));
+    }
+    // A one-cell animation over its own sheet: the cell covers the whole sheet, anchored at its
+    // bottom centre.
+    void WriteStandAnime(const std::string& name, const std::string& sheet, const ani::Picture& picture) {
+        WritePng("stand", sheet, picture);
+        ani::Anime anime;
+        anime.sheet = sheet;
+        anime.sprites.push_back(ani::Sprite{0, 0, picture.width, picture.height, picture.width / 2, 0, 0});
+        anime.animations.push_back({ani::Frame{0, 1}});
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ani::BuildAni(anime, ani::FAULT_NONE, bytes, &error)) << error;
+        WriteBytes("stand", name, bytes);
+    }
+
+    // One frame as the controller runs it: the update, the pending objects joining, the dead leaving,
+    // then the composition and the redraw bits cleared.
+    void Frame() {
+        g_objectManager->UpdateAll();
+        g_objectManager->FlushPending();
+        g_objectManager->RemoveDead();
+        g_objectManager->DrawAll(&frame);
+        g_redraw = 0;
+    }
+    // Joins what was created without an update (as the end of the frame of a command does).
+    void Settle() {
+        g_objectManager->FlushPending();
+        g_objectManager->RemoveDead();
+    }
+    uint32_t Pixel(int x, int y) { return frame.GetPixel(x, y) & 0xFFFFFFu; }
+
+    testsupport::TempDir dir;
+    CMemorySurfaceManager surfaces;
+    CAnimeManager* animes = nullptr;
+    CPack* systemPack = nullptr;
+    CPack* standPack = nullptr;
+    ScreenEffects effects = {};
+    CMemorySurface frame;
+    std::vector<VisualRecord> visuals;
+    std::vector<StandRecord> stands;
+};
+
+}  // namespace scenetest

@@ -1,0 +1,25 @@
+#pragma once
+// Pictures drawn by formula, so that a test can compute any pixel of what the demo shows:
+//   "dawn"    a sky from deep blue to orange over dark hills, with a pale sun
+//   "night"   a violet night sky with a moon and a field of stars
+//   "guide"   a standing figure (head, hair, coat) on transparency, its edge a two-pixel alpha ramp
+//   "curtain" a soft grey tile for the curtain transition
+// and masks (one byte a pixel, the order in which a transition turns the pixels):
+//   "radial"  the centre first, the corners last, with a slight swirl
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/ani/ani_writer.h"
+
+namespace pictures {
+
+// 0xAARRGGBB of a pixel of a w x h picture of the style; false for an unknown style.
+bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out);
+bool DrawPicture(const std::string& style, int w, int h, ani::Picture& out);
+// The mask value of a pixel; false for an unknown style.
+bool MaskValue(const std::string& style, int x, int y, int w, int h, uint8_t* out);
+bool DrawMask(const std::string& style, int w, int h, std::vector<uint8_t>& out);
+
+}  // namespace pictures
