@@ -10,6 +10,7 @@
 #include "game/config.h"
 #include "game/edition.h"
 #include "game/game_data.h"
+#include "platform/codepage.h"
 #include "platform/window.h"
 
 static_assert(sizeof(ButtonRecord) == 180, "ButtonRecord");
@@ -162,8 +163,8 @@ void ReadRecord(CFile& file, ButtonEntry& e) {
     ButtonRecord r;
     std::memset(&r, 0, sizeof r);
     file.Read(&r, sizeof r);
-    r.ani[sizeof r.ani - 1] = '\0';
-    r.help[sizeof r.help - 1] = '\0';
+    platform::CopyText(r.ani, sizeof r.ani, r.ani);
+    platform::CopyText(r.help, sizeof r.help, r.help);
     e.x = r.x;
     e.y = r.y;
     std::memcpy(e.ani, r.ani, sizeof e.ani);

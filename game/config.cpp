@@ -1,5 +1,6 @@
 #include "game/config.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -11,6 +12,7 @@
 #include "engine/util/list.h"
 #include "game/button_table.h"
 #include "game/game_data.h"
+#include "game/kept_file.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/fonts.h"
@@ -50,6 +52,10 @@ const char kConfigPath[] = "Save\\Config.dat";
 const char kConfigBadPath[] = "Save\\Config.dat.bad";
 
 namespace {
+
+// A file that did not load and could not be kept aside is never written over in this run.
+std::string g_leftAlone;
+int g_leftAloneSaid = 0;
 
 struct Section {
     void* data;
@@ -139,7 +145,7 @@ int IsAction(int32_t v) {
 void ClampBlock(ConfigBlock& c) {
     ConfigBlock d;
     DefaultBlock(d);
-    c.fontFace[sizeof c.fontFace - 1] = '\0';
+    platform::CopyText(c.fontFace, sizeof c.fontFace, c.fontFace);
     for (int32_t& mark : c.slotMarks)
         mark = Clamp(mark, 0, 1);
     for (int k = 0; k < 12; ++k) {
@@ -185,17 +191,11 @@ void ClampBlock(ConfigBlock& c) {
 void ClampFontColours() {
     for (int i = 0; i < g_system.fontColorCount && g_fontColors; ++i) {
         FontColorRecord& f = g_fontColors[i];
-        f.name[sizeof f.name - 1] = '\0';
+        platform::CopyText(f.name, sizeof f.name, f.name);
         f.r = Clamp(f.r, 0, 16);
         f.g = Clamp(f.g, 0, 16);
         f.b = Clamp(f.b, 0, 16);
     }
-}
-
-// Keeps a file that did not load before the caller writes the defaults over it.
-void KeepDamagedFile(const char* path) {
-    std::string bad = std::string(path) + ".bad";
-    platform::CopyFile(platform::HostPath(path), platform::HostPath(bad.c_str()));
 }
 
 enum { LOAD_OK, LOAD_MISSING, LOAD_DAMAGED };
@@ -215,7 +215,8 @@ int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
     std::vector<uint8_t> buffer(packed);
     if (file.Read(buffer.data(), packed) != packed) return 0;
     huffman.Decode(dest, size, buffer.data(), packed);
-    return 1;
+    // Packed bytes too few for the data: what they would give is not the section.
+    return huffman.RanPastInput() ? 0 : 1;
 }
 
 int ReadConfigFile(const char* path) {
@@ -269,12 +270,21 @@ void SetConfigDefaults() {
 
 int LoadConfig(const char* path) {
     SetConfigDefaults();
+    g_leftAlone.clear();
     int result = ReadConfigFile(path);
-    if (result == LOAD_DAMAGED) KeepDamagedFile(path);
+    if (result == LOAD_DAMAGED && !KeepDamagedFile(path)) {
+        g_leftAlone = path;
+        g_leftAloneSaid = 0;
+    }
     return result == LOAD_OK;
 }
 
 int SaveConfig(const char* path) {
+    if (!g_leftAlone.empty() && g_leftAlone == path) {
+        if (!g_leftAloneSaid) ReportFileLeftAlone(path);
+        g_leftAloneSaid = 1;
+        return 0;
+    }
     // The whole file is made in memory first, so nothing reaches the disk unless every section coded.
     std::vector<uint8_t> out;
     auto put = [&out](uint32_t v) {
@@ -290,17 +300,24 @@ int SaveConfig(const char* path) {
         buffer.resize(capacity);
         uint32_t packed =
             huffman.Encode(buffer.data(), capacity, static_cast<const uint8_t*>(section.data), section.size);
-        if (packed == 0 || packed > capacity) return 0;
+        if (packed == 0 || packed > capacity) {
+            ReportWriteFailure(path, 0);
+            return 0;
+        }
         put(section.size);
         put(packed);
         out.insert(out.end(), buffer.begin(), buffer.begin() + packed);
     }
+    errno = 0;
     CFile file;
-    if (!file.Open(path, 1)) return 0;
-    uint32_t size = static_cast<uint32_t>(out.size());
-    int written = file.Write(out.data(), size) == size;
-    int closed = file.Close();
-    return written && closed;
+    int written = 0;
+    if (file.Open(path, 1)) {
+        uint32_t size = static_cast<uint32_t>(out.size());
+        written = file.Write(out.data(), size) == size;
+        written = file.Close() && written;
+    }
+    if (!written) ReportWriteFailure(path, errno);
+    return written;
 }
 
 void UpdateCharColours(int fontColour) {

@@ -1,10 +1,13 @@
 // The program's entry: the program folder becomes the working folder, the game data is read, a second
-// copy of the game ends at once, and the application runs until its message loop ends.
+// copy of the game ends at once, and the application runs until its message loop ends. The exit status
+// is 0 when the game ran and every file it keeps was written, 1 when start-up failed or a file it keeps
+// could not be written (each said on stderr).
 
 #include <string>
 
 #include "game/edition.h"
 #include "game/game_data.h"
+#include "game/kept_file.h"
 #include "game/zeral.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     if (!LoadGameData()) {
         platform::ShowMessageBox(nullptr, edition.Text(TEXT_GAMEDATA_FAILED), nullptr, platform::BOX_OK);
         FreeGameData();
-        return 0;
+        return 1;
     }
 
     // The lock stays held for the life of the process.
@@ -32,16 +35,21 @@ int main(int argc, char** argv) {
         FreeGameData();
         return 0;
     }
+    // Only this copy writes "Save": a temporary file found there now is what a write of an earlier run
+    // left when that run was killed.
+    platform::RemoveStaleTemporaryFiles(platform::HostPath("Save"));
 
     std::string cmdLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) cmdLine += ' ';
         cmdLine += argv[i];
     }
+    int started = 0;
     {
         CZeral app;
-        if (app.Init(cmdLine.c_str())) app.Run();
+        started = app.Init(cmdLine.c_str());
+        if (started) app.Run();
         app.ExitInstance();
     }
-    return 0;
+    return started && KeptFileFailures() == 0 ? 0 : 1;
 }

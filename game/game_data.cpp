@@ -9,6 +9,7 @@
 #include "game/button_table.h"
 #include "game/edition.h"
 #include "game/game_state.h"
+#include "platform/codepage.h"
 #include "platform/window.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "file records are read as they lie in memory");
@@ -142,9 +143,10 @@ int32_t* CountWord(int table) {
     return &g_system.bgmCount + table;
 }
 
+// A text field read from a file, terminated on a character boundary (never half a character at its end).
 template <size_t N>
 void Terminate(char (&field)[N]) {
-    field[N - 1] = '\0';
+    platform::CopyText(field, N, field);
 }
 
 void TerminateRecords(int table, void* data, int32_t count) {

@@ -21,6 +21,7 @@ class CModeIcon;
 class CPack;
 class CInput;
 class CMainWindow;
+struct GameState;
 struct ReadMarkNode;
 struct ScriptArgs;
 
@@ -308,8 +309,18 @@ public:
     void LoadReadMarks();
     void SaveReadMarks();
     int LoadSaveHeaders();
-    // The game state of a new game: the block, and the live screen effects back to none.
+    // Writes the read marks, then the block's reset (keeping the script's name and label) and the
+    // controller's live counterparts: screen effects, music-position wait, auto-save request, extra
+    // scene, read-text run-on. Always 1.
     int ResetGameState();
+    // Before the live block is saved or copied: savedWait, currentBlock and the backlog from the live
+    // game.
+    void RefreshGameState();
+    // A new snapshot of state (refreshed first when it is the live block); the last three are kept.
+    void PushHistory(const GameState* state);
+    // Choice slot 0..15 taken at the script machine's current block of the running script.
+    void SetChoiceFlag(int choice);
+    int GetChoiceFlag(int choice);
 
     CScript* script = nullptr;
     CSurface* bossImage = nullptr;

@@ -1,13 +1,16 @@
 // Loading scripts, their read marks, and the game state.
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "engine/util/list.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/main.h"
 #include "game/read_marks.h"
 #include "game/script.h"
+#include "game/script_runner.h"
 #include "platform/codepage.h"
 
 int CMain::LoadScript(const char* name, int entry) {
@@ -48,11 +51,42 @@ void CMain::SaveReadMarks() {
 }
 
 int CMain::ResetGameState() {
+    // 1. What was read so far survives the reset.
+    SaveReadMarks();
+    // 2 to 4 and 6: the block, keeping the script's name and entry label.
     ::ResetGameState();
-    // Zoom and afterimage at 256 and the zoom's point at the centre: a frame goes through the work
-    // surfaces only while an effect is on.
+    // 5. The live counterparts of the block's neutral state. Zoom and afterimage at 256 and the zoom's
+    // point at the centre: a frame goes through the work surfaces only while an effect is on.
     effects.Reset(g_system.screenWidth, g_system.screenHeight);
+    waitBgmPosition = 0;
+    autoSaveRequest = 0;
+    g_extraScene = 0;
+    clickSkip = 0;
     return 1;
+}
+
+void CMain::RefreshGameState() {
+    g_gameState.savedWait = g_wait;
+    g_gameState.currentBlock = script ? script->GetCurrentBlock() : -1;
+    // The backlog list from its first record; the first record with an empty text ends the copies.
+    std::memset(g_gameState.backlog, 0, sizeof g_gameState.backlog);
+    if (!g_backlogList) return;
+    int n = 0;
+    for (void* p = g_backlogList->GetFirst(); p && n < GS_BACKLOG; p = g_backlogList->GetNext())
+        g_gameState.backlog[n++] = *static_cast<const BacklogRecord*>(p);
+}
+
+void CMain::PushHistory(const GameState* state) {
+    if (state == &g_gameState) RefreshGameState();
+    ::PushHistory(state);
+}
+
+void CMain::SetChoiceFlag(int choice) {
+    if (readMarks && script) readMarks->SetChoiceFlag(script->GetCurrentBlock(), choice);
+}
+
+int CMain::GetChoiceFlag(int choice) {
+    return readMarks && script ? readMarks->GetChoiceFlag(script->GetCurrentBlock(), choice) : 0;
 }
 
 int CMain::LoadSaveHeaders() {

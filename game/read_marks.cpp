@@ -1,11 +1,13 @@
 #include "game/read_marks.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/file/file.h"
+#include "game/kept_file.h"
 #include "platform/codepage.h"
 
 static_assert(sizeof(ChoiceMark) == 68, "ChoiceMark");
@@ -103,6 +105,11 @@ void CReadMarks::StoreMarks(const int32_t* machineFlags, int machineCount) {
 int CReadMarks::SaveReadMarks(const char* scriptName, const int32_t* machineFlags, int machineCount,
                               const char* path) {
     if (!scriptName || !scriptName[0]) return 0;
+    if (m_leftAlone && m_leftAlonePath == path) {
+        if (!m_leftAloneSaid) ReportFileLeftAlone(path);
+        m_leftAloneSaid = 1;
+        return 0;
+    }
     StoreMarks(machineFlags, machineCount);
     std::vector<uint8_t> out;
     PutWord(out, READ_MARKS_VERSION);
@@ -120,40 +127,44 @@ int CReadMarks::SaveReadMarks(const char* scriptName, const int32_t* machineFlag
             out.insert(out.end(), bytes, bytes + sizeof(ChoiceMark));
         }
     }
+    errno = 0;
     CFile file;
-    if (!file.Open(path, 1)) return 0;
-    uint32_t size = static_cast<uint32_t>(out.size());
-    int written = file.Write(out.data(), size) == size;
-    int closed = file.Close();
-    return written && closed;
+    int written = 0;
+    if (out.size() <= UINT32_MAX && file.Open(path, 1)) {
+        uint32_t size = static_cast<uint32_t>(out.size());
+        written = file.Write(out.data(), size) == size;
+        written = file.Close() && written;
+    }
+    if (!written) ReportWriteFailure(path, errno);
+    return written;
 }
 
 int CReadMarks::ReadFile(const char* path) {
     CFile file;
-    if (!file.Open(path)) return 0;
+    if (!file.Open(path)) return READ_MISSING;
     uint64_t size = file.GetSize();
-    if (size > 0x7FFFFFFF) return 0;
+    if (size > 0x7FFFFFFF) return READ_DAMAGED;
     std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (size && file.Read(data.data(), static_cast<uint32_t>(size)) != size) return 0;
-    if (size < 4 || Word(data.data()) != READ_MARKS_VERSION) return 0;
+    if (size && file.Read(data.data(), static_cast<uint32_t>(size)) != size) return READ_DAMAGED;
+    if (size < 4 || Word(data.data()) != READ_MARKS_VERSION) return READ_DAMAGED;
     size_t pos = 4;
     // Every count is checked against the bytes that remain; a node that does not fit ends the reading.
     while (pos < data.size()) {
         size_t left = data.size() - pos;
-        if (left < 64 + 4) return 0;
+        if (left < 64 + 4) return READ_DAMAGED;
         char name[64];
         std::memcpy(name, &data[pos], sizeof name);
-        name[sizeof name - 1] = '\0';
+        platform::CopyText(name, sizeof name, name);
         uint32_t n = Word(&data[pos + 64]);
         pos += 68;
         left -= 68;
-        if (n > left / 4 || left - static_cast<size_t>(n) * 4 < 4) return 0;
+        if (n > left / 4 || left - static_cast<size_t>(n) * 4 < 4) return READ_DAMAGED;
         const uint8_t* marks = &data[pos];
         pos += static_cast<size_t>(n) * 4;
         uint32_t m = Word(&data[pos]);
         pos += 4;
         left = data.size() - pos;
-        if (m > left / sizeof(ChoiceMark)) return 0;
+        if (m > left / sizeof(ChoiceMark)) return READ_DAMAGED;
         ReadMarkNode* node = NewReadMarkNode(name, static_cast<int>(n));
         if (n) std::memcpy(node->marks, marks, static_cast<size_t>(n) * 4);
         for (uint32_t i = 0; i < m; ++i) {
@@ -164,11 +175,19 @@ int CReadMarks::ReadFile(const char* path) {
         }
         readMarks->AddTail(node);
     }
-    return 1;
+    return READ_OK;
 }
 
 ReadMarkNode* CReadMarks::LoadReadMarks(const char* scriptName, int blockCount, const char* path) {
-    if (readMarks->GetCount() == 0) ReadFile(path);
+    if (readMarks->GetCount() == 0 && ReadFile(path) == READ_DAMAGED) {
+        // What did not read would be lost with the next write: the file is kept aside first, or, when
+        // that fails, never written over.
+        if (!KeepDamagedFile(path)) {
+            m_leftAlone = 1;
+            m_leftAlonePath = path;
+            m_leftAloneSaid = 0;
+        }
+    }
     if (blockCount < 0) blockCount = 0;
     ReadMarkNode* found = nullptr;
     for (void* p = readMarks->GetFirst(); p; p = readMarks->GetNext()) {

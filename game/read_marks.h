@@ -4,6 +4,7 @@
 // and block, which of the 16 choices were taken). Marks and options persist in "Save\Script.dat".
 
 #include <cstdint>
+#include <string>
 
 #include "engine/util/list.h"
 #include "game/game_state.h"
@@ -45,14 +46,16 @@ public:
     CReadMarks& operator=(const CReadMarks&) = delete;
 
     // CMain::SaveReadMarks: copies the machine's read flags into the current node (as many as both
-    // hold) and writes the file durably. Nothing when scriptName is empty. 1 written, 0 not.
+    // hold) and writes the file durably. Nothing when scriptName is empty. 1 written, 0 not (a failed
+    // write is said on stderr).
     int SaveReadMarks(const char* scriptName, const int32_t* machineFlags, int machineCount,
                       const char* path = kReadMarksPath);
     // The first half of SaveReadMarks: the machine's read flags into the current node, without writing.
     void StoreMarks(const int32_t* machineFlags, int machineCount);
     // CMain::LoadReadMarks: reads the file on the first call, then selects (or makes) the node of
     // scriptName sized to blockCount. A node of another size starts unread and forgets its choices.
-    // The caller gives node->marks (markCount words) to the script machine.
+    // The caller gives node->marks (markCount words) to the script machine. A file that exists but does
+    // not read whole is kept as path + ".bad" (or, when that fails, not written over in this run).
     ReadMarkNode* LoadReadMarks(const char* scriptName, int blockCount, const char* path = kReadMarksPath);
 
     // Choice slot `choice` (0..15) taken at `block` of the current script; other slots are refused.
@@ -69,8 +72,12 @@ public:
     ReadMarkNode* currentReadMarks = nullptr;
 
 private:
+    enum { READ_OK, READ_MISSING, READ_DAMAGED };
     int ReadFile(const char* path);
     ChoiceMark* FindChoiceMark(int block) const;
+    int m_leftAlone = 0;
+    int m_leftAloneSaid = 0;
+    std::string m_leftAlonePath;
 };
 
 ReadMarkNode* NewReadMarkNode(const char* name, int markCount);

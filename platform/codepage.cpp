@@ -77,7 +77,8 @@ int GetByteType(const char* text, size_t index) {
 
 size_t CutLength(const char* text, size_t maxBytes) {
     size_t i = 0;
-    while (text[i]) {
+    // Nothing at or past maxBytes + 1 is read, so a fixed field can be cut in place.
+    while (i < maxBytes && text[i]) {
         size_t len = (IsLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1]) ? 2 : 1;
         if (i + len > maxBytes) break;
         i += len;

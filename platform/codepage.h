@@ -30,10 +30,12 @@ enum { MBTYPE_SINGLE = 0, MBTYPE_LEAD = 1, MBTYPE_TRAIL = 2 };
 int GetByteType(const char* text, size_t index);
 
 // Length of the longest prefix of text (stopping at a NUL) that fits in maxBytes bytes without
-// splitting a double-byte character.
+// splitting a double-byte character; reads at most maxBytes + 1 bytes.
 size_t CutLength(const char* text, size_t maxBytes);
 // Copies src into a fixed field of fieldSize bytes (terminator included), cut on a character boundary;
-// the field is always terminated. A fieldSize of 0 writes nothing. Returns the bytes copied.
+// the field is always terminated. A fieldSize of 0 writes nothing. Returns the bytes copied. src may be
+// the field itself: CopyText(field, sizeof field, field) terminates a field read from a file without
+// leaving half a character at its end.
 size_t CopyText(char* field, size_t fieldSize, const char* src);
 
 // Conversions with the code page's iconv converter. Bytes that do not convert become U+FFFD (or '?'

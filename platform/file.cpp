@@ -344,8 +344,8 @@ bool DurableWriter::Begin(const std::string& hostPath) {
     static std::atomic<unsigned> counter{0};
     // A name of our own beside the target, so the rename stays inside one file system.
     std::string folder = FolderOf(hostPath);
-    std::string temp = (folder == "/" ? "/" : folder + "/") + "." + BaseOf(hostPath) + ".tmp" +
-                       std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::string temp = (folder == "/" ? "/" : folder + "/") +
+                       TemporaryName(BaseOf(hostPath), static_cast<unsigned>(getpid()), counter++);
     if (!m_file.OpenWrite(temp)) {
         m_failed = true;
         return false;
@@ -377,9 +377,11 @@ bool DurableWriter::Commit() {
     }
     m_file.Close();
     if (!RenameFile(m_temp, m_target)) {
+        int error = errno;
         RemoveFile(m_temp);
         m_temp.clear();
         m_failed = true;
+        errno = error;
         return false;
     }
     m_temp.clear();
@@ -388,11 +390,44 @@ bool DurableWriter::Commit() {
 }
 
 void DurableWriter::Abandon() {
+    // The caller may still want to say why the write failed.
+    int error = errno;
     if (m_file.IsOpen()) m_file.Close();
     if (!m_temp.empty()) {
         RemoveFile(m_temp);
         m_temp.clear();
     }
+    errno = error;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    // "." base ".tmp" digits "-" digits
+    size_t mark = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+    size_t dash = name.find('-', mark + 4);
+    auto digits = [&name](size_t from, size_t to) {
+        if (from >= to) return false;
+        for (size_t i = from; i < to; ++i) {
+            if (name[i] < '0' || name[i] > '9') return false;
+        }
+        return true;
+    };
+    return dash != std::string::npos && digits(mark + 4, dash) && digits(dash + 1, name.size());
+}
+
+std::string TemporaryName(const std::string& baseName, unsigned pid, unsigned counter) {
+    return "." + baseName + ".tmp" + std::to_string(pid) + "-" + std::to_string(counter);
+}
+
+int RemoveStaleTemporaryFiles(const std::string& hostFolder) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(hostFolder, entries)) return 0;
+    int removed = 0;
+    for (const FolderEntry& entry : entries) {
+        if (entry.isFolder || !IsTemporaryName(entry.name)) continue;
+        if (RemoveFile(hostFolder + "/" + entry.name)) ++removed;
+    }
+    return removed;
 }
 
 // ---- program and working folder ----

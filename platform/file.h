@@ -61,7 +61,8 @@ bool RemoveFile(const std::string& hostPath);
 bool CopyFile(const std::string& from, const std::string& to);
 
 // Writes a whole file durably: to a temporary file in the same folder, every write checked, fsync,
-// then renamed over the target (and the folder synced). On failure the old file is left whole.
+// then renamed over the target (and the folder synced). On failure the old file is left whole and errno
+// says why.
 bool WriteFileDurably(const std::string& hostPath, const void* data, size_t size);
 
 // The same, piece by piece: Write as often as needed, then Commit. Destroying it without Commit (or after
@@ -88,6 +89,14 @@ private:
     uint64_t m_written = 0;
     bool m_failed = false;
 };
+
+// The temporary file of a durable write beside its target: "." base ".tmp" pid "-" counter.
+std::string TemporaryName(const std::string& baseName, unsigned pid, unsigned counter);
+bool IsTemporaryName(const std::string& name);
+// A process killed during a durable write leaves its temporary file behind. Removes the files of that
+// name pattern (and no other) in hostFolder; the number removed. Only for a folder that no running
+// process writes to, since a write in progress there would lose its file.
+int RemoveStaleTemporaryFiles(const std::string& hostFolder);
 
 // The folder of the running executable as it was invoked (a symlink placed in a game's folder counts
 // as that folder), as a host path. Entry code hands argv[0] to SetProgramPath first; without it the

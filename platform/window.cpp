@@ -293,6 +293,10 @@ void CatchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file-size limit makes the write fail (and be reported) instead of killing the game before it
+    // has written the rest of its files.
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 bool TerminationRequested() {

@@ -82,7 +82,8 @@ void PostEvent(const WindowEvent& event);
 void PostQuit(int code);
 
 // From now on SIGINT and SIGTERM end the program through the message loop (a QUIT event with b = 1),
-// so that its orderly shutdown runs and writes its files.
+// so that its orderly shutdown runs and writes its files; SIGXFSZ is ignored, so that a file-size limit
+// fails the write instead of killing the program.
 void CatchTerminationSignals();
 bool TerminationRequested();
 

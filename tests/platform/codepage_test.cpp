@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -59,6 +61,34 @@ TEST_F(CodePageTest, CopyTextCutsOnACharacterBoundary) {
     char untouched = 'X';
     EXPECT_EQ(platform::CopyText(&untouched, 0, "abc"), 0u);
     EXPECT_EQ(untouched, 'X');
+}
+
+TEST_F(CodePageTest, AFieldFromAFileIsTerminatedInPlaceWithoutHalfACharacter) {
+    // Fields as a file fills them: every byte used, no terminator. Each lives in a block of exactly its
+    // size, so that a read past the field is seen by the address sanitizer.
+    struct Case {
+        std::string bytes;
+        std::string expected;
+    };
+    std::string caption;  // 256 bytes of one double-byte character
+    for (int i = 0; i < 128; ++i)
+        caption += "\x82\xA0";
+    const Case cases[] = {
+        {caption, caption.substr(0, 254)},
+        {"abc\x82", "abc"},    // a lead byte in the last byte
+        {"ab\x82\xA0", "ab"},  // a whole character that would take the terminator's place
+        {"a\x82\xA0"
+         "b",
+         "a\x82\xA0"},
+        {"abcd", "abc"},
+        {"a", ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<char[]> field(new char[c.bytes.size()]);
+        std::memcpy(field.get(), c.bytes.data(), c.bytes.size());
+        platform::CopyText(field.get(), c.bytes.size(), field.get());
+        EXPECT_EQ(std::string(field.get()), c.expected) << c.bytes.size();
+    }
 }
 
 TEST_F(CodePageTest, ConvertsBothWays) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,9 +97,23 @@ TEST(FullPath, JoinsTheWorkingFolderAndFoldsDots) {
     std::string sjis = std::string("\\d") + kTrailBackslash + "\\..\\e";
     ASSERT_TRUE(platform::FullPath(sjis.c_str(), out, sizeof out));
     EXPECT_EQ(std::string(out), "\\e");
-    char small[8];
-    EXPECT_FALSE(platform::FullPath("\\abcdefgh", small, sizeof small));
-    EXPECT_TRUE(platform::FullPath("\\abcdef", small, sizeof small));
+    // A result of capacity - 1 bytes fits with its terminator; one of exactly capacity bytes does not,
+    // and nothing is written past the capacity.
+    struct Case {
+        const char* path;
+        bool fits;
+    };
+    const Case cases[] = {{"\\abcdefgh", false}, {"\\abcdefg", false}, {"\\abcdef", true}};
+    for (const Case& c : cases) {
+        char buffer[16];
+        std::memset(buffer, 'Z', sizeof buffer);
+        EXPECT_EQ(platform::FullPath(c.path, buffer, 8), c.fits) << c.path;
+        for (size_t i = 8; i < sizeof buffer; ++i)
+            EXPECT_EQ(buffer[i], 'Z') << c.path << " " << i;
+        if (c.fits) {
+            EXPECT_STREQ(buffer, c.path);
+        }
+    }
     ASSERT_TRUE(platform::SetWorkingFolder(old));
 }
 
@@ -251,6 +268,53 @@ TEST(DurableWrite, FailureLeavesTheOldFileWhole) {
             EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"Save001.dat"}));
         }
     }
+}
+
+TEST(DurableWrite, AKillDuringAWriteLeavesATemporaryFileThatTheNextStartRemoves) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.file("Config.dat"), "old"));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::DurableWriter writer;
+        if (writer.Begin(dir.file("Config.dat")) && writer.Write("half", 4)) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> names = Names(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(platform::IsTemporaryName(names[0])) << names[0];
+    EXPECT_EQ(names[0].rfind(".Config.dat.tmp" + std::to_string(child) + "-", 0), 0u) << names[0];
+    EXPECT_EQ(ReadFile(dir.file("Config.dat")), "old");
+
+    // Only the writer's own names go; everything else in the folder stays.
+    const std::vector<std::string> kept = {".hidden",
+                                           "Config.dat",
+                                           "Save001.dat.bad",
+                                           "x.tmp1-2",
+                                           ".tmp1-2",
+                                           ".Save001.dat.tmp12-",
+                                           ".Save001.dat.tmp-3",
+                                           ".Save001.dat.tmpab-1",
+                                           ".Save001.dat.tmp1-2x",
+                                           ".Save001.dat.tmp1-2.bak"};
+    const std::vector<std::string> stale = {".Script.dat.tmp4242-0", ".Save001.dat.tmp7-12", ".a.tmp.tmp1-2"};
+    for (const std::string& name : kept)
+        ASSERT_TRUE(name == "Config.dat" || WriteFile(dir.file(name), "x"));
+    for (const std::string& name : stale) {
+        EXPECT_TRUE(platform::IsTemporaryName(name)) << name;
+        ASSERT_TRUE(WriteFile(dir.file(name), "x"));
+    }
+    ASSERT_TRUE(platform::MakeFolder(dir.file(".Folder.tmp1-2")));
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(dir.path()), static_cast<int>(stale.size()) + 1);
+    std::vector<std::string> expected = kept;
+    expected.push_back(".Folder.tmp1-2/");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.path()), expected);
+    EXPECT_EQ(ReadFile(dir.file("Config.dat")), "old");
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(dir.file("none")), 0);
 }
 
 TEST(DurableWrite, ReadOnlyFolderRefusesAndKeepsTheFile) {

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/file/huffman.h"
@@ -183,12 +186,23 @@ TEST_F(ConfigTest, DamagedFilesGiveDefaultsAndAreKept) {
             bytes[offset + k] = static_cast<char>(value >> (8 * k));
         return bytes;
     };
+    // The first section's packed bytes cut short, with a packed size that says so; the sections after
+    // it are whole and in their place.
+    auto shortPacked = [&good, firstPacked](uint32_t cut) {
+        std::string bytes = good.substr(0, 8);
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>((firstPacked - cut) >> (8 * k));
+        bytes += good.substr(12, firstPacked - cut);
+        return bytes + good.substr(12 + firstPacked);
+    };
     struct Case {
         const char* what;
         std::string bytes;
         int textSpeed;  // after the load
     };
     const Case cases[] = {
+        {"packed size shorter than its data", shortPacked(1), 16},
+        {"packed size of half its data", shortPacked(firstPacked / 2), 16},
         {"another version", with(0, 101), 16},
         {"empty", "", 16},
         {"only the version", good.substr(0, 4), 16},
@@ -282,29 +296,40 @@ TEST_F(ConfigTest, LoadedValuesAreBroughtIntoTheirRanges) {
     ASSERT_EQ(SaveConfig(), 1);
     ASSERT_EQ(LoadConfig(), 1);
     EXPECT_EQ(c.systemVoiceChar, 4);
+    // Texts that fill their fields with double-byte characters end on a whole character.
+    for (size_t i = 0; i < sizeof c.fontFace; i += 2)
+        std::memcpy(c.fontFace + i, "\x82\xA0", 2);
+    for (size_t i = 0; i < sizeof g_fontColors[1].name; i += 2)
+        std::memcpy(g_fontColors[1].name + i, "\x82\xA0", 2);
+    ASSERT_EQ(SaveConfig(), 1);
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(std::strlen(c.fontFace), 30u);
+    EXPECT_EQ(std::strlen(g_fontColors[1].name), 62u);
 }
 
 TEST_F(ConfigTest, ASectionThatCodesLargerThanTwiceItsSizeIsKept) {
-    // One font colour of 76 distinct byte values codes to more than 152 bytes.
+    // The music section of 64 words holding every byte value once: its code tree alone takes more
+    // than its 256 bytes, and the whole codes to more than twice its size.
     ordered_json game = SmallGame();
-    game["tables"]["FontColor.dat"] = ordered_json::array({{{"name", "x"}}});
+    game["system"]["bgmReserve"] = 62;
     Start(game);
     LoadConfig();
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&g_fontColors[0]);
-    for (int i = 0; i < 63; ++i)
-        bytes[i] = static_cast<uint8_t>(100 + i);
-    bytes[63] = 0;
-    // r, g, b stay within 0..16 but differ in every byte value used.
-    g_fontColors[0].r = 1;
-    g_fontColors[0].g = 2;
-    g_fontColors[0].b = 3;
-    FontColorRecord expected = g_fontColors[0];
+    ASSERT_EQ(g_system.bgmCount, 64);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(g_bgmHeard);
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> expected(bytes, bytes + 256);
     ASSERT_EQ(SaveConfig(), 1);
-    std::vector<uint32_t> sizes = SectionSizes(ConfigFile());
-    ASSERT_EQ(sizes.back(), 76u);
-    std::memset(&g_fontColors[0], 0, sizeof(FontColorRecord));
+    const std::string file = ConfigFile();
+    // Version, then the block and the flags with their sizes: the music section follows.
+    size_t at = 4;
+    for (int section = 0; section < 2; ++section)
+        at += 8 + WordAt(file, at + 4);
+    ASSERT_EQ(WordAt(file, at), 256u);
+    EXPECT_GT(WordAt(file, at + 4), 512u);
+    std::memset(g_bgmHeard, 0, 256);
     ASSERT_EQ(LoadConfig(), 1);
-    EXPECT_EQ(std::memcmp(&g_fontColors[0], &expected, sizeof expected), 0);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 256), expected);
     EXPECT_GT(CHuffman::EncodeCapacity(76), 152u);
 }
 
@@ -340,11 +365,73 @@ TEST_F(ConfigTest, HugeColourValuesOfTheTableGiveFullIntensity) {
     EXPECT_EQ(g_charColours[0], 0xFFFF00);
 }
 
-TEST_F(ConfigTest, AFileThatCannotBeCreatedIsReported) {
+TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     Start(SmallGame());
     LoadConfig();
-    EXPECT_EQ(SaveConfig("NoFolder\\Config.dat"), 0);
+    ASSERT_EQ(SaveConfig(), 1);
+    const std::string old = ConfigFile();
+    g_config.textSpeed = 3;
+    // The temporary file is written whole; only the rename over a non-empty folder fails.
+    ASSERT_TRUE(platform::MakeFolder(dir_.file("Save/Folder.dat")));
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Folder.dat/inside"), "x"));
+    struct Case {
+        const char* what;
+        const char* path;
+        unsigned long long sizeLimit;  // 0: none
+    };
+    const Case cases[] = {
+        {"no folder", "NoFolder\\Config.dat", 0},
+        {"the commit fails", "Save\\Folder.dat", 0},
+        {"a file-size limit", "Save\\Config.dat", 100},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        int result;
+        {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.sizeLimit);
+            result = SaveConfig(c.path);
+        }
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0) << c.what;
+        std::string path = c.path;
+        EXPECT_NE(log.find("cannot write \"" + path + "\""), std::string::npos) << c.what << ": " << log;
+    }
     EXPECT_FALSE(platform::FolderExists(dir_.file("NoFolder")));
+    EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Folder.dat/inside")), "x");
+    EXPECT_EQ(ConfigFile(), old);
+    std::vector<platform::FolderEntry> entries;
+    ASSERT_TRUE(platform::ListFolder(dir_.file("Save"), entries));
+    EXPECT_EQ(entries.size(), 2u) << "no temporary file is left";
+}
+
+TEST_F(ConfigTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    Start(SmallGame());
+    const std::string damaged = "\x64\0\0\0damaged";
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Config.dat"), damaged));
+    // The copy cannot replace a folder that holds something.
+    ASSERT_TRUE(platform::MakeFolder(dir_.file("Save/Config.dat.bad")));
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Config.dat.bad/inside"), "x"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadConfig(), 0);
+    EXPECT_EQ(SaveConfig(), 0);  // the defaults the start-up writes at once
+    EXPECT_EQ(SaveConfig(), 0);  // and the shutdown
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ConfigFile(), damaged);
+    EXPECT_NE(log.find("cannot be kept as \"Save\\Config.dat.bad\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"Save\\Config.dat\" is not written"), std::string::npos) << log;
+    EXPECT_EQ(g_config.textSpeed, 16);
+
+    // Once it can be kept, the next start keeps it and writes the defaults.
+    platform::RemoveFile(dir_.file("Save/Config.dat.bad/inside"));
+    ASSERT_EQ(rmdir(dir_.file("Save/Config.dat.bad").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadConfig(), 0);
+    EXPECT_EQ(SaveConfig(), 1);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Config.dat.bad")), damaged);
+    EXPECT_NE(log.find("kept as \"Save\\Config.dat.bad\""), std::string::npos) << log;
+    EXPECT_NE(ConfigFile(), damaged);
 }
 
 TEST(FontList, TheFilterKeepsFixedPitchJapaneseTrueTypeFacesWithShortNames) {

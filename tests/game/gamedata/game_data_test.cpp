@@ -96,14 +96,41 @@ TEST_F(GameDataTest, TheSystemRecordIsTerminatedAndItsLoaderWordsAreIgnored) {
         std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
         hex += pair;
     }
-    // A count word of the file (bgmCount at +0x900) must not survive.
+    // Count words of the file must not survive: bgmCount (+0x900), and eventCount (+0x930) of a game
+    // without Event.dat, which the loader never writes itself.
     hex.replace(0x900 * 2, 8, "e7030000");
+    hex.replace(0x930 * 2, 8, "07000000");
     game["system"] = {{"hex", hex}};
     ASSERT_EQ(LoadGame(game), 1);
     EXPECT_EQ(std::strlen(g_system.appName), 127u);
     EXPECT_EQ(std::strlen(g_system.caption), 255u);
     EXPECT_EQ(std::strlen(g_system.defaultFont), 127u);
     EXPECT_EQ(g_system.bgmCount, 2);
+    EXPECT_EQ(g_system.eventCount, 0);
+    EXPECT_EQ(g_eventStates, nullptr);
+}
+
+TEST_F(GameDataTest, TextsThatFillTheirFieldsEndOnAWholeCharacter) {
+    // Every field filled with the double-byte character "\x82\xA0": the terminator takes the place of
+    // a whole character, never of its trail byte alone.
+    auto filled = [](size_t bytes) {
+        std::string hex;
+        for (size_t i = 0; i < bytes; i += 2)
+            hex += "82a0";
+        return hex;
+    };
+    ordered_json game = SmallGame();
+    std::string system = filled(0x380) + std::string((SYSTEM_DATA_SIZE - 0x380) * 2, '0');
+    game["system"] = {{"hex", system}};
+    game["tables"]["BGM.dat"] = {{"hex", filled(104)}};
+    game["tables"]["Button.dat"] = {{"hex", filled(180)}};
+    ASSERT_EQ(LoadGame(game), 1);
+    EXPECT_EQ(std::strlen(g_system.caption), 254u);
+    EXPECT_EQ(std::strlen(g_system.appName), 126u);
+    EXPECT_EQ(std::strlen(g_bgmTable[0].file), 30u);
+    EXPECT_EQ(std::strlen(g_bgmTable[0].title), 62u);
+    EXPECT_EQ(std::strlen(GetButton(0)->ani), 30u);
+    EXPECT_EQ(std::strlen(GetButton(0)->help), 126u);
 }
 
 TEST_F(GameDataTest, AShortSystemRecordLeavesTheRestZero) {

@@ -247,30 +247,98 @@ TEST_F(ReadMarksTest, DamagedFilesKeepWhatReadsWholeAndNothingMore) {
         return s;
     };
     std::string good = word(100) + node("a.bin", 2, 0);
+    std::string wideName;  // 64 bytes of one double-byte character, no terminator
+    for (int i = 0; i < 32; ++i)
+        wideName += "\x82\xA0";
     struct Case {
         const char* what;
         std::string bytes;
         int nodes;
+        bool damaged;  // kept as "Save\Script.dat.bad" before anything writes over it
     };
     const Case cases[] = {
-        {"another version", word(99) + node("a.bin", 2, 0), 0},
-        {"mark count past the end", good + node("b.bin", 0x40000000, 0), 1},
-        {"choice count past the end", good + node("b.bin", 1, 3), 1},
-        {"cut inside a name", good + std::string(20, 'x'), 1},
-        {"cut before the choice count", good + node("b.bin", 2, 0).substr(0, 64 + 4 + 8), 1},
-        {"a name without terminator", word(100) + node(std::string(64, 'n'), 1, 0), 1},
-        {"no nodes", word(100), 0},
-        {"empty", "", 0},
+        {"another version", word(99) + node("a.bin", 2, 0), 0, true},
+        {"mark count past the end", good + node("b.bin", 0x40000000, 0), 1, true},
+        {"choice count past the end", good + node("b.bin", 1, 3), 1, true},
+        // 20 bytes hold five words but not one 68-byte choice mark.
+        {"a choice mark cut short", good + node("b.bin", 1, 1) + std::string(20, '\x01'), 1, true},
+        {"cut inside a name", good + std::string(20, 'x'), 1, true},
+        {"cut before the choice count", good + node("b.bin", 2, 0).substr(0, 64 + 4 + 8), 1, true},
+        {"a name without terminator", word(100) + node(std::string(64, 'n'), 1, 0), 1, false},
+        {"a double-byte name without terminator", word(100) + node(wideName, 1, 0), 1, false},
+        {"no nodes", word(100), 0, false},
+        {"empty", "", 0, true},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Script.dat"), c.bytes));
+        platform::RemoveFile(dir_.file("Save/Script.dat.bad"));
         CReadMarks marks;
+        testing::internal::CaptureStderr();
         marks.LoadReadMarks("zzz.bin", 1);
+        std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(marks.readMarks->GetCount(), c.nodes + 1) << c.what;
         for (void* p = marks.readMarks->GetFirst(); p; p = marks.readMarks->GetNext()) {
-            EXPECT_LT(std::strlen(static_cast<ReadMarkNode*>(p)->name), 64u) << c.what;
+            const char* name = static_cast<ReadMarkNode*>(p)->name;
+            EXPECT_LT(std::strlen(name), 64u) << c.what;
+            // Never half a character at the end.
+            for (size_t i = 0; name[i]; ++i) {
+                if (!platform::IsLeadByte(static_cast<unsigned char>(name[i]))) continue;
+                EXPECT_NE(name[i + 1], '\0') << c.what << ": a lead byte alone at " << i;
+                if (!name[i + 1]) break;
+                ++i;
+            }
         }
+        EXPECT_EQ(platform::FileExists(dir_.file("Save/Script.dat.bad")), c.damaged) << c.what;
+        if (c.damaged) {
+            EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Script.dat.bad")), c.bytes) << c.what;
+            EXPECT_NE(log.find("kept as \"Save\\Script.dat.bad\""), std::string::npos) << c.what << log;
+        }
+        // The next write keeps what read whole; the rest stays in the kept file.
+        const int32_t read[1] = {1};
+        EXPECT_EQ(marks.SaveReadMarks("zzz.bin", read, 1), 1) << c.what;
     }
+}
+
+TEST_F(ReadMarksTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string damaged = std::string("\x64\0\0\0", 4) + "a.bin";
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Script.dat"), damaged));
+    ASSERT_TRUE(platform::MakeFolder(dir_.file("Save/Script.dat.bad")));
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("Save/Script.dat.bad/inside"), "x"));
+    CReadMarks marks;
+    testing::internal::CaptureStderr();
+    marks.LoadReadMarks("a.bin", 2);
+    const int32_t read[2] = {1, 1};
+    EXPECT_EQ(marks.SaveReadMarks("a.bin", read, 2), 0);
+    EXPECT_EQ(marks.SaveReadMarks("a.bin", read, 2), 0);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ScriptFile(), damaged);
+    EXPECT_NE(log.find("cannot be kept as \"Save\\Script.dat.bad\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"Save\\Script.dat\" is not written"), std::string::npos) << log;
+    // Another file is written as usual.
+    EXPECT_EQ(marks.SaveReadMarks("a.bin", read, 2, "Save\\Other.dat"), 1);
+}
+
+TEST_F(ReadMarksTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+    {
+        CReadMarks marks;
+        marks.LoadReadMarks("a.bin", 2);
+        const int32_t read[2] = {1, 0};
+        ASSERT_EQ(marks.SaveReadMarks("a.bin", read, 2), 1);
+    }
+    const std::string old = ScriptFile();
+    CReadMarks marks;
+    marks.LoadReadMarks("a.bin", 2);
+    const int32_t read[2] = {1, 1};
+    testing::internal::CaptureStderr();
+    int result;
+    {
+        testsupport::FileSizeLimit limit(40);
+        result = marks.SaveReadMarks("a.bin", read, 2);
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(log.find("cannot write \"Save\\Script.dat\""), std::string::npos) << log;
+    EXPECT_EQ(ScriptFile(), old);
 }
 
 }  // namespace
