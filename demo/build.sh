@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the demo game with the project's tools: demo/build.sh BUILD OUT
-#   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool and
-#          the player, and tools/picturetool
+#   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool,
+#          tools/picturetool, tools/soundtool and the player
 #   OUT    the game folder to write (made when missing)
 set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
 out=${2:?usage: demo/build.sh BUILD OUT}
 tools=$build/tools
-for tool in pactool scriptasm gamedata anitool picturetool; do
+for tool in pactool scriptasm gamedata anitool picturetool soundtool; do
   if [ ! -x "$tools/$tool" ]; then
     echo "demo: $tools/$tool is not built" >&2
     exit 1
@@ -64,7 +64,23 @@ for frame in "MessageWindow 720 150" "NameWindow 180 36"; do
   printf 'sheet %s.bmp\nsprite 0 0 %s %s 0 0\nanime\nframe 0 1\n' "$1" "$2" "$3" >"$work/$1.txt"
   "$tools/anitool" build "$work/$1.txt" "$work/System/$1.ani"
 done
+# The seven system sounds, short tones of their own pitch.
+set -- Cursor 1320 Select 1760 Cancel 660 Fail 220 Menu 990 Save 1175 Start 880
+while [ $# -gt 0 ]; do
+  "$tools/soundtool" tone "$work/System/SystemSE_$1.wav" chime "$2" 120
+  shift 2
+done
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
+
+# The music (a tune of eight notes whose last four loop: BGM.dat's loop point is at note 5), a sound
+# effect and the voice of the F9 key, synthesised.
+mkdir -p "$work/Bgm" "$work/Se" "$work/Voice"
+"$tools/soundtool" tune "$work/Bgm/Bgm01.ogg" 500 523 659 784 659 587 698 880 698
+"$tools/soundtool" tone "$work/Se/Se01.wav" chime 1568 400
+"$tools/soundtool" tune-wav "$work/Voice/Ganbare.wav" 150 392 440 494 523
+for name in Bgm Se Voice; do
+  "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
+done
 
 # The other archives, from the folders of the same names (with the pictures made above).
 for folder in "$demo"/content/*/; do

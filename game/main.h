@@ -256,6 +256,29 @@ public:
     void CmdShowEventInfo(int x, int y, int event);
     void CmdMessageBox(const char* text);
     void CmdInfoMessage(const char* text, int error);
+    // The sound, music and system-voice commands (main_sound.cpp).
+    void CmdSystemSound(int sound);
+    void CmdSystemVoice(int voice);
+    void CmdPlaySeOnce(const char* name, int volume, int wait);
+    void CmdPlaySe(int channel, const char* name, int volume, int once);
+    void CmdPlaySeFade(int channel, const char* name, int fadeTime, int volume, int startVolume, int once);
+    void CmdStopSe(int channel, int fadeTime, int wait);
+    void CmdSeVolume(int channel, int time, int volume);
+    void CmdKillSe(int channel);
+    void CmdWaitSe(int channel);
+    void CmdPlayBgm(int music, int level, int fromLoopPoint);
+    void CmdPlayBgm2(int music, int level, int fromLoopPoint);
+    void CmdPlayBgmEx(int music, int fadeTime, int level, int startLevel, int fromLoopPoint);
+    void CmdPlayBgm2Ex(int music, int fadeTime, int level, int startLevel, int fromLoopPoint);
+    void CmdStopBgm(int fadeTime, int wait);
+    void CmdStopBgm2(int fadeTime, int wait);
+    void CmdBgmVolume(int time, int level);
+    void CmdBgm2Volume(int time, int level);
+    void CmdBgmOff();
+    void CmdBgm2Off();
+    void CmdReplayBgm();
+    void CmdReplayBgm2();
+    void CmdWaitBgm(int position, int absolute);
 
     // Backgrounds, transitions and screen effects (main_visual.cpp): the background object, the 28
     // transition creators (times in 1/100 s, zooms and tones in percent, angles 65,536 per turn) and the
@@ -457,6 +480,10 @@ extern CInput* g_input;
 class CAnime;
 extern CAnime* g_systemAnimes[SYSANIME_COUNT];                // shared from g_animeManager
 extern const char* const g_systemAnimeNames[SYSANIME_COUNT];  // their members in g_systemPack
+class CDSound;
+class CWaveManager;
+extern CDSound* g_dsound;            // the sound device
+extern CWaveManager* g_waveManager;  // the shared sounds: system sounds and preloads
 class CDraw;
 extern CDraw* g_draw;             // the drawing back-end
 extern CSurface* g_frameSurface;  // its back surface, where every frame is composed

@@ -5,6 +5,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
+#include "engine/sound/wave_manager.h"
 #include "game/config.h"
 #include "game/edition.h"
 #include "game/game_data.h"
@@ -59,7 +60,8 @@ int CMain::CreateManagers() {
     g_surfaceManager = new CMemorySurfaceManager;
     g_surfaceManager->Init();
     g_animeManager = new CAnimeManager(g_surfaceManager);
-    TraceStep("sound cache (waits)");
+    TraceStep("sound cache");
+    g_waveManager = new CWaveManager;
     g_objectManager = new CObjectManager(g_surfaceManager, g_system.screenWidth, g_system.screenHeight);
     g_objectManager->LinkController(&effects, InMenuMode);
     return 1;

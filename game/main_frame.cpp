@@ -22,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "scene/audio/sound_objects.h"
 
 namespace {
 // Frames without mouse use after which hover tests stop.
@@ -48,15 +49,17 @@ int CMain::UpdateHotKeys() {
                             : nullptr;
             platform::ShowCursor(true);
             bossCounter = 0;
-            // Pausing both music tracks, stopping every sound-effect channel and killing the voice
-            // join with the sound objects.
+            PauseAllBgm();
+            StopAllSeChannels();
+            if (g_voice) g_voice->Kill();
         }
     } else if (f1) {
         if (bossImage && g_surfaceManager) g_surfaceManager->Release(bossImage);
         bossImage = nullptr;
         bossScreen = 0;
         platform::ShowCursor(false);
-        // Resuming the music and restarting the channels join with the sound objects.
+        UnpauseAllBgm();
+        RestartAllSeChannels();
     } else {
         bossCounter = (bossCounter + 1) % 64;
         // The screen can still be saved while the boss screen is up; nothing else runs.
@@ -67,8 +70,8 @@ int CMain::UpdateHotKeys() {
     // F3: a screenshot.
     if (g_keyPressed[DIK_F3]) SaveScreenshot(nullptr, 0);
 
-    // F9: a voice clip. Killing the current voice and playing "Ganbare" (or the chosen character's
-    // system voice 16) join with the voice objects.
+    // F9: a voice clip.
+    if (g_keyPressed[DIK_F9]) PlayVoiceClip();
     return 1;
 }
 

@@ -13,6 +13,9 @@
 #include "engine/draw/surface.h"
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
+#include "engine/sound/dsound.h"
+#include "engine/sound/wave.h"
+#include "engine/sound/wave_manager.h"
 #include "engine/util/list.h"
 #include "game/config.h"
 #include "game/edition.h"
@@ -28,6 +31,7 @@
 #include "platform/file.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "scene/audio/sound_objects.h"
 
 CMain* g_main = nullptr;
 CMainWindow* g_mainWindow = nullptr;
@@ -291,8 +295,14 @@ int CMain::InitInput() {
 }
 
 int CMain::InitSound() {
-    // The sound device joins here, with its failure text TEXT_SOUND_FAILED.
-    TraceStep("sound (waits)");
+    TraceStep("sound");
+    g_dsound = new CDSound;
+    // Without a device the game runs silent; only a device that cannot be set up stops it.
+    if (!g_dsound->Init(g_mainWindow->GetWindow(), g_config.soundInBackground)) {
+        g_mainWindow->MessageBox(GetEdition().Text(TEXT_SOUND_FAILED), nullptr, platform::BOX_ICON_ERROR);
+        return 0;
+    }
+    InstallSoundWaitProbes();
     return 1;
 }
 
@@ -311,8 +321,19 @@ int CMain::LoadSystemAnimes() {
 }
 
 int CMain::LoadSystemSounds() {
-    // The seven system sounds join with the sound cache (failure text TEXT_WAVE_FAILED).
-    TraceStep("system sounds (waits)");
+    TraceStep("system sounds");
+    for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i) {
+        const char* name = g_systemSoundNames[i];
+        g_systemSounds[i] = g_waveManager ? g_waveManager->Get(g_systemPack, name, nullptr) : nullptr;
+        if (!g_systemSounds[i]) {
+            g_mainWindow->MessageBox(WithMember(TEXT_WAVE_FAILED, name).c_str(), nullptr, platform::BOX_OK);
+            return 0;
+        }
+    }
+    g_systemVoiceWave = new CWave;
+    g_waveManager->SetVolume(g_config.seVolume * 4);
+    for (CWave* sound : g_systemSounds)
+        sound->SetVolume(g_config.systemSoundVolume * 4);
     return 1;
 }
 
@@ -367,14 +388,22 @@ void CMain::Finalize() {
 
     // 6. The system voice, the object manager, the caches, the sound device, the drawing back-end and
     // the input object are deleted between the script and the archives once they exist.
-    TraceStep("shutdown: system voice (waits)");
+    TraceStep("shutdown: system voice");
+    delete g_systemVoiceWave;
+    g_systemVoiceWave = nullptr;
     TraceStep("shutdown: script");
     delete script;
     script = nullptr;
     TraceStep("shutdown: object manager");
     delete g_objectManager;
     g_objectManager = nullptr;
-    TraceStep("shutdown: sound cache (waits)");
+    TraceStep("shutdown: sound cache");
+    for (CWave*& sound : g_systemSounds) {
+        if (g_waveManager) g_waveManager->Release(sound);
+        sound = nullptr;
+    }
+    delete g_waveManager;
+    g_waveManager = nullptr;
     TraceStep("shutdown: animation and picture caches");
     for (CAnime*& anime : g_systemAnimes) {
         if (g_animeManager) g_animeManager->Release(anime);
@@ -384,7 +413,9 @@ void CMain::Finalize() {
     g_animeManager = nullptr;
     delete g_surfaceManager;
     g_surfaceManager = nullptr;
-    TraceStep("shutdown: sound (waits)");
+    TraceStep("shutdown: sound");
+    delete g_dsound;
+    g_dsound = nullptr;
     TraceStep("shutdown: drawing");
     g_frameSurface = nullptr;
     delete g_draw;

@@ -3,10 +3,13 @@
 #include <cstdint>
 
 #include "engine/draw/draw.h"
+#include "engine/sound/dsound.h"
 #include "game/config.h"
 #include "game/edition.h"
 #include "game/game_data.h"
 #include "game/main.h"
+#include "platform/sound.h"
+#include "scene/audio/sound_objects.h"
 
 int g_windowActive = 1;
 int g_ignoreInput = 0;
@@ -26,18 +29,25 @@ void CMainWindow::OnClose() {
 
 void CMainWindow::OnActivateApp(int active) {
     g_windowActive = active;
+    // Buffers made without the background setting fall silent while another program is active.
+    platform::SetSoundAppActive(g_waveDevice, active != 0);
+    if (!g_config.soundInBackground) {
+        if (!active) {
+            PauseAllBgm();
+        } else if (!(g_main && g_main->bossScreen)) {
+            UnpauseAllBgm();
+        }
+    }
     if (!g_draw) return;
     if (active) {
         // The click that activated the window does not reach the game.
         g_ignoreInput = 1;
         if (g_config.fullScreen) g_draw->SetDisplayMode(g_config.refreshRate);
-        // Resuming the music (unless the boss screen is up) joins with the music players.
     } else {
         if (g_config.fullScreen) {
             g_draw->RestoreDisplayMode();
             Minimize();
         }
-        // Pausing the music joins with the music players.
     }
 }
 

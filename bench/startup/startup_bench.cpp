@@ -136,7 +136,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     counter("ms_rotation", {"rotation tables"});
     counter("ms_archives", {"archives"});
     counter("ms_drawing", {"drawing"});
-    counter("ms_managers", {"managers", "sound cache (waits)"});
+    counter("ms_managers", {"managers", "sound cache"});
+    counter("ms_sound", {"sound", "system sounds"});
     counter("ms_font_list", {"font list"});
     counter("ms_first_frame", {"first frame"});
 }

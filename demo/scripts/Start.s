@@ -3,6 +3,9 @@
 ; that the player does not carry out yet report themselves on stderr, once each.
 entry 0
 block 0
+; The music starts (track A, looping from its fifth note) and a chime sounds once.
+call 193 0, 100, 0
+call 186 "Se01", 100, 0
 ; The pictures: the dawn comes up from black, the guide walks in from the right to the centre, the
 ; night cross-fades in through the radial mask, and the scene ripples in once.
 call 99 0, 0, 0, 0, 0

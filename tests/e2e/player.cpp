@@ -76,6 +76,11 @@ bool GameFolder::Build(const std::string& gameJson, const std::string& scriptNam
                              "Slider", "BackLog", "MessageIcon", "HelpChip", "DayWindow"}) {
         ok = ok && Run(anitool + " build " + Quote(description) + " " + Quote(system + "/" + name + ".ani"));
     }
+    // The seven system sounds: one short tone each.
+    for (const char* name : {"Cursor", "Select", "Cancel", "Fail", "Menu", "Save", "Start"}) {
+        ok = ok && Run(Quote(Tool("soundtool")) + " tone " + Quote(system + "/SystemSE_" + name + ".wav") +
+                       " sine 880 50");
+    }
     ok = ok && Run(pactool + " create " + Quote(dir_.file("System.pac")) + " " + Quote(system) + "/*");
     for (const char* archive : {"Stand", "Face", "Visual"}) {
         ok = ok && Run(pactool + " create " + Quote(dir_.file(std::string(archive) + ".pac")) + " " +

@@ -38,8 +38,8 @@ std::string GameJson(const std::string& firstScript) {
 const char kScript[] = R"(; the first script of the end-to-end game
 entry 0
 block 0
-call 200
-call 201 5, "text"
+call 27
+call 42 "text", 5
 end
 )";
 
@@ -72,8 +72,8 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
 
     std::string log = player.Log();
     // The script ran: its commands reported themselves.
-    EXPECT_NE(log.find("command 200 not built\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("command 201 not built\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("command 27 not built\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("command 42 not built\n"), std::string::npos) << log;
     // The shutdown ran whole and in order, after the frame loop.
     std::vector<long> at = Positions(
         log, {"frame loop", "shutdown: window position", "shutdown: configuration", "shutdown: read marks",

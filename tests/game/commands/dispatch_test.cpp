@@ -13,7 +13,7 @@ namespace {
 // The families whose handlers exist; the others still report themselves once.
 bool Built(CommandFamily family) {
     return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND ||
-           family == FAMILY_OBJECT || family == FAMILY_MESSAGE;
+           family == FAMILY_OBJECT || family == FAMILY_MESSAGE || family == FAMILY_SOUND;
 }
 
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};

@@ -35,17 +35,17 @@ const std::vector<std::string> kStartup = {
     "rotation tables",
     "archives",
     "input",
-    "sound (waits)",
+    "sound",
     "drawing",
     "managers",
-    "sound cache (waits)",
+    "sound cache",
     "window position",
     "show window",
     "full screen",
     "loading picture",
     "lists",
     "system animations",
-    "system sounds (waits)",
+    "system sounds",
     "game state",
     "save headers",
     "mouse cursor (waits)",
@@ -64,12 +64,12 @@ const std::vector<std::string> kShutdown = {
     "shutdown: backlog",
     "shutdown: snapshots",
     "shutdown: lists",
-    "shutdown: system voice (waits)",
+    "shutdown: system voice",
     "shutdown: script",
     "shutdown: object manager",
-    "shutdown: sound cache (waits)",
+    "shutdown: sound cache",
     "shutdown: animation and picture caches",
-    "shutdown: sound (waits)",
+    "shutdown: sound",
     "shutdown: drawing",
     "shutdown: main window",
     "shutdown: input",
@@ -370,13 +370,13 @@ TEST_F(MainTest, DispatchReportsEachCommandOnceAndNothingWhileLocked) {
     CMain main;
     ScriptArgs args{};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(main.Dispatch(200, &args), 0);
-    EXPECT_EQ(main.Dispatch(200, &args), 0);
+    EXPECT_EQ(main.Dispatch(27, &args), 0);
+    EXPECT_EQ(main.Dispatch(27, &args), 0);
     main.dispatchLock = 1;
-    EXPECT_EQ(main.Dispatch(201, &args), 0);
+    EXPECT_EQ(main.Dispatch(28, &args), 0);
     main.dispatchLock = 0;
-    EXPECT_EQ(main.Dispatch(202, &args), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 200 not built\ncommand 202 not built\n");
+    EXPECT_EQ(main.Dispatch(42, &args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 27 not built\ncommand 42 not built\n");
 }
 
 }  // namespace

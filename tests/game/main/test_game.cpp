@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "tools/ani/ani_writer.h"
 #include "tools/game_data/gamedata_tool.h"
+#include "tools/sound/sound_writer.h"
 
 namespace gametest {
 
@@ -44,6 +45,16 @@ bool AddSystemAnimes(const std::vector<std::string>& missing, std::vector<pac::M
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) out.push_back({name, bytes});
     }
     return true;
+}
+
+// The seven system sounds start-up loads: one short tone each.
+void AddSystemSounds(const std::vector<std::string>& missing, std::vector<pac::Member>& out) {
+    std::vector<uint8_t> tone = sound::EncodeWav(sound::Tone("sine", 880, 50, 8000, 22050, 1));
+    for (const char* name :
+         {"SystemSE_Cursor.wav", "SystemSE_Select.wav", "SystemSE_Cancel.wav", "SystemSE_Fail.wav",
+          "SystemSE_Menu.wav", "SystemSE_Save.wav", "SystemSE_Start.wav"}) {
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) out.push_back({name, tone});
+    }
 }
 
 }  // namespace
@@ -114,6 +125,7 @@ bool TestGame::Build(std::string* error) {
     std::vector<pac::Member> readme = {{"Readme.txt", Bytes("test\n")}};
     std::vector<pac::Member> system = readme;
     system.insert(system.end(), systemMembers.begin(), systemMembers.end());
+    AddSystemSounds(missingMembers, system);
     bool ok = AddSystemAnimes(missingMembers, system, error) && WriteArchive("Config", config, error) &&
               WriteArchive("Stand", readme, error) && WriteArchive("Face", readme, error) &&
               WriteArchive("System", system, error) && WriteArchive("Visual", readme, error) &&

@@ -1,0 +1,236 @@
+#include "engine/sound/wave_decode.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/file/file.h"
+
+namespace {
+
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t Remaining(CFile* stream) {
+    uint64_t size = stream->GetSize();
+    uint64_t at = stream->Tell();
+    return at < size ? size - at : 0;
+}
+
+void ParseFormat(const uint8_t* b, uint32_t size, WaveFormat& f) {
+    f = WaveFormat{};
+    f.formatTag = Le16(b);
+    f.channels = Le16(b + 2);
+    f.samplesPerSec = Le32(b + 4);
+    f.avgBytesPerSec = Le32(b + 8);
+    f.blockAlign = Le16(b + 12);
+    f.bitsPerSample = Le16(b + 14);
+    f.extraSize = size >= 18 ? Le16(b + 16) : 0;
+}
+
+// The mixer plays up to this rate; a rate of 0 would divide the play times by zero.
+bool RateOk(uint32_t rate) {
+    return rate >= 1 && rate <= 384000;
+}
+
+void SetPcm16Output(WaveFormat& out, uint16_t channels, uint32_t rate) {
+    out = WaveFormat{};
+    out.formatTag = WAVE_FORMAT_PCM;
+    out.channels = channels;
+    out.samplesPerSec = rate;
+    out.bitsPerSample = 16;
+    out.blockAlign = static_cast<uint16_t>(channels * 2);
+    out.avgBytesPerSec = rate * channels * 2;
+}
+
+}  // namespace
+
+int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
+    uint8_t b[12];
+    if (header) {
+        if (stream->Read(b, 12) != 12) return 0;
+        if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return 0;
+    }
+    for (;;) {
+        if (stream->Read(b, 8) != 8) return 0;
+        uint32_t chunk = Le32(b + 4);
+        // A size past the end would seek backwards through a signed offset and walk forever.
+        uint64_t left = Remaining(stream);
+        if (std::memcmp(b, id, 4) == 0) {
+            *size = chunk < left ? chunk : static_cast<uint32_t>(left);
+            return 1;
+        }
+        if (chunk > left) return 0;
+        if (!stream->Seek(static_cast<int32_t>(chunk), CFile::SEEK_FROM_CURRENT)) return 0;
+    }
+}
+
+// ---- PCM ----
+
+int CWaveDecodePCM::Open(CFile* stream) {
+    if (!stream) return 0;
+    uint32_t size = 0;
+    if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
+    // Under 16 bytes the record has no block or bit count; over 18 it is another format's.
+    if (size < 16 || size > 18) return 0;
+    uint8_t b[18] = {};
+    if (stream->Read(b, size) != size) return 0;
+    WaveFormat f;
+    ParseFormat(b, size, f);
+    // Only what the mixer plays, and a record whose sizes agree with each other.
+    if (f.formatTag != WAVE_FORMAT_PCM || (f.channels != 1 && f.channels != 2) ||
+        (f.bitsPerSample != 8 && f.bitsPerSample != 16) || !RateOk(f.samplesPerSec))
+        return 0;
+    if (f.blockAlign != f.channels * f.bitsPerSample / 8 ||
+        f.avgBytesPerSec != static_cast<uint64_t>(f.samplesPerSec) * f.blockAlign)
+        return 0;
+    f.extraSize = 0;
+    if (!FindRiffChunk(stream, "data", &size, 0)) return 0;
+    m_format = f;
+    m_dataSize = size - size % f.blockAlign;
+    m_total = m_dataSize;
+    m_dataStart = stream->Tell();
+    m_stream = stream;
+    return 1;
+}
+
+uint32_t CWaveDecodePCM::Read(void* buffer, uint32_t count) {
+    if (!m_stream || !buffer) return 0;
+    return m_stream->Read(buffer, count);
+}
+
+int CWaveDecodePCM::Seek(uint32_t position) {
+    if (!m_stream) return 0;
+    uint64_t at = m_dataStart + position;
+    if (at > 0x7FFFFFFFu) return 0;
+    return m_stream->Seek(static_cast<int32_t>(at), CFile::SEEK_FROM_START);
+}
+
+// ---- MS-ADPCM ----
+
+namespace {
+
+const int kCoef1[7] = {256, 512, 0, 192, 240, 460, 392};
+const int kCoef2[7] = {0, -256, 0, 64, 0, -208, -232};
+const int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+
+}  // namespace
+
+int CWaveDecodeADPCM::DecodeNibble(Channel& ch, int code) {
+    int s = code >= 8 ? code - 16 : code;
+    // Divided, truncating toward zero, as the standard decoders do: a shift rounds negative predictions
+    // down and the error feeds back into every later sample.
+    int prediction = (ch.sample1 * kCoef1[ch.predictor] + ch.sample2 * kCoef2[ch.predictor]) / 256;
+    int sample = prediction + s * ch.delta;
+    if (sample < -32768) sample = -32768;
+    if (sample > 32767) sample = 32767;
+    ch.sample2 = ch.sample1;
+    ch.sample1 = sample;
+    // The delta lives in 16 bits (the block header stores it so); unbounded it overflows.
+    int delta = (kAdaptation[code] * ch.delta) >> 8;
+    ch.delta = delta < 16 ? 16 : delta > 65535 ? 65535 : delta;
+    return sample;
+}
+
+int CWaveDecodeADPCM::Open(CFile* stream) {
+    if (!stream) return 0;
+    uint32_t size = 0;
+    if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
+    // The format record, the samples per block and the coefficient count.
+    if (size < 22) return 0;
+    uint64_t fmtStart = stream->Tell();
+    uint8_t b[22];
+    if (stream->Read(b, 22) != 22) return 0;
+    WaveFormat f;
+    ParseFormat(b, 18, f);
+    int samplesPerBlock = Le16(b + 18);
+    if (f.formatTag != WAVE_FORMAT_MSADPCM) return 0;
+    // No channel loops forever on an empty header; more than two overflow the frame.
+    if ((f.channels != 1 && f.channels != 2) || f.bitsPerSample != 4 || !RateOk(f.samplesPerSec)) return 0;
+    if (samplesPerBlock < 2) return 0;
+    // The block is its header and the nibbles of its frames; the decoder walks blocks by that count.
+    uint32_t block = 7u * f.channels + ((static_cast<uint32_t>(samplesPerBlock) - 2) * f.channels + 1) / 2;
+    if (f.blockAlign != block || f.avgBytesPerSec == 0) return 0;
+    // The coefficients are the standard ones whatever the file lists: past the whole chunk.
+    uint64_t next = fmtStart + size;
+    if (next > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(next), CFile::SEEK_FROM_START)) return 0;
+    if (!FindRiffChunk(stream, "data", &size, 0)) return 0;
+    // Every byte gives at most two 16-bit samples.
+    if (size > 0x3FFFFFFFu) return 0;
+    m_format = WaveFormat{};
+    SetPcm16Output(m_format, f.channels, f.samplesPerSec);
+    m_dataSize = size;
+    m_total = size * 4;
+    m_dataStart = stream->Tell();
+    m_samplesPerBlock = samplesPerBlock;
+    m_channels = f.channels;
+    m_stream = stream;
+    return 1;
+}
+
+uint32_t CWaveDecodeADPCM::Read(void* buffer, uint32_t count) {
+    if (!m_stream || !buffer || m_channels < 1) return 0;
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[m_dataSize ? m_dataSize : 1]);
+    if (!data) return 0;
+    uint32_t size = m_stream->Read(data.get(), m_dataSize);
+    const int nch = m_channels;
+    const uint32_t header = 7u * static_cast<uint32_t>(nch);
+    const uint32_t frameBytes = 2u * static_cast<uint32_t>(nch);
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint32_t written = 0;
+    auto put = [&](int sample) {
+        out[written] = static_cast<uint8_t>(sample & 0xFF);
+        out[written + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+        written += 2;
+    };
+    uint32_t at = 0;
+    Channel ch[2] = {};
+    for (;;) {
+        if (header > size - at || size - at < header) break;
+        const uint8_t* h = data.get() + at;
+        bool bad = false;
+        for (int c = 0; c < nch; ++c) {
+            ch[c].predictor = h[c];
+            if (ch[c].predictor >= 7) bad = true;
+        }
+        if (bad) break;
+        for (int c = 0; c < nch; ++c) {
+            ch[c].delta = Le16(h + nch + 2 * c);
+            ch[c].sample1 = static_cast<int16_t>(Le16(h + 3 * nch + 2 * c));
+            ch[c].sample2 = static_cast<int16_t>(Le16(h + 5 * nch + 2 * c));
+        }
+        at += header;
+        if (count - written < 2 * frameBytes) return written;
+        for (int c = 0; c < nch; ++c)
+            put(ch[c].sample2);
+        for (int c = 0; c < nch; ++c)
+            put(ch[c].sample1);
+        int frames = 2;
+        while (frames < m_samplesPerBlock) {
+            if (at >= size) return written;
+            uint8_t byte = data[at++];
+            if (nch == 1) {
+                if (count - written < 2) return written;
+                put(DecodeNibble(ch[0], byte >> 4));
+                ++frames;
+                if (frames < m_samplesPerBlock) {
+                    if (count - written < 2) return written;
+                    put(DecodeNibble(ch[0], byte & 0x0F));
+                    ++frames;
+                }
+            } else {
+                if (count - written < 4) return written;
+                put(DecodeNibble(ch[0], byte >> 4));
+                put(DecodeNibble(ch[1], byte & 0x0F));
+                ++frames;
+            }
+        }
+    }
+    return written;
+}

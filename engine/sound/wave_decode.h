@@ -1,0 +1,99 @@
+#pragma once
+// The sound decoders: RIFF WAVE with PCM data, RIFF WAVE with Microsoft ADPCM data, and Ogg Vorbis. A
+// decoder reads one sound from a CFile positioned at its start (it does not own the stream) and
+// delivers PCM bytes in its output format: 16-bit, or for PCM files the file's own 8 or 16 bits.
+//
+// Every size a file declares is bounded by the bytes the stream holds before it is used, so a damaged
+// file gives a failed Open or a short sound, never a huge allocation or an endless walk.
+
+#include <cstdint>
+
+#include "engine/util/base.h"
+
+class CFile;
+
+// The format record of a RIFF "fmt " chunk (its first 18 bytes), and the output format of a decoder.
+struct WaveFormat {
+    uint16_t formatTag;  // 1 PCM, 2 MS-ADPCM
+    uint16_t channels;
+    uint32_t samplesPerSec;
+    uint32_t avgBytesPerSec;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+};
+
+enum { WAVE_FORMAT_PCM = 1, WAVE_FORMAT_MSADPCM = 2 };
+
+class CWaveDecode : public CBase {
+public:
+    CWaveDecode() = default;
+    CWaveDecode(const CWaveDecode&) = delete;
+    CWaveDecode& operator=(const CWaveDecode&) = delete;
+
+    virtual int Open(CFile* stream) { return 0; }
+    // Bytes delivered into buffer, at most count.
+    virtual uint32_t Read(void* buffer, uint32_t count) { return 0; }
+    // To a PCM byte position from the start of the sound.
+    virtual int Seek(uint32_t position) { return 0; }
+
+    const WaveFormat& GetFormat() const { return m_format; }
+    uint32_t GetDataSize() const { return m_dataSize; }
+    // PCM bytes the decoder will deliver at most; the caller sizes its buffer by it.
+    uint32_t GetTotal() const { return m_total; }
+    uint64_t GetDataStart() const { return m_dataStart; }
+
+protected:
+    CFile* m_stream = nullptr;
+    WaveFormat m_format{};
+    uint32_t m_dataSize = 0;
+    uint32_t m_total = 0;
+    uint64_t m_dataStart = 0;
+};
+
+class CWaveDecodePCM : public CWaveDecode {
+public:
+    int Open(CFile* stream) override;
+    uint32_t Read(void* buffer, uint32_t count) override;
+    int Seek(uint32_t position) override;
+};
+
+class CWaveDecodeADPCM : public CWaveDecode {
+public:
+    struct Channel {
+        int delta;
+        int predictor;
+        int sample1;
+        int sample2;
+    };
+
+    int Open(CFile* stream) override;
+    // Decodes the whole data chunk (callers read a whole sound at once), at most count bytes of it.
+    uint32_t Read(void* buffer, uint32_t count) override;
+    int Seek(uint32_t position) override { return 0; }  // cannot seek
+
+    static int DecodeNibble(Channel& channel, int code);
+    int GetSamplesPerBlock() const { return m_samplesPerBlock; }
+
+private:
+    int m_samplesPerBlock = 0;
+    int m_channels = 0;
+};
+
+class CWaveDecodeOgg : public CWaveDecode {
+public:
+    CWaveDecodeOgg();
+    ~CWaveDecodeOgg() override;
+    int Open(CFile* stream) override;
+    uint32_t Read(void* buffer, uint32_t count) override;
+    int Seek(uint32_t position) override;
+
+private:
+    struct Vorbis;
+    Vorbis* m_vorbis = nullptr;
+};
+
+// The RIFF walk shared by the WAVE decoders: checks "RIFF" .. "WAVE" (from the stream's position) when
+// header is set, then skips chunks until one named id; its size, bounded by what the stream still
+// holds, goes to size. 0 when there is none or a chunk claims more bytes than remain.
+int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header);

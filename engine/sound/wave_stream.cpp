@@ -1,0 +1,254 @@
+#include "engine/sound/wave_stream.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/file/file.h"
+#include "engine/sound/dsound.h"
+#include "engine/sound/wave_decode.h"
+#include "platform/clock.h"
+#include "platform/sound.h"
+#include "platform/thread.h"
+
+int CWaveStreamThread::Run() {
+    platform::Event* events[4] = {m_stream->m_events[0], m_stream->m_events[1], m_stream->m_events[2],
+                                  GetStopEvent()};
+    for (;;) {
+        int which = platform::Event::WaitAny(events, 4);
+        if (which == 0) {
+            m_stream->FillHalf(m_stream->m_half);
+        } else if (which == 1) {
+            m_stream->FillHalf(0);
+        } else if (which == 3 || m_stream->GetState() != STREAM_PAUSED) {
+            return -1;
+        }
+    }
+}
+
+CWaveStream::~CWaveStream() {
+    CWaveStream::Release();
+}
+
+int CWaveStream::Open(CPack* pack, const char* name) {
+    Release();
+    m_pack = pack;
+    m_file = new CFile;
+    if (!pack || !name || !m_file->OpenPack(pack, name)) {
+        delete m_file;
+        m_file = nullptr;
+        return 0;
+    }
+    return OpenDecoder(m_file);
+}
+
+int CWaveStream::OpenDecoder(CFile* stream) {
+    if (!g_waveDevice) return 1;
+    if (!stream) return 0;
+    uint64_t start = stream->Tell();
+    std::unique_ptr<CWaveDecode> decoder(new CWaveDecodePCM);
+    if (!decoder->Open(stream)) {
+        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+        decoder.reset(new CWaveDecodeOgg);
+        if (!decoder->Open(stream)) return 0;
+    }
+    return OpenWithDecoder(decoder.release());
+}
+
+int CWaveStream::OpenWithDecoder(CWaveDecode* decoder) {
+    std::unique_ptr<CWaveDecode> owned(decoder);
+    if (!g_waveDevice || !decoder) return 0;
+    const WaveFormat& f = decoder->GetFormat();
+    platform::PcmFormat format{f.channels, static_cast<int>(f.samplesPerSec), f.bitsPerSample};
+    int block = platform::PcmBlockBytes(format);
+    if (block == 0 || f.blockAlign != block ||
+        f.avgBytesPerSec != f.samplesPerSec * static_cast<uint32_t>(block))
+        return 0;
+    uint32_t half = f.avgBytesPerSec;
+    platform::SoundBuffer* buffer = platform::SoundBuffer::Create(g_waveDevice, format, 2 * half,
+                                                                  (g_waveFocus & SOUND_GLOBAL_FOCUS) != 0);
+    if (!buffer) return 0;
+    try {
+        m_scratch.assign(half, 0);
+    } catch (const std::bad_alloc&) {
+        delete buffer;
+        return 0;
+    }
+    delete m_decoder;
+    m_decoder = owned.release();
+    m_total = decoder->GetTotal();
+    m_buffer = buffer;
+    m_half = half;
+    m_bytesPerSecond = f.avgBytesPerSec;
+    m_blockAlign = f.blockAlign;
+    m_streamLoop = 0;
+    m_state = STREAM_STOPPED;
+    return 1;
+}
+
+void CWaveStream::Start(int loop, int loopStartFrame, uint32_t fed) {
+    m_refillTime = platform::TimeMs();
+    m_fed = fed;
+    if (fed >= m_total) return;
+    if (!StartThread()) return;
+    m_state = STREAM_PLAYING;
+    m_streamLoop = loop;
+    if (loop) m_loopStart = loopStartFrame;
+    m_decoder->Seek(fed);
+    FillHalf(0);
+    m_loop = 1;
+    m_buffer->SetPosition(0);
+    m_buffer->Play(true);
+}
+
+void CWaveStream::Play(int startFrame) {
+    if (!m_buffer) return;
+    uint64_t fed = static_cast<uint64_t>(startFrame < 0 ? 0 : startFrame) * m_blockAlign;
+    if (fed >= m_total) return;
+    Stop();
+    Start(0, 0, static_cast<uint32_t>(fed));
+}
+
+void CWaveStream::PlayLoop(int loopStartFrame, int startFrame) {
+    if (!m_buffer) return;
+    if (loopStartFrame < 0) loopStartFrame = 0;
+    uint64_t fed = static_cast<uint64_t>(startFrame < 0 ? 0 : startFrame) * m_blockAlign;
+    if (fed >= m_total) fed = static_cast<uint64_t>(loopStartFrame) * m_blockAlign;
+    if (fed >= m_total) return;
+    Stop();
+    Start(1, loopStartFrame, static_cast<uint32_t>(fed));
+}
+
+int CWaveStream::StartThread() {
+    StopThread();
+    for (platform::Event*& e : m_events)
+        e = new platform::Event(false, false);
+    uint32_t offsets[2] = {0, m_half};
+    if (!m_buffer->SetNotifications(offsets, m_events, 2, m_events[2])) {
+        StopThread();
+        return 0;
+    }
+    m_thread = new CWaveStreamThread(this);
+    if (!m_thread->Start(0)) {
+        StopThread();
+        return 0;
+    }
+    return 1;
+}
+
+void CWaveStream::StopThread() {
+    if (m_thread) {
+        m_events[2]->Set();
+        m_thread->Terminate();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    if (m_buffer) m_buffer->SetNotifications(nullptr, nullptr, 0, nullptr);
+    for (platform::Event*& e : m_events) {
+        delete e;
+        e = nullptr;
+    }
+}
+
+void CWaveStream::FillHalf(uint32_t offset) {
+    if (!m_buffer || !m_decoder || m_state.load() == STREAM_STOPPED) return;
+    const uint32_t h = m_half;
+    uint8_t* s = m_scratch.data();
+    const uint8_t silence = m_buffer->GetFormat().bits == 8 ? 0x80 : 0;
+    if (m_state.load() == STREAM_ENDING) {
+        m_buffer->Silence(offset, h);
+        ++m_refills;
+        return;
+    }
+    uint32_t fed = m_fed.load();
+    uint32_t filled = 0;
+    if (static_cast<uint64_t>(fed) + h <= m_total) {
+        filled = m_decoder->Read(s, h);
+        m_fed = fed + filled;
+        m_refillTime = platform::TimeMs();
+    } else {
+        filled = m_decoder->Read(s, m_total - fed);
+        if (m_streamLoop) {
+            // A loop shorter than the half comes round as often as it takes to fill it.
+            const uint64_t loopAt = static_cast<uint64_t>(m_loopStart) * m_blockAlign;
+            uint64_t newFed = static_cast<uint64_t>(fed) + filled;
+            while (filled < h && loopAt < m_total) {
+                m_decoder->Seek(static_cast<uint32_t>(loopAt));
+                newFed = loopAt;
+                uint32_t want = h - filled;
+                if (want > m_total - loopAt) want = static_cast<uint32_t>(m_total - loopAt);
+                uint32_t got = m_decoder->Read(s + filled, want);
+                filled += got;
+                newFed += got;
+                if (got == 0) break;
+            }
+            m_fed = static_cast<uint32_t>(newFed);
+            m_refillTime = platform::TimeMs();
+        } else {
+            // A stop made meanwhile stays a stop.
+            int playing = STREAM_PLAYING;
+            m_state.compare_exchange_strong(playing, STREAM_ENDING);
+        }
+    }
+    if (filled < h) std::memset(s + filled, silence, h - filled);
+    m_buffer->Write(offset, s, h);
+    ++m_refills;
+}
+
+void CWaveStream::Stop() {
+    if (!m_buffer || m_state.load() == STREAM_STOPPED) return;
+    m_state = STREAM_STOPPED;
+    m_buffer->Stop();
+    StopThread();
+}
+
+void CWaveStream::Pause() {
+    if (!m_buffer) return;
+    int state = m_state.load();
+    if (state != STREAM_PLAYING && state != STREAM_ENDING) return;
+    m_pausePosition = GetPlayPosition();
+    Stop();
+    m_state = STREAM_PAUSED;
+}
+
+void CWaveStream::Resume() {
+    if (!m_buffer) return;
+    Stop();
+    if (m_streamLoop == 1) {
+        PlayLoop(m_loopStart, 0);
+    } else {
+        Play(0);
+    }
+}
+
+void CWaveStream::Release() {
+    Stop();
+    StopThread();
+    if (m_buffer) {
+        m_buffer->Stop();
+        delete m_buffer;
+        m_buffer = nullptr;
+    }
+    delete m_decoder;
+    m_decoder = nullptr;
+    delete m_file;
+    m_file = nullptr;
+    m_state = STREAM_STOPPED;
+}
+
+int CWaveStream::GetPlayTimeMs() {
+    if (!m_thread || !m_buffer || m_bytesPerSecond == 0) return 0;
+    uint32_t since = platform::TimeMs() - m_refillTime.load();
+    int64_t ms =
+        (since < 1000 ? since : 1000) + static_cast<int64_t>(m_fed.load()) * 1000 / m_bytesPerSecond - 2000;
+    return ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+int CWaveStream::GetPlayPosition() {
+    if (!m_thread || !m_buffer || m_blockAlign == 0) return 0;
+    const int64_t frames = m_bytesPerSecond / m_blockAlign;
+    if (frames == 0) return 0;
+    const int64_t cursor = m_buffer->GetPosition() / m_blockAlign;
+    int64_t position = cursor % frames + m_fed.load() / m_blockAlign - 2 * frames;
+    return position < 0 ? 0 : static_cast<int>(position);
+}

@@ -1,0 +1,353 @@
+// The music tracks, their title, and the track operations.
+
+#include <cstring>
+
+#include "engine/sound/wave_stream.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "scene/audio/sound_objects.h"
+
+CBGMName* g_bgmTitle = nullptr;
+
+namespace {
+
+const BgmRecord* Record(int index) {
+    return TableRecord(g_bgmTable, TABLE_BGM, index);
+}
+
+CBGM* TrackA() {
+    return static_cast<CBGM*>(g_bgmA);
+}
+CBGM* TrackB() {
+    return static_cast<CBGM*>(g_bgmB);
+}
+
+// One step of a fade over value / fadeFrames; a fade of 0 frames completes at once.
+int FadeStep(int from, int to, int& value, int frames) {
+    value = g_skip ? frames : value + 1;
+    if (frames <= 0 || value >= frames) {
+        value = frames > 0 ? frames : 0;
+        return to;
+    }
+    return from + (to - from) * value / frames;
+}
+
+void KillTrack(CObject*& slot) {
+    if (!slot) return;
+    slot->Kill();
+    slot = nullptr;
+    if (g_objectManager) g_objectManager->RemoveDead();
+}
+
+void StartTrack(CObject*& slot, int index, int fadeTime, int level, int startLevel, int fromLoopPoint) {
+    CBGM* old = static_cast<CBGM*>(slot);
+    // A track fading out keeps sounding to the end of its fade while the new one starts.
+    if (old && old->state != 2) KillTrack(slot);
+    ObjectParams params;
+    params.word[ObjectParams::WORD_ID] = index;
+    params.word[9] = fadeTime;
+    params.word[10] = level;
+    params.word[11] = startLevel;
+    params.word[12] = fromLoopPoint;
+    slot = AddObject(new CBGM, &params);
+    if (g_bgmTitle) {
+        g_bgmTitle->Close();
+        g_bgmTitle = nullptr;
+    }
+    if (g_config.showBgmTitle) {
+        ObjectParams title;
+        title.word[ObjectParams::WORD_ID] = index;
+        g_bgmTitle = static_cast<CBGMName*>(AddObject(new CBGMName, &title));
+    }
+}
+
+int BgmPlaying(CObject* bgm) {
+    return bgm ? static_cast<CBGM*>(bgm)->IsPlaying() : 0;
+}
+int BgmPositionMs(CObject* bgm) {
+    return bgm ? static_cast<CBGM*>(bgm)->GetPosition() : 0;
+}
+
+}  // namespace
+
+int BgmVolume(int level, int duck, int recordPercent) {
+    int v = level * 256 / 100;
+    v = v * g_config.bgmVolume / 64;
+    v = v * duck / 256;
+    v = v * recordPercent / 100;
+    return v < 0 ? 0 : v > 256 ? 256 : v;
+}
+
+CBGM::~CBGM() {
+    CBGM::Release();
+}
+
+void CBGM::Create(ObjectParams* params) {
+    layer = LAYER_BGM;
+    id = params ? params->word[ObjectParams::WORD_ID] : -1;
+    step = 256;
+    stream = new CWaveStream;
+    const BgmRecord* record = Record(id);
+    if (record) {
+        char file[sizeof record->file + 1];
+        std::memcpy(file, record->file, sizeof record->file);
+        file[sizeof record->file] = '\0';
+        stream->Open(g_systemPack, file);
+        // Silent before anything plays: the first refill must not be heard at full volume.
+        stream->SetVolume(0);
+    }
+    const int fadeTime = params ? params->word[9] : 0;
+    const int wanted = params ? params->word[10] : 100;
+    if (fadeTime && !g_skip) {
+        level = fadeFrom = params->word[11];
+        fadeTo = wanted;
+        fadeFrames = fadeTime * 3 / 5;
+        state = 1;
+        value = 0;
+    } else {
+        level = wanted;
+    }
+    ApplyVolume();
+    if (record) {
+        int start = params && params->word[12] ? record->loopPoint : 0;
+        if (start < 0) start = 0;
+        if (record->loopPoint < 0) {
+            stream->Play(start);
+        } else {
+            stream->PlayLoop(record->loopPoint, start);
+        }
+    }
+    ApplyVolume();
+}
+
+void CBGM::Release() {
+    if (g_bgmA == this) g_bgmA = nullptr;
+    if (g_bgmB == this) g_bgmB = nullptr;
+    delete stream;
+    stream = nullptr;
+}
+
+void CBGM::Update() {
+    if (state == 1 || state == 2) {
+        level = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
+        if (value >= fadeFrames) {
+            if (state == 2) {
+                Kill();
+            } else {
+                state = 0;
+            }
+        }
+        ApplyVolume();
+    }
+    if (g_voice && g_config.bgmDuckForVoice) {
+        if (step > 128) {
+            step = step - 4 < 128 ? 128 : step - 4;
+            ApplyVolume();
+        }
+    } else if (step < 256) {
+        step = step + 4 > 256 ? 256 : step + 4;
+        ApplyVolume();
+    } else if (step > 256) {
+        step -= 4;
+        ApplyVolume();
+    }
+}
+
+void CBGM::Kill() {
+    if (stream) stream->Stop();
+    dead = 1;
+}
+
+void CBGM::FadeTo(int time, int newLevel) {
+    if (time <= 0 || g_skip) {
+        level = newLevel;
+        ApplyVolume();
+        state = 0;
+        return;
+    }
+    if (state == 1) level = fadeTo;
+    fadeFrames = time * 3 / 5;
+    fadeTo = newLevel;
+    fadeFrom = level;
+    state = 1;
+    value = 0;
+}
+
+void CBGM::FadeOutAndKill(int time) {
+    if (time < 1 || g_skip) {
+        Kill();
+        return;
+    }
+    fadeFrames = time * 3 / 5;
+    fadeTo = 0;
+    fadeFrom = level;
+    state = 2;
+    value = 0;
+}
+
+void CBGM::Pause() {
+    if (stream) stream->Pause();
+}
+
+void CBGM::Unpause() {
+    if (!stream || !stream->GetBuffer() || stream->GetState() != STREAM_PAUSED) return;
+    if (stream->GetStreamLoop()) {
+        stream->PlayLoop(stream->GetLoopStart(), stream->GetPausePosition());
+    } else {
+        stream->Play(stream->GetPausePosition());
+    }
+}
+
+void CBGM::Replay() {
+    if (stream) stream->Resume();
+}
+
+int CBGM::GetPosition() {
+    return stream ? stream->GetPlayTimeMs() : 0;
+}
+
+int CBGM::IsPlaying() {
+    return stream && stream->GetState() != STREAM_STOPPED ? 1 : 0;
+}
+
+void CBGM::ApplyVolume() {
+    const BgmRecord* record = Record(id);
+    if (stream) stream->SetVolume(BgmVolume(level, step, record ? record->volumePercent : 100));
+}
+
+// ---- the now-playing title ----
+
+void CBGMName::Create(ObjectParams* params) {
+    layer = LAYER_BGM;
+    id = params ? params->word[ObjectParams::WORD_ID] : -1;
+    step = 8;
+    slideTotal = 36;
+    const BgmRecord* record = Record(id);
+    hasTitle = record && record->title[0] && !g_extraMode;
+    // The title and its note are text objects; they join with the text layer. The slide and the
+    // bounce below run already, so the title goes at its time.
+    x = g_system.screenWidth - 16;
+    y = 3;
+}
+
+void CBGMName::Update() {
+    if (!hasTitle || g_extraMode) {
+        Close();
+        return;
+    }
+    if (step > 0) {
+        slide += step;
+        step -= 1;
+    }
+    const int half = value / 2;
+    if (half == 16 || half == 17 || half == 23 || half == 26 || half == 27 || half == 33) ++y;
+    if (half == 19 || half == 20 || half == 21 || half == 29 || half == 30 || half == 31) --y;
+    if (++value >= 160) Close();
+}
+
+void CBGMName::Close() {
+    Kill();
+}
+
+void CBGMName::Kill() {
+    if (g_bgmTitle == this) g_bgmTitle = nullptr;
+    dead = 1;
+}
+
+// ---- the track operations ----
+
+void PlayBgmA(int index, int level, int fromLoopPoint) {
+    StartTrack(g_bgmA, index, 0, level, 0, fromLoopPoint);
+}
+void PlayBgmAEx(int index, int fadeTime, int level, int startLevel, int fromLoopPoint) {
+    StartTrack(g_bgmA, index, fadeTime, level, startLevel, fromLoopPoint);
+}
+void PlayBgmB(int index, int level, int fromLoopPoint) {
+    StartTrack(g_bgmB, index, 0, level, 0, fromLoopPoint);
+}
+void PlayBgmBEx(int index, int fadeTime, int level, int startLevel, int fromLoopPoint) {
+    StartTrack(g_bgmB, index, fadeTime, level, startLevel, fromLoopPoint);
+}
+
+void FadeOutBgmA(int time) {
+    if (!g_bgmA) return;
+    TrackA()->FadeOutAndKill(time);
+    g_bgmA = nullptr;
+}
+void FadeOutBgmB(int time) {
+    if (!g_bgmB) return;
+    TrackB()->FadeOutAndKill(time);
+    g_bgmB = nullptr;
+}
+void FadeBgmA(int time, int level) {
+    if (g_bgmA) TrackA()->FadeTo(time, level);
+}
+void FadeBgmB(int time, int level) {
+    if (g_bgmB) TrackB()->FadeTo(time, level);
+}
+void StopBgmA() {
+    KillTrack(g_bgmA);
+}
+void StopBgmB() {
+    KillTrack(g_bgmB);
+}
+void ReplayBgmA() {
+    if (g_bgmA) TrackA()->Replay();
+}
+void ReplayBgmB() {
+    if (g_bgmB) TrackB()->Replay();
+}
+void PauseAllBgm() {
+    if (g_bgmA) TrackA()->Pause();
+    if (g_bgmB) TrackB()->Pause();
+}
+void UnpauseAllBgm() {
+    if (g_bgmA) TrackA()->Unpause();
+    if (g_bgmB) TrackB()->Unpause();
+}
+
+namespace {
+
+void MusicModeStep(int direction) {
+    const int count = g_tableRecords[TABLE_MUSICMODE];
+    if (!g_musicModeTable || !g_bgmHeard || count <= 0) return;
+    int at = -1;
+    if (g_gameState.bgmA < 0) {
+        at = 0;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (g_musicModeTable[i].bgm == g_gameState.bgmA) {
+                at = i;
+                break;
+            }
+        }
+    }
+    for (int tries = 0; tries < count; ++tries) {
+        at = direction > 0 ? (at + 1 >= count ? 0 : at + 1) : (at - 1 < 0 ? count - 1 : at - 1);
+        const int bgm = g_musicModeTable[at].bgm;
+        if (bgm < 0 || bgm >= g_system.bgmCount || !g_bgmHeard[bgm]) continue;
+        g_gameState.bgmA = bgm;
+        StopBgmA();
+        PlayBgmA(bgm, 100, 0);
+        return;
+    }
+}
+
+}  // namespace
+
+void MusicModePrevious() {
+    MusicModeStep(-1);
+}
+void MusicModeNext() {
+    MusicModeStep(1);
+}
+
+void InstallSoundWaitProbes() {
+    g_waitProbes.bgmPlaying = BgmPlaying;
+    g_waitProbes.bgmPositionMs = BgmPositionMs;
+}

@@ -1,0 +1,176 @@
+// The sound effects: sixteen channels that loop (or play once) until the script stops them, and
+// one-shots that end with their sound.
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/sound/wave.h"
+#include "game/config.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "scene/audio/sound_objects.h"
+
+CSE* g_seChannels[SE_CHANNELS] = {};
+
+namespace {
+
+int FadeStep(int from, int to, int& value, int frames) {
+    value = g_skip ? frames : value + 1;
+    if (frames <= 0 || value >= frames) {
+        value = frames > 0 ? frames : 0;
+        return to;
+    }
+    return from + (to - from) * value / frames;
+}
+
+}  // namespace
+
+int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name) {
+    for (const char* extension : {".ogg", ".wav"}) {
+        int n = std::snprintf(fileName, sizeof fileName, "%s%s", name ? name : "", extension);
+        if (n < 0 || n >= static_cast<int>(sizeof fileName)) {
+            fileName[0] = '\0';
+            return 0;
+        }
+        if (wave->Load(pack, fileName, nullptr)) return 1;
+    }
+    return 0;
+}
+
+int SeVolume(int volume, int duck) {
+    int v = volume * 256 / 100 * g_config.seVolume / 64 * duck / 256;
+    return v < 0 ? 0 : v > 256 ? 256 : v;
+}
+
+CSE::~CSE() {
+    CSE::Release();
+}
+
+void CSE::Create(ObjectParams* params) {
+    layer = LAYER_SE;
+    id = params ? params->word[ObjectParams::WORD_ID] : -1;
+    step = 256;
+    once = params ? params->word[12] : 0;
+    wave = new CWave;
+    LoadSoundNamed(wave, g_systemPack, fileName, params ? params->text : nullptr);
+    if (id < 0) {
+        waited = params ? params->word[10] : 0;
+        volume = params ? params->word[9] : 100;
+    } else {
+        const int fadeTime = params ? params->word[9] : 0;
+        const int wanted = params ? params->word[10] : 100;
+        if (fadeTime && !g_skip) {
+            volume = fadeFrom = params->word[11];
+            fadeTo = wanted;
+            fadeFrames = fadeTime * 3 / 5;
+            state = 1;
+            value = 0;
+        } else {
+            volume = fadeFrom = fadeTo = wanted;
+        }
+        waited = 0;
+    }
+    ApplyVolume();
+    if (id < 0 || once) {
+        wave->Play();
+    } else {
+        wave->PlayLoop();
+    }
+}
+
+void CSE::Release() {
+    if (id >= 0 && id < SE_CHANNELS && g_seChannels[id] == this) g_seChannels[id] = nullptr;
+    delete wave;
+    wave = nullptr;
+    // The effect the script waited for ends the wait when it goes.
+    if (waited && g_wait == SWAIT_SE) g_wait = SWAIT_RUN;
+    waited = 0;
+}
+
+void CSE::Update() {
+    if (state == 1 || state == 2) {
+        volume = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
+        if (value >= fadeFrames) {
+            if (state == 2) {
+                Kill();
+            } else {
+                state = 0;
+            }
+        }
+        ApplyVolume();
+    }
+    if (g_voice && g_config.seDuckForVoice) {
+        if (step > 128) {
+            step = step - 16 < 128 ? 128 : step - 16;
+            ApplyVolume();
+        }
+    } else if (step < 256) {
+        step = step + 16 > 256 ? 256 : step + 16;
+        ApplyVolume();
+    }
+    if (id < 0) {
+        if (waited && g_wait == SWAIT_SE && g_waitProbes.clicked()) Kill();
+        if (g_skip) Kill();
+        if (!wave || !wave->GetBuffer() || !wave->IsPlaying()) Kill();
+    }
+}
+
+void CSE::FadeOut(int time, int waitedFor) {
+    waited = waitedFor;
+    if (time < 1 || g_skip) {
+        Kill();
+        return;
+    }
+    if (state == 1 || state == 2) volume = fadeTo;
+    fadeFrom = volume;
+    fadeTo = 0;
+    fadeFrames = time * 3 / 5;
+    state = 2;
+    value = 0;
+}
+
+void CSE::FadeTo(int time, int toVolume) {
+    if (time <= 0 || g_skip) {
+        volume = toVolume;
+        ApplyVolume();
+        return;
+    }
+    if (state == 1 || state == 2) volume = fadeTo;
+    fadeFrom = volume;
+    fadeTo = toVolume;
+    fadeFrames = time * 3 / 5;
+    state = 1;
+    value = 0;
+}
+
+void CSE::ApplyVolume() {
+    if (wave) wave->SetVolume(SeVolume(volume, step));
+}
+
+void CSE::StopSound() {
+    if (wave) wave->Stop();
+}
+
+void CSE::RestartSound() {
+    if (!wave) return;
+    ApplyVolume();
+    if (id < 0 || once) {
+        wave->Play();
+    } else {
+        wave->PlayLoop();
+    }
+}
+
+void StopAllSeChannels() {
+    for (CSE* se : g_seChannels) {
+        if (se) se->StopSound();
+    }
+}
+
+void RestartAllSeChannels() {
+    for (CSE* se : g_seChannels) {
+        if (se) se->RestartSound();
+    }
+}

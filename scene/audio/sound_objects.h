@@ -1,0 +1,150 @@
+#pragma once
+// The sound players of the story: scene objects that are updated but never drawn. The music tracks
+// CBGM (two independent tracks, A and B, in g_bgmA and g_bgmB), the now-playing title CBGMName, the
+// sound effects CSE (sixteen numbered channels, g_seChannels, and any number of one-shots) and the
+// voice CVoice (g_voice). They fade, duck while a voice speaks and end themselves. The seven system
+// sounds and the system voices play without objects.
+
+#include "game/object.h"
+
+class CPack;
+class CWave;
+class CWaveStream;
+
+enum { SE_CHANNELS = 16, SYSTEM_SOUND_COUNT = 7 };
+enum {
+    SYSSE_CURSOR = 0,
+    SYSSE_SELECT = 1,
+    SYSSE_CANCEL = 2,
+    SYSSE_FAIL = 3,
+    SYSSE_MENU = 4,
+    SYSSE_SAVE = 5,
+    SYSSE_START = 6,
+};
+
+// The effect and voice file names: a name and its extension in this many bytes with the terminator.
+enum { SOUND_FILE_NAME_SIZE = 128 };
+
+class CBGM : public CObject {
+public:
+    ~CBGM() override;
+    // Word 1 the music record, 9 the fade time (1/100 s, 0 none), 10 the level %, 11 the start level %,
+    // 12 start at the loop point.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Update() override;
+    void Kill() override;
+
+    void FadeTo(int time, int level);
+    void FadeOutAndKill(int time);
+    void Pause();
+    void Unpause();
+    void Replay();
+    int GetPosition();
+    int IsPlaying();
+    void ApplyVolume();
+
+    CWaveStream* stream = nullptr;
+    int level = 0;
+    int fadeFrom = 0, fadeTo = 0, fadeFrames = 0;
+};
+
+class CBGMName : public CObject {
+public:
+    void Create(ObjectParams* params) override;
+    void Update() override;
+    void Close() override;
+    void Kill() override;
+
+    int hasTitle = 0;
+    int slide = 0;
+    int slideTotal = 36;
+};
+
+class CSE : public CObject {
+public:
+    ~CSE() override;
+    // Word 1 the channel (-1 a one-shot), text the name. A channel: word 9 the fade time, 10 the volume
+    // %, 11 the start volume %, 12 once. A one-shot: word 9 the volume %, 10 waited.
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Update() override;
+
+    void FadeOut(int time, int waitedFor);
+    void FadeTo(int time, int toVolume);
+    void ApplyVolume();
+    void StopSound();
+    void RestartSound();
+
+    CWave* wave = nullptr;
+    char fileName[SOUND_FILE_NAME_SIZE] = {};
+    int waited = 0;
+    int once = 0;
+    int volume = 0;
+    int fadeFrom = 0, fadeTo = 0, fadeFrames = 0;
+};
+
+class CVoice : public CObject {
+public:
+    ~CVoice() override;
+    // Word 1 the voice number, 9 the volume %, text the name (from the voice archive).
+    void Create(ObjectParams* params) override;
+    void Release() override;
+    void Update() override;
+    void Kill() override;
+
+    void FadeOut(int time);
+    int GetPositionMs();
+    void SetPositionMs(int ms);
+
+    CWave* wave = nullptr;
+    int volume = 0;
+    int fadeFrom = 0, fadeTo = 0, fadeFrames = 0;
+};
+
+extern CBGMName* g_bgmTitle;
+extern CSE* g_seChannels[SE_CHANNELS];
+extern CWave* g_systemSounds[SYSTEM_SOUND_COUNT];  // shared from g_waveManager
+extern const char* const g_systemSoundNames[SYSTEM_SOUND_COUNT];
+extern CWave* g_systemVoiceWave;
+
+// Loads name + ".ogg", else name + ".wav", from pack into wave, the name used in fileName. A name too
+// long for the field loads nothing rather than being cut into another name.
+int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name);
+
+// The volume laws (0..256 for CWave::SetVolume) from percentages, the settings and the duck factor.
+int BgmVolume(int level, int duck, int recordPercent);
+int SeVolume(int volume, int duck);
+int VoiceVolume(int volume);
+
+// The track operations: each acts on its global and does nothing when it is empty.
+void PlayBgmA(int index, int level, int fromLoopPoint);
+void PlayBgmAEx(int index, int fadeTime, int level, int startLevel, int fromLoopPoint);
+void PlayBgmB(int index, int level, int fromLoopPoint);
+void PlayBgmBEx(int index, int fadeTime, int level, int startLevel, int fromLoopPoint);
+void FadeOutBgmA(int time);
+void FadeOutBgmB(int time);
+void FadeBgmA(int time, int level);
+void FadeBgmB(int time, int level);
+void StopBgmA();
+void StopBgmB();
+void ReplayBgmA();
+void ReplayBgmB();
+void PauseAllBgm();
+void UnpauseAllBgm();
+void MusicModePrevious();
+void MusicModeNext();
+
+// Every channel effect stopped, or played again from its start (the boss screen).
+void StopAllSeChannels();
+void RestartAllSeChannels();
+// The volumes of both tracks and every channel effect again (the voice started or ended, a slider).
+void ApplySoundVolumes();
+
+void PlaySystemSound(int index);
+void PlaySystemVoice(int number);
+// F9: the current voice killed, then "Ganbare" or the chosen character's system voice 16.
+void PlayVoiceClip();
+
+// The script runner's questions about music (is track A playing, its position) answered by CBGM.
+void InstallSoundWaitProbes();

@@ -1,0 +1,131 @@
+// The voice that speaks with the text, and the system sounds and voices that play without objects.
+
+#include <cstdio>
+
+#include "engine/sound/wave.h"
+#include "game/config.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "platform/sound.h"
+#include "scene/audio/sound_objects.h"
+
+CWave* g_systemSounds[SYSTEM_SOUND_COUNT] = {};
+const char* const g_systemSoundNames[SYSTEM_SOUND_COUNT] = {
+    "SystemSE_Cursor.wav", "SystemSE_Select.wav", "SystemSE_Cancel.wav", "SystemSE_Fail.wav",
+    "SystemSE_Menu.wav",   "SystemSE_Save.wav",   "SystemSE_Start.wav",
+};
+CWave* g_systemVoiceWave = nullptr;
+
+int VoiceVolume(int volume) {
+    return volume * 256 / 100 * g_config.voiceVolume / 64;
+}
+
+void ApplySoundVolumes() {
+    if (g_bgmA) static_cast<CBGM*>(g_bgmA)->ApplyVolume();
+    if (g_bgmB) static_cast<CBGM*>(g_bgmB)->ApplyVolume();
+    for (CSE* se : g_seChannels) {
+        if (se) se->ApplyVolume();
+    }
+}
+
+CVoice::~CVoice() {
+    CVoice::Release();
+}
+
+void CVoice::Create(ObjectParams* params) {
+    g_voice = this;
+    layer = LAYER_VOICE;
+    id = params ? params->word[ObjectParams::WORD_ID] : 0;
+    wave = new CWave;
+    char fileName[SOUND_FILE_NAME_SIZE];
+    LoadSoundNamed(wave, g_voicePack, fileName, params ? params->text : nullptr);
+    volume = params ? params->word[9] : 100;
+    wave->SetVolume(VoiceVolume(volume));
+    wave->Play();
+    ApplySoundVolumes();
+}
+
+void CVoice::Release() {
+    if (g_voice == this) g_voice = nullptr;
+    delete wave;
+    wave = nullptr;
+}
+
+void CVoice::Update() {
+    if (state == 1) {
+        value = g_skip ? fadeFrames : value + 1;
+        if (fadeFrames <= 0 || value >= fadeFrames) {
+            value = fadeFrames > 0 ? fadeFrames : 0;
+            volume = fadeTo;
+        } else {
+            volume = fadeFrom + (fadeTo - fadeFrom) * value / fadeFrames;
+        }
+        if (wave) wave->SetVolume(VoiceVolume(volume));
+        if (value >= fadeFrames) Kill();
+    }
+    if (!wave || !wave->GetBuffer() || !wave->IsPlaying()) Kill();
+}
+
+void CVoice::Kill() {
+    if (g_voice == this) g_voice = nullptr;
+    ApplySoundVolumes();
+    dead = 1;
+}
+
+void CVoice::FadeOut(int time) {
+    if (g_voice == this) g_voice = nullptr;
+    if (time < 1 || g_skip) {
+        Kill();
+        return;
+    }
+    fadeFrom = volume;
+    fadeTo = 0;
+    fadeFrames = time * 3 / 5;
+    state = 1;
+    value = 0;
+}
+
+int CVoice::GetPositionMs() {
+    if (!wave || !wave->GetBuffer() || wave->GetBytesPerSecond() == 0 || wave->GetBlockAlign() == 0) return 0;
+    const uint32_t block = wave->GetBlockAlign();
+    const uint64_t cursor = wave->GetBuffer()->GetPosition() / block * block;
+    return static_cast<int>(cursor * 1000 / wave->GetBytesPerSecond());
+}
+
+void CVoice::SetPositionMs(int ms) {
+    if (!wave || !wave->GetBuffer() || ms < 0) return;
+    // In 64 bits: ms times a byte rate passes 32 bits within a quarter of a minute.
+    wave->GetBuffer()->SetPosition(
+        static_cast<uint32_t>(static_cast<uint64_t>(ms) * wave->GetBytesPerSecond() / 1000));
+}
+
+void PlaySystemSound(int index) {
+    if (index < 0 || index >= SYSTEM_SOUND_COUNT || !g_systemSounds[index]) return;
+    CWave* wave = g_systemSounds[index];
+    wave->SetVolume(256);
+    wave->SetVolume(g_config.systemSoundVolume * 256 / 64);
+    wave->Play();
+}
+
+void PlaySystemVoice(int number) {
+    if (g_config.systemVoiceChar < 0 || !g_systemVoiceWave) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "SystemVoice%02d%02d.ogg", g_config.systemVoiceChar, number + 1);
+    g_systemVoiceWave->Load(g_systemPack, name, nullptr);
+    g_systemVoiceWave->SetVolume(g_config.systemVoiceVolume * 256 / 64);
+    g_systemVoiceWave->Play();
+}
+
+void PlayVoiceClip() {
+    if (g_voice) g_voice->Kill();
+    if (g_config.systemVoiceChar < 0) {
+        ObjectParams params;
+        params.word[9] = 100;
+        params.text = "Ganbare";
+        AddObject(new CVoice, &params);
+    } else {
+        PlaySystemVoice(16);
+    }
+}

@@ -1,0 +1,279 @@
+// The decoders against independent references: SDL's own WAV loader and libvorbisfile, on real files;
+// and damaged files made here.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file/file.h"
+#include "engine/sound/wave_decode.h"
+#include "tests/engine/sound/riff.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace soundtest;
+
+std::vector<uint8_t> SdlDecode(const std::string& path, SDL_AudioSpec* spec) {
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), spec, &buffer, &length)) return {};
+    std::vector<uint8_t> out(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return out;
+}
+
+std::vector<uint8_t> VorbisDecode(const std::string& path, vorbis_info* info, ogg_int64_t* frames) {
+    OggVorbis_File vf;
+    std::vector<uint8_t> out;
+    if (ov_fopen(path.c_str(), &vf) != 0) return out;
+    *info = *ov_info(&vf, -1);
+    *frames = ov_pcm_total(&vf, -1);
+    char piece[4096];
+    int section = 0;
+    long got;
+    while ((got = ov_read(&vf, piece, sizeof piece, 0, 2, 1, &section)) > 0)
+        out.insert(out.end(), piece, piece + got);
+    ov_clear(&vf);
+    return out;
+}
+
+// Decodes a whole sound with the decoder as the engine does: one read of its total.
+template <class Decoder>
+bool DecodeAll(CFile& file, Decoder& decoder, std::vector<uint8_t>& out) {
+    if (!decoder.Open(&file)) return false;
+    out.assign(decoder.GetTotal(), 0);
+    out.resize(decoder.Read(out.data(), decoder.GetTotal()));
+    return true;
+}
+
+struct MemoryFile {
+    explicit MemoryFile(const std::string& b) : bytes(b) { file.OpenMemory(bytes.data(), bytes.size()); }
+    std::string bytes;
+    CFile file;
+};
+
+TEST(PcmDecoder, MatchesSdlOnRealFiles) {
+    for (const char* name : {"wav/pluck-pcm8.wav", "wav/pluck-pcm16.wav"}) {
+        SCOPED_TRACE(name);
+        std::string path = testsupport::FixturePath(name);
+        SDL_AudioSpec spec;
+        std::vector<uint8_t> reference = SdlDecode(path, &spec);
+        ASSERT_FALSE(reference.empty()) << SDL_GetError();
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        CWaveDecodePCM decoder;
+        std::vector<uint8_t> ours;
+        ASSERT_TRUE(DecodeAll(file, decoder, ours));
+        EXPECT_EQ(decoder.GetFormat().channels, spec.channels);
+        EXPECT_EQ(static_cast<int>(decoder.GetFormat().samplesPerSec), spec.freq);
+        EXPECT_EQ(ours, reference);
+    }
+}
+
+TEST(PcmDecoder, RefusesWhatTheMixerCannotPlay) {
+    // 24-bit PCM, and an MS-ADPCM file (its format record is longer than 18 bytes).
+    for (const char* name : {"wav/pluck-pcm24.wav", "wav/sdl-sample-msadpcm.wav"}) {
+        CFile file;
+        ASSERT_TRUE(file.Open(testsupport::FixturePath(name).c_str()));
+        CWaveDecodePCM decoder;
+        EXPECT_FALSE(decoder.Open(&file)) << name;
+    }
+}
+
+TEST(AdpcmDecoder, MatchesSdlSampleForSample) {
+    std::string path = testsupport::FixturePath("wav/sdl-sample-msadpcm.wav");
+    SDL_AudioSpec spec;
+    std::vector<uint8_t> reference = SdlDecode(path, &spec);
+    ASSERT_FALSE(reference.empty()) << SDL_GetError();
+    ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    CWaveDecodeADPCM decoder;
+    std::vector<uint8_t> ours;
+    ASSERT_TRUE(DecodeAll(file, decoder, ours));
+    EXPECT_EQ(decoder.GetFormat().channels, 1);
+    EXPECT_EQ(decoder.GetFormat().samplesPerSec, 22050u);
+    EXPECT_EQ(decoder.GetSamplesPerBlock(), 1012);
+    ASSERT_EQ(ours.size(), reference.size());
+    size_t first = 0;
+    while (first < ours.size() && ours[first] == reference[first])
+        ++first;
+    EXPECT_EQ(first, ours.size()) << "first difference at byte " << first;
+    EXPECT_FALSE(decoder.Seek(0));
+}
+
+TEST(OggDecoder, MatchesVorbisfileAndSeeksToSampleFrames) {
+    for (const char* name : {"ogg/bell.oga", "ogg/message.oga"}) {
+        SCOPED_TRACE(name);
+        std::string path = testsupport::FixturePath(name);
+        vorbis_info info;
+        ogg_int64_t frames = 0;
+        std::vector<uint8_t> reference = VorbisDecode(path, &info, &frames);
+        ASSERT_FALSE(reference.empty());
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        CWaveDecodeOgg decoder;
+        std::vector<uint8_t> ours;
+        ASSERT_TRUE(DecodeAll(file, decoder, ours));
+        EXPECT_EQ(decoder.GetFormat().channels, info.channels);
+        EXPECT_EQ(static_cast<long>(decoder.GetFormat().samplesPerSec), info.rate);
+        // The length is the exact frame count, as many bytes as the stream decodes to.
+        EXPECT_EQ(decoder.GetTotal(), static_cast<uint32_t>(frames * info.channels * 2));
+        EXPECT_EQ(ours.size(), reference.size());
+        EXPECT_EQ(ours, reference);
+        // Byte 40,000 of a stereo stream is sample frame 10,000 (the bell is shorter: it seeks to 4,000).
+        const uint32_t at = reference.size() > 40400 ? 40000 : 4000;
+        ASSERT_TRUE(decoder.Seek(at));
+        std::vector<uint8_t> after(400);
+        after.resize(decoder.Read(after.data(), 400));
+        ASSERT_EQ(after.size(), 400u);
+        EXPECT_TRUE(std::equal(after.begin(), after.end(), reference.begin() + at));
+    }
+}
+
+TEST(OggDecoder, RefusesWhatIsNoVorbis) {
+    MemoryFile wav(Riff(Chunk("fmt ", PcmFmt(1, 8000, 8)) + Chunk("data", "abcd")));
+    CWaveDecodeOgg decoder;
+    EXPECT_FALSE(decoder.Open(&wav.file));
+    // A real stream cut short after its headers still opens or fails cleanly, never crashes.
+    std::string bell = testsupport::ReadFile(testsupport::FixturePath("ogg/bell.oga"));
+    for (size_t cut : {size_t(1), size_t(30), size_t(200), size_t(4000)}) {
+        MemoryFile part(bell.substr(0, cut));
+        CWaveDecodeOgg d;
+        if (d.Open(&part.file)) {
+            std::vector<uint8_t> out(d.GetTotal());
+            EXPECT_LE(d.Read(out.data(), d.GetTotal()), d.GetTotal());
+        }
+    }
+}
+
+TEST(RiffWalk, SkipsOtherChunksBeforeAndBetween) {
+    std::string data = "\x01\x02\x03\x04\x05\x06";
+    for (const std::string& bytes :
+         {Riff(Chunk("LIST", "INFOabcd") + Chunk("fmt ", PcmFmt(1, 8000, 8)) + Chunk("data", data)),
+          Riff(Chunk("fmt ", PcmFmt(1, 8000, 8)) + Chunk("LIST", "INFOabcdefgh") + Chunk("data", data)),
+          Riff(Chunk("fmt ", PcmFmt(1, 8000, 8) + std::string("\0\0", 2)) + Chunk("data", data))}) {
+        MemoryFile f(bytes);
+        CWaveDecodePCM decoder;
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(DecodeAll(f.file, decoder, out));
+        EXPECT_EQ(std::string(out.begin(), out.end()), data);
+    }
+}
+
+// Damaged files, each refused by both WAVE decoders and never walked forever.
+TEST(RiffWalk, RefusesDamagedFiles) {
+    const std::string fmt = Chunk("fmt ", PcmFmt(2, 8000, 16));
+    const std::string data = Chunk("data", std::string(16, '\0'));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"not RIFF", "RIFX" + Riff(fmt + data).substr(4)},
+        {"not WAVE", Riff(fmt + data).replace(8, 4, "AVI ")},
+        {"chunk near 4 GiB", Riff(Chunk("junk", "abcd", 0xFFFFFFF8u) + fmt + data)},
+        {"chunk past the end", Riff(Chunk("junk", "abcd", 1000) + fmt + data)},
+        {"fmt under 16 bytes", Riff(Chunk("fmt ", PcmFmt(2, 8000, 16).substr(0, 14)) + data)},
+        {"fmt over 18 bytes", Riff(Chunk("fmt ", PcmFmt(2, 8000, 16) + std::string(6, '\0')) + data)},
+        {"no data", Riff(fmt)},
+        {"format tag 3", Riff(Chunk("fmt ", Fmt(3, 2, 8000, 64000, 8, 32)) + data)},
+        {"no channels", Riff(Chunk("fmt ", Fmt(1, 0, 8000, 32000, 4, 16)) + data)},
+        {"three channels", Riff(Chunk("fmt ", Fmt(1, 3, 8000, 48000, 6, 16)) + data)},
+        {"12 bits", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 48000, 3, 12)) + data)},
+        {"block disagrees", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 32000, 2, 16)) + data)},
+        {"byte rate disagrees", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 100, 4, 16)) + data)},
+        {"rate 0", Riff(Chunk("fmt ", Fmt(1, 2, 0, 0, 4, 16)) + data)},
+        {"truncated header", Riff(fmt + data).substr(0, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFile a(c.bytes);
+        CWaveDecodePCM pcm;
+        EXPECT_FALSE(pcm.Open(&a.file));
+        MemoryFile b(c.bytes);
+        CWaveDecodeADPCM adpcm;
+        EXPECT_FALSE(adpcm.Open(&b.file));
+    }
+}
+
+TEST(RiffWalk, DataLargerThanTheFileIsBoundedByIt) {
+    MemoryFile f(Riff(Chunk("fmt ", PcmFmt(1, 8000, 8)) + Chunk("data", "abcdef", 0x7FFFFFF0u)));
+    CWaveDecodePCM decoder;
+    ASSERT_TRUE(decoder.Open(&f.file));
+    EXPECT_EQ(decoder.GetTotal(), 6u);
+}
+
+TEST(AdpcmDecoder, OneBlockOf500SamplesGives500Frames) {
+    MemoryFile f(Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500)) +
+                      Chunk("data", AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12')))));
+    CWaveDecodeADPCM decoder;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(DecodeAll(f.file, decoder, out));
+    EXPECT_EQ(out.size(), 1000u);
+    // Sample 2, then sample 1 of the header come first.
+    EXPECT_EQ(out[0] | (out[1] << 8), 50);
+    EXPECT_EQ(out[2] | (out[3] << 8), 100);
+}
+
+TEST(AdpcmDecoder, APredictorOf7EndsTheDecodingAfterTheBlocksBefore) {
+    std::string good = AdpcmMonoBlock(1, 16, 0, 0, std::string(249, '\x11'));
+    std::string bad = AdpcmMonoBlock(7, 16, 0, 0, std::string(249, '\x11'));
+    MemoryFile f(Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500)) + Chunk("data", good + bad + good)));
+    CWaveDecodeADPCM decoder;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(DecodeAll(f.file, decoder, out));
+    EXPECT_EQ(out.size(), 1000u);
+}
+
+TEST(AdpcmDecoder, RefusesChannelCountsAndBlocksThatDoNotAgree) {
+    struct Case {
+        const char* what;
+        std::string fmt;
+    } cases[] = {
+        {"no channels", AdpcmFmt(1, 22050, 500).replace(2, 2, std::string("\0\0", 2))},
+        {"three channels", AdpcmFmt(1, 22050, 500).replace(2, 2, std::string("\3\0", 2))},
+        {"block disagrees", AdpcmFmt(1, 22050, 500).replace(12, 2, std::string("\0\2", 2))},
+        {"too few samples a block", AdpcmFmt(1, 22050, 500).replace(18, 2, std::string("\1\0", 2))},
+        {"record cut short", AdpcmFmt(1, 22050, 500).substr(0, 20)},
+        {"PCM", PcmFmt(1, 22050, 16)},
+    };
+    for (const Case& c : cases) {
+        MemoryFile f(Riff(Chunk("fmt ", c.fmt) + Chunk("data", std::string(512, '\0'))));
+        CWaveDecodeADPCM decoder;
+        EXPECT_FALSE(decoder.Open(&f.file)) << c.what;
+    }
+}
+
+TEST(AdpcmDecoder, TheDeltaStaysWithinSixteenBits) {
+    // Code 7 multiplies the delta by 2.4 each time; without a bound it overflows within a few dozen
+    // steps and the samples turn to garbage.
+    CWaveDecodeADPCM::Channel ch{60000, 0, 0, 0};
+    for (int i = 0; i < 40; ++i) {
+        int s = CWaveDecodeADPCM::DecodeNibble(ch, 7);
+        EXPECT_GE(s, -32768);
+        EXPECT_LE(s, 32767);
+        EXPECT_LE(ch.delta, 65535);
+    }
+    EXPECT_EQ(ch.delta, 65535);
+    CWaveDecodeADPCM::Channel low{16, 0, 0, 0};
+    CWaveDecodeADPCM::DecodeNibble(low, 0);
+    EXPECT_EQ(low.delta, 16);
+}
+
+TEST(AdpcmDecoder, ReadsNoMoreThanItIsAsked) {
+    MemoryFile f(Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500)) +
+                      Chunk("data", AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12')))));
+    CWaveDecodeADPCM decoder;
+    ASSERT_TRUE(decoder.Open(&f.file));
+    std::vector<uint8_t> out(101, 0xEE);
+    EXPECT_EQ(decoder.Read(out.data(), 100), 100u);
+    EXPECT_EQ(out[100], 0xEE);
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+// The sound, music and system-voice commands through the dispatcher, live and fast-forwarded, with the
+// real sound objects on a sound device that the test pulls output from.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/file/pack.h"
+#include "engine/sound/dsound.h"
+#include "engine/sound/wave.h"
+#include "engine/sound/wave_manager.h"
+#include "engine/sound/wave_stream.h"
+#include "game/config.h"
+#include "game/decode.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/read_marks.h"
+#include "game/script_runner.h"
+#include "platform/file.h"
+#include "platform/key_codes.h"
+#include "platform/sound.h"
+#include "scene/audio/sound_objects.h"
+#include "tests/support/test_support.h"
+#include "tools/game_data/gamedata_tool.h"
+#include "tools/sound/sound_writer.h"
+
+namespace {
+
+// Three music records: 0 and 1 loop, 2 plays once; the gallery lists 2, 0, 1.
+const char kGame[] = R"({
+  "codepage": 932,
+  "system": {"appName": "ZeralSoundTest", "caption": "t", "screenWidth": 640, "screenHeight": 480,
+             "firstScript": "Start.bin"},
+  "tables": {
+    "BGM.dat": [{"file": "Bgm01.wav", "title": "One", "loopPoint": 1000, "volumePercent": 100},
+                {"file": "Bgm02.wav", "title": "Two", "loopPoint": 0, "volumePercent": 50},
+                {"file": "Bgm03.wav", "title": "", "loopPoint": -1, "volumePercent": 100}],
+    "MusicMode.dat": [{"bgm": 2}, {"bgm": 0}, {"bgm": 1}],
+    "Visual.dat": [{"image": "Bg01.bmp"}],
+    "Stand.dat": [{}],
+    "Char.dat": [{"name": "Hero"}],
+    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
+    "ConfigString.dat": [{}],
+    "Button.dat": []
+  }
+})";
+
+std::string Bytes(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+std::string Wav(int milliseconds, int rate = 44100, int channels = 2) {
+    return Bytes(sound::EncodeWav(sound::Tone("sine", 440, milliseconds, 8000, rate, channels)));
+}
+
+class SoundCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldFolder = cwd;
+        ASSERT_TRUE(platform::SetWorkingFolder(dir.path()));
+        platform::MakeFolder(dir.file("Save"));
+        platform::MakeFolder(dir.file("Config"));
+        platform::MakeFolder(dir.file("System"));
+        platform::MakeFolder(dir.file("Voice"));
+        gamedata::Members members;
+        std::string error;
+        ASSERT_TRUE(gamedata::BuildMembers(kGame, members, error)) << error;
+        for (const auto& m : members)
+            testsupport::WriteFile(dir.file("Config/" + m.first), m.second);
+        ASSERT_EQ(LoadGameData(), 1);
+        SetConfigDefaults();
+        g_config.bgmVolume = g_config.seVolume = g_config.voiceVolume = 64;
+        g_config.bgmDuckForVoice = g_config.seDuckForVoice = 1;
+        g_config.showBgmTitle = 0;
+        g_config.systemVoiceChar = -1;
+        ResetGameStateBlock(g_gameState);
+        g_wait = SWAIT_RUN;
+        g_headless = 0;
+        g_skip = 0;
+        ResetWaitProbes();
+        g_waitProbes.clicked = [] { return s_clicked; };
+        s_clicked = 0;
+
+        testsupport::WriteFile(dir.file("System/Bgm01.wav"), Wav(3000));
+        testsupport::WriteFile(dir.file("System/Bgm02.wav"), Wav(3000));
+        testsupport::WriteFile(dir.file("System/Bgm03.wav"), Wav(500));
+        testsupport::WriteFile(dir.file("System/Se01.wav"), Wav(200));
+        testsupport::WriteFile(dir.file("System/Se02.wav"), Wav(200));
+        testsupport::WriteFile(dir.file("Voice/Voice01.wav"), Wav(14000));
+        testsupport::WriteFile(dir.file("Voice/Ganbare.wav"), Wav(300));
+
+        main = new CMain;
+        g_main = main;
+        main->readMarks = new CReadMarks;
+        platform::OpenSoundDevice(true);
+        g_dsound = new CDSound;
+        ASSERT_TRUE(g_dsound->Init(nullptr, 0));
+        InstallSoundWaitProbes();
+        g_systemPack = new CPack;
+        g_systemPack->Init();
+        ASSERT_TRUE(g_systemPack->AddDirectory("System"));
+        g_voicePack = new CPack;
+        g_voicePack->Init();
+        ASSERT_TRUE(g_voicePack->AddDirectory("Voice"));
+        g_waveManager = new CWaveManager;
+        g_objectManager = new CObjectManager(nullptr, 640, 480);
+    }
+    void TearDown() override {
+        delete main;  // the objects, the caches, the device, the archives and the game data
+        g_main = nullptr;
+        ResetWaitProbes();
+        g_headless = 0;
+        g_skip = 0;
+        platform::SetWorkingFolder(oldFolder);
+    }
+    int Call(int id, std::vector<int> values, std::vector<const char*> texts = {}) {
+        ScriptArgs args{};
+        args.count = static_cast<int>(std::max(values.size(), texts.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            args.value[i] = values[i];
+        for (size_t i = 0; i < texts.size(); ++i)
+            args.text[i] = texts[i];
+        return main->Dispatch(id, &args);
+    }
+    // The object manager's part of one frame.
+    void Frame(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            g_objectManager->UpdateAll();
+            g_objectManager->FlushPending();
+            g_objectManager->RemoveDead();
+        }
+    }
+    void Pull(int frames) {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        platform::MixSound(g_waveDevice, out.data(), frames);
+    }
+    int LayerCount(int layer) { return g_objectManager->GetLayer(layer)->GetCount(); }
+    CBGM* TrackA() { return static_cast<CBGM*>(g_bgmA); }
+    int TrackVolume(CObject* track) { return static_cast<CBGM*>(track)->stream->GetVolume(); }
+
+    testsupport::TempDir dir;
+    std::string oldFolder;
+    CMain* main = nullptr;
+    static int s_clicked;
+};
+int SoundCommands::s_clicked = 0;
+
+TEST_F(SoundCommands, MusicPlaysAtItsVolumeAndDucksUnderTheVoice) {
+    Call(193, {0, 100, 0});
+    ASSERT_TRUE(g_bgmA);
+    EXPECT_EQ(TrackA()->stream->GetState(), STREAM_PLAYING);
+    EXPECT_EQ(TrackVolume(g_bgmA), 256);
+    Call(194, {1, 100, 0});
+    ASSERT_TRUE(g_bgmB);
+    EXPECT_EQ(TrackVolume(g_bgmB), 128) << "its record's volume is 50 %";
+    Call(187, {3, 0, 100, 0}, {nullptr, "Se01"});
+    Frame();
+    ASSERT_TRUE(g_seChannels[3]);
+    EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), 256);
+
+    ObjectParams voice;
+    voice.word[9] = 100;
+    voice.text = "Voice01";
+    AddObject(new CVoice, &voice);
+    ASSERT_TRUE(g_voice);
+    Frame(8);
+    EXPECT_EQ(g_seChannels[3]->step, 128) << "sound effects duck by 16 an update";
+    EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), 128);
+    Frame(24);
+    EXPECT_EQ(TrackA()->step, 128) << "music ducks by 4 an update";
+    EXPECT_EQ(TrackVolume(g_bgmA), 128);
+    g_voice->Kill();
+    Frame(32);
+    EXPECT_EQ(TrackVolume(g_bgmA), 256);
+    EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), 256);
+}
+
+TEST_F(SoundCommands, TheSameMusicAgainChangesNothingAndOnceMusicIsNotRecorded) {
+    Call(193, {0, 80, 0});
+    CObject* track = g_bgmA;
+    EXPECT_EQ(g_gameState.bgmA, 0);
+    EXPECT_EQ(g_gameState.bgmALevel, 80);
+    EXPECT_EQ(g_bgmHeard[0], 1);
+    EXPECT_TRUE(platform::FileExists(platform::HostPath("Save\\Config.dat"))) << "the heard flag is saved";
+    Call(205, {5000, 0});
+    Call(205, {5000, 0});
+    EXPECT_EQ(main->waitBgmPosition, 10000);
+    EXPECT_EQ(g_wait, SWAIT_BGM);
+    Call(193, {0, 30, 0});
+    EXPECT_EQ(g_bgmA, track);
+    EXPECT_EQ(TrackA()->level, 80);
+    EXPECT_EQ(main->waitBgmPosition, 10000);
+    // Music that plays once leaves no record for a load to restart, but is heard.
+    Call(193, {2, 100, 0});
+    EXPECT_NE(g_bgmA, track);
+    EXPECT_EQ(g_gameState.bgmA, -1);
+    EXPECT_EQ(g_bgmHeard[2], 1);
+    EXPECT_EQ(main->waitBgmPosition, 0);
+}
+
+TEST_F(SoundCommands, FadesOutWhileTheNextTrackPlaysAndFadesTakeEffect) {
+    Call(193, {0, 100, 0});
+    Frame();
+    CObject* old = g_bgmA;
+    Call(197, {100, 1});  // 60 frames
+    EXPECT_EQ(g_bgmA, nullptr);
+    EXPECT_EQ(g_gameState.bgmA, -1);
+    EXPECT_EQ(g_wait, SWAIT_BGM);
+    EXPECT_EQ(main->waitBgmPosition, -1);
+    Call(193, {1, 100, 0});
+    Frame(30);
+    EXPECT_EQ(LayerCount(LAYER_BGM), 2) << "the old track fades out beside the new";
+    EXPECT_EQ(static_cast<CBGM*>(old)->level, 50);
+    Frame(30);
+    EXPECT_EQ(LayerCount(LAYER_BGM), 1);
+    // A fade of time 0 stops the running fade and sets the level at once.
+    Call(199, {500, 20});
+    Frame(10);
+    Call(199, {0, 50});
+    EXPECT_EQ(TrackA()->level, 50);
+    EXPECT_EQ(TrackA()->state, 0);
+    Frame(5);
+    EXPECT_EQ(TrackA()->level, 50);
+    // A fade time of 1 is a fade of no frames: it ends on the next update without dividing by zero.
+    Call(199, {1, 70});
+    Frame();
+    EXPECT_EQ(TrackA()->level, 70);
+    Call(201, {});
+    EXPECT_EQ(g_bgmA, nullptr);
+    EXPECT_EQ(LayerCount(LAYER_BGM), 0);
+}
+
+TEST_F(SoundCommands, OneShotsWaitEndWithTheirSoundAndPlayNothingWhileSkipping) {
+    g_skip = 1;
+    Call(186, {0, 100, 1}, {"Se01"});
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+    g_skip = 0;
+    Call(186, {0, 100, 1}, {"Se01"});
+    EXPECT_EQ(g_wait, SWAIT_SE);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_SE), 1);
+    Pull(44100);  // the effect's 200 ms have played
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+    EXPECT_EQ(g_wait, SWAIT_RUN) << "the waited effect ends the wait as it goes";
+    // A click ends the waited one early.
+    Call(186, {0, 100, 1}, {"Se02"});
+    Frame();
+    s_clicked = 1;
+    Frame();
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+    // A name too long for the file name loads nothing (the effect ends at once) rather than another.
+    std::string longName(124, 'a');
+    s_clicked = 0;
+    Call(186, {0, 100, 0}, {longName.c_str()});
+    Frame(2);
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+}
+
+TEST_F(SoundCommands, ChannelsStopWaitKillAndFindOnlyWhatHasJoinedItsLayer) {
+    Call(187, {2, 0, 70, 0}, {nullptr, "Se01"});
+    EXPECT_STREQ(g_gameState.seNames[2], "Se01");
+    EXPECT_EQ(g_gameState.seVolumes[2], 70);
+    ASSERT_TRUE(g_seChannels[2]);
+    // Waiting for it in the frame it was made finds nothing: it joins the layer at the end of the frame.
+    Call(192, {2});
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    Frame();
+    // A channel that plays only has its record changed.
+    CSE* playing = g_seChannels[2];
+    Call(187, {2, 0, 30, 1}, {nullptr, "Se02"});
+    EXPECT_EQ(g_seChannels[2], playing);
+    EXPECT_STREQ(g_gameState.seNames[2], "Se02");
+    EXPECT_EQ(g_gameState.seOnce[2], 1);
+    // Stopping a silent channel with a wait does not wait; stopping this one does until it has gone.
+    Call(189, {5, 0, 1});
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    Call(189, {2, 50, 1});  // 30 frames
+    EXPECT_EQ(g_seChannels[2], nullptr);
+    EXPECT_EQ(g_wait, SWAIT_SE);
+    EXPECT_STREQ(g_gameState.seNames[2], "");
+    EXPECT_EQ(g_gameState.seOnce[2], 1);
+    Frame(29);
+    EXPECT_EQ(g_wait, SWAIT_SE);
+    Frame();
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+    // Commands on silent channels do nothing; a volume change fades the one that plays.
+    Call(190, {4, 0, 10});
+    EXPECT_EQ(g_gameState.seVolumes[4], 10);
+    Call(188, {4, 0, 100, 80, 0, 0}, {nullptr, "Se01"});
+    Frame();
+    EXPECT_EQ(g_seChannels[4]->volume, 0);
+    Frame(60);
+    EXPECT_EQ(g_seChannels[4]->volume, 80);
+    Call(190, {4, 100, 20});
+    Call(190, {4, 0, 50});  // set at once; the fade goes on at the next update
+    EXPECT_EQ(g_seChannels[4]->volume, 50);
+    Frame();
+    EXPECT_EQ(g_seChannels[4]->volume, 79);
+    Call(192, {4});
+    EXPECT_EQ(g_wait, SWAIT_SE);
+    g_wait = SWAIT_RUN;
+    Call(191, {4});
+    EXPECT_EQ(g_seChannels[4], nullptr);
+    EXPECT_STREQ(g_gameState.seNames[4], "");
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+}
+
+TEST_F(SoundCommands, FastForwardRecordsAndTouchesNothingLive) {
+    g_headless = 1;
+    Call(187, {1, 0, 60, 1}, {nullptr, "Se01"});
+    Call(193, {0, 90, 0});
+    Call(195, {0, 100, 0, 0, 0});  // the same record on A again: nothing
+    Call(194, {1, 40, 0});
+    Call(186, {0, 100, 1}, {"Se01"});
+    Call(205, {1000, 1});
+    Call(197, {0, 1});
+    EXPECT_STREQ(g_gameState.seNames[1], "Se01");
+    EXPECT_EQ(g_gameState.seVolumes[1], 60);
+    EXPECT_EQ(g_gameState.seOnce[1], 1);
+    EXPECT_EQ(g_gameState.bgmA, -1);
+    EXPECT_EQ(g_gameState.bgmB, 1);
+    EXPECT_EQ(g_gameState.bgmBLevel, 40);
+    EXPECT_EQ(g_bgmHeard[0], 1);
+    EXPECT_EQ(g_seChannels[1], nullptr);
+    EXPECT_EQ(g_bgmA, nullptr);
+    EXPECT_EQ(g_bgmB, nullptr);
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+    EXPECT_EQ(main->waitBgmPosition, 0);
+    EXPECT_EQ(g_objectManager->GetPending()->GetCount(), 0);
+    Call(191, {-1});
+    Call(191, {1});
+    EXPECT_STREQ(g_gameState.seNames[1], "");
+}
+
+TEST_F(SoundCommands, TheMusicGalleryStepsThroughHeardEntries) {
+    // Nothing plays: the search stands at position 0 and the entry there comes last.
+    g_bgmHeard[0] = g_bgmHeard[1] = g_bgmHeard[2] = 1;
+    MusicModeNext();
+    EXPECT_EQ(g_gameState.bgmA, 0);
+    ASSERT_TRUE(g_bgmA);
+    EXPECT_EQ(g_bgmA->id, 0);
+    MusicModeNext();
+    EXPECT_EQ(g_gameState.bgmA, 1);
+    MusicModeNext();
+    EXPECT_EQ(g_gameState.bgmA, 2);
+    g_bgmHeard[0] = 0;
+    MusicModePrevious();
+    EXPECT_EQ(g_gameState.bgmA, 1);
+    MusicModePrevious();
+    EXPECT_EQ(g_gameState.bgmA, 2);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_BGM), 1);
+}
+
+TEST_F(SoundCommands, TheBossScreenPausesAndTheVoiceClipSpeaks) {
+    Call(193, {0, 100, 0});
+    Call(187, {0, 0, 100, 0}, {nullptr, "Se01"});
+    Frame();
+    ObjectParams voice;
+    voice.word[9] = 100;
+    voice.text = "Voice01";
+    AddObject(new CVoice, &voice);
+    Frame();
+    ClearInputSnapshot();
+    g_keyPressed[DIK_F1] = 1;
+    main->UpdateHotKeys();
+    EXPECT_EQ(TrackA()->stream->GetState(), STREAM_PAUSED);
+    EXPECT_FALSE(g_seChannels[0]->wave->IsPlaying());
+    EXPECT_EQ(g_voice, nullptr);
+    main->UpdateHotKeys();
+    EXPECT_EQ(TrackA()->stream->GetState(), STREAM_PLAYING);
+    EXPECT_TRUE(g_seChannels[0]->wave->IsPlaying());
+    g_keyPressed[DIK_F1] = 0;
+    g_keyPressed[DIK_F9] = 1;
+    main->UpdateHotKeys();
+    ASSERT_TRUE(g_voice);
+    EXPECT_TRUE(static_cast<CVoice*>(g_voice)->wave->IsPlaying());
+    ClearInputSnapshot();
+}
+
+TEST_F(SoundCommands, TheVoicePositionHoldsPastTwelveSeconds) {
+    ObjectParams params;
+    params.word[9] = 100;
+    params.text = "Voice01";
+    CVoice* voice = static_cast<CVoice*>(AddObject(new CVoice, &params));
+    ASSERT_TRUE(voice->wave->GetBuffer());
+    voice->SetPositionMs(13000);
+    EXPECT_EQ(voice->GetPositionMs(), 13000);
+    EXPECT_EQ(voice->wave->GetBuffer()->GetPosition(), 13000u * 176400 / 1000);
+}
+
+TEST_F(SoundCommands, SystemSoundsPlayAtTheirSettingAndSystemVoicesOnlyForACharacter) {
+    g_systemSounds[SYSSE_FAIL] = g_waveManager->Get(g_systemPack, "Se01.wav", nullptr);
+    g_systemVoiceWave = new CWave;
+    g_config.systemSoundVolume = 32;
+    Call(29, {SYSSE_FAIL});
+    EXPECT_TRUE(g_systemSounds[SYSSE_FAIL]->IsPlaying());
+    EXPECT_EQ(g_systemSounds[SYSSE_FAIL]->GetVolume(), 128);
+    g_headless = 1;
+    g_systemSounds[SYSSE_FAIL]->Stop();
+    Call(29, {SYSSE_FAIL});
+    EXPECT_FALSE(g_systemSounds[SYSSE_FAIL]->IsPlaying());
+    g_headless = 0;
+    Call(30, {0});
+    EXPECT_FALSE(g_systemVoiceWave->GetBuffer());
+    g_waveManager->Release(g_systemSounds[SYSSE_FAIL]);
+    g_systemSounds[SYSSE_FAIL] = nullptr;
+    delete g_systemVoiceWave;
+    g_systemVoiceWave = nullptr;
+}
+
+}  // namespace
