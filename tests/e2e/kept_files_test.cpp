@@ -42,15 +42,15 @@ const char kGameJson[] = R"({
   }
 })";
 
-// One block; the first frame reports command 201, which is not built.
+// One block; the first frame reports command 27, which is not built.
 const char kScript[] = R"(entry 0
 block 0
-call 201 5, "text"
+call 27
 end
 )";
 
 const int kTimeout = 60000;
-const char kFirstFrame[] = "command 201 not built\n";
+const char kFirstFrame[] = "command 27 not built\n";
 
 uint32_t WordAt(const std::string& bytes, size_t at) {
     uint32_t v = 0;
