@@ -21,8 +21,9 @@ namespace {
 const int kFadeModes[] = {DM_DARKEN, DM_LIGHTEN, DM_BLEND, DM_ADD, DM_SUB};
 enum { FADE_MODES = 5 };
 
+// Slots reach here checked; the clamp also keeps the optimiser from doubting the index.
 ScriptObjectState& ObjectRecord(int slot) {
-    return g_gameState.objects[slot];
+    return g_gameState.objects[slot < 0 || slot >= GS_OBJECTS ? 0 : slot];
 }
 
 CScriptObject* LiveObject(int slot) {
@@ -53,8 +54,9 @@ int Percent(int value) {
 }
 
 void ClearObjectRecord(int slot) {
-    std::memset(&g_gameState.objects[slot], 0, sizeof(ScriptObjectState));
-    g_gameState.objects[slot].flags = -1;
+    ScriptObjectState& r = ObjectRecord(slot);
+    std::memset(&r, 0, sizeof r);
+    r.flags = -1;
 }
 
 // A new script picture in an empty slot (a filled slot keeps its object until it is deleted).
