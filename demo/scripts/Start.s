@@ -34,6 +34,10 @@ call 82 0, 0, -20, 800, -10
 call 91 0, 0, 100, 250, 80, 100, 0
 call 80 0, 4, 10
 call 93 0, 100, 2, 100, 0
+; They play while the star glides, then all of them go before the messages.
+call 69 10
+call 51 -1
+call 79 -1
 ; (end of the script pictures)
 call 162 0
 call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。クリックすると次へ進みます。"

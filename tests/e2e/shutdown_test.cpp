@@ -66,7 +66,7 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
     // The script runs within each frame's budget, so on a loaded machine its last command may come some
     // frames later: the signal waits for it.
-    ASSERT_TRUE(player.WaitForLog("command 201 not built\n", kStartTimeout)) << player.Log();
+    ASSERT_TRUE(player.WaitForLog("command 42 not built\n", kStartTimeout)) << player.Log();
     ASSERT_TRUE(player.Signal(GetParam()));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
 
