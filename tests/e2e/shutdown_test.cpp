@@ -166,9 +166,10 @@ TEST(EndToEnd, TheFrameLoopReportsItsCountsEachSecond) {
                               &drawn, &gap),
                   3)
             << log.substr(at, 80);
-        // A loaded machine makes fewer; the pacing never more than sixty-odd a second.
+        // A loaded machine makes fewer, and a second after a stall holds its catch-up updates too;
+        // paced frames never come near twice the rate (an unpaced loop makes thousands).
         EXPECT_GT(updates, 0);
-        EXPECT_LE(updates, 64);
+        EXPECT_LE(updates, 120);
         EXPECT_LE(drawn, updates);
         ++reports;
     }
