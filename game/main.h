@@ -6,7 +6,7 @@
 // The controller's code is split by concern: main_startup.cpp (start-up and shutdown), main_frame.cpp
 // (the update of one frame), main_dispatch.cpp and command_table.cpp (the script's commands),
 // script_runner.cpp (the script runner and its waits), main_state.cpp (scripts, read marks and the game
-// state), main_save.cpp (save files).
+// state), main_save.cpp (save files), main_load.cpp (loading a save).
 
 #include <cstdint>
 #include <vector>
@@ -404,6 +404,31 @@ public:
     int BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes);
     int LoadSaveHeaders();
     void CmdRequestAutoSave();
+    // The status texts of saving and loading: CMain::ShowInfoMessage, and the recorder of tests.
+    void ShowSaveMessage(const char* text, int isError);
+
+    // Loading a save (main_load.cpp). LoadGame: slot 0..108 without a state loads that slot's file, a
+    // state loads that block (a snapshot), a slot below 0 rebuilds the scene from the live block. A
+    // file or block that does not decode and validate is refused (0) before anything changes.
+    // ClearScene ends every scene element and fades to black over time (script units).
+    int LoadGame(int slot, const GameState* state);
+    void ClearScene(int time);
+    // Steps 6 to 21 of a load: every scene element from g_gameState.
+    void RebuildScene();
+    // The choice menu or buttons of a block waiting for a choice, made again.
+    void RestoreChoices();
+    // Reads and checks the file of slot ahead of its load (kept for LoadGame); 0 when it is missing or
+    // damaged. ConfirmLoad is the player's load of a slot: refused with a status text while the game
+    // goes on, or the scene cleared and GMODE_LOADING set.
+    int PrepareLoad(int slot);
+    int ConfirmLoad(int slot);
+    // The environment's ZERAL_LOAD=N (the file number, 1..109): the save loaded at start-up.
+    void LoadAtStart();
+    // The interface modes of a load: GMODE_LOADING, GMODE_LOADED and GMODE_BACK_LOAD.
+    void UpdateModeLoading();
+    void UpdateModeLoaded();
+    void UpdateModeBackLoad();
+    void UpdateLoadModes();
     // Writes the read marks, then the block's reset (keeping the script's name and label) and the
     // controller's live counterparts: screen effects, music-position wait, auto-save request, extra
     // scene, read-text run-on. Always 1.
@@ -498,5 +523,5 @@ void ShowLoading();
 // Steps whose subsystem does not exist yet are recorded with the suffix " (waits)".
 void TraceStep(const char* name);
 void SetStepRecorder(void (*recorder)(const char* name));
-// The status texts of saving (success, or a failure with isError 1) go to recorder as well.
+// The status texts of saving and loading (success, or a failure with isError 1) go to recorder as well.
 void SetSaveMessageRecorder(void (*recorder)(const char* text, int isError));

@@ -192,7 +192,8 @@ void CMain::Update() {
         g_objectManager->FlushPending();
         g_objectManager->RemoveDead();
     }
-    // The interface-mode state machine joins with the interface modes.
+    // The interface-mode state machine joins with the interface modes; the modes of a load run here.
+    UpdateLoadModes();
 
     // However often the script changed files in this frame, the read marks are written once.
     FlushReadMarks();

@@ -221,6 +221,8 @@ int CMain::Initialize() {
     script = new CScript;
     if (!LoadScript(g_system.firstScript, g_system.firstEntry)) return 0;
     g_wait = SWAIT_RUN;
+    // A save asked for at start-up is loaded in place of the first script.
+    LoadAtStart();
 
     // 17 to 19. The bars, the save panels, the settings menu, the event chart and the mode icon join
     // with the menus.

@@ -1,0 +1,470 @@
+// Loading saves in the player's own start-up and frame, on the demo game with a scene script of its
+// own: a save of the running scene comes back as the same block and the same composed frame; damaged
+// files are refused with the running game untouched; waits, the way back without snapshots, the
+// auto-save at a click wait and the status texts.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw/surface.h"
+#include "engine/input/input.h"
+#include "engine/util/list.h"
+#include "game/config.h"
+#include "game/edition.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/read_marks.h"
+#include "game/save_file.h"
+#include "game/script_runner.h"
+#include "game/zeral.h"
+#include "platform/file.h"
+#include "scene/text/char.h"
+#include "scene/text/message_window.h"
+#include "scene/text/string.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Background 1 with an overlay, the guide moved by an offset, a zoomed and turned star, a translucent
+// panel, music, a looping sound on channel 3, and two messages, each at the start of its block as a
+// compiled story has them.
+const char kSceneScript[] = R"(entry 0
+block 0
+call 193 0, 100, 0
+call 187 3, "Se01", 80, 0
+call 99 1, 0, 0, 0, 0
+call 101 "Star.bmp", 300, 40
+call 102 50, 0
+call 155 0, 21, 0, 0, 1
+call 161 21, 0, -40, 10, 1
+call 47 10, "Star.bmp", 80, 300, 0
+call 61 10, 0, 2, 100, 0
+call 55 10, 0, 150, 150, 0
+call 57 10, 0, 30, 0
+call 49 12, 560, 200, 720, 320, 40, 120, 255, 0
+call 61 12, 0, 2, 60, 0
+call 162 0
+block 1
+call 164 0, -1, "案内役", "ロードのテストです。"
+block 2
+call 164 0, -1, "", "二つ目の文です。"
+block 3
+call 163
+end
+)";
+
+// The same scene with an auto-save asked for before the first message.
+const char kAutoSaveScript[] = R"(entry 0
+block 0
+call 99 0, 0, 0, 0, 0
+call 102 10, 0
+call 162 0
+call 39
+block 1
+call 164 0, -1, "", "オートセーブのテストです。"
+block 2
+call 163
+end
+)";
+
+struct Message {
+    std::string text;
+    int isError;
+};
+std::vector<Message> g_messages;
+void Record(const char* text, int isError) {
+    g_messages.push_back({text ? text : "", isError});
+}
+
+std::string SlotText(int text, int number) {
+    char out[128];
+    std::snprintf(out, sizeof out, GetEdition().Text(text), number);
+    return out;
+}
+
+class LoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldFolder = cwd;
+        game = dir.file("demo");
+        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
+                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        g_messages.clear();
+        SetSaveMessageRecorder(Record);
+        // The sanitizers on a loaded machine must not cut a scene's setup in two frames.
+        savedTime = g_scriptTimePerFrame;
+        g_scriptTimePerFrame = 60000;
+    }
+    void TearDown() override {
+        g_scriptTimePerFrame = savedTime;
+        SetSaveMessageRecorder(nullptr);
+        if (started) Stop();
+        unsetenv("ZERAL_LOAD");
+        platform::SetWorkingFolder(oldFolder);
+    }
+
+    // The first script of the game replaced by source (assembled by the project's tools).
+    void UseScript(const char* source) {
+        const std::string tools = testsupport::BuildPath("tools/");
+        const std::string work = dir.file("script");
+        ASSERT_TRUE(platform::MakeFolder(work));
+        {
+            std::ofstream out(work + "/Start.s");
+            out << source;
+        }
+        const std::string command = "'" + tools + "scriptasm' asm '" + work + "/Start.s' '" + work +
+                                    "/Start.bin' && '" + tools + "pactool' create '" + game +
+                                    "/Script.pac' '" + work + "/Start.bin' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    void Start() {
+        ASSERT_TRUE(platform::SetWorkingFolder(game));
+        ASSERT_EQ(LoadGameData(), 1);
+        app.reset(new CZeral);
+        ASSERT_EQ(app->Init(""), 1);
+        ASSERT_NE(g_main, nullptr);
+        started = true;
+    }
+    void Stop() {
+        app->ExitInstance();
+        app.reset();
+        FreeGameData();
+        started = false;
+        // The message layer's slots that the controller (not the objects) clears, for the next start in
+        // this process.
+        g_messageText = g_nameText = g_face = g_nameWindow = g_dayWindow = g_popup = nullptr;
+        for (CObject*& line : g_messageLines)
+            line = nullptr;
+    }
+
+    void Frame(bool click = false) {
+        g_mouseLeft = click ? MOUSE_PRESSED : 0;
+        g_main->Update();
+        g_main->Draw();
+        g_mouseLeft = 0;
+    }
+    static bool Revealed() {
+        CString* text = static_cast<CString*>(g_messageText);
+        return text && text->IsRevealDone() && !text->Chars().empty() && text->Chars().back()->IsShown();
+    }
+    // Frames until the game plays a message fully shown with no transition and no status text left,
+    // then a few more so that every fade has ended; false when that does not come within limit.
+    bool RunToQuietMessage(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (g_mode == GMODE_PLAY && !g_transition && !g_infoMessage && Revealed()) {
+                for (int k = 0; k < 40; ++k)
+                    Frame();
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < g_frameSurface->GetHeight(); ++y)
+            for (int x = 0; x < g_frameSurface->GetWidth(); ++x)
+                out.push_back(g_frameSurface->GetPixel(x, y) & 0xFFFFFFu);
+        return out;
+    }
+    std::string SaveFile(int number) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Save/Save%03d.dat", number);
+        return game + name;
+    }
+    void WriteSaveFile(int number, const std::string& bytes) {
+        std::ofstream out(SaveFile(number), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The running scene at its first message, saved in slot 0.
+    void StartSavedScene() {
+        UseScript(kSceneScript);
+        Start();
+        ASSERT_TRUE(RunToQuietMessage(3000));
+        ASSERT_EQ(g_main->SaveGame(0), 1);
+        saved.reset(new GameState(g_gameState));
+        savedFrame = Pixels();
+    }
+
+    testsupport::TempDir dir;
+    std::string oldFolder, game;
+    std::unique_ptr<CZeral> app;
+    bool started = false;
+    uint32_t savedTime = 0;
+    std::unique_ptr<GameState> saved;
+    std::vector<uint32_t> savedFrame;
+};
+
+// Where two blocks first differ, for the failure's message.
+std::string FirstDifference(const GameState& a, const GameState& b) {
+    const uint8_t* pa = reinterpret_cast<const uint8_t*>(&a);
+    const uint8_t* pb = reinterpret_cast<const uint8_t*>(&b);
+    for (size_t i = 0; i < sizeof(GameState); ++i)
+        if (pa[i] != pb[i]) return "first difference at byte " + std::to_string(i);
+    return "";
+}
+
+int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(LoadTest, ASavedSceneLoadsBackAsTheSameBlockAndFrame) {
+    StartSavedScene();
+    // The story goes on: the second message, and the first is gone.
+    Frame(true);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    ASSERT_NE(DifferentPixels(Pixels(), savedFrame), 0);
+
+    ASSERT_EQ(g_main->ConfirmLoad(0), 1);
+    EXPECT_EQ(g_mode, GMODE_LOADING);
+    bool sawLoaded = false;
+    for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i) {
+        Frame();
+        sawLoaded = sawLoaded || g_mode == GMODE_LOADED;
+    }
+    EXPECT_TRUE(sawLoaded);
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back().text, SlotText(TEXT_LOADED_SLOT, 1));
+    EXPECT_EQ(g_messages.back().isError, 0);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+
+    g_main->RefreshGameState();
+    EXPECT_EQ(std::memcmp(&g_gameState, saved.get(), sizeof(GameState)), 0)
+        << FirstDifference(g_gameState, *saved);
+    EXPECT_EQ(g_wait, SWAIT_CLICK);
+    EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+    // The live scene behind the frame: the sound channel, the music, the script pictures.
+    EXPECT_NE(g_scriptObjects[10], nullptr);
+    EXPECT_NE(g_scriptObjects[12], nullptr);
+    EXPECT_NE(g_bgmA, nullptr);
+    EXPECT_EQ(g_backlogList->GetCount(), 1);
+
+    // The script goes on from the loaded message: a click brings the second one.
+    Frame(true);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    EXPECT_EQ(g_backlogList->GetCount(), 2);
+}
+
+// Damaged copies of a good save, each refused with the running game as it was.
+TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
+    StartSavedScene();
+    const std::string good = testsupport::ReadFile(SaveFile(1));
+    ASSERT_GT(good.size(), size_t{SAVE_STATE_OFFSET + 8});
+    auto word = [&](size_t at) {
+        return uint32_t(uint8_t(good[at])) | uint32_t(uint8_t(good[at + 1])) << 8 |
+               uint32_t(uint8_t(good[at + 2])) << 16 | uint32_t(uint8_t(good[at + 3])) << 24;
+    };
+    const size_t stateEnd = SAVE_STATE_OFFSET + 4 + word(SAVE_STATE_OFFSET);
+    auto put = [](std::string bytes, size_t at, uint32_t value) {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<char>(value >> (8 * k));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", ""},
+        {"version only", good.substr(0, 4)},
+        {"words only", good.substr(0, 8)},
+        {"cut in the header", good.substr(0, 8 + SAVE_HEADER_SIZE / 2)},
+        {"header only", good.substr(0, SAVE_STATE_OFFSET)},
+        {"state size only", good.substr(0, SAVE_STATE_OFFSET + 4)},
+        {"cut in the state", good.substr(0, SAVE_STATE_OFFSET + 4 + (stateEnd - SAVE_STATE_OFFSET - 4) / 2)},
+        {"no snapshot count", good.substr(0, stateEnd)},
+        {"cut in the snapshot count", good.substr(0, stateEnd + 2)},
+        {"a byte more", good + std::string(1, '\0')},
+        {"another version", put(good, 0, 99)},
+        {"another size", put(good, 4, SAVE_BODY_SIZE + 1)},
+        {"garbage words", put(put(good, 0, 0xDEADBEEF), 4, 0xFFFFFFFF)},
+        {"state size zero", put(good, SAVE_STATE_OFFSET, 0)},
+        {"state size huge", put(good, SAVE_STATE_OFFSET, 0x7FFFFFFF)},
+        {"state size beyond the file", put(good, SAVE_STATE_OFFSET, uint32_t(good.size()))},
+        {"four snapshots", put(good, stateEnd, 4)},
+        {"huge snapshot count", put(good, stateEnd, 0xFFFFFFFF)},
+        {"a snapshot without bytes", put(good, stateEnd, 1)},
+    };
+    // A state whose bytes are garbage: a different coded block of the same size.
+    {
+        std::string garbage = good;
+        for (size_t i = SAVE_STATE_OFFSET + 4 + 16; i < stateEnd; ++i)
+            garbage[i] = static_cast<char>(i * 37 + 11);
+        cases.push_back({"garbage in the state", garbage});
+    }
+    CObject* visual = g_visual;
+    CObject* text = g_messageText;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSaveFile(2, c.bytes);
+        g_messages.clear();
+        EXPECT_EQ(g_main->ConfirmLoad(1), 0);
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        EXPECT_EQ(g_wait, SWAIT_CLICK);
+        EXPECT_EQ(std::memcmp(&g_gameState, saved.get(), sizeof(GameState)), 0)
+            << FirstDifference(g_gameState, *saved);
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_EQ(g_messages[0].text, SlotText(TEXT_SLOT_EMPTY, 2));
+        EXPECT_EQ(g_messages[0].isError, 1);
+        // The mode machine's own call refuses as well, before it changes anything.
+        EXPECT_EQ(g_main->LoadGame(1, nullptr), 0);
+        EXPECT_EQ(g_visual, visual);
+        EXPECT_EQ(g_messageText, text);
+        EXPECT_EQ(g_transition, nullptr);
+        Frame();
+    }
+    // Still the same game, drawn as it was once the last refusal's text has gone.
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    EXPECT_EQ(g_messageText, text);
+    EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+}
+
+// A file that goes bad after it was checked: the scene that was cleared for it comes back.
+TEST_F(LoadTest, AFileLostAfterItsCheckPutsTheRunningGameBack) {
+    StartSavedScene();
+    ASSERT_TRUE(platform::CopyFile(SaveFile(1), SaveFile(6)));
+    ASSERT_EQ(g_main->PrepareLoad(5), 1);
+    g_main->loadSlot = 5;
+    g_main->ClearScene(50);
+    g_wait = SWAIT_IDLE;
+    g_mode = GMODE_LOADING;
+    // Another slot's check drops the one kept, and the file has gone meanwhile.
+    ASSERT_EQ(g_main->PrepareLoad(7), 0);
+    ASSERT_TRUE(platform::RemoveFile(SaveFile(6)));
+    g_messages.clear();
+    for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
+        Frame();
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].isError, 1);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    EXPECT_EQ(g_wait, SWAIT_CLICK);
+    EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+}
+
+// Only the waits whose parameters the block holds come back; the others are cleared.
+TEST_F(LoadTest, OnlyWaitsKeptInTheBlockAreRestored) {
+    StartSavedScene();
+    struct Case {
+        int saved, restored;
+    };
+    const Case cases[] = {
+        {SWAIT_CLICK, SWAIT_CLICK},
+        {SWAIT_CHOICE_MENU, SWAIT_CHOICE_MENU},
+        {SWAIT_CHOICE_BUTTONS, SWAIT_CHOICE_BUTTONS},
+        {SWAIT_SAVEMENU, SWAIT_RUN},
+        {SWAIT_TIMER, SWAIT_RUN},
+        {SWAIT_TRANSITION, SWAIT_RUN},
+        {SWAIT_SE, SWAIT_RUN},
+        {SWAIT_OBJECT, SWAIT_RUN},
+        {SWAIT_MESSAGE_BOX, SWAIT_RUN},
+        {SWAIT_TEXT_AUTO, SWAIT_CLICK},  // the message shown again whole waits for its click
+        {0x12345678, SWAIT_RUN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        std::unique_ptr<GameState> block(new GameState(*saved));
+        block->savedWait = c.saved;
+        ASSERT_EQ(g_main->LoadGame(0, block.get()), 1);
+        EXPECT_EQ(g_wait, c.restored);
+    }
+}
+
+// Going back with no snapshot: no file is read (slot 0 holds another game), the scene comes back.
+TEST_F(LoadTest, GoingBackWithoutSnapshotsLoadsNoFile) {
+    StartSavedScene();
+    ClearSnapshots();
+    std::unique_ptr<GameState> other(new GameState(*saved));
+    other->vars[5] = 55;
+    other->messageText[0] = '\0';
+    ASSERT_NE(std::memcmp(other.get(), saved.get(), sizeof(GameState)), 0);
+    g_main->ClearScene(50);
+    g_wait = SWAIT_IDLE;
+    g_mode = GMODE_BACK_LOAD;
+    g_messages.clear();
+    for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
+        Frame();
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_gameState.vars[5], saved->vars[5]);
+    EXPECT_TRUE(g_messages.empty());
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    EXPECT_EQ(g_wait, SWAIT_CLICK);
+
+    // With a snapshot, going back loads it and drops it.
+    ::PushHistory(other.get());
+    g_main->ClearScene(50);
+    g_wait = SWAIT_IDLE;
+    g_mode = GMODE_BACK_LOAD;
+    for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
+        Frame();
+    EXPECT_EQ(g_gameState.vars[5], 55);
+    EXPECT_EQ(g_snapshotList->GetCount(), 0);
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back().text, GetEdition().Text(TEXT_BACK_TO_CHOICE));
+}
+
+// The script's auto-save request is written at the next click wait, and said on screen.
+TEST_F(LoadTest, AnAutoSaveRequestIsWrittenAtTheNextClickWait) {
+    UseScript(kAutoSaveScript);
+    Start();
+    EXPECT_FALSE(platform::FileExists(SaveFile(100)));
+    for (int i = 0; i < 600 && !g_messageText; ++i)
+        Frame();
+    ASSERT_NE(g_messageText, nullptr);
+    Frame();
+    EXPECT_EQ(g_main->autoSaveRequest, 0);
+    EXPECT_TRUE(platform::FileExists(SaveFile(100)));
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages.back().text, GetEdition().Text(TEXT_AUTOSAVED));
+    EXPECT_NE(g_infoMessage, nullptr);
+    std::unique_ptr<SaveContents> contents = ReadSave(SAVE_AUTO_FIRST);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->state.savedWait, SWAIT_CLICK);
+    EXPECT_FALSE(SaveSlotEmpty(g_saveHeaders[SAVE_AUTO_FIRST]));
+}
+
+// Quit and start again with the newest auto-save asked for: the game comes back at its message.
+TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
+    UseScript(kAutoSaveScript);
+    Start();
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    const std::vector<uint32_t> before = Pixels();
+    const std::unique_ptr<GameState> block(new GameState(g_gameState));
+    Stop();
+
+    setenv("ZERAL_LOAD", "100", 1);
+    g_messages.clear();
+    Start();
+    EXPECT_EQ(g_mode, GMODE_LOADING);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_EQ(g_messages[0].text, SlotText(TEXT_LOADED_AUTO, 1));
+    EXPECT_STREQ(g_gameState.messageText, block->messageText);
+    EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
+
+    // A number that names no save leaves the game to its first script.
+    Stop();
+    setenv("ZERAL_LOAD", "7", 1);
+    Start();
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_wait, SWAIT_RUN);
+}
+
+}  // namespace
