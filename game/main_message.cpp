@@ -151,7 +151,11 @@ void CMain::UpdateMessage() {
     }
     if (g_mode != GMODE_PLAY && g_mode != GMODE_AUTO && g_mode != GMODE_SKIP) return;
 
-    // An auto-save asked for by the script is written at the next click wait, once saves exist.
+    // An auto-save asked for by the script is written at the next click wait.
+    if (autoSaveRequest && g_wait == SWAIT_CLICK) {
+        AutoSave();
+        autoSaveRequest = 0;
+    }
     bool fired = false;
     if (g_mode == GMODE_AUTO || g_wait == SWAIT_TEXT_AUTO) {
         if (text->IsRevealDone()) ++autoCounter;
