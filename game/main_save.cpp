@@ -29,20 +29,14 @@ namespace {
 
 void (*g_saveMessageRecorder)(const char* text, int isError) = nullptr;
 
-// The status message of a save. The pop-up that shows it joins with the message layer; until then the
-// text goes to the recorder (tests) and a failure is said on stderr.
-void ShowSaveMessage(const char* text, int isError) {
-    if (g_saveMessageRecorder) g_saveMessageRecorder(text, isError);
-}
-
-void ReportSaveFailure(int slot, int error) {
+void ReportSaveFailure(CMain& main, int slot, int error) {
     char path[32] = "";
     SavePath(slot, path, sizeof path);
     std::string line = std::string("save: cannot write \"") + platform::ToUtf8(path) + "\"" +
                        (error ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
                        "; the previous file is kept";
     std::fprintf(stderr, "%s\n", line.c_str());
-    ShowSaveMessage(line.c_str(), 1);
+    main.ShowSaveMessage(line.c_str(), 1);
 }
 
 std::string SlotHostPath(int slot) {
@@ -71,6 +65,11 @@ void RenderThumbnail(SaveHeader& header) {
 
 void SetSaveMessageRecorder(void (*recorder)(const char* text, int isError)) {
     g_saveMessageRecorder = recorder;
+}
+
+void CMain::ShowSaveMessage(const char* text, int isError) {
+    if (g_saveMessageRecorder) g_saveMessageRecorder(text, isError);
+    ShowInfoMessage(text, isError);
 }
 
 int CMain::BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes) {
@@ -104,7 +103,7 @@ int CMain::SaveGame(int slot) {
     if (!BuildSave(slot, *header, bytes)) return 0;
     errno = 0;
     if (!platform::WriteFileDurably(SlotHostPath(slot), bytes.data(), bytes.size())) {
-        ReportSaveFailure(slot, errno);
+        ReportSaveFailure(*this, slot, errno);
         return 0;
     }
     // The menu's header changes only with a file that holds it.
@@ -132,7 +131,7 @@ int CMain::AutoSave() {
     errno = 0;
     if (!writer.Begin(SlotHostPath(SAVE_AUTO_FIRST)) || !writer.Write(bytes.data(), bytes.size()) ||
         !writer.Prepare()) {
-        ReportSaveFailure(SAVE_AUTO_FIRST, errno);
+        ReportSaveFailure(*this, SAVE_AUTO_FIRST, errno);
         return 0;
     }
     for (int slot = SAVE_AUTO_LAST; slot > SAVE_AUTO_FIRST; --slot) {
@@ -151,7 +150,7 @@ int CMain::AutoSave() {
     if (!writer.Commit()) {
         // The newest file has moved up already; its place is empty.
         ClearSaveHeader(g_saveHeaders[SAVE_AUTO_FIRST]);
-        ReportSaveFailure(SAVE_AUTO_FIRST, errno);
+        ReportSaveFailure(*this, SAVE_AUTO_FIRST, errno);
         return 0;
     }
     g_saveHeaders[SAVE_AUTO_FIRST] = *header;
