@@ -467,4 +467,29 @@ TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
     EXPECT_EQ(g_wait, SWAIT_RUN);
 }
 
+// End to end on the demo as it is built: played to its second message, where it auto-saves, then
+// quit; started again with that save asked for, it comes back to the same frame, and plays on.
+TEST_F(LoadTest, TheDemoAutoSavedAtItsSecondMessageComesBackAfterARestart) {
+    Start();
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    Frame(true);  // the first message ends; the second one's click wait writes the auto-save
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    ASSERT_TRUE(platform::FileExists(SaveFile(100)));
+    const std::vector<uint32_t> before = Pixels();
+    const std::string message = g_gameState.messageText;
+    Stop();
+
+    setenv("ZERAL_LOAD", "100", 1);
+    Start();
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    EXPECT_EQ(std::string(g_gameState.messageText), message);
+    EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
+    EXPECT_EQ(g_backlogList->GetCount(), 2);
+    // The third message follows the loaded second one.
+    Frame(true);
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    EXPECT_NE(std::string(g_gameState.messageText), message);
+    EXPECT_EQ(g_backlogList->GetCount(), 3);
+}
+
 }  // namespace
