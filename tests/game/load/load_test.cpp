@@ -25,6 +25,7 @@
 #include "game/object_manager.h"
 #include "game/read_marks.h"
 #include "game/save_file.h"
+#include "game/screen_effects.h"
 #include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
@@ -385,6 +386,47 @@ TEST_F(LoadTest, OnlyWaitsKeptInTheBlockAreRestored) {
         ASSERT_EQ(g_main->LoadGame(0, block.get()), 1);
         EXPECT_EQ(g_wait, c.restored);
     }
+}
+
+// The screen effects come back at rest at their recorded values: an endless quake, a steady wave, zoom,
+// afterimage and pan with no tween left.
+TEST_F(LoadTest, ScreenEffectsComeBackAtTheirRecordedValues) {
+    StartSavedScene();
+    g_main->CmdQuake(100, 9, 0, 0);  // a timed quake is recorded as none
+    EXPECT_EQ(g_gameState.quakeAmplitude, 0);
+    std::unique_ptr<GameState> block(new GameState(g_gameState));
+    block->quakeAmplitude = 6;
+    block->quakeFlags = QUAKE_SCENE;
+    block->waveAmplitude = 4;
+    block->waveFrequency = 3;
+    block->waveSpeed = 2;
+    block->zoomX = 384;
+    block->zoomY = 320;
+    block->zoomCentreX = 100;
+    block->zoomCentreY = 50;
+    block->afterimage = 128;
+    block->panX = 12;
+    block->panY = -7;
+    ASSERT_EQ(g_main->LoadGame(0, block.get()), 1);
+    const ScreenEffects& fx = g_main->effects;
+    EXPECT_EQ(fx.quakeAmplitude, 6);
+    EXPECT_EQ(fx.quakeFlags, QUAKE_SCENE);
+    EXPECT_EQ(fx.quakeFrames, 0);  // endless
+    EXPECT_EQ(fx.waveAmplitude, 4);
+    EXPECT_EQ(fx.waveTo, 4);
+    EXPECT_EQ(fx.waveLineFrequency, 3);
+    EXPECT_EQ(fx.waveSpeed, 2);
+    EXPECT_EQ(fx.zoomX, 384);
+    EXPECT_EQ(fx.zoomToY, 320);
+    EXPECT_EQ(fx.zoomCentreX, 100);
+    EXPECT_EQ(fx.zoomTotal, 0);
+    EXPECT_EQ(fx.afterimageLevel, 128);
+    EXPECT_EQ(fx.cameraX, 12);
+    EXPECT_EQ(fx.panY, -7);
+    EXPECT_EQ(fx.panTotal, 0);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(g_main->effects.quakeAmplitude, 6);  // still shaking
 }
 
 // Going back with no snapshot: no file is read (slot 0 holds another game), the scene comes back.
