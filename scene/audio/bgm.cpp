@@ -1,5 +1,6 @@
 // The music tracks, their title, and the track operations.
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/sound/wave_stream.h"
@@ -76,11 +77,13 @@ int BgmPositionMs(CObject* bgm) {
 }  // namespace
 
 int BgmVolume(int level, int duck, int recordPercent) {
-    int v = level * 256 / 100;
+    // Wide, so that a level from a script or a save beyond any real one cannot overflow; the same
+    // truncations as the 32-bit steps wherever those did not overflow.
+    int64_t v = int64_t(level) * 256 / 100;
     v = v * g_config.bgmVolume / 64;
     v = v * duck / 256;
     v = v * recordPercent / 100;
-    return v < 0 ? 0 : v > 256 ? 256 : v;
+    return v < 0 ? 0 : v > 256 ? 256 : static_cast<int>(v);
 }
 
 CBGM::~CBGM() {

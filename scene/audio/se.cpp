@@ -1,6 +1,7 @@
 // The sound effects: sixteen channels that loop (or play once) until the script stops them, and
 // one-shots that end with their sound.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,8 +41,8 @@ int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SI
 }
 
 int SeVolume(int volume, int duck) {
-    int v = volume * 256 / 100 * g_config.seVolume / 64 * duck / 256;
-    return v < 0 ? 0 : v > 256 ? 256 : v;
+    const int64_t v = int64_t(volume) * 256 / 100 * g_config.seVolume / 64 * duck / 256;
+    return v < 0 ? 0 : v > 256 ? 256 : static_cast<int>(v);
 }
 
 CSE::~CSE() {
