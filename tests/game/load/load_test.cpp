@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -427,6 +428,68 @@ TEST_F(LoadTest, ScreenEffectsComeBackAtTheirRecordedValues) {
     for (int i = 0; i < 30; ++i)
         Frame();
     EXPECT_EQ(g_main->effects.quakeAmplitude, 6);  // still shaking
+}
+
+// A save whose layout is whole but whose values are hostile (a file made by hand): the rebuilt scene
+// runs and draws without a fault.
+TEST_F(LoadTest, HostileValuesInAWholeSaveAreSurvived) {
+    StartSavedScene();
+    // Far beyond any real scene, short of the 32-bit limits that pixel positions are not made for.
+    const int32_t kExtremes[] = {-1, 0, 1000000, -1000000, 0x10000, -0x10000};
+    for (int32_t v : kExtremes) {
+        SCOPED_TRACE(v);
+        std::unique_ptr<GameState> block(new GameState(*saved));
+        ScriptObjectState& o = block->objects[10];
+        for (int32_t* f : {&o.drawMode,
+                           &o.tileX,
+                           &o.tileY,
+                           &o.animeRow,
+                           &o.x,
+                           &o.y,
+                           &o.alpha,
+                           &o.alphaPulsePeriod,
+                           &o.alphaPulseA,
+                           &o.velocityX,
+                           &o.velocityY,
+                           &o.zoomX,
+                           &o.zoomY,
+                           &o.zoomPulsePeriod,
+                           &o.zoomPulseX,
+                           &o.angle,
+                           &o.spin,
+                           &o.shakeAmplitude,
+                           &o.shakeMode,
+                           &o.waveA,
+                           &o.waveB,
+                           &o.waveC,
+                           &o.cameraFollow[0],
+                           &o.cameraFollow[2]})
+            *f = v;
+        ScriptObjectState& r = block->objects[12];
+        r.width = r.height = v;
+        r.flags = v == -1 ? 0 : v;
+        ObjectSetState& e = block->objects[0].flags == -1 ? block->objectSets[0] : block->objectSets[1];
+        std::strcpy(e.name, "Spark.ani");
+        e.setFlags = 0;
+        for (int32_t* f : {&e.rowFirst, &e.rowLast, &e.intervalMin, &e.intervalMax, &e.alpha, &e.drawMode,
+                           &e.bounds[2], &e.spawnArea[0], &e.spawnArea[3], &e.velocityRange[1],
+                           &e.velocityRange[3], &e.zoomRange[1], &e.rotationMax, &e.spinMax})
+            *f = v;
+        for (int32_t* f :
+             {&block->standOffsetX[21], &block->standOffsetY[21], &block->seVolumes[3], &block->bgmALevel,
+              &block->visualMode, &block->visualLevel, &block->visualTint[0], &block->quakeAmplitude,
+              &block->quakeFlags, &block->waveAmplitude, &block->waveFrequency, &block->zoomX, &block->zoomY,
+              &block->zoomCentreX, &block->afterimage, &block->panX, &block->panY, &block->overlays[0].x,
+              &block->overlays[0].y})
+            *f = v;
+        block->windowType = v < -1 ? 1000 : v;
+        ASSERT_EQ(g_main->LoadGame(0, block.get()), 1);
+        for (int i = 0; i < 12; ++i)
+            Frame(i == 6);
+        g_main->ClearScene(0);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+    }
 }
 
 // Going back with no snapshot: no file is read (slot 0 holds another game), the scene comes back.
