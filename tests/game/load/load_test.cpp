@@ -543,6 +543,15 @@ TEST_F(LoadTest, AnAutoSaveRequestIsWrittenAtTheNextClickWait) {
     ASSERT_NE(contents, nullptr);
     EXPECT_EQ(contents->state.savedWait, SWAIT_CLICK);
     EXPECT_FALSE(SaveSlotEmpty(g_saveHeaders[SAVE_AUTO_FIRST]));
+
+    // The player's save of a slot says so on screen as well.
+    g_messages.clear();
+    g_main->CloseInfoMessage();
+    Frame();
+    ASSERT_EQ(g_main->ConfirmSave(3), 1);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].text, SlotText(TEXT_SAVED_SLOT, 4));
+    EXPECT_NE(g_infoMessage, nullptr);
 }
 
 // Quit and start again with the newest auto-save asked for: the game comes back at its message.
