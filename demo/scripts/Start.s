@@ -41,10 +41,10 @@ call 79 -1
 ; (end of the script pictures)
 call 162 0
 call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。クリックすると次へ進みます。"
-; The next message's click wait writes the newest auto-save ("Save\Save100.dat").
-call 39
 block 1
 call 164 0, -1, "", "文字は一つずつ現れます。@n改行のあとに、@r漢字@かんじ@の上に小さな読み仮名が付きます。"
+; The next message's click wait writes the newest auto-save ("Save\Save100.dat").
+call 39
 block 2
 call 164 0, -1, "案内役", "三つ目の文は長いので、メッセージウィンドウの幅で自動的に折り返されます。句読点や閉じ括弧は、行の頭に来ないように前の行へ寄せられます。ウィンドウを閉じるか、シグナルを送ると終わります。"
 block 3

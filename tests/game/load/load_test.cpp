@@ -581,12 +581,15 @@ TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
     EXPECT_EQ(g_wait, SWAIT_RUN);
 }
 
-// End to end on the demo as it is built: played to its second message, where it auto-saves, then
-// quit; started again with that save asked for, it comes back to the same frame, and plays on.
-TEST_F(LoadTest, TheDemoAutoSavedAtItsSecondMessageComesBackAfterARestart) {
+// End to end on the demo as it is built: played to its third message, where it auto-saves, then
+// quit; started again with that save asked for, it comes back to the same frame.
+TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
     Start();
     ASSERT_TRUE(RunToQuietMessage(4000));
-    Frame(true);  // the first message ends; the second one's click wait writes the auto-save
+    Frame(true);  // the first message ends
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    EXPECT_FALSE(platform::FileExists(SaveFile(100)));
+    Frame(true);  // the second ends; the third one's click wait writes the auto-save
     ASSERT_TRUE(RunToQuietMessage(4000));
     ASSERT_TRUE(platform::FileExists(SaveFile(100)));
     const std::vector<uint32_t> before = Pixels();
@@ -598,12 +601,13 @@ TEST_F(LoadTest, TheDemoAutoSavedAtItsSecondMessageComesBackAfterARestart) {
     ASSERT_TRUE(RunToQuietMessage(4000));
     EXPECT_EQ(std::string(g_gameState.messageText), message);
     EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
-    EXPECT_EQ(g_backlogList->GetCount(), 2);
-    // The third message follows the loaded second one.
-    Frame(true);
-    ASSERT_TRUE(RunToQuietMessage(4000));
-    EXPECT_NE(std::string(g_gameState.messageText), message);
     EXPECT_EQ(g_backlogList->GetCount(), 3);
+    // The script goes on from the loaded message: a click ends it and the window closes.
+    Frame(true);
+    for (int i = 0; i < 600 && g_messageWindow; ++i)
+        Frame();
+    EXPECT_EQ(g_messageWindow, nullptr);
+    EXPECT_EQ(g_gameState.messageText[0], '\0');
 }
 
 }  // namespace
