@@ -57,9 +57,9 @@ call 49 12, 560, 200, 720, 320, 40, 120, 255, 0
 call 61 12, 0, 2, 60, 0
 call 162 0
 block 1
-call 164 0, -1, "案内役", "ロードのテストです。"
+call 164 0, -1, "Guide", "The scene of the load test."
 block 2
-call 164 0, -1, "", "二つ目の文です。"
+call 164 0, -1, "", "The second message."
 block 3
 call 163
 end
@@ -73,7 +73,7 @@ call 102 10, 0
 call 162 0
 call 39
 block 1
-call 164 0, -1, "", "オートセーブのテストです。"
+call 164 0, -1, "", "The auto-save test."
 block 2
 call 163
 end
