@@ -8,6 +8,7 @@
 #include "game/object.h"
 
 class CPack;
+class CString;
 class CWave;
 class CWaveStream;
 
@@ -56,7 +57,8 @@ public:
     void Close() override;
     void Kill() override;
 
-    int hasTitle = 0;
+    CString* titleText = nullptr;
+    CString* noteText = nullptr;
     int slide = 0;
     int slideTotal = 36;
 };
@@ -145,6 +147,12 @@ void PlaySystemSound(int index);
 void PlaySystemVoice(int number);
 // F9: the current voice killed, then "Ganbare" or the chosen character's system voice 16.
 void PlayVoiceClip();
+
+// The voices that texts start with "@v", and the position that "@t" waits for, played by CVoice.
+void InstallTextVoice();
+
+// The sound preloads' cache: the sound cache over the system archive.
+void InstallPreloadSounds();
 
 // The script runner's questions about music (is track A playing, its position) answered by CBGM.
 void InstallSoundWaitProbes();
