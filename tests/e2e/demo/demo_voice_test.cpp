@@ -1,0 +1,101 @@
+// The demo game run headless in the player's own frame: its first message speaks with the guide's
+// voice, which starts with the message and plays from the voice archive; and with the music title
+// switched on, the title of the demo's music slides in when the music starts and goes again.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/sound/wave.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "game/zeral.h"
+#include "platform/file.h"
+#include "scene/audio/sound_objects.h"
+#include "scene/text/string.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class DemoVoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldFolder = cwd;
+        const std::string game = dir.file("demo");
+        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
+                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(platform::SetWorkingFolder(game));
+        ASSERT_EQ(LoadGameData(), 1);
+        ASSERT_EQ(app.Init(""), 1);
+        ASSERT_NE(g_main, nullptr);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        FreeGameData();
+        platform::SetWorkingFolder(oldFolder);
+    }
+    void Frame() {
+        g_main->Update();
+        g_main->Draw();
+    }
+
+    testsupport::TempDir dir;
+    std::string oldFolder;
+    CZeral app;
+};
+
+TEST_F(DemoVoiceTest, TheFirstMessageStartsTheGuidesVoice) {
+    CVoice* voice = nullptr;
+    int frames = 0;
+    for (; frames < 3000 && !g_messageText; ++frames) {
+        EXPECT_EQ(g_voice, nullptr) << "no voice before the message, frame " << frames;
+        Frame();
+    }
+    ASSERT_NE(g_messageText, nullptr);
+    // The voice starts in the frame that shows the message.
+    voice = dynamic_cast<CVoice*>(g_voice);
+    ASSERT_NE(voice, nullptr);
+    CString* text = static_cast<CString*>(g_messageText);
+    EXPECT_STREQ(text->voiceName, "guide01");
+    EXPECT_EQ(text->voiceStarted, 1);
+    ASSERT_TRUE(voice->wave && voice->wave->GetBuffer()) << "the voice loads from the voice archive";
+    EXPECT_TRUE(voice->wave->IsPlaying());
+    EXPECT_EQ(voice->wave->GetBytesPerSecond(), 44100u) << "22,050 frames of 16 bits a second";
+    EXPECT_EQ(voice->wave->GetVolume(), VoiceVolume(100));
+}
+
+TEST_F(DemoVoiceTest, TheMusicTitleSlidesInWithTheMusicAndGoes) {
+    g_config.showBgmTitle = 1;
+    for (int i = 0; i < 600 && !g_bgmTitle; ++i)
+        Frame();
+    ASSERT_NE(g_bgmTitle, nullptr);
+    CBGMName* title = g_bgmTitle;
+    ASSERT_NE(title->titleText, nullptr);
+    ASSERT_NE(title->noteText, nullptr);
+    // The title is six double-byte characters.
+    const int titleX = g_system.screenWidth - 7 * 12 - g_system.barSize - 40;
+    EXPECT_GT(title->titleText->Chars().size(), 0u);
+    if (title->slide == 0) {  // made in this frame, before its first update
+        EXPECT_EQ(title->titleText->x, titleX);
+        EXPECT_EQ(title->noteText->x, titleX - 16);
+    }
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(title->slide, 36);
+    EXPECT_EQ(title->titleText->x, titleX + 2 + 32) << "32 pixels to the right over 8 frames";
+    EXPECT_EQ(title->noteText->x, titleX - 16 + 32);
+    for (int i = 0; i < 160 && g_bgmTitle; ++i)
+        Frame();
+    EXPECT_EQ(g_bgmTitle, nullptr) << "the title goes after 160 frames";
+}
+
+}  // namespace
