@@ -29,16 +29,6 @@ CBGM* TrackB() {
     return static_cast<CBGM*>(g_bgmB);
 }
 
-// One step of a fade over value / fadeFrames; a fade of 0 frames completes at once.
-int FadeStep(int from, int to, int& value, int frames) {
-    value = g_skip ? frames : value + 1;
-    if (frames <= 0 || value >= frames) {
-        value = frames > 0 ? frames : 0;
-        return to;
-    }
-    return from + (to - from) * value / frames;
-}
-
 void KillTrack(CObject*& slot) {
     if (!slot) return;
     slot->Kill();
@@ -147,29 +137,8 @@ void CBGM::Release() {
 }
 
 void CBGM::Update() {
-    if (state == 1 || state == 2) {
-        level = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
-        if (value >= fadeFrames) {
-            if (state == 2) {
-                Kill();
-            } else {
-                state = 0;
-            }
-        }
-        ApplyVolume();
-    }
-    if (g_voice && g_config.bgmDuckForVoice) {
-        if (step > 128) {
-            step = step - 4 < 128 ? 128 : step - 4;
-            ApplyVolume();
-        }
-    } else if (step < 256) {
-        step = step + 4 > 256 ? 256 : step + 4;
-        ApplyVolume();
-    } else if (step > 256) {
-        step -= 4;
-        ApplyVolume();
-    }
+    if (UpdateFade(*this, level, fadeFrom, fadeTo, fadeFrames)) ApplyVolume();
+    if (UpdateDuck(step, g_voice && g_config.bgmDuckForVoice, 4)) ApplyVolume();
 }
 
 void CBGM::Kill() {

@@ -56,13 +56,7 @@ void CVoice::Release() {
 
 void CVoice::Update() {
     if (state == 1) {
-        value = g_skip ? fadeFrames : value + 1;
-        if (fadeFrames <= 0 || value >= fadeFrames) {
-            value = fadeFrames > 0 ? fadeFrames : 0;
-            volume = fadeTo;
-        } else {
-            volume = fadeFrom + (fadeTo - fadeFrom) * value / fadeFrames;
-        }
+        volume = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
         if (wave) wave->SetVolume(VoiceVolume(volume));
         if (value >= fadeFrames) Kill();
     }
