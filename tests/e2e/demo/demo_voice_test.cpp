@@ -19,38 +19,16 @@
 #include "platform/file.h"
 #include "scene/audio/sound_objects.h"
 #include "scene/text/string.h"
-#include "tests/support/test_support.h"
+#include "tests/e2e/demo/demo_game.h"
 
 namespace {
 
-class DemoVoiceTest : public ::testing::Test {
+class DemoVoiceTest : public DemoGame {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
-    }
     void Frame() {
         g_main->Update();
         g_main->Draw();
     }
-
-    testsupport::TempDir dir;
-    std::string oldFolder;
-    CZeral app;
 };
 
 TEST_F(DemoVoiceTest, TheFirstMessageStartsTheGuidesVoice) {
