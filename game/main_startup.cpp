@@ -305,6 +305,8 @@ int CMain::InitSound() {
         return 0;
     }
     InstallSoundWaitProbes();
+    InstallTextVoice();
+    InstallPreloadSounds();
     return 1;
 }
 
