@@ -512,6 +512,16 @@ TEST_F(LoadTest, GoingBackWithoutSnapshotsLoadsNoFile) {
     ASSERT_TRUE(RunToQuietMessage(3000));
     EXPECT_EQ(g_wait, SWAIT_CLICK);
 
+    // The rebuild after a fast-forward: the scene only; the backlog and the script stay as they are.
+    g_main->AddBacklog(0, -1, "a line the block does not hold");
+    const int lines = g_backlogList->GetCount();
+    g_main->ClearScene(0);
+    ASSERT_EQ(g_main->LoadGame(-1, nullptr), 1);
+    EXPECT_EQ(g_backlogList->GetCount(), lines);
+    EXPECT_NE(g_visual, nullptr);
+    EXPECT_NE(g_scriptObjects[10], nullptr);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+
     // With a snapshot, going back loads it and drops it.
     ::PushHistory(other.get());
     g_main->ClearScene(50);
