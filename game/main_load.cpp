@@ -289,6 +289,7 @@ int CMain::LoadGame(int slot, const GameState* state) {
     if (slot >= 0) {
         // Everything is read and checked before the running game changes.
         std::unique_ptr<SaveContents> contents;
+        std::unique_ptr<GameState> copy;
         if (!state) {
             if (g_pendingLoad && g_pendingSlot == slot) {
                 contents = std::move(g_pendingLoad);
@@ -301,12 +302,16 @@ int CMain::LoadGame(int slot, const GameState* state) {
             state = &contents->state;
         } else if (ValidateGameState(*state) != 1) {
             return 0;
+        } else if (state == &g_gameState) {
+            // The reset below clears the live block: the one to load is copied first.
+            copy.reset(new GameState(g_gameState));
+            state = copy.get();
         }
         // 1.
         ShowLoading();
         ResetGameState();
         // 2.
-        if (state != &g_gameState) g_gameState = *state;
+        g_gameState = *state;
         if (contents) {
             ClearSnapshots();
             for (int i = 0; i < contents->snapshotCount; ++i)
