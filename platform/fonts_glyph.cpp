@@ -10,6 +10,7 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -371,7 +372,9 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
 
 bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     if (!out) return false;
-    *out = GlyphImage{};
+    // The picture's buffer keeps its room for the next glyph of a caller that reuses its image.
+    out->width = out->height = out->originX = out->originY = out->advance = 0;
+    out->levels.clear();
     if (!font || !font->face) return false;
     FT_Face face = font->face->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
@@ -396,12 +399,28 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     out->width = static_cast<int>(bitmap.width);
     out->height = static_cast<int>(bitmap.rows);
     out->levels.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    // Coverage to level by a table: FreeType's renderer gives 256 grays (any other count is divided).
     const int grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    struct Levels {
+        unsigned char of[256];
+        explicit Levels(int g) {
+            for (int v = 0; v < 256; ++v)
+                of[v] = static_cast<unsigned char>(std::min(64, (v * 64 + g / 2) / g));
+        }
+    };
+    static const Levels kLevels255(255);
+    const Levels* levels = &kLevels255;
+    std::unique_ptr<Levels> other;
+    if (grays != 255) {
+        other = std::make_unique<Levels>(grays);
+        levels = other.get();
+    }
+    const unsigned char* table = levels->of;
     for (int y = 0; y < out->height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         unsigned char* dst = out->levels.data() + static_cast<size_t>(y) * static_cast<size_t>(out->width);
         for (int x = 0; x < out->width; ++x)
-            dst[x] = static_cast<unsigned char>((row[x] * 64 + grays / 2) / grays);
+            dst[x] = table[row[x]];
     }
     return true;
 }
