@@ -1,14 +1,15 @@
 // Glyphs beside FreeType's own load-and-render of the same characters on the same face and size in the
 // same run: a warm glyph (face and size kept, a new character each time) through the platform font
 // and through a whole CChar render into its text's surface, against a glyph that opens its face each
-// time. Then a message page of 200 glyphs drawn with the eight-copy outline at 800 x 600, and a page
-// skip (200 glyphs laid out, rendered and drawn in one frame).
+// time. Then a message page of 200 glyphs drawn with the eight-copy outline at 800 x 600, a page
+// skip (200 glyphs laid out, rendered and drawn in one frame), and the ratios of these to their peers.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,37 +100,56 @@ CString* MakePage(int style) {
     return text;
 }
 
+// FreeType's own load-and-render of the game's glyphs, on the face and size the game's font uses.
+class FreeTypePeer {
+public:
+    FreeTypePeer() {
+        platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+        int index = 0;
+        const std::string file = platform::GlyphFontFile(font, &index);
+        long cw = 0, ch = 0;
+        platform::GlyphFontCharSize(font, &cw, &ch, &m_bold);
+        FT_Init_FreeType(&m_library);
+        if (FT_New_Face(m_library, file.c_str(), index, &m_face) != 0) {
+            m_face = nullptr;
+            return;
+        }
+        FT_Set_Char_Size(m_face, cw, ch, 72, 72);
+    }
+    ~FreeTypePeer() {
+        if (m_face) FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    bool Ok() const { return m_face != nullptr; }
+    void Render(unsigned long code) {
+        FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, code), FT_LOAD_NO_BITMAP);
+        // The same glyph: the heavy weight the game asks for, emboldened as FreeType does it.
+        if (m_bold)
+            FT_Outline_Embolden(&m_face->glyph->outline,
+                                FT_MulFix(m_face->units_per_EM, m_face->size->metrics.y_scale) / 24);
+        FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL);
+        benchmark::DoNotOptimize(m_face->glyph->bitmap.buffer);
+    }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    bool m_bold = false;
+};
+
 void FreeTypeLoadAndRender(benchmark::State& state) {
     SetUpGame();
-    platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
-    int index = 0;
-    const std::string file = platform::GlyphFontFile(font, &index);
-    long cw = 0, ch = 0;
-    platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+    FreeTypePeer peer;
+    if (!peer.Ok()) {
         state.SkipWithError("no face");
         return;
     }
-    FT_Set_Char_Size(face, cw, ch, 72, 72);
     const std::vector<unsigned long>& codes = PageCodes();
     size_t k = 0;
-    bool bold = false;
-    platform::GlyphFontCharSize(font, nullptr, nullptr, &bold);
     for (auto _ : state) {
-        FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[k]), FT_LOAD_NO_BITMAP);
-        // The same glyph: the heavy weight the game asks for, emboldened as FreeType does it.
-        if (bold)
-            FT_Outline_Embolden(&face->glyph->outline,
-                                FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24);
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-        benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        peer.Render(codes[k]);
         k = (k + 1) % codes.size();
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(FreeTypeLoadAndRender);
 
@@ -226,5 +246,73 @@ void PageSkip(benchmark::State& state) {
     }
 }
 BENCHMARK(PageSkip)->Unit(benchmark::kMicrosecond);
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The ratios of the goals, from peers measured in turn within every iteration, so that a change of
+// the machine's load touches them alike: a warm glyph against FreeType's load-and-render of the same
+// characters (the floor), a glyph that opens its face each time against a warm glyph, and a page skip
+// against 200 glyphs of the floor.
+void Ratios(benchmark::State& state) {
+    SetUpGame();
+    FreeTypePeer peer;
+    if (!peer.Ok()) {
+        state.SkipWithError("no face");
+        return;
+    }
+    platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+    int index = 0;
+    const std::string file = platform::GlyphFontFile(font, &index);
+    long cw = 0, ch = 0;
+    platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    const std::vector<unsigned long>& codes = PageCodes();
+    platform::GlyphImage image;
+    CMemorySurface frame;
+    frame.Create(800, 600, SK_TEXTURE);
+    const int kOpened = 8;
+    double floor = 0, warm = 0, opened = 0, skip = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        for (unsigned long code : codes)
+            peer.Render(code);
+        floor += Seconds(t) / static_cast<double>(codes.size());
+        t = std::chrono::steady_clock::now();
+        for (unsigned long code : codes) {
+            platform::RenderGlyph(font, code, &image);
+            benchmark::DoNotOptimize(image.levels.data());
+        }
+        warm += Seconds(t) / static_cast<double>(codes.size());
+        t = std::chrono::steady_clock::now();
+        for (int k = 0; k < kOpened; ++k) {
+            FT_Face face;
+            if (FT_New_Face(library, file.c_str(), index, &face) != 0) break;
+            FT_Set_Char_Size(face, cw, ch, 72, 72);
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, codes[static_cast<size_t>(k)]), FT_LOAD_NO_BITMAP);
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            FT_Done_Face(face);
+        }
+        opened += Seconds(t) / kOpened;
+        t = std::chrono::steady_clock::now();
+        CString* text = MakePage(TS_MESSAGE);
+        text->FinishAll();
+        text->Draw(&frame);
+        text->Release();
+        delete text;
+        skip += Seconds(t);
+    }
+    FT_Done_FreeType(library);
+    state.counters["warm_per_freetype"] = warm / floor;
+    state.counters["opening_face_per_warm"] = opened / warm;
+    state.counters["skip_per_freetype_page"] = skip / (floor * 200);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["freetype_us"] = floor / n * 1e6;
+    state.counters["skip_ms"] = skip / n * 1e3;
+}
+BENCHMARK(Ratios)->Unit(benchmark::kMillisecond);
 
 }  // namespace
