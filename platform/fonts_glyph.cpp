@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,6 +89,7 @@ const Alias kDefaults[] = {
 };
 
 const size_t kMaxSizes = 64;
+const size_t kCachedGlyphs = 512;  // a font's kept pictures (some 300 KB at the message size)
 
 struct FaceFile {
     std::string file;
@@ -114,6 +116,9 @@ public:
     int ascent = 0;
     int height = 0;
     bool embolden = false;
+    // The pictures of the characters drawn last: a page repeats most of its characters from the pages
+    // before it. Emptied whole when it holds kCachedGlyphs.
+    std::unordered_map<unsigned long, GlyphImage> glyphs;
 };
 
 namespace {
@@ -370,12 +375,37 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
     return result;
 }
 
+namespace {
+// FreeType's picture of a character, in levels.
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
+}  // namespace
+
 bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     if (!out) return false;
     // The picture's buffer keeps its room for the next glyph of a caller that reuses its image.
     out->width = out->height = out->originX = out->originY = out->advance = 0;
     out->levels.clear();
     if (!font || !font->face) return false;
+    auto cached = font->glyphs.find(codePoint);
+    if (cached != font->glyphs.end()) {
+        const GlyphImage& g = cached->second;
+        out->width = g.width;
+        out->height = g.height;
+        out->originX = g.originX;
+        out->originY = g.originY;
+        out->advance = g.advance;
+        out->levels.assign(g.levels.begin(), g.levels.end());
+        return true;
+    }
+    if (!RenderUncached(font, codePoint, out)) return false;
+    if (font->glyphs.size() >= kCachedGlyphs) font->glyphs.clear();
+    font->glyphs.emplace(codePoint, *out);
+    return true;
+}
+
+namespace {
+
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     FT_Face face = font->face->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0) return false;
@@ -424,6 +454,8 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     }
     return true;
 }
+
+}  // namespace
 
 int GlyphFontAscent(const GlyphFont* font) {
     return font ? font->ascent : 0;

@@ -54,46 +54,63 @@ void SetUpGame() {
     g_messageWindow = &window;  // not centred
 }
 
-// 200 first-level ideographs of Shift-JIS in ten lines.
-std::string Page() {
+// Pages of 200 first-level ideographs of Shift-JIS in ten lines, each page its own characters. Their
+// 2,400 characters are more than a font keeps pictures of, so that a glyph taken in turn from them is
+// always a new one.
+const int kPages = 12;
+
+std::string Page(int k) {
     std::string s;
     int n = 0;
-    for (int lead = 0x89; lead <= 0x97 && n < 200; ++lead)
-        for (int trail = 0x40; trail <= 0xFC && n < 200; ++trail) {
+    for (int lead = 0x89; lead <= 0x97 && n < 200 * (k + 1); ++lead)
+        for (int trail = 0x40; trail <= 0xFC && n < 200 * (k + 1); ++trail) {
             if (trail == 0x7F) continue;
+            if (n++ < 200 * k) continue;
             s += static_cast<char>(lead);
             s += static_cast<char>(trail);
-            if (++n % 20 == 0) s += "@n";
+            if (n % 20 == 0) s += "@n";
         }
     return s;
 }
 
-// The page's characters as code points: every glyph benchmark renders these, one after another.
-const std::vector<unsigned long>& PageCodes() {
-    static std::vector<unsigned long> codes;
-    if (codes.empty()) {
-        std::string page = Page();
+// The characters of page k as code points.
+const std::vector<unsigned long>& PageCodes(int k) {
+    static std::vector<unsigned long> codes[kPages];
+    std::vector<unsigned long>& out = codes[k];
+    if (out.empty()) {
+        std::string page = Page(k);
         for (size_t i = 0; i + 1 < page.size();) {
             if (page[i] == '@') {
                 i += 2;
                 continue;
             }
-            codes.push_back(platform::CharToCodePoint(page.c_str() + i, 2));
+            out.push_back(platform::CharToCodePoint(page.c_str() + i, 2));
             i += 2;
         }
+    }
+    return out;
+}
+
+// Every page's characters: the glyph benchmarks render these, one after another.
+const std::vector<unsigned long>& AllCodes() {
+    static std::vector<unsigned long> codes;
+    if (codes.empty()) {
+        for (int k = 0; k < kPages; ++k)
+            codes.insert(codes.end(), PageCodes(k).begin(), PageCodes(k).end());
     }
     return codes;
 }
 
-CString* MakePage(int style) {
-    static std::string page = Page();
+CString* MakePage(int style, int k = 0) {
+    static std::string pages[kPages];
+    if (pages[k].empty()) pages[k] = Page(k);
     ObjectParams p;
     p.word[ObjectParams::WORD_X] = 40;
     p.word[ObjectParams::WORD_Y] = 60;
     p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
     p.word[STRING_WORD_STYLE] = style;
     p.word[STRING_WORD_WRAP] = 720;
-    p.text = page.c_str();
+    p.text = pages[k].c_str();
     CString* text = new CString;
     text->Init();
     text->Create(&p);
@@ -144,7 +161,7 @@ void FreeTypeLoadAndRender(benchmark::State& state) {
         state.SkipWithError("no face");
         return;
     }
-    const std::vector<unsigned long>& codes = PageCodes();
+    const std::vector<unsigned long>& codes = AllCodes();
     size_t k = 0;
     for (auto _ : state) {
         peer.Render(codes[k]);
@@ -157,7 +174,7 @@ void WarmGlyph(benchmark::State& state) {
     SetUpGame();
     platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
     platform::GlyphImage image;
-    const std::vector<unsigned long>& codes = PageCodes();
+    const std::vector<unsigned long>& codes = AllCodes();
     size_t k = 0;
     for (auto _ : state) {
         platform::RenderGlyph(font, codes[k], &image);
@@ -170,18 +187,24 @@ BENCHMARK(WarmGlyph);
 // The whole glyph of a text: code point, picture, levels written into the text's surface, sprite.
 void WarmGlyphIntoItsText(benchmark::State& state) {
     SetUpGame();
-    CString* text = MakePage(TS_CHOICE);
-    const std::vector<CChar*>& chars = text->Chars();
-    size_t k = 0;
+    std::vector<CString*> texts;
+    for (int k = 0; k < kPages; ++k)
+        texts.push_back(MakePage(TS_CHOICE, k));
+    size_t page = 0, k = 0;
     for (auto _ : state) {
-        CChar* c = chars[k];
+        CChar* c = texts[page]->Chars()[k];
         c->DropSprite();
         c->Render();
         benchmark::DoNotOptimize(c->sprite);
-        k = (k + 1) % chars.size();
+        if (++k == texts[page]->Chars().size()) {
+            k = 0;
+            page = (page + 1) % texts.size();
+        }
     }
-    text->Release();
-    delete text;
+    for (CString* text : texts) {
+        text->Release();
+        delete text;
+    }
 }
 BENCHMARK(WarmGlyphIntoItsText);
 
@@ -195,7 +218,7 @@ void GlyphOpeningItsFace(benchmark::State& state) {
     platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
     FT_Library library;
     FT_Init_FreeType(&library);
-    const std::vector<unsigned long>& codes = PageCodes();
+    const std::vector<unsigned long>& codes = AllCodes();
     size_t k = 0;
     for (auto _ : state) {
         FT_Face face;
@@ -232,8 +255,26 @@ void PageDrawWithOutline(benchmark::State& state) {
 }
 BENCHMARK(PageDrawWithOutline)->Unit(benchmark::kMicrosecond);
 
-// A page skip: the page laid out, every glyph rendered at once and the page drawn, in one frame.
+// A page skip: a page of new characters laid out, every glyph rendered at once and the page drawn, in
+// one frame.
 void PageSkip(benchmark::State& state) {
+    SetUpGame();
+    CMemorySurface frame;
+    frame.Create(800, 600, SK_TEXTURE);
+    int page = 0;
+    for (auto _ : state) {
+        CString* text = MakePage(TS_MESSAGE, page);
+        text->FinishAll();
+        text->Draw(&frame);
+        text->Release();
+        delete text;
+        page = (page + 1) % kPages;
+    }
+}
+BENCHMARK(PageSkip)->Unit(benchmark::kMicrosecond);
+
+// The same with the characters of the page before: their pictures are kept.
+void PageSkipOfSeenCharacters(benchmark::State& state) {
     SetUpGame();
     CMemorySurface frame;
     frame.Create(800, 600, SK_TEXTURE);
@@ -245,7 +286,7 @@ void PageSkip(benchmark::State& state) {
         delete text;
     }
 }
-BENCHMARK(PageSkip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageSkipOfSeenCharacters)->Unit(benchmark::kMicrosecond);
 
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -269,13 +310,14 @@ void Ratios(benchmark::State& state) {
     platform::GlyphFontCharSize(font, &cw, &ch, nullptr);
     FT_Library library;
     FT_Init_FreeType(&library);
-    const std::vector<unsigned long>& codes = PageCodes();
     platform::GlyphImage image;
     CMemorySurface frame;
     frame.Create(800, 600, SK_TEXTURE);
     const int kOpened = 8;
     double floor = 0, warm = 0, opened = 0, skip = 0;
+    int page = 0;
     for (auto _ : state) {
+        const std::vector<unsigned long>& codes = PageCodes(page);
         auto t = std::chrono::steady_clock::now();
         for (unsigned long code : codes)
             peer.Render(code);
@@ -298,12 +340,14 @@ void Ratios(benchmark::State& state) {
         }
         opened += Seconds(t) / kOpened;
         t = std::chrono::steady_clock::now();
-        CString* text = MakePage(TS_MESSAGE);
+        // A page of characters that the glyphs above have not just made.
+        CString* text = MakePage(TS_MESSAGE, (page + kPages / 2) % kPages);
         text->FinishAll();
         text->Draw(&frame);
         text->Release();
         delete text;
         skip += Seconds(t);
+        page = (page + 1) % kPages;
     }
     FT_Done_FreeType(library);
     state.counters["warm_per_freetype"] = warm / floor;
