@@ -154,7 +154,8 @@ BoxPicture DrawBox(const BoxRequest& request, int focus, const std::vector<bool>
             const int top = cy + (kCheckRow - kCheckSize) / 2;
             Fill(p, kPad, top, kPad + kCheckSize, top + kCheckSize, 0xFFFFFFFF);
             Frame(p, kPad, top, kPad + kCheckSize, top + kCheckSize, focused ? kFocus : kFrame);
-            if (i < ticked.size() && ticked[i]) Fill(p, kPad + 3, top + 3, kPad + kCheckSize - 3, top + kCheckSize - 3, kText);
+            if (i < ticked.size() && ticked[i])
+                Fill(p, kPad + 3, top + 3, kPad + kCheckSize - 3, top + kCheckSize - 3, kText);
             const int right = kPad + kCheckSize + kCheckGap + LineWidth(font, label);
             Text(p, font, label, kPad + kCheckSize + kCheckGap, cy + (kCheckRow - kCell) / 2 + ascent);
             if (focused) Frame(p, kPad + kCheckSize + kCheckGap - 2, cy, right + 2, cy + kCheckRow, kFocus);

@@ -119,7 +119,7 @@ TEST(FontBox, KeysAndClicksEndTheBoxAndATickedCheckBoxAnswers) {
         {{CLICK_CHECK, RETURN}, 0x10000 + 1000},
         {{CLICK_CHECK, ESCAPE}, 0x10000 + 1000},  // closing with the box ticked also keeps the tick
         {{CLICK_CHECK, CLICK_CHECK, RETURN}, 1},
-        {{TAB, SPACE, RETURN}, 0x10000 + 1000},   // Return on the check box presses OK
+        {{TAB, SPACE, RETURN}, 0x10000 + 1000},  // Return on the check box presses OK
         {{TAB, SPACE, SPACE, CLICK_OK}, 1},
     };
     for (const Case& c : cases) {
@@ -128,14 +128,30 @@ TEST(FontBox, KeysAndClicksEndTheBoxAndATickedCheckBoxAnswers) {
         for (Step step : c.steps) {
             EXPECT_FALSE(state.Done());
             switch (step) {
-                case RETURN: state.Press(platform::BoxState::KEY_RETURN); break;
-                case SPACE: state.Press(platform::BoxState::KEY_SPACE); break;
-                case ESCAPE: state.Press(platform::BoxState::KEY_ESCAPE); break;
-                case CLOSE: state.Press(platform::BoxState::KEY_CLOSE); break;
-                case TAB: state.Press(platform::BoxState::KEY_TAB); break;
-                case CLICK_CHECK: state.Click(picture, check.left + 2, check.top + 5); break;
-                case CLICK_OK: state.Click(picture, ok.left + 5, ok.top + 5); break;
-                case LETTER_O: state.Letter('o'); break;
+                case RETURN:
+                    state.Press(platform::BoxState::KEY_RETURN);
+                    break;
+                case SPACE:
+                    state.Press(platform::BoxState::KEY_SPACE);
+                    break;
+                case ESCAPE:
+                    state.Press(platform::BoxState::KEY_ESCAPE);
+                    break;
+                case CLOSE:
+                    state.Press(platform::BoxState::KEY_CLOSE);
+                    break;
+                case TAB:
+                    state.Press(platform::BoxState::KEY_TAB);
+                    break;
+                case CLICK_CHECK:
+                    state.Click(picture, check.left + 2, check.top + 5);
+                    break;
+                case CLICK_OK:
+                    state.Click(picture, ok.left + 5, ok.top + 5);
+                    break;
+                case LETTER_O:
+                    state.Letter('o');
+                    break;
             }
         }
         EXPECT_TRUE(state.Done()) << c.answer;
