@@ -306,6 +306,8 @@ int CMain::InitSound() {
         return 0;
     }
     InstallSoundWaitProbes();
+    InstallTextVoice();
+    InstallPreloadSounds();
     return 1;
 }
 

@@ -1,57 +1,31 @@
 #pragma once
-// The demo game built by demo/build.sh and run headless in the player's own frame, with the edition
-// the test links: frames with or without a click, the run up to a fully shown message, the frame's
-// pixels. Shared by the tests of both editions.
+// The demo game run headless in the player's own frame, with the edition the test links: frames with
+// or without a click, the run up to a fully shown message, the text's pixels. Shared by the tests of
+// both editions.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
-#include "game/edition.h"
-#include "game/game_data.h"
 #include "game/input_poll.h"
 #include "game/main.h"
 #include "game/object_manager.h"
 #include "game/script_runner.h"
-#include "game/zeral.h"
-#include "platform/codepage.h"
-#include "platform/file.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
-#include "tests/support/test_support.h"
+#include "tests/e2e/demo/demo_game.h"
 
 namespace demo {
 
 // The demo's message window (demo/game.json).
 const int kLeft = 40, kTop = 430, kRight = 760, kBottom = 580;
 
-class DemoRun : public ::testing::Test {
+class DemoRun : public DemoGame {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        // As the program's entry does: the edition's code page for every text.
-        platform::SetCodePage(*GetEdition().codePage);
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
-    }
     void Frame(bool click = false) {
         g_mouseLeft = click ? MOUSE_PRESSED : 0;
         g_main->Update();
@@ -101,10 +75,6 @@ protected:
                 out.push_back(g_frameSurface->GetPixel(x, y) & 0xFFFFFFu);
         return out;
     }
-
-    testsupport::TempDir dir;
-    std::string oldFolder;
-    CZeral app;
 };
 
 }  // namespace demo

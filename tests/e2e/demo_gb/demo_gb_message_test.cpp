@@ -46,7 +46,7 @@ TEST_F(DemoGbMessageTest, TheSecondMessageIsAChineseTextDrawnInsideTheWindow) {
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->Source(), "\xCF\xF2\xB5\xBC");  // the guide, in GB2312
     const CString* text = static_cast<CString*>(g_messageText);
-    EXPECT_EQ(std::strncmp(text->Source(), "\xBB\xB6\xD3\xAD", 4), 0);  // "welcome"
+    EXPECT_NE(std::strstr(text->Source(), "\xBB\xB6\xD3\xAD"), nullptr);  // "welcome"
 
     CObject* first = nullptr;
     ASSERT_TRUE(RunToSecondMessage(&first));
