@@ -240,7 +240,7 @@ TEST_F(MessageTest, RulesExistForTheFirstEightLinesOnly) {
     Frames(3);
 }
 
-TEST_F(MessageTest, ChoiceAndPopUpCommandsRecordAndSayTheyAreNotBuilt) {
+TEST_F(MessageTest, ChoiceCommandsRecordAndTheEventPopUpSaysItIsNotBuilt) {
     g_headless = 1;
     Call(94, {2, 0}, {nullptr, "Left"});
     Call(96, {77, 1});
@@ -251,11 +251,14 @@ TEST_F(MessageTest, ChoiceAndPopUpCommandsRecordAndSayTheyAreNotBuilt) {
     EXPECT_STREQ(g_gameState.choiceTexts[2], "Left");
     EXPECT_EQ(g_gameState.choiceHandlerLabel, 77);
     EXPECT_EQ(g_gameState.choiceCancel, 1);
+    EXPECT_EQ(g_selectMenu, nullptr);  // fast-forwarding makes no menu
+    Call(95, {});
+    EXPECT_NE(g_selectMenu, nullptr);
     ResetNotBuiltReports();
     testing::internal::CaptureStderr();
-    Call(95, {});
-    Call(95, {});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 95 not built\n");
+    Call(97, {0, 0, 0});
+    Call(97, {0, 0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 97 not built\n");
 }
 
 TEST_F(MessageTest, StatusMessageAndMessageBox) {
