@@ -32,6 +32,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/message_window.h"
 
 CMain* g_main = nullptr;
 CMainWindow* g_mainWindow = nullptr;
@@ -397,6 +398,7 @@ void CMain::Finalize() {
     TraceStep("shutdown: object manager");
     delete g_objectManager;
     g_objectManager = nullptr;
+    ForgetTextSlots();
     TraceStep("shutdown: sound cache");
     for (CWave*& sound : g_systemSounds) {
         if (g_waveManager) g_waveManager->Release(sound);
