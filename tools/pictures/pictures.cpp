@@ -97,7 +97,7 @@ uint32_t Curtain(int x, int y, int w, int h) {
 uint32_t Panel(int x, int y, int w, int h) {
     const bool rim = y < 2 || y >= h - 2 || x < 2 || x >= w - 2;
     if (rim) return Rgb(150, 180, 230);
-    return Rgb(20, Mix(30, 45, y, h), Mix(70, 100, y, h));
+    return Rgb(36, Mix(52, 70, y, h), Mix(104, 130, y, h));
 }
 
 }  // namespace

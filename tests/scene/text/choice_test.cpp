@@ -310,6 +310,40 @@ TEST_F(ChoiceTest, TheChosenOptionIsMarkedTakenAtItsBlockAndTheBacklogShowsTheMe
     EXPECT_EQ(static_cast<CString*>(menu->items[0]->textObject)->colour, 0xFFFF00u);
 }
 
+TEST_F(ChoiceTest, TheHoveredItemGlowsAndPulses) {
+    g_config.instantSlides = 1;
+    std::strcpy(g_gameState.choiceTexts[0], "AAAA");
+    std::strcpy(g_gameState.choiceTexts[1], "BB");
+    g_mouseActive = 1;
+    CSelectMenuManager* menu = static_cast<CSelectMenuManager*>(OpenChoiceMenu());
+    Frames(20);
+    ASSERT_EQ(menu->state, 1);
+    g_mouseActive = 0;                  // the keys move the cursor; the pointer no longer counts
+    EXPECT_EQ(menu->MoveCursor(8), 1);  // the last one
+    CSelectMenu* lit = menu->items[1];
+    CSelectMenu* plain = menu->items[0];
+    Frames(6);  // up to the full glow in steps of 32
+    EXPECT_EQ(lit->value, 192);
+    EXPECT_EQ(lit->glow, 0xC0C0C0u);
+    EXPECT_EQ(plain->glow, 0u);
+    CMemorySurface target;
+    ASSERT_TRUE(target.Create(800, 600, SK_TEXTURE));
+    lit->Draw(&target);
+    plain->Draw(&target);
+    const uint32_t a = target.GetPixel(lit->x + 2, lit->y + 30) & 0xFFFFFF;
+    const uint32_t b = target.GetPixel(plain->x + 2, plain->y + 30) & 0xFFFFFF;
+    EXPECT_GT(a & 0xFF, b & 0xFF);
+    EXPECT_GT((a >> 16) & 0xFF, (b >> 16) & 0xFF);
+    // The pulse: down to no glow and back over 96 frames.
+    Frames(48);
+    EXPECT_EQ(lit->glow, 0u);
+    Frames(48);
+    EXPECT_EQ(lit->glow, 0xC0C0C0u);
+    menu->OnMouseLeave();
+    Frames(6);
+    EXPECT_EQ(lit->glow, 0u);
+}
+
 TEST_F(ChoiceTest, SixteenLongOptionsFillTheBacklogRecordOnACharacterBoundary) {
     std::string option;
     for (int i = 0; i < 31; ++i)
@@ -411,6 +445,29 @@ TEST_F(ChoiceTest, PictureChoiceWithTheKeysAndThePad) {
             if (g_scriptObjects[slot]) g_scriptObjects[slot]->Kill();
         Frames(1);
     }
+}
+
+TEST_F(ChoiceTest, WithoutAHandlerTheCommandAfterThePictureChoiceStillRuns) {
+    Start(
+        "entry 0\nblock 0\ncall 49 1, 100, 100, 140, 140, 255, 0, 0, 0\ncall 66 1, 1, 1, 0, 0\n"
+        "block 1\ncall 96 -1, 0\ncall 168 51, 7\nend\n");
+    g_mouseActive = 0;
+    ASSERT_NE(RunToButtons(), nullptr);
+    Key(DIK_RETURN);
+    Frame();
+    EXPECT_EQ(Var(kResult), 1);
+    EXPECT_EQ(Var(51), 7);
+}
+
+TEST_F(ChoiceTest, AResultVariableOutsideTheVariablesIsNotWritten) {
+    g_system.choiceResultVar = GS_VARS;
+    Start(kMenuScript);
+    ASSERT_NE(RunToMenu(), nullptr);
+    Key(DIK_DOWN);
+    Key(DIK_RETURN);
+    Frame();
+    EXPECT_EQ(g_selectMenu, nullptr);
+    EXPECT_EQ(Var(51), 7);  // the choice was made and the script went on
 }
 
 TEST_F(ChoiceTest, InsideTheStoryThePicturesCannotBeCancelled) {

@@ -240,7 +240,7 @@ TEST_F(MessageTest, RulesExistForTheFirstEightLinesOnly) {
     Frames(3);
 }
 
-TEST_F(MessageTest, ChoiceCommandsRecordAndTheEventPopUpSaysItIsNotBuilt) {
+TEST_F(MessageTest, ChoiceCommandsRecordAndMakeTheirChoices) {
     g_headless = 1;
     Call(94, {2, 0}, {nullptr, "Left"});
     Call(96, {77, 1});
@@ -252,13 +252,13 @@ TEST_F(MessageTest, ChoiceCommandsRecordAndTheEventPopUpSaysItIsNotBuilt) {
     EXPECT_EQ(g_gameState.choiceHandlerLabel, 77);
     EXPECT_EQ(g_gameState.choiceCancel, 1);
     EXPECT_EQ(g_selectMenu, nullptr);  // fast-forwarding makes no menu
-    Call(95, {});
-    EXPECT_NE(g_selectMenu, nullptr);
     ResetNotBuiltReports();
     testing::internal::CaptureStderr();
-    Call(97, {0, 0, 0});
-    Call(97, {0, 0, 0});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 97 not built\n");
+    Call(95, {});
+    EXPECT_NE(g_selectMenu, nullptr);
+    Call(96, {77, 1});
+    EXPECT_NE(g_selectButtons, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("not built"), std::string::npos);
 }
 
 TEST_F(MessageTest, StatusMessageAndMessageBox) {
