@@ -304,6 +304,8 @@ int CMain::InitSound() {
         return 0;
     }
     InstallSoundWaitProbes();
+    InstallTextVoice();
+    InstallPreloadSounds();
     return 1;
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "scene/text/char.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
+#include "tests/e2e/demo/demo_game.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -42,26 +42,8 @@ std::string MessageAfter(const std::string& marker) {
     return "";
 }
 
-class DemoChoiceTest : public ::testing::Test {
+class DemoChoiceTest : public DemoGame {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
-    }
     // One frame with this frame's input; the input is gone again afterwards.
     void Frame(int trigger = 0, bool click = false) {
         g_trigger = trigger;
@@ -103,15 +85,12 @@ protected:
         return g_gameState.messageText;
     }
 
-    testsupport::TempDir dir;
-    std::string oldFolder, game;
-    CZeral app;
 };
 
 TEST_F(DemoChoiceTest, TheKeysAnswerTheSecondOptionAndTheChoiceWasAutoSaved) {
     CSelectMenuManager* menu = RunToChoice();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(platform::FileExists(game + "/Save/Save100.dat"));  // the newest auto-save
+    EXPECT_TRUE(platform::FileExists(dir.file("demo/Save/Save100.dat")));  // the newest auto-save
     EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
     Frame(INPUT_DOWN);  // nothing hovered yet: the first option
     EXPECT_EQ(menu->hovered, menu->items[0]);
