@@ -84,7 +84,6 @@ protected:
         if (!RunToRevealed(3000)) return "(none)";
         return g_gameState.messageText;
     }
-
 };
 
 TEST_F(DemoChoiceTest, TheKeysAnswerTheSecondOptionAndTheChoiceWasAutoSaved) {
