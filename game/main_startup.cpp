@@ -228,6 +228,8 @@ int CMain::Initialize() {
     TraceStep("bars (waits)");
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
+    // The message icons live for the whole run.
+    modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
 
     // 20. The faces are listed when the settings first walk the list: listing them opens every
     // Japanese face installed, which costs more than the rest of the step's neighbours together.
