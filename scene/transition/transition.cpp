@@ -6,6 +6,7 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/kernels.h"
 #include "engine/draw/surface.h"
 #include "game/config.h"
 #include "game/game_state.h"
@@ -663,44 +664,18 @@ void CWaveFade::Draw(CSurface* target) {
     }
     const uint32_t* src = image->GetPixels();
     uint32_t* dst = target->GetPixels();
-    const int sw = image->GetWidth(), sh = image->GetHeight();
-    const int srcPitch = image->GetBufferWidth(), dstPitch = target->GetBufferWidth();
     const bool displaced = factor != 0 && !m_ring.empty();
     if (displaced) {
         for (size_t r = 0; r < m_heights.size(); ++r)
             m_heights[r] = int32_t(RingHeight(c, factor, int(r)));
     }
-    const uint32_t k = uint32_t(c);
-    // Plain pointers: the writes to the frame cannot alias them, so nothing is reloaded per pixel.
-    const uint16_t* ring = m_ring.data();
-    const int16_t* unitX = m_unitX.data();
-    const int16_t* unitY = m_unitY.data();
-    const int32_t* heights = m_heights.data();
-    const int stride = ScreenWidth();
-    for (int py = 0; py < h && src && dst; ++py) {
-        uint32_t* out = dst + int64_t(py) * dstPitch;
-        const size_t row = size_t(py) * size_t(stride);
-        for (int px = 0; px < w; ++px) {
-            int dx = 0, dy = 0;
-            if (displaced) {
-                const size_t i = row + size_t(px);
-                // |height| <= MARGIN and |unit| <= 2^14: the products fit 32 bits and stay in range.
-                const int d = heights[ring[i]];
-                dx = (d * unitX[i]) >> 14;
-                dy = (d * unitY[i]) >> 14;
-            }
-            const int sx = std::clamp(px + MARGIN + dx, 0, sw - 1);
-            const int sy = std::clamp(py + MARGIN - dy, 0, sh - 1);
-            const uint32_t s = src[int64_t(sy) * srcPitch + sx];
-            uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
-            if (darken) {
-                r = r * k >> 8, g = g * k >> 8, b = b * k >> 8;
-            } else {
-                r += (255 - r) * k >> 8, g += (255 - g) * k >> 8, b += (255 - b) * k >> 8;
-            }
-            out[px] = (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
-    }
+    // The map's rows are the screen's: the kernel reads it only where the drawn area lies on it.
+    const draw::RingMap map = {m_ring.data(), m_unitX.data(), m_unitY.data(),
+                               displaced ? m_heights.data() : nullptr, ScreenWidth()};
+    if (src && dst)
+        draw::Kernels().ring[darken ? draw::RING_DARKEN : draw::RING_LIGHTEN](
+            dst, target->GetBufferWidth(), src, image->GetBufferWidth(), image->GetWidth(),
+            image->GetHeight(), w, h, MARGIN, map, uint32_t(c));
     target->Unlock();
     image->Unlock();
 }
