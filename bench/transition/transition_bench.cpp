@@ -161,7 +161,9 @@ enum Peer {
 };
 
 struct Peers {
-    CMemorySurface a, b, window, frame;
+    // The two scenes and the window as the benchmarks' scene holds them, drawn into the same frame.
+    CMemorySurface a, b, window;
+    CSurface& frame = S().frame;
     std::vector<uint8_t> maskBytes;
     pixman_image_t *src, *other, *win, *dst, *perPixel, *constant, *turned, *otherTurned;
 
@@ -169,7 +171,6 @@ struct Peers {
         a.Create(kW, kH, SK_TEXTURE);
         b.Create(kW, kH, SK_TEXTURE);
         window.Create(760, 160, SK_TEXTURE);
-        frame.Create(kW, kH, SK_TEXTURE);
         FillScene(&a, 1);
         FillScene(&b, 5);
         FillFigure(&window, 7);
@@ -212,7 +213,7 @@ struct Peers {
                 pixman_image_composite32(PIXMAN_OP_OVER, src, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
                 break;
             case PEER_ROTATED:
-                pixman_image_composite32(PIXMAN_OP_SRC, turned, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, turned, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
                 break;
             case PEER_TWO:
                 pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
