@@ -4,18 +4,18 @@
 // the same rotation and zoom for a camera move), a cross-fade as a copy and an OVER with a constant
 // mask, a mask fade as OVER with a per-pixel mask, a scroll as an offset copy; for the mosaic, the
 // curtain and the ripple the peer is a plain copy of the frame, the floor. The counters give our time
-// (ms), the peer's (peer_ms), their ratio (x_peer, below 1 is faster) and the goal (goal_ms); the label
-// names the kernel set.
+// (ms), the peer's (pixman_ms or memcpy_ms), their ratio (x_pixman or x_memcpy, above 1 is slower) and
+// the goal (goal_ms); the label names the kernel set.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/kernels.h"
@@ -247,38 +247,12 @@ Peers& PeerData() {
     return peers;
 }
 
-// The processor time of this thread in milliseconds: on a machine shared with other work, wall time
-// would count their turns too.
-double ThreadMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Each iteration draws our frame and then, outside the benchmark's clock, the peer's: both are timed
-// on the same machine in the same moment, and the counters give their ratio beside the goal.
+// Our frame beside the peer's in the same iterations; the label names the kernel set.
 template <class Frame>
 void MeasureBeside(benchmark::State& state, Peer peer, double goalMs, Frame frame) {
     Peers& peers = PeerData();
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const double begin = ThreadMs();
-        frame();
-        benchmark::ClobberMemory();
-        const double middle = ThreadMs();
-        state.PauseTiming();
-        const double peerBegin = ThreadMs();
-        peers.Run(peer);
-        benchmark::ClobberMemory();
-        theirs += ThreadMs() - peerBegin;
-        ours += middle - begin;
-        state.ResumeTiming();
-    }
-    const double n = double(state.iterations());
-    state.counters["ms"] = ours / n;
-    state.counters["peer_ms"] = theirs / n;
-    state.counters["x_peer"] = theirs > 0 ? ours / theirs : 0;  // below 1: faster than the peer
-    state.counters["goal_ms"] = goalMs;
+    benchpeer::MeasureBeside(state, peer == PEER_COPY ? "memcpy" : "pixman", goalMs, frame,
+                             [&] { peers.Run(peer); });
     state.SetItemsProcessed(state.iterations() * kW * kH);
     state.SetLabel(draw::Kernels().name);
 }
