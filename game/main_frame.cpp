@@ -23,6 +23,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/select.h"
 
 namespace {
 // Frames without mouse use after which hover tests stop.
@@ -184,7 +185,9 @@ void CMain::Update() {
     UpdateActionKeys();
     UpdateSkipFlag();
     UpdateSceneEffects();
-    // The input handling (focus, navigation, button actions) joins with the interface modes.
+    // The input handling (focus, navigation, button actions) joins with the interface modes; until
+    // then the direction keys reach an open choice here.
+    NavigateChoice(g_trigger);
     UpdateMessage();
     UpdateScript();
     if (g_objectManager) {
