@@ -28,6 +28,7 @@
 #include "scene/script_object/object_set.h"
 #include "scene/script_object/script_object.h"
 #include "scene/text/message_window.h"
+#include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -393,8 +394,9 @@ void CMain::RebuildScene() {
 }
 
 void CMain::RestoreChoices() {
-    // The choice menu and the choice buttons are made again from the block by their own objects; until
-    // they exist the wait ends at its first test, as it does when the command is met.
+    // The text menu from the block's choice texts, or the choice among the script pictures restored
+    // above; no auto-save and no change of mode.
+    ::RestoreChoice();
 }
 
 void CMain::ClearScene(int time) {

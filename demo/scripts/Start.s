@@ -53,9 +53,11 @@ block 2
 call 164 0, -1, "案内役", "三つ目の文は長いので、メッセージウィンドウの幅で自動的に折り返されます。句読点や閉じ括弧は、行の頭に来ないように前の行へ寄せられます。ウィンドウを閉じるか、シグナルを送ると終わります。"
 ; The choice of two: the answer goes into variable ANSWER (choiceResultVar of game.json) and
 ; decides the next message. The choice is auto-saved as it opens.
-block 3
 call 94 0, "星の話を聞く"
 call 94 1, "月の話を聞く"
+; The choice's command stands first in its block, as the one of the pictures does: a save made at
+; the choice (its auto-save) comes back to the command and passes over it, waiting for the answer.
+block 3
 call 95
 block 4
 call 169 ANSWER

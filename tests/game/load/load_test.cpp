@@ -32,6 +32,7 @@
 #include "platform/file.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
+#include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/support/test_support.h"
 
@@ -152,11 +153,26 @@ protected:
             line = nullptr;
     }
 
-    void Frame(bool click = false) {
+    void Frame(bool click = false, int trigger = 0) {
         g_mouseLeft = click ? MOUSE_PRESSED : 0;
+        g_trigger = trigger;
         g_main->Update();
         g_main->Draw();
         g_mouseLeft = 0;
+        g_trigger = 0;
+    }
+    // Frames until the text choice menu has come in whole with no status text left; null when not.
+    static CSelectMenuManager* MenuIn() {
+        CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
+        return menu && menu->state == 1 && !g_infoMessage && !g_transition && g_mode == GMODE_PLAY ? menu
+                                                                                                   : nullptr;
+    }
+    CSelectMenuManager* RunToChoice(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (CSelectMenuManager* menu = MenuIn()) return menu;
+        }
+        return nullptr;
     }
     static bool Revealed() {
         CString* text = static_cast<CString*>(g_messageText);
@@ -618,6 +634,55 @@ TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
         Frame();
     EXPECT_EQ(g_messageWindow, nullptr);
     EXPECT_EQ(g_gameState.messageText[0], '\0');
+}
+
+// End to end through the demo's choice: the choice is auto-saved as it opens and answered; started
+// again with that save, the game is back at the same choice, waiting for it, and the same answer
+// leads to the same frame.
+TEST_F(LoadTest, TheDemoComesBackToItsChoiceAndTheSameAnswerGivesTheSameFrame) {
+    Start();
+    for (int message = 0; message < 3; ++message) {
+        ASSERT_TRUE(RunToQuietMessage(4000));
+        Frame(true);
+    }
+    ASSERT_NE(RunToChoice(3000), nullptr);
+    ASSERT_TRUE(platform::FileExists(SaveFile(100)));
+    // The second option, pointed at and clicked.
+    const auto answer = [this] {
+        CSelectMenuManager* menu = MenuIn();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->items[1], nullptr);
+        g_mouseX = menu->items[1]->x + 20;
+        g_mouseY = menu->items[1]->y + 10;
+        Frame();
+        Frame(true);
+        g_mouseX = g_mouseY = 5;
+    };
+    answer();
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    const std::vector<uint32_t> answered = Pixels();
+    const std::string message = g_gameState.messageText;
+    ASSERT_EQ(g_gameState.vars[g_system.choiceResultVar], 1);
+    Stop();
+
+    setenv("ZERAL_LOAD", "100", 1);
+    Start();
+    ASSERT_NE(RunToChoice(3000), nullptr);
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
+    // The choice waits: frames go by and the script stands.
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_NE(MenuIn(), nullptr);
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
+    // The last message before the choice is shown with it again; the answer's message replaces it.
+    const std::string before = g_gameState.messageText;
+    answer();
+    for (int i = 0; i < 600 && before == g_gameState.messageText; ++i)
+        Frame();
+    ASSERT_TRUE(RunToQuietMessage(4000));
+    EXPECT_EQ(std::string(g_gameState.messageText), message);
+    EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 1);
+    EXPECT_EQ(DifferentPixels(Pixels(), answered), 0);
 }
 
 }  // namespace
