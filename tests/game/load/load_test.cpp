@@ -628,12 +628,9 @@ TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
     EXPECT_EQ(std::string(g_gameState.messageText), message);
     EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
     EXPECT_EQ(g_backlogList->GetCount(), 3);
-    // The script goes on from the loaded message: a click ends it and the window closes.
+    // The script goes on from the loaded message: a click ends it and the choice comes.
     Frame(true);
-    for (int i = 0; i < 600 && g_messageWindow; ++i)
-        Frame();
-    EXPECT_EQ(g_messageWindow, nullptr);
-    EXPECT_EQ(g_gameState.messageText[0], '\0');
+    EXPECT_NE(RunToChoice(3000), nullptr);
 }
 
 // End to end through the demo's choice: the choice is auto-saved as it opens and answered; started
