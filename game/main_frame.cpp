@@ -184,7 +184,7 @@ void CMain::Update() {
     UpdateActionKeys();
     UpdateSkipFlag();
     UpdateSceneEffects();
-    // The input handling (focus, navigation, button actions) joins with the interface modes.
+    HandleInput();
     UpdateMessage();
     UpdateScript();
     if (g_objectManager) {
@@ -192,7 +192,7 @@ void CMain::Update() {
         g_objectManager->FlushPending();
         g_objectManager->RemoveDead();
     }
-    // The interface-mode state machine joins with the interface modes.
+    UpdateMode();
 
     // However often the script changed files in this frame, the read marks are written once.
     FlushReadMarks();

@@ -43,7 +43,7 @@ const std::set<int> kActs = Union({Range(0, 9),
                                    {94, 97, 98},
                                    Range(168, 185)});
 // Commands built outside the runner's family (39: the auto-save request of the save files).
-const std::set<int> kBuiltElsewhere = {39};
+const std::set<int> kBuiltElsewhere = {17, 18, 33, 39};
 
 const std::set<int> kIdle = Union({{12, 13, 21, 29, 30, 39},
                                    Range(68, 72),
