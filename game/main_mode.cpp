@@ -87,6 +87,21 @@ std::string Formatted(int text, int number) {
     return line;
 }
 
+// The backlog opens from reading while the backlog button's wait mask allows it and it has records.
+bool BacklogCanOpen() {
+    const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
+    return backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
+           g_backlogList->GetCount() > 0;
+}
+
+void OpenBacklog(CMain& main) {
+    main.HideMessageLayer();
+    main.CloseInfoMessage();
+    OpenBacklogScreen();
+    main.returnMode = g_mode;
+    g_mode = GMODE_BACKLOG;
+}
+
 // Refusals of the button actions: a status message in red; the action then sounds its failure.
 void Refuse(CMain& main, const std::string& text) {
     main.ShowInfoMessage(text.c_str(), 1);
@@ -120,35 +135,23 @@ void CMain::ClearFocus() {
 // ---- The input steps that start a mode
 
 void CMain::HandleInput() {
-    // The wheel turned away from the player opens the backlog from reading, with nothing focused.
     // (The focus, the list scrolling and the button actions join with the buttons and the menus.)
-    if (g_wheel > 0 && !focus && g_inScenario && (g_mode == GMODE_PLAY || g_mode == GMODE_AUTO)) {
-        const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
-        if (backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
-            g_backlogList->GetCount() > 0) {
-            HideMessageLayer();
-            CloseInfoMessage();
-            CloseHelpChip();
-            OpenBacklogScreen();
-            returnMode = g_mode;
-            g_mode = GMODE_BACKLOG;
-        }
+    auto reading = [this] {
+        return !focus && g_inScenario && (g_mode == GMODE_PLAY || g_mode == GMODE_AUTO);
+    };
+    // The wheel turned away from the player opens the backlog from reading.
+    if (g_wheel > 0 && reading() && BacklogCanOpen()) {
+        CloseHelpChip();
+        OpenBacklog(*this);
     }
 
-    // The up key from reading opens the backlog as well (in play while the window may be hidden);
-    // at a choice the key belongs to the choice.
-    if ((g_trigger & INPUT_UP) && !focus && !g_checkWindow && !g_backlogManager && !ChoiceOpen() &&
-        g_inScenario &&
-        (g_mode == GMODE_AUTO || (g_mode == GMODE_PLAY && ButtonAllowed(BUTTON_HIDE_WINDOW)))) {
-        const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
-        if (backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
-            g_backlogList->GetCount() > 0) {
-            HideMessageLayer();
-            CloseInfoMessage();
-            OpenBacklogScreen();
-            returnMode = g_mode;
-            g_mode = GMODE_BACKLOG;
-        }
+    // A direction key moves the focus and does nothing else this update. From reading, the up key
+    // opens the backlog (in play only while the window could be hidden); at a choice the key belongs
+    // to the choice.
+    if (g_trigger & (INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT)) {
+        if ((g_trigger & INPUT_UP) && reading() && !g_checkWindow && !g_backlogManager && !ChoiceOpen() &&
+            (g_mode == GMODE_AUTO || ButtonAllowed(BUTTON_HIDE_WINDOW)) && BacklogCanOpen())
+            OpenBacklog(*this);
         return;
     }
 

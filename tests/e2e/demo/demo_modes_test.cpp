@@ -1,0 +1,105 @@
+// The demo game run headless in the player's own frame with the player's default keys: the right
+// button hides the message window and a click brings it back over the same message, and Shift starts
+// auto mode, which pages through the demo's messages without a click.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/input/input.h"
+#include "game/game_data.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/main_window.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "game/zeral.h"
+#include "platform/file.h"
+#include "scene/text/string.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class DemoModesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldFolder = cwd;
+        const std::string game = dir.file("demo");
+        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
+                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(platform::SetWorkingFolder(game));
+        ASSERT_EQ(LoadGameData(), 1);
+        ASSERT_EQ(app.Init(""), 1);
+        ASSERT_NE(g_main, nullptr);
+    }
+    void TearDown() override {
+        app.ExitInstance();
+        FreeGameData();
+        platform::SetWorkingFolder(oldFolder);
+    }
+    // One frame; the input reaches the update unless the previous frame asked the poll to drop it.
+    void Frame(uint8_t left = 0, uint8_t right = 0, int key = -1) {
+        const bool drop = g_ignoreInput != 0;
+        g_ignoreInput = 0;
+        std::memset(g_keyPressed, 0, sizeof g_keyPressed);
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+        g_mouseLeft = drop ? 0 : left;
+        g_mouseRight = drop ? 0 : right;
+        if (key >= 0 && !drop) g_keyPressed[key] = g_keyDown[key] = 0x80;
+        g_main->Update();
+        g_main->Draw();
+    }
+    bool RunToRevealed(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            CString* text = static_cast<CString*>(g_messageText);
+            if (text && text->IsRevealDone()) return true;
+            Frame();
+        }
+        return false;
+    }
+
+    testsupport::TempDir dir;
+    std::string oldFolder;
+    CZeral app;
+};
+
+TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesThroughTheMessages) {
+    ASSERT_TRUE(RunToRevealed(3000));
+    EXPECT_EQ(g_inScenario, 1) << "the demo's story proper has begun";
+    CObject* first = g_messageText;
+
+    Frame(0, MOUSE_PRESSED);  // the right button
+    EXPECT_EQ(g_mode, GMODE_WINDOW_HIDDEN);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_NE(g_messageWindow, nullptr);
+    EXPECT_EQ(g_messageWindow->state, CObject::EASE_HIDDEN);
+    Frame(MOUSE_PRESSED);  // a click brings it back
+    for (int i = 0; i < 60 && g_mode != GMODE_PLAY; ++i)
+        Frame();
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_messageWindow->state, CObject::EASE_SHOWN);
+    EXPECT_EQ(g_messageText, first) << "the same message is still up";
+
+    Frame(0, 0, DIK_LSHIFT);  // Shift: auto mode
+    ASSERT_EQ(g_mode, GMODE_AUTO);
+    int messages = 0;
+    CObject* last = first;
+    for (int i = 0; i < 6000 && g_messageWindow; ++i) {
+        Frame();
+        if (g_messageText && g_messageText != last) {
+            last = g_messageText;
+            ++messages;
+        }
+    }
+    EXPECT_EQ(messages, 2) << "the second and the third message came by themselves";
+    EXPECT_EQ(g_messageWindow, nullptr) << "and after the third the window closed";
+    EXPECT_EQ(g_mode, GMODE_AUTO);
+}
+
+}  // namespace
