@@ -472,7 +472,8 @@ void CMain::UpdateMode() {
         case GMODE_SAVEMENU_CLOSING:
             if (!PanelsAre(PANEL_GONE)) break;
             if (g_wait == SWAIT_SAVEMENU) {
-                // The script opened the menu: it goes on, and the message layer shows again with it.
+                // The script opened the menu: it goes on at once, straight into play; the texts it
+                // left are not shown again.
                 g_wait = SWAIT_RUN;
                 g_mode = GMODE_PLAY;
             } else {
