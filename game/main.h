@@ -400,8 +400,16 @@ public:
     // What the modes call of screens and of loading that arrive with their own parts; until then each
     // says once on stderr that it is not built (main_mode_stand_ins.cpp). LoadGame answers 1 when the
     // game was rebuilt from the slot or the state, 0 when it was refused and the running game kept.
+    // ConfirmLoad is the player's load of a slot: refused with a status text while the game goes on,
+    // or the scene cleared and GMODE_LOADING set. UpdateLoadModes carries on GMODE_LOADING,
+    // GMODE_LOADED and GMODE_BACK_LOAD.
     void ClearScene(int time);
     int LoadGame(int slot, const GameState* state);
+    int ConfirmLoad(int slot);
+    void UpdateLoadModes();
+    void UpdateModeLoading();
+    void UpdateModeLoaded();
+    void UpdateModeBackLoad();
     void OpenSaveMenu(int load);
     void CloseSaveMenu();
     void OpenConfigMenu();

@@ -376,20 +376,13 @@ void SaveConfirmed(CMain& main) {
     }
 }
 
-// The start of every sequence that rebuilds the scene: the screen fades out while the script stands
-// still. The wait it stood at is kept in the live block, so that a load that is refused can give it back.
-void FadeOutForLoad(CMain& main) {
+// The start of the sequences that rebuild the scene (back to a choice, on to the next one, the title):
+// the screen fades out while the script stands still. The wait it stood at is kept in the live block,
+// so that a rebuild without anything to load gives it back.
+void FadeOutForRebuild(CMain& main) {
     main.ClearScene(50);
     g_gameState.savedWait = g_wait;
     g_wait = SWAIT_IDLE;
-}
-
-// A load or a return to a snapshot was refused: the running game comes back as it was (its scene
-// rebuilt from the live block, the script at the wait it stood at), and play goes on where it was.
-void LoadRefused(CMain& main) {
-    main.LoadGame(-1, nullptr);
-    main.returnMode = GMODE_PLAY;
-    g_mode = GMODE_PLAY;
 }
 
 // The reading mode to go back to after a question asked from play; a pending choice is always
@@ -448,8 +441,8 @@ void CMain::UpdateMode() {
         case GMODE_SLOT_CONFIRM:
             if (g_checkWindow) break;
             if (g_checkAnswer && saveMenuLoad) {
-                FadeOutForLoad(*this);
-                g_mode = GMODE_LOADING;
+                // Refused (a slot that does not read whole): the game goes on where it was.
+                if (!ConfirmLoad(loadSlot)) g_mode = ReadingMode(*this);
                 break;
             }
             if (g_checkAnswer) SaveConfirmed(*this);
@@ -483,46 +476,21 @@ void CMain::UpdateMode() {
         case GMODE_SAVEMENU_CONFIRM:
             if (g_checkWindow) break;
             if (g_checkAnswer && saveMenuLoad) {
-                CloseSaveMenu();
-                FadeOutForLoad(*this);
-                g_mode = GMODE_LOADING;
+                // A load that is refused (a slot that does not read whole) leaves the menu open.
+                if (ConfirmLoad(loadSlot))
+                    CloseSaveMenu();
+                else
+                    g_mode = GMODE_SAVEMENU;
                 break;
             }
             if (g_checkAnswer) SaveConfirmed(*this);
             g_mode = GMODE_SAVEMENU;
             break;
         case GMODE_LOADING:
-            if (TransitionOrWindow()) break;
-            if (!LoadGame(loadSlot, nullptr)) {
-                LoadRefused(*this);
-                break;
-            }
-            g_mode = GMODE_LOADED;
-            SkipCommand();
-            g_inScenario = 1;
+        case GMODE_LOADED:
+        case GMODE_BACK_LOAD:
+            UpdateLoadModes();
             break;
-        case GMODE_LOADED: {
-            if (g_transition) break;
-            returnMode = GMODE_PLAY;
-            g_mode = GMODE_PLAY;
-            const Edition& edition = GetEdition();
-            std::string text;
-            if (loadSlot == -4) {
-                text = edition.Text(TEXT_BACK_TO_CHOICE);
-            } else if (loadSlot == -3) {
-                text = edition.Text(TEXT_SKIP_STOPPED);
-            } else if (loadSlot == -2) {
-                text = edition.Text(TEXT_SKIP_UNREAD);
-            } else if (loadSlot == -1) {
-                if (!g_extraMode) text = edition.Text(TEXT_SKIP_REACHED);
-            } else if (loadSlot >= 0 && loadSlot < SAVE_AUTO_FIRST) {
-                text = Formatted(TEXT_LOADED_SLOT, loadSlot + 1);
-            } else if (loadSlot >= SAVE_AUTO_FIRST) {
-                text = Formatted(TEXT_LOADED_AUTO, loadSlot - 98);
-            }
-            if (!text.empty()) ShowInfoMessage(text.c_str(), 0);
-            break;
-        }
         case GMODE_TO_TITLE:
             if (TransitionOrWindow()) break;
             ResetGameState();
@@ -590,25 +558,9 @@ void CMain::UpdateMode() {
                 g_mode = GMODE_PLAY;
                 break;
             }
-            FadeOutForLoad(*this);
+            FadeOutForRebuild(*this);
             g_mode = g_mode == GMODE_BACK_CONFIRM ? GMODE_BACK_LOAD : GMODE_SKIPCHOICE_RUN;
             break;
-        case GMODE_BACK_LOAD: {
-            if (TransitionOrWindow()) break;
-            loadSlot = -4;
-            // Without a snapshot there is nothing to go back to, and slot 0's file is not it.
-            GameState* snapshot =
-                g_snapshotList ? static_cast<GameState*>(g_snapshotList->GetLast()) : nullptr;
-            if (!snapshot || !LoadGame(0, snapshot)) {
-                LoadRefused(*this);
-                break;
-            }
-            g_snapshotList->Remove(snapshot);
-            delete snapshot;
-            SkipCommand();
-            g_mode = GMODE_LOADED;
-            break;
-        }
         case GMODE_SKIPCHOICE_RUN:
             if (TransitionOrWindow()) break;
             loadSlot = -1;

@@ -208,7 +208,6 @@ TEST_F(ModesTest, EveryMoveOfTheModeMachine) {
         g_checkAnswer = yes;
     };
     auto transition = [&]() { g_main->FadeOutToBlack(50, 0, 100, 100, 320, 240, 0); };
-    int waitBefore = 0;
 
     const std::vector<Move> moves = {
         // The hidden window comes back on a press once it has faded; not while it still fades.
@@ -292,15 +291,30 @@ TEST_F(ModesTest, EveryMoveOfTheModeMachine) {
          GMODE_PLAY},
         {"slot question: yes to a load", GMODE_SLOT_CONFIRM,
          [&] {
+             ASSERT_EQ(main->SaveGame(2), 1);
              answer(1);
              main->saveMenuLoad = 1;
-             g_wait = waitBefore = SWAIT_CLICK;
+             main->loadSlot = 2;
+             g_wait = SWAIT_CLICK;
          },
          GMODE_LOADING,
          [&] {
              EXPECT_EQ(g_wait, SWAIT_IDLE);  // the script stands still while the screen fades
-             EXPECT_EQ(g_gameState.savedWait, waitBefore);
              EXPECT_NE(g_transition, nullptr);
+         }},
+        {"slot question: yes to a load of an empty slot", GMODE_SLOT_CONFIRM,
+         [&] {
+             answer(1);
+             main->saveMenuLoad = 1;
+             main->loadSlot = 30;
+             main->returnMode = GMODE_AUTO;
+             g_wait = SWAIT_CLICK;
+         },
+         GMODE_AUTO,
+         [&] {
+             EXPECT_EQ(g_wait, SWAIT_CLICK) << "the game goes on where it was";
+             EXPECT_EQ(g_transition, nullptr);
+             EXPECT_EQ(InfoText(), Formatted(TEXT_SLOT_EMPTY, 31));
          }},
         {"slot question: yes to a save", GMODE_SLOT_CONFIRM,
          [&] {
@@ -344,8 +358,16 @@ TEST_F(ModesTest, EveryMoveOfTheModeMachine) {
          [&] {
              answer(1);
              main->saveMenuLoad = 1;
+             main->loadSlot = 2;
          },
          GMODE_LOADING, [&] { EXPECT_EQ(g_wait, SWAIT_IDLE); }},
+        {"save menu question: yes to a load of an empty slot", GMODE_SAVEMENU_CONFIRM,
+         [&] {
+             answer(1);
+             main->saveMenuLoad = 1;
+             main->loadSlot = 101;
+         },
+         GMODE_SAVEMENU, [&] { EXPECT_EQ(InfoText(), Formatted(TEXT_AUTO_SLOT_EMPTY, 3)); }},
         {"save menu question: yes to a save", GMODE_SAVEMENU_CONFIRM,
          [&] {
              answer(1);
@@ -366,7 +388,7 @@ TEST_F(ModesTest, EveryMoveOfTheModeMachine) {
          GMODE_PLAY,
          [&] {
              EXPECT_EQ(g_wait, SWAIT_CLICK);  // the script goes on where it stood
-             EXPECT_NE(InfoText(), Formatted(TEXT_LOADED_SLOT, 41));
+             EXPECT_EQ(InfoText(), Formatted(TEXT_SLOT_EMPTY, 41));
          }},
         {"loaded: the fade-in still runs", GMODE_LOADED, transition, GMODE_LOADED},
         {"loaded: back to the previous choice", GMODE_LOADED, [&] { main->loadSlot = -4; }, GMODE_PLAY,
