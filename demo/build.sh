@@ -73,11 +73,12 @@ done
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
 
 # The music (a tune of eight notes whose last four loop: BGM.dat's loop point is at note 5), a sound
-# effect and the voice of the F9 key, synthesised.
+# effect, the voice of the F9 key and the guide's first words (MS-ADPCM), synthesised.
 mkdir -p "$work/Bgm" "$work/Se" "$work/Voice"
 "$tools/soundtool" tune "$work/Bgm/Bgm01.ogg" 500 523 659 784 659 587 698 880 698
 "$tools/soundtool" tone "$work/Se/Se01.wav" chime 1568 400
 "$tools/soundtool" tune-wav "$work/Voice/Ganbare.wav" 150 392 440 494 523
+"$tools/soundtool" voice "$work/Voice/guide01.wav" 180 220 250 230 200 240 190
 for name in Bgm Se Voice; do
   "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done

@@ -1,6 +1,7 @@
 // The sound, music and system-voice commands: each records its effect in GameState first, then
 // (unless fast-forwarding) plays, fades or stops the sound objects and sets its wait.
 
+#include "engine/sound/wave_manager.h"
 #include "game/config.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
@@ -10,6 +11,7 @@
 #include "game/script_runner.h"
 #include "platform/codepage.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/script_object/buffer_object.h"
 
 CDSound* g_dsound = nullptr;
 CWaveManager* g_waveManager = nullptr;
@@ -59,7 +61,20 @@ CSE* FirstSe(int channel) {
     return nullptr;
 }
 
+// A sound preload keeps its sound in the sound cache, shared with every later use of the same name.
+void* PreloadSoundGet(const char* name) {
+    return g_waveManager && g_systemPack ? g_waveManager->Get(g_systemPack, name, nullptr) : nullptr;
+}
+
+void PreloadSoundRelease(void* sound) {
+    if (g_waveManager) g_waveManager->Release(static_cast<CWave*>(sound));
+}
+
 }  // namespace
+
+void InstallPreloadSounds() {
+    g_preloadSounds = {PreloadSoundGet, PreloadSoundRelease};
+}
 
 void CMain::CmdSystemSound(int sound) {
     PlaySystemSound(sound);

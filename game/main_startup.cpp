@@ -303,6 +303,8 @@ int CMain::InitSound() {
         return 0;
     }
     InstallSoundWaitProbes();
+    InstallTextVoice();
+    InstallPreloadSounds();
     return 1;
 }
 

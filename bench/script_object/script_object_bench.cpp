@@ -1,6 +1,7 @@
 // A full scene of script pictures at 800 x 600: 1,000 pictures of 64 x 64, each with an endless shake
 // and an alpha pulse, updated and drawn, beside the same 1,000 blits through pixman and the update
-// alone; and an emitter at its steady stream of about 500 live particles.
+// alone (each with its ratio to pixman's time, "x_pixman"); and an emitter at its steady stream of
+// about 500 live particles.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
@@ -110,29 +112,6 @@ std::vector<CScriptObject*> MakePictures() {
     return out;
 }
 
-void BM_ScriptPicturesUpdateAndDraw(benchmark::State& state) {
-    Scene scene;
-    MakePictures();
-    CList* layer = g_objectManager->GetLayer(LAYER_OBJECT_BACK);
-    for (auto _ : state) {
-        g_objectManager->UpdateAll();
-        g_objectManager->DrawList(&scene.frame, layer);
-        benchmark::ClobberMemory();
-    }
-    state.counters["pictures"] = layer->GetCount();
-}
-BENCHMARK(BM_ScriptPicturesUpdateAndDraw)->Unit(benchmark::kMillisecond);
-
-void BM_ScriptPicturesUpdateOnly(benchmark::State& state) {
-    Scene scene;
-    MakePictures();
-    for (auto _ : state) {
-        g_objectManager->UpdateAll();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ScriptPicturesUpdateOnly)->Unit(benchmark::kMillisecond);
-
 // The peer: the same 1,000 blits of the same pixels with a constant alpha through pixman.
 void BM_PixmanSameBlits(benchmark::State& state) {
     Scene scene;
@@ -143,17 +122,46 @@ void BM_PixmanSameBlits(benchmark::State& state) {
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, src->GetPixels(), kSide * 4);
     pixman_color_t level = {0, 0, 0, uint16_t(176 * 257)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&level);
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         for (CScriptObject* o : pictures)
             pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, o->x >> 8, o->y >> 8, kSide,
                                      kSide);
         benchmark::ClobberMemory();
     }
+    benchpeer::RecordPeer(state, clock, "pixman");
     pixman_image_unref(mask);
     pixman_image_unref(s);
     pixman_image_unref(d);
 }
 BENCHMARK(BM_PixmanSameBlits)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptPicturesUpdateAndDraw(benchmark::State& state) {
+    Scene scene;
+    MakePictures();
+    CList* layer = g_objectManager->GetLayer(LAYER_OBJECT_BACK);
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        g_objectManager->UpdateAll();
+        g_objectManager->DrawList(&scene.frame, layer);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pictures"] = layer->GetCount();
+    benchpeer::ReportRatio(state, clock, "pixman");
+}
+BENCHMARK(BM_ScriptPicturesUpdateAndDraw)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptPicturesUpdateOnly(benchmark::State& state) {
+    Scene scene;
+    MakePictures();
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        g_objectManager->UpdateAll();
+        benchmark::ClobberMemory();
+    }
+    benchpeer::ReportRatio(state, clock, "pixman");
+}
+BENCHMARK(BM_ScriptPicturesUpdateOnly)->Unit(benchmark::kMillisecond);
 
 // An emitter at its steady stream: a particle a frame at a pixel a frame across 500 pixels.
 void BM_EmitterOf500Particles(benchmark::State& state) {

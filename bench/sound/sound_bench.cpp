@@ -1,23 +1,33 @@
 // The mixer's cost for a second of output with every voice the game can have at once (16 effect
 // channels, 2 music tracks, a voice) beside a plain copy of the same bytes; the decoders beside SDL's
-// own WAV loader and libvorbisfile's ov_read alone.
+// own WAV loader and libvorbisfile's ov_read alone, each with its ratio to its peer ("x_PEER", time a
+// pass); and the latency from a Play to its first sample on the real device.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/file/file.h"
 #include "engine/sound/wave_decode.h"
 #include "platform/sound.h"
 
 namespace {
+
+using benchpeer::PassClock;
+using benchpeer::RecordPeer;
+using benchpeer::ReportRatio;
 
 std::string ReadFixture(const char* relative) {
     std::ifstream in(std::string(ZERAL_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
@@ -52,6 +62,20 @@ struct Voices {
     }
 };
 
+void BM_CopyPeer(benchmark::State& state) {
+    // The same bytes the mixer reads for a second of its 19 voices.
+    const size_t bytes = 17 * 22050 * 2 + 2 * 44100 * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    PassClock clock;
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    RecordPeer(state, clock, "copy");
+}
+BENCHMARK(BM_CopyPeer)->Unit(benchmark::kMillisecond);
+
 void BM_MixOneSecond(benchmark::State& state) {
     platform::SoundDevice* device = platform::OpenSoundDevice(true);
     {
@@ -62,39 +86,30 @@ void BM_MixOneSecond(benchmark::State& state) {
         voices.Add(device, {2, 44100, 16}, -900);
         voices.Add(device, {1, 22050, 16}, 0);  // the voice
         std::vector<int16_t> out(44100 * 2);
+        PassClock clock;
         for (auto _ : state) {
             platform::MixSound(device, out.data(), 44100);
             benchmark::DoNotOptimize(out.data());
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * voices.bytesPerSecond));
         state.SetLabel("19 voices, 1 s of output a pass");
-        // Latency: a Play is taken up by the next callback, so at most one period.
-        state.counters["period_ms"] = 1000.0 * 1024 / 44100;
+        // A pass is one second of output: its share of one core, in per cent (the goal is under 2).
+        state.counters["core_pct"] = clock.SecondsPerPass(state) * 100;
+        ReportRatio(state, clock, "copy");
     }
     platform::CloseSoundDevice();
 }
 BENCHMARK(BM_MixOneSecond)->Unit(benchmark::kMillisecond);
 
-void BM_CopyPeer(benchmark::State& state) {
-    // The same bytes the mixer reads for a second of its 19 voices.
-    const size_t bytes = 17 * 22050 * 2 + 2 * 44100 * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_CopyPeer)->Unit(benchmark::kMillisecond);
-
 template <class Decoder>
-void DecodeWith(benchmark::State& state, const std::string& file) {
+void DecodeWith(benchmark::State& state, const std::string& file, const char* peer) {
     if (file.empty()) {
         state.SkipWithError("fixture missing");
         return;
     }
     std::vector<uint8_t> out;
     size_t decoded = 0;
+    PassClock clock;
     for (auto _ : state) {
         CFile f;
         f.OpenMemory(file.data(), file.size());
@@ -108,16 +123,13 @@ void DecodeWith(benchmark::State& state, const std::string& file) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded));
+    ReportRatio(state, clock, peer);
 }
-
-void BM_AdpcmOurs(benchmark::State& state) {
-    DecodeWith<CWaveDecodeADPCM>(state, ReadFixture("wav/sdl-sample-msadpcm.wav"));
-}
-BENCHMARK(BM_AdpcmOurs);
 
 void BM_AdpcmSdlLoader(benchmark::State& state) {
     std::string file = ReadFixture("wav/sdl-sample-msadpcm.wav");
     size_t decoded = 0;
+    PassClock clock;
     for (auto _ : state) {
         SDL_AudioSpec spec;
         Uint8* buffer = nullptr;
@@ -131,13 +143,14 @@ void BM_AdpcmSdlLoader(benchmark::State& state) {
         SDL_FreeWAV(buffer);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded));
+    RecordPeer(state, clock, "sdl_loader");
 }
 BENCHMARK(BM_AdpcmSdlLoader);
 
-void BM_VorbisOurs(benchmark::State& state) {
-    DecodeWith<CWaveDecodeOgg>(state, ReadFixture("ogg/complete.oga"));
+void BM_AdpcmOurs(benchmark::State& state) {
+    DecodeWith<CWaveDecodeADPCM>(state, ReadFixture("wav/sdl-sample-msadpcm.wav"), "sdl_loader");
 }
-BENCHMARK(BM_VorbisOurs);
+BENCHMARK(BM_AdpcmOurs);
 
 struct Memory {
     const std::string* bytes;
@@ -165,6 +178,7 @@ void BM_VorbisOvReadAlone(benchmark::State& state) {
         nullptr, [](void* source) -> long { return static_cast<long>(static_cast<Memory*>(source)->at); }};
     std::vector<char> out(1 << 20);
     size_t decoded = 0;
+    PassClock clock;
     for (auto _ : state) {
         Memory m{&file, 0};
         OggVorbis_File vf;
@@ -180,7 +194,54 @@ void BM_VorbisOvReadAlone(benchmark::State& state) {
         ov_clear(&vf);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decoded));
+    RecordPeer(state, clock, "ov_read");
 }
 BENCHMARK(BM_VorbisOvReadAlone);
+
+void BM_VorbisOurs(benchmark::State& state) {
+    DecodeWith<CWaveDecodeOgg>(state, ReadFixture("ogg/complete.oga"), "ov_read");
+}
+BENCHMARK(BM_VorbisOurs);
+
+// From a Play to the first of its samples in the device's output, on the real device (SDL's disk
+// driver, paced as a sound card): the mixer takes a Play up at its next callback, so at most one
+// period. The time is the latency itself.
+void BM_PlayToFirstSample(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    platform::SoundDevice* device = platform::OpenSoundDevice();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!device) {
+        state.SkipWithError("the disk driver did not open");
+        return;
+    }
+    {
+        std::vector<int16_t> pcm = Sine(4410, 2, 440, 44100);
+        std::unique_ptr<platform::SoundBuffer> buffer(platform::SoundBuffer::Create(
+            device, {2, 44100, 16}, static_cast<uint32_t>(pcm.size() * 2), false));
+        buffer->Write(0, pcm.data(), buffer->GetSize());
+        double worst = 0;
+        int pass = 0;
+        for (auto _ : state) {
+            buffer->Stop();
+            buffer->SetPosition(0);
+            // Plays come at any point of a period, as the game's do: not right after a callback.
+            std::this_thread::sleep_for(std::chrono::microseconds((pass++ * 7919) % 23000));
+            const auto start = std::chrono::steady_clock::now();
+            buffer->Play(false);
+            while (buffer->GetPosition() == 0 && buffer->IsPlaying()) {
+            }
+            const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(waited.count());
+            worst = std::max(worst, waited.count());
+        }
+        buffer->Stop();
+        const int period = platform::SoundPeriodFrames(device);
+        state.counters["period_ms"] = 1000.0 * period / 44100;
+        state.counters["worst_ms"] = worst * 1000;
+    }
+    platform::CloseSoundDevice();
+}
+BENCHMARK(BM_PlayToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -42,7 +42,8 @@ call 51 -1
 call 79 -1
 ; (end of the script pictures)
 call 162 0
-call 164 0, -1, "案内役", "ようこそ。これは Zeral のデモです。クリックすると次へ進みます。"
+; The first message speaks with the guide's voice ("@v").
+call 164 0, -1, "案内役", "@vguide01ようこそ。これは Zeral のデモです。クリックすると次へ進みます。"
 block 1
 call 164 0, -1, "", "文字は一つずつ現れます。@n改行のあとに、@r漢字@かんじ@の上に小さな読み仮名が付きます。"
 block 2

@@ -4,6 +4,7 @@
 
 #include "engine/sound/wave_stream.h"
 #include "game/config.h"
+#include "game/edition.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/input_poll.h"
@@ -11,6 +12,7 @@
 #include "game/object_manager.h"
 #include "game/script_runner.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/string.h"
 
 CBGMName* g_bgmTitle = nullptr;
 
@@ -25,16 +27,6 @@ CBGM* TrackA() {
 }
 CBGM* TrackB() {
     return static_cast<CBGM*>(g_bgmB);
-}
-
-// One step of a fade over value / fadeFrames; a fade of 0 frames completes at once.
-int FadeStep(int from, int to, int& value, int frames) {
-    value = g_skip ? frames : value + 1;
-    if (frames <= 0 || value >= frames) {
-        value = frames > 0 ? frames : 0;
-        return to;
-    }
-    return from + (to - from) * value / frames;
 }
 
 void KillTrack(CObject*& slot) {
@@ -64,6 +56,18 @@ void StartTrack(CObject*& slot, int index, int fadeTime, int level, int startLev
         title.word[ObjectParams::WORD_ID] = index;
         g_bgmTitle = static_cast<CBGMName*>(AddObject(new CBGMName, &title));
     }
+}
+
+// A line of the title in the caption style, one colour, as wide as the screen.
+CString* NewCaption(int x, int y, const char* text) {
+    ObjectParams p;
+    p.word[ObjectParams::WORD_X] = x;
+    p.word[ObjectParams::WORD_Y] = y;
+    p.word[STRING_WORD_COLOUR] = 0x00FFFF;
+    p.word[STRING_WORD_STYLE] = TS_CAPTION;
+    p.word[STRING_WORD_WRAP] = g_system.screenWidth;
+    p.text = text;
+    return static_cast<CString*>(AddObject(new CString, &p));
 }
 
 int BgmPlaying(CObject* bgm) {
@@ -133,29 +137,8 @@ void CBGM::Release() {
 }
 
 void CBGM::Update() {
-    if (state == 1 || state == 2) {
-        level = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
-        if (value >= fadeFrames) {
-            if (state == 2) {
-                Kill();
-            } else {
-                state = 0;
-            }
-        }
-        ApplyVolume();
-    }
-    if (g_voice && g_config.bgmDuckForVoice) {
-        if (step > 128) {
-            step = step - 4 < 128 ? 128 : step - 4;
-            ApplyVolume();
-        }
-    } else if (step < 256) {
-        step = step + 4 > 256 ? 256 : step + 4;
-        ApplyVolume();
-    } else if (step > 256) {
-        step -= 4;
-        ApplyVolume();
-    }
+    if (UpdateFade(*this, level, fadeFrom, fadeTo, fadeFrames)) ApplyVolume();
+    if (UpdateDuck(step, g_voice && g_config.bgmDuckForVoice, 4)) ApplyVolume();
 }
 
 void CBGM::Kill() {
@@ -225,36 +208,52 @@ void CBGM::ApplyVolume() {
 void CBGMName::Create(ObjectParams* params) {
     layer = LAYER_BGM;
     id = params ? params->word[ObjectParams::WORD_ID] : -1;
+    titleText = noteText = nullptr;
     step = 8;
     slideTotal = 36;
     const BgmRecord* record = Record(id);
-    hasTitle = record && record->title[0] && !g_extraMode;
-    // The title and its note are text objects; they join with the text layer. The slide and the
-    // bounce below run already, so the title goes at its time.
-    x = g_system.screenWidth - 16;
+    if (!record || !record->title[0] || g_extraMode) return;
+    char title[sizeof record->title + 1];
+    std::memcpy(title, record->title, sizeof record->title);
+    title[sizeof record->title] = '\0';
+    const int length = static_cast<int>(std::strlen(title));
+    const int titleX = g_system.screenWidth - 7 * length - g_system.barSize - 40;
+    titleText = NewCaption(titleX, 4, title);
+    noteText = NewCaption(titleX - 16, 3, GetEdition().Text(TEXT_MUSIC_PREFIX));
+    x = titleX - 16;
     y = 3;
 }
 
 void CBGMName::Update() {
-    if (!hasTitle || g_extraMode) {
+    if (!titleText || g_extraMode) {
         Close();
         return;
     }
+    // The title slides 32 pixels to the right over 8 frames, slowing down.
     if (step > 0) {
         slide += step;
         step -= 1;
+        titleText->SetPosition(x + 18 + slide * 32 / slideTotal, 4);
     }
+    // The note bounces a little: down, up, down, up, each for two frames; the sum is zero.
     const int half = value / 2;
     if (half == 16 || half == 17 || half == 23 || half == 26 || half == 27 || half == 33) ++y;
     if (half == 19 || half == 20 || half == 21 || half == 29 || half == 30 || half == 31) --y;
+    if (noteText) noteText->SetPosition(x + slide * 32 / slideTotal, y);
     if (++value >= 160) Close();
 }
 
 void CBGMName::Close() {
+    if (titleText) titleText->Close();
+    if (noteText) noteText->Close();
+    titleText = noteText = nullptr;
     Kill();
 }
 
 void CBGMName::Kill() {
+    if (titleText) titleText->Kill();
+    if (noteText) noteText->Kill();
+    titleText = noteText = nullptr;
     if (g_bgmTitle == this) g_bgmTitle = nullptr;
     dead = 1;
 }

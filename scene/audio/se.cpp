@@ -14,19 +14,6 @@
 
 CSE* g_seChannels[SE_CHANNELS] = {};
 
-namespace {
-
-int FadeStep(int from, int to, int& value, int frames) {
-    value = g_skip ? frames : value + 1;
-    if (frames <= 0 || value >= frames) {
-        value = frames > 0 ? frames : 0;
-        return to;
-    }
-    return from + (to - from) * value / frames;
-}
-
-}  // namespace
-
 int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name) {
     for (const char* extension : {".ogg", ".wav"}) {
         int n = std::snprintf(fileName, sizeof fileName, "%s%s", name ? name : "", extension);
@@ -90,26 +77,8 @@ void CSE::Release() {
 }
 
 void CSE::Update() {
-    if (state == 1 || state == 2) {
-        volume = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
-        if (value >= fadeFrames) {
-            if (state == 2) {
-                Kill();
-            } else {
-                state = 0;
-            }
-        }
-        ApplyVolume();
-    }
-    if (g_voice && g_config.seDuckForVoice) {
-        if (step > 128) {
-            step = step - 16 < 128 ? 128 : step - 16;
-            ApplyVolume();
-        }
-    } else if (step < 256) {
-        step = step + 16 > 256 ? 256 : step + 16;
-        ApplyVolume();
-    }
+    if (UpdateFade(*this, volume, fadeFrom, fadeTo, fadeFrames)) ApplyVolume();
+    if (UpdateDuck(step, g_voice && g_config.seDuckForVoice, 16)) ApplyVolume();
     if (id < 0) {
         if (waited && g_wait == SWAIT_SE && g_waitProbes.clicked()) Kill();
         if (g_skip) Kill();

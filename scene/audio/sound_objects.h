@@ -8,6 +8,7 @@
 #include "game/object.h"
 
 class CPack;
+class CString;
 class CWave;
 class CWaveStream;
 
@@ -56,7 +57,8 @@ public:
     void Close() override;
     void Kill() override;
 
-    int hasTitle = 0;
+    CString* titleText = nullptr;
+    CString* noteText = nullptr;
     int slide = 0;
     int slideTotal = 36;
 };
@@ -112,6 +114,16 @@ extern CWave* g_systemVoiceWave;
 // long for the field loads nothing rather than being cut into another name.
 int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name);
 
+// One update of a fade: value counts the frames (with g_skip it jumps to the end), the result is the
+// level between from and to.
+int FadeStep(int from, int to, int& value, int frames);
+// One update of a sound object's running fade of level (state 1 ends steady, 2 kills it at its end);
+// false when none runs.
+bool UpdateFade(CObject& sound, int& level, int from, int to, int frames);
+// One update of a duck factor (256 none): down by "by" to 128 while ducking, else back up to 256;
+// true when it changed.
+bool UpdateDuck(int& duck, bool ducking, int by);
+
 // The volume laws (0..256 for CWave::SetVolume) from percentages, the settings and the duck factor.
 int BgmVolume(int level, int duck, int recordPercent);
 int SeVolume(int volume, int duck);
@@ -145,6 +157,12 @@ void PlaySystemSound(int index);
 void PlaySystemVoice(int number);
 // F9: the current voice killed, then "Ganbare" or the chosen character's system voice 16.
 void PlayVoiceClip();
+
+// The voices that texts start with "@v", and the position that "@t" waits for, played by CVoice.
+void InstallTextVoice();
+
+// The sound preloads' cache: the sound cache over the system archive.
+void InstallPreloadSounds();
 
 // The script runner's questions about music (is track A playing, its position) answered by CBGM.
 void InstallSoundWaitProbes();

@@ -10,6 +10,7 @@
 #include "game/script_runner.h"
 #include "platform/sound.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/string.h"
 
 CWave* g_systemSounds[SYSTEM_SOUND_COUNT] = {};
 const char* const g_systemSoundNames[SYSTEM_SOUND_COUNT] = {
@@ -55,13 +56,7 @@ void CVoice::Release() {
 
 void CVoice::Update() {
     if (state == 1) {
-        value = g_skip ? fadeFrames : value + 1;
-        if (fadeFrames <= 0 || value >= fadeFrames) {
-            value = fadeFrames > 0 ? fadeFrames : 0;
-            volume = fadeTo;
-        } else {
-            volume = fadeFrom + (fadeTo - fadeFrom) * value / fadeFrames;
-        }
+        volume = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
         if (wave) wave->SetVolume(VoiceVolume(volume));
         if (value >= fadeFrames) Kill();
     }
@@ -99,6 +94,34 @@ void CVoice::SetPositionMs(int ms) {
     // In 64 bits: ms times a byte rate passes 32 bits within a quarter of a minute.
     wave->GetBuffer()->SetPosition(
         static_cast<uint32_t>(static_cast<uint64_t>(ms) * wave->GetBytesPerSecond() / 1000));
+}
+
+namespace {
+
+// The voice a text's "@v" starts. One that cannot be loaded goes at once, so that the text does not
+// count it as started and waits for nothing.
+CObject* StartTextVoice(const char* name, int volumePercent) {
+    ObjectParams params;
+    params.word[9] = volumePercent;
+    params.text = name;
+    CVoice* voice = static_cast<CVoice*>(AddObject(new CVoice, &params));
+    if (voice && (!voice->wave || !voice->wave->GetBuffer())) voice->Kill();
+    return g_voice;
+}
+
+int TextVoicePositionMs(CObject* voice) {
+    CVoice* v = dynamic_cast<CVoice*>(voice);
+    return v ? v->GetPositionMs() : 0;
+}
+
+void TextVoiceSeekMs(CObject* voice, int ms) {
+    if (CVoice* v = dynamic_cast<CVoice*>(voice)) v->SetPositionMs(ms);
+}
+
+}  // namespace
+
+void InstallTextVoice() {
+    g_textVoice = {StartTextVoice, TextVoicePositionMs, TextVoiceSeekMs};
 }
 
 void PlaySystemSound(int index) {

@@ -109,24 +109,10 @@ void CScriptObjectSet::SetSpawnArea(int left, int top, int right, int bottom) {
 void CScriptObjectSet::SetVelocityRange(int time, int sMin, int sMax, int dMin, int dMax) {
     speedFrames = TimeToFrames(time);
     speedCounter = 0;
-    speedMinStart = speedMin;
-    speedMaxStart = speedMax;
-    directionMinStart = directionMin;
-    directionMaxStart = directionMax;
-    speedMinTarget = sMin;
-    speedMaxTarget = sMax;
-    directionMinTarget = dMin;
-    directionMaxTarget = dMax;
-    if (speedFrames == 0) {
-        speedMinStart = sMin;
-        speedMaxStart = sMax;
-        directionMinStart = dMin;
-        directionMaxStart = dMax;
-    }
-    speedMin = speedMinStart;
-    speedMax = speedMaxStart;
-    directionMin = directionMinStart;
-    directionMax = directionMaxStart;
+    StartTween(speedFrames, speedMin, speedMinStart, speedMinTarget, sMin);
+    StartTween(speedFrames, speedMax, speedMaxStart, speedMaxTarget, sMax);
+    StartTween(speedFrames, directionMin, directionMinStart, directionMinTarget, dMin);
+    StartTween(speedFrames, directionMax, directionMaxStart, directionMaxTarget, dMax);
 }
 
 void CScriptObjectSet::SetZoomRange(int xMin, int xMax, int yMin, int yMax) {
@@ -144,16 +130,8 @@ void CScriptObjectSet::SetRotationRange(int min, int max) {
 void CScriptObjectSet::SetSpinRange(int time, int min, int max) {
     spinFrames = TimeToFrames(time);
     spinCounter = 0;
-    spinMinStart = spinMin;
-    spinMaxStart = spinMax;
-    spinMinTarget = min;
-    spinMaxTarget = max;
-    if (spinFrames == 0) {
-        spinMinStart = min;
-        spinMaxStart = max;
-    }
-    spinMin = spinMinStart;
-    spinMax = spinMaxStart;
+    StartTween(spinFrames, spinMin, spinMinStart, spinMinTarget, min);
+    StartTween(spinFrames, spinMax, spinMaxStart, spinMaxTarget, max);
 }
 
 void CScriptObjectSet::SetPaused(int valuePaused) {

@@ -171,16 +171,8 @@ void CScriptObject::MoveTo(int timeEase, int px, int py) {
     }
     velocityX = velocityY = velocityCounter = velocityFrames = 0;
     StartEased(timeEase, &moveFrames, &moveCounter, &moveWeight, &moveTotal, &moveEase);
-    moveStartX = x;
-    moveStartY = y;
-    moveTargetX = static_cast<int>(int64_t(px) * 256);
-    moveTargetY = static_cast<int>(int64_t(py) * 256);
-    if (moveFrames == 0) {
-        moveStartX = moveTargetX;
-        moveStartY = moveTargetY;
-    }
-    x = moveStartX;
-    y = moveStartY;
+    StartTween(moveFrames, x, moveStartX, moveTargetX, static_cast<int>(int64_t(px) * 256));
+    StartTween(moveFrames, y, moveStartY, moveTargetY, static_cast<int>(int64_t(py) * 256));
 }
 
 void CScriptObject::SetVelocity(int time, int vx, int vy) {
@@ -191,16 +183,8 @@ void CScriptObject::SetVelocity(int time, int vx, int vy) {
     moveCounter = moveTotal = 0;
     velocityCounter = 0;
     velocityFrames = TimeToFrames(time);
-    velocityStartX = velocityX;
-    velocityStartY = velocityY;
-    velocityTargetX = vx;
-    velocityTargetY = vy;
-    if (velocityFrames == 0) {
-        velocityStartX = vx;
-        velocityStartY = vy;
-    }
-    velocityX = velocityStartX;
-    velocityY = velocityStartY;
+    StartTween(velocityFrames, velocityX, velocityStartX, velocityTargetX, vx);
+    StartTween(velocityFrames, velocityY, velocityStartY, velocityTargetY, vy);
 }
 
 void CScriptObject::SetOrbit(int time, int speed, int direction) {
@@ -211,16 +195,8 @@ void CScriptObject::SetOrbit(int time, int speed, int direction) {
     moveCounter = moveTotal = 0;
     orbitFrames = TimeToFrames(time);
     orbitCounter = 0;
-    orbitStartRadius = orbitRadius();
-    orbitStartAngle = orbitAngle();
-    orbitTargetRadius = Percent(speed);
-    orbitTargetAngle = Degrees(direction);
-    if (orbitFrames == 0) {
-        orbitStartRadius = orbitTargetRadius;
-        orbitStartAngle = orbitTargetAngle;
-    }
-    orbitRadius() = orbitStartRadius;
-    orbitAngle() = orbitStartAngle;
+    StartTween(orbitFrames, orbitRadius(), orbitStartRadius, orbitTargetRadius, Percent(speed));
+    StartTween(orbitFrames, orbitAngle(), orbitStartAngle, orbitTargetAngle, Degrees(direction));
 }
 
 void CScriptObject::ZoomTo(int timeEase, int percentX, int percentY) {
@@ -229,16 +205,8 @@ void CScriptObject::ZoomTo(int timeEase, int percentX, int percentY) {
         zoomY = zoomTargetY;
     }
     StartEased(timeEase, &zoomFrames, &zoomCounter, &zoomWeight, &zoomTotal, &zoomEase);
-    zoomStartX = zoomX;
-    zoomStartY = zoomY;
-    zoomTargetX = Percent(percentX);
-    zoomTargetY = Percent(percentY);
-    if (zoomFrames == 0) {
-        zoomStartX = zoomTargetX;
-        zoomStartY = zoomTargetY;
-    }
-    zoomX = zoomStartX;
-    zoomY = zoomStartY;
+    StartTween(zoomFrames, zoomX, zoomStartX, zoomTargetX, Percent(percentX));
+    StartTween(zoomFrames, zoomY, zoomStartY, zoomTargetY, Percent(percentY));
 }
 
 void CScriptObject::ZoomPulse(int period, int percentX, int percentY) {
@@ -264,10 +232,7 @@ void CScriptObject::SetSpin(int time, int speed) {
     rotateCounter = rotateTotal = 0;
     spinCounter = 0;
     spinFrames = TimeToFrames(time);
-    spinStart = spin;
-    spinTarget = speed;
-    if (spinFrames == 0) spinStart = spinTarget;
-    spin = spinStart;
+    StartTween(spinFrames, spin, spinStart, spinTarget, speed);
 }
 
 void CScriptObject::Shake(int time, int amplitude, int mode) {

@@ -25,6 +25,14 @@ enum { TIME_ACCELERATE = 0x10000, TIME_DECELERATE = 0x20000 };
 // Frames of a script time (1/100 second at 60 frames a second), truncated toward zero.
 int TimeToFrames(int time);
 
+// Sets a tween of one value going towards to over frames: it starts from the value it has now, or, with
+// no frames, at its target at once.
+inline void StartTween(int frames, int& value, int& start, int& target, int to) {
+    start = frames == 0 ? to : value;
+    target = to;
+    value = start;
+}
+
 class CScriptObject : public CObject {
 public:
     void Create(ObjectParams* params) override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -272,6 +273,73 @@ TEST(DiskMixer, ToneAtTwoVolumesALoopAndAPauseReachTheDevice) {
     ASSERT_LT(resumed + 2, out.size());
     EXPECT_EQ(out[resumed], loop[(pausedAt % 100) * 2]);
     EXPECT_EQ(out[resumed + 1], loop[(pausedAt % 100) * 2 + 1]);
+}
+
+// A fade-out as the sound objects make one: the volume lowered step by step at known frames of the
+// buffer's cursor, paced as a sound card takes it. The written samples fall through the steps' levels
+// and end silent.
+TEST(DiskMixer, AFadeOutFallsThroughItsStepsToSilence) {
+    testsupport::TempDir dir;
+    std::string file = dir.file("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY");  // a period's time a period, so the steps can be taken in time
+    platform::SoundDevice* device = platform::OpenSoundDevice();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(device) << "the disk driver did not open";
+
+    // A constant level makes each step's gain plain in the output: two seconds of 8000 left and right.
+    const int kFrames = 2 * 44100, kSteps = 8, kStepFrames = 4410;
+    std::vector<int16_t> level(static_cast<size_t>(kFrames) * 2, 8000);
+    SoundBuffer* buffer = SoundBuffer::Create(device, kStereo16, kFrames * 4, false);
+    ASSERT_TRUE(buffer);
+    buffer->Write(0, level.data(), kFrames * 4);
+    std::vector<int> steps;  // hundredths of a decibel of each step: (8 - k) / 8 of the level
+    for (int k = 0; k <= kSteps; ++k)
+        steps.push_back(k == kSteps ? platform::SOUND_SILENCE
+                                    : static_cast<int>(std::lround(2000 * std::log10((kSteps - k) / 8.0))));
+    buffer->Play(false);
+    for (int k = 1; k <= kSteps; ++k) {
+        for (int i = 0; i < 20000 && buffer->GetPosition() / 4 < static_cast<uint32_t>(k * kStepFrames); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        buffer->SetVolume(steps[k]);
+    }
+    // Silence a while, then stop; what was mixed last reaches the file a little later.
+    const uint32_t silentFrom = buffer->GetPosition() / 4;
+    for (int i = 0; i < 20000 && buffer->IsPlaying() && buffer->GetPosition() / 4 < silentFrom + 4410; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    buffer->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    delete buffer;
+    platform::CloseSoundDevice();
+
+    std::string raw = testsupport::ReadFile(file);
+    std::vector<int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    size_t at = 0;
+    while (at < out.size() && out[at] == 0)
+        ++at;
+    ASSERT_LT(at, out.size()) << "nothing was heard";
+    // From the first sound on, left and right fall and never rise again, each at a step's level.
+    std::vector<int16_t> expected;
+    for (int db : steps)
+        expected.push_back(Scaled(8000, db));
+    std::vector<int16_t> seen;
+    for (size_t i = at; i + 1 < out.size(); i += 2) {
+        ASSERT_EQ(out[i], out[i + 1]) << i;
+        ASSERT_NE(std::find(expected.begin(), expected.end(), out[i]), expected.end())
+            << "sample " << i << " is " << out[i] << ", no step's level";
+        if (seen.empty() || seen.back() != out[i]) {
+            if (!seen.empty()) {
+                ASSERT_LT(out[i], seen.back()) << "the level rose at sample " << i;
+            }
+            seen.push_back(out[i]);
+        }
+    }
+    EXPECT_EQ(seen.front(), 8000);
+    EXPECT_EQ(seen.back(), 0) << "the fade ends silent";
+    // A loaded machine may take two steps at once now and then; most steps are heard on their own.
+    EXPECT_GE(seen.size(), 6u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 //   soundtool tone OUT.wav KIND HZ MS [RATE CHANNELS]   a tone as 16-bit PCM WAV (KIND sine, square, chime)
 //   soundtool tune OUT.ogg NOTE_MS HZ...                 a tune of chimes (0 a rest), 44.1 kHz stereo Vorbis
 //   soundtool tune-wav OUT.wav NOTE_MS HZ...             the same as 16-bit PCM WAV at 22,050 Hz mono
+//   soundtool voice OUT.wav SYLLABLE_MS HZ...             a voice of syllables at those pitches, MS-ADPCM
+//                                                         WAV at 22,050 Hz mono
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: soundtool tone OUT.wav KIND HZ MS [RATE CHANNELS]\n"
                  "       soundtool tune OUT.ogg NOTE_MS HZ...\n"
-                 "       soundtool tune-wav OUT.wav NOTE_MS HZ...\n");
+                 "       soundtool tune-wav OUT.wav NOTE_MS HZ...\n"
+                 "       soundtool voice OUT.wav SYLLABLE_MS HZ...\n");
     return 2;
 }
 
@@ -40,6 +43,13 @@ int main(int argc, char** argv) {
         const bool ogg = command == "tune";
         sound::Pcm pcm = sound::Tune(notes, std::atoi(argv[3]), 10000, ogg ? 44100 : 22050, ogg ? 2 : 1);
         bytes = ogg ? sound::EncodeOgg(pcm) : sound::EncodeWav(pcm);
+    } else if (command == "voice" && argc >= 5) {
+        std::vector<double> pitches;
+        for (int i = 4; i < argc; ++i)
+            pitches.push_back(std::atof(argv[i]));
+        const int ms = std::atoi(argv[3]);
+        if (ms <= 0) return Usage();
+        bytes = sound::EncodeAdpcmWav(sound::Voice(pitches, ms, 12000, 22050));
     } else {
         return Usage();
     }

@@ -20,6 +20,7 @@
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
+#include "tests/e2e/demo/demo_game.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -27,26 +28,8 @@ namespace {
 // The demo's message window (demo/game.json).
 const int kLeft = 40, kTop = 430, kRight = 760, kBottom = 580;
 
-class DemoMessageTest : public ::testing::Test {
+class DemoMessageTest : public DemoGame {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
-    }
     void Frame(bool click = false) {
         g_mouseLeft = click ? MOUSE_PRESSED : 0;
         g_main->Update();
@@ -69,10 +52,6 @@ protected:
                 out.push_back(g_frameSurface->GetPixel(x, y) & 0xFFFFFFu);
         return out;
     }
-
-    testsupport::TempDir dir;
-    std::string oldFolder;
-    CZeral app;
 };
 
 TEST_F(DemoMessageTest, TheSecondMessageIsDrawnInsideTheWindowOnly) {

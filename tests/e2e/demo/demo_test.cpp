@@ -17,6 +17,7 @@
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "scene/transition/transition.h"
+#include "tests/e2e/demo/demo_game.h"
 #include "tests/engine/draw/pixel_reference.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"
@@ -31,20 +32,11 @@ uint32_t Picture(const char* style, int x, int y) {
     return p & 0xFFFFFFu;
 }
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public DemoGame {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
+        DemoGame::SetUp();
+        if (HasFatalFailure()) return;
         // Under the sanitizers on a loaded machine, loading a background can take longer than a
         // frame's time for the script; the demo's change of background and its cross-fade must run in
         // one frame, as they do at full speed, or the cross-fade would capture the new scene twice.
@@ -53,9 +45,7 @@ protected:
     }
     void TearDown() override {
         g_scriptTimePerFrame = savedTime;
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
+        DemoGame::TearDown();
     }
 
     void Frame() {
@@ -74,9 +64,6 @@ protected:
     }
     uint32_t Shown(int x, int y) { return g_frameSurface->GetPixel(x, y) & 0xFFFFFFu; }
 
-    testsupport::TempDir dir;
-    std::string oldFolder;
-    CZeral app;
     int updates = 0;
     uint32_t savedTime = 0;
 };

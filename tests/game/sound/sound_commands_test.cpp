@@ -25,6 +25,8 @@
 #include "platform/key_codes.h"
 #include "platform/sound.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/script_object/buffer_object.h"
+#include "scene/text/string.h"
 #include "tests/support/test_support.h"
 #include "tools/game_data/gamedata_tool.h"
 #include "tools/sound/sound_writer.h"
@@ -103,6 +105,8 @@ protected:
         g_dsound = new CDSound;
         ASSERT_TRUE(g_dsound->Init(nullptr, 0));
         InstallSoundWaitProbes();
+        InstallTextVoice();
+        InstallPreloadSounds();
         g_systemPack = new CPack;
         g_systemPack->Init();
         ASSERT_TRUE(g_systemPack->AddDirectory("System"));
@@ -400,6 +404,69 @@ TEST_F(SoundCommands, TheVoicePositionHoldsPastTwelveSeconds) {
     voice->SetPositionMs(13000);
     EXPECT_EQ(voice->GetPositionMs(), 13000);
     EXPECT_EQ(voice->wave->GetBuffer()->GetPosition(), 13000u * 176400 / 1000);
+}
+
+TEST_F(SoundCommands, TheVoiceATextStartsPlaysAtItsVolumeAndMovesToTheMarks) {
+    ASSERT_TRUE(g_textVoice.start && g_textVoice.positionMs && g_textVoice.seekMs);
+    g_config.voiceVolume = 32;
+    CObject* started = g_textVoice.start("Voice01", 50);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(g_voice, started);
+    CVoice* voice = static_cast<CVoice*>(started);
+    EXPECT_TRUE(voice->wave->IsPlaying());
+    EXPECT_EQ(voice->wave->GetVolume(), 64) << "50 % at the voice setting 32 of 64";
+    EXPECT_EQ(g_textVoice.positionMs(started), 0);
+    Pull(4410);
+    EXPECT_EQ(g_textVoice.positionMs(started), 100);
+    g_textVoice.seekMs(started, 12500);
+    EXPECT_EQ(g_textVoice.positionMs(started), 12500);
+    // The next voice takes the slot; one that cannot be loaded leaves it empty at once, so that the
+    // text does not wait for it.
+    started->Kill();
+    EXPECT_EQ(g_textVoice.start("Missing", 100), nullptr);
+    EXPECT_EQ(g_voice, nullptr);
+    // Another kind of object is no voice: it has no position and is not moved.
+    CBGM bgm;
+    EXPECT_EQ(g_textVoice.positionMs(&bgm), 0);
+    g_textVoice.seekMs(&bgm, 1000);
+    Frame(2);
+    EXPECT_EQ(LayerCount(LAYER_VOICE), 0);
+}
+
+TEST_F(SoundCommands, SoundPreloadsShareTheCacheAndGiveItBack) {
+    const int before = g_waveManager->GetCount();
+    Call(88, {3}, {nullptr, "Se01.wav"});
+    Call(88, {4}, {nullptr, "se01.WAV"});  // the same member, whatever its case
+    Call(88, {5}, {nullptr, "Se02.wav"});
+    Call(88, {6}, {nullptr, "Missing.wav"});
+    ASSERT_TRUE(g_preloads[3] && g_preloads[4] && g_preloads[5] && g_preloads[6]);
+    CWave* shared = static_cast<CWave*>(static_cast<CBufferObject*>(g_preloads[3])->sound);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(static_cast<CBufferObject*>(g_preloads[4])->sound, shared);
+    EXPECT_EQ(static_cast<CBufferObject*>(g_preloads[6])->sound, nullptr);
+    EXPECT_EQ(g_waveManager->GetCount(), before + 2);
+    EXPECT_EQ(g_waveManager->GetRefs(shared), 2);
+    // A later use of the name finds the preloaded sound.
+    CWave* again = g_waveManager->Get(g_systemPack, "Se01.wav", nullptr);
+    EXPECT_EQ(again, shared);
+    g_waveManager->Release(again);
+    Frame();
+    Call(89, {3});
+    Frame();
+    EXPECT_EQ(g_preloads[3], nullptr);
+    EXPECT_EQ(g_waveManager->GetRefs(shared), 1);
+    Call(89, {-1});
+    Frame();
+    EXPECT_EQ(g_waveManager->GetCount(), before);
+    for (CObject* slot : g_preloads)
+        EXPECT_EQ(slot, nullptr);
+    // Fast-forwarded, a preload is only recorded.
+    g_headless = 1;
+    Call(88, {7}, {nullptr, "Se01.wav"});
+    EXPECT_EQ(g_gameState.preloads[7].preloadKind, PRELOAD_SOUND);
+    EXPECT_STREQ(g_gameState.preloads[7].name, "Se01.wav");
+    EXPECT_EQ(g_preloads[7], nullptr);
+    EXPECT_EQ(g_waveManager->GetCount(), before);
 }
 
 TEST_F(SoundCommands, SystemSoundsPlayAtTheirSettingAndSystemVoicesOnlyForACharacter) {

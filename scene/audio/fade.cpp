@@ -1,0 +1,42 @@
+// The fades and the ducking that the music tracks, the sound effects and the voice share.
+
+#include "game/input_poll.h"
+#include "game/object.h"
+#include "scene/audio/sound_objects.h"
+
+int FadeStep(int from, int to, int& value, int frames) {
+    value = g_skip ? frames : value + 1;
+    // A fade of no frames (a time of 1) completes at once rather than dividing by zero.
+    if (frames <= 0 || value >= frames) {
+        value = frames > 0 ? frames : 0;
+        return to;
+    }
+    return from + (to - from) * value / frames;
+}
+
+bool UpdateFade(CObject& sound, int& level, int from, int to, int frames) {
+    if (sound.state != 1 && sound.state != 2) return false;
+    level = FadeStep(from, to, sound.value, frames);
+    if (sound.value >= frames) {
+        if (sound.state == 2) {
+            sound.Kill();
+        } else {
+            sound.state = 0;
+        }
+    }
+    return true;
+}
+
+bool UpdateDuck(int& duck, bool ducking, int by) {
+    if (ducking) {
+        if (duck <= 128) return false;
+        duck = duck - by < 128 ? 128 : duck - by;
+    } else if (duck < 256) {
+        duck = duck + by > 256 ? 256 : duck + by;
+    } else if (duck > 256) {
+        duck -= by;
+    } else {
+        return false;
+    }
+    return true;
+}
