@@ -1,47 +1,21 @@
 // The demo game run headless in the player's own frame with the player's default keys: the right
 // button hides the message window and a click brings it back over the same message, and Shift starts
-// auto mode, which pages through the demo's messages without a click.
+// auto mode, which pages through the demo's messages without a click (after the guide's voice).
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "engine/input/input.h"
-#include "game/game_data.h"
 #include "game/input_poll.h"
-#include "game/main.h"
 #include "game/main_window.h"
 #include "game/object_manager.h"
 #include "game/script_runner.h"
-#include "game/zeral.h"
-#include "platform/file.h"
 #include "scene/text/string.h"
-#include "tests/support/test_support.h"
+#include "tests/e2e/demo/demo_game.h"
 
 namespace {
 
-class DemoModesTest : public ::testing::Test {
+class DemoModesTest : public DemoGame {
 protected:
-    void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(platform::SetWorkingFolder(game));
-        ASSERT_EQ(LoadGameData(), 1);
-        ASSERT_EQ(app.Init(""), 1);
-        ASSERT_NE(g_main, nullptr);
-    }
-    void TearDown() override {
-        app.ExitInstance();
-        FreeGameData();
-        platform::SetWorkingFolder(oldFolder);
-    }
     // One frame; the input reaches the update unless the previous frame asked the poll to drop it.
     void Frame(uint8_t left = 0, uint8_t right = 0, int key = -1) {
         const bool drop = g_ignoreInput != 0;
@@ -62,10 +36,6 @@ protected:
         }
         return false;
     }
-
-    testsupport::TempDir dir;
-    std::string oldFolder;
-    CZeral app;
 };
 
 TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesThroughTheMessages) {
