@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the demo game with the project's tools: demo/build.sh BUILD OUT
 #   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool,
-#          tools/picturetool, tools/soundtool and the player
+#          tools/picturetool, tools/soundtool, tools/retext and the player
 #   OUT    the game folder to write (made when missing)
 set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
 out=${2:?usage: demo/build.sh BUILD OUT}
 tools=$build/tools
-for tool in pactool scriptasm gamedata anitool picturetool soundtool; do
+for tool in pactool scriptasm gamedata anitool picturetool soundtool retext; do
   if [ ! -x "$tools/$tool" ]; then
     echo "demo: $tools/$tool is not built" >&2
     exit 1
@@ -31,6 +31,19 @@ for source in "$demo"/scripts/*.s; do
   "$tools/scriptasm" asm "$source" "$work/script/$name.bin"
 done
 "$tools/pactool" create "$out/Script.pac" "$work/script"/*
+
+# The GB2312 edition's own game data and scripts: the same sources with that edition's texts
+# (demo/gb/texts.txt; a text it does not name is converted as it is), in the update archive
+# "Tavrin.pac", which only that edition searches, and before every base archive.
+mkdir -p "$work/gb/source" "$work/gb/pack"
+"$tools/retext" "$demo/gb/texts.txt" "$demo/game.json" "$work/gb/source/game.json"
+"$tools/gamedata" build "$work/gb/source/game.json" "$work/gb/pack"
+for source in "$demo"/scripts/*.s; do
+  name=$(basename "$source" .s)
+  "$tools/retext" "$demo/gb/texts.txt" "$source" "$work/gb/source/$name.s"
+  "$tools/scriptasm" asm --gb "$work/gb/source/$name.s" "$work/gb/pack/$name.bin"
+done
+"$tools/pactool" create "$out/Tavrin.pac" "$work/gb/pack"/*
 
 # The pictures, drawn by formula: two backgrounds, the guide's standing picture (a one-cell animation
 # anchored at its bottom centre), the mask of the cross-fade and the curtain's tile.

@@ -23,6 +23,7 @@
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
 #include "scene/visual/stand.h"
+#include "scene/visual/visual.h"
 
 namespace {
 
@@ -78,6 +79,27 @@ void ChangeStandImage(CObject* stand, int record, int time) {
     if (stand) static_cast<CStand*>(stand)->ChangeImage(record, time);
 }
 
+// A speaker's standing picture in a slot takes its new costume: cross-faded while a background that
+// a transition has shown is on screen with no fill over it, made anew and finished at once otherwise.
+void ChangeCostume(CMain& main, int slot, int record) {
+    main.KillTransition();
+    CVisual* visual = CurrentVisual();
+    if (g_visual && visual && visual->revealed && g_gameState.screenFilled == 0) {
+        ChangeStandImage(g_stands[slot], record, 20);
+        return;
+    }
+    if (g_stands[slot]) g_stands[slot]->Kill();
+    if (!g_objectManager) return;
+    ObjectParams params;
+    params.word[1] = slot;
+    params.word[9] = record;
+    params.word[10] = 0;  // entry type 0, no time
+    params.word[11] = 0;
+    CStand* stand = new CStand;
+    g_objectManager->AddObject(stand, &params);
+    stand->FinishTransition();
+}
+
 }  // namespace
 
 // ---- The message layer
@@ -118,7 +140,7 @@ void CMain::ShowMessage(int speaker, int stand, const char* name, const char* te
                 const int shown = g_gameState.standRecords[slot];
                 if (!g_stands[slot] || shown < 0 || shown >= g_system.standCount || shown == stand) continue;
                 if (g_standTable[shown].character != key) continue;
-                if (g_standChangeImage) g_standChangeImage(g_stands[slot], stand, 20);
+                ChangeCostume(*this, slot, stand);
                 g_gameState.standRecords[slot] = stand;
             }
             OpenFace(stand);
@@ -204,8 +226,6 @@ void CMain::ClearBacklog() {
 }
 
 void CMain::OpenMessageWindow(int type) {
-    // The message icons live from the first window on.
-    if (!modeIcon) modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
     if (g_messageWindow) return;
     ObjectParams p;
     p.word[ObjectParams::WORD_ID] = type;

@@ -32,6 +32,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/message_window.h"
 
 CMain* g_main = nullptr;
 CMainWindow* g_mainWindow = nullptr;
@@ -227,6 +228,8 @@ int CMain::Initialize() {
     TraceStep("bars (waits)");
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
+    // The message icons live for the whole run.
+    modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
 
     // 20. The faces are listed when the settings first walk the list: listing them opens every
     // Japanese face installed, which costs more than the rest of the step's neighbours together.

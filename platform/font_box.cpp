@@ -19,6 +19,7 @@ const int kPad = 16;
 const int kLineHeight = 22;
 const int kMaxTextWidth = 480;
 const int kButtonWidth = 88, kButtonHeight = 26, kButtonGap = 10;
+const int kCheckSize = 13, kCheckGap = 8, kCheckRow = 24;
 const uint32_t kBackground = 0xFFF0F0F0, kText = 0xFF000000, kFrame = 0xFF808080, kFocus = 0xFF3070C0;
 
 // The face of the program's language: Chinese for the GB2312 edition, Japanese otherwise.
@@ -117,43 +118,132 @@ void Text(BoxPicture& p, GlyphFont* font, const std::u32string& line, int x, int
 
 }  // namespace
 
-BoxPicture DrawBox(const BoxRequest& request, int focus) {
+BoxPicture DrawBox(const BoxRequest& request, int focus, const std::vector<bool>& ticked) {
     GlyphFont* font = BoxFont();
     const int ascent = font ? GlyphFontAscent(font) : kCell - 4;
     std::vector<std::u32string> lines = Lines(font, Decode(request.text));
     int textWidth = 0;
     for (const std::u32string& line : lines)
         textWidth = std::max(textWidth, LineWidth(font, line));
-    const int buttons = static_cast<int>(request.buttons.size());
-    const int buttonsWidth = buttons * kButtonWidth + std::max(0, buttons - 1) * kButtonGap;
+    int pushes = 0, checks = 0;
+    for (const BoxRequest::Button& button : request.buttons) {
+        if (!button.check) {
+            ++pushes;
+            continue;
+        }
+        ++checks;
+        textWidth = std::max(textWidth, kCheckSize + kCheckGap + LineWidth(font, Decode(button.text)));
+    }
+    const int buttonsWidth = pushes * kButtonWidth + std::max(0, pushes - 1) * kButtonGap;
     BoxPicture p;
     p.width = std::max(textWidth, buttonsWidth) + 2 * kPad;
-    p.height = kPad + static_cast<int>(lines.size()) * kLineHeight + kPad + kButtonHeight + kPad;
+    const int checksTop = kPad + static_cast<int>(lines.size()) * kLineHeight + (checks ? kPad / 2 : 0);
+    p.height = checksTop + checks * kCheckRow + kPad + kButtonHeight + kPad;
     p.pixels.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), kBackground);
     for (size_t i = 0; i < lines.size(); ++i)
         Text(p, font, lines[i], kPad, kPad + static_cast<int>(i) * kLineHeight + ascent);
     int bx = p.width - kPad - buttonsWidth;
     const int by = p.height - kPad - kButtonHeight;
-    for (int i = 0; i < buttons; ++i) {
-        const BoxRequest::Button& button = request.buttons[static_cast<size_t>(i)];
+    int cy = checksTop;
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        const BoxRequest::Button& button = request.buttons[i];
+        const bool focused = static_cast<int>(i) == focus;
+        const std::u32string label = Decode(button.text);
+        if (button.check) {
+            // A square with its tick, and the label beside it; the whole row takes the click.
+            const int top = cy + (kCheckRow - kCheckSize) / 2;
+            Fill(p, kPad, top, kPad + kCheckSize, top + kCheckSize, 0xFFFFFFFF);
+            Frame(p, kPad, top, kPad + kCheckSize, top + kCheckSize, focused ? kFocus : kFrame);
+            if (i < ticked.size() && ticked[i])
+                Fill(p, kPad + 3, top + 3, kPad + kCheckSize - 3, top + kCheckSize - 3, kText);
+            const int right = kPad + kCheckSize + kCheckGap + LineWidth(font, label);
+            Text(p, font, label, kPad + kCheckSize + kCheckGap, cy + (kCheckRow - kCell) / 2 + ascent);
+            if (focused) Frame(p, kPad + kCheckSize + kCheckGap - 2, cy, right + 2, cy + kCheckRow, kFocus);
+            p.buttons.push_back({kPad, cy, right + 2, cy + kCheckRow, button.answer, true});
+            cy += kCheckRow;
+            continue;
+        }
         Fill(p, bx, by, bx + kButtonWidth, by + kButtonHeight, 0xFFFFFFFF);
-        Frame(p, bx, by, bx + kButtonWidth, by + kButtonHeight, i == focus ? kFocus : kFrame);
-        if (i == focus) Frame(p, bx + 1, by + 1, bx + kButtonWidth - 1, by + kButtonHeight - 1, kFocus);
-        std::u32string label = Decode(button.text);
+        Frame(p, bx, by, bx + kButtonWidth, by + kButtonHeight, focused ? kFocus : kFrame);
+        if (focused) Frame(p, bx + 1, by + 1, bx + kButtonWidth - 1, by + kButtonHeight - 1, kFocus);
         const int lw = LineWidth(font, label);
         Text(p, font, label, bx + (kButtonWidth - lw) / 2, by + (kButtonHeight - kCell) / 2 + ascent);
-        p.buttons.push_back({bx, by, bx + kButtonWidth, by + kButtonHeight, button.answer});
+        p.buttons.push_back({bx, by, bx + kButtonWidth, by + kButtonHeight, button.answer, false});
         bx += kButtonWidth + kButtonGap;
     }
     return p;
 }
 
+BoxState::BoxState(const BoxRequest& request)
+    : m_request(request), m_ticked(request.buttons.size(), false), m_answer(request.escapeAnswer) {
+    for (size_t i = 0; i < request.buttons.size(); ++i)
+        if (!request.buttons[i].check && request.buttons[i].answer == request.defaultAnswer)
+            m_focus = static_cast<int>(i);
+}
+
+void BoxState::Choose(int answer) {
+    m_answer = answer;
+    m_done = true;
+}
+
+int BoxState::Answer() const {
+    for (size_t i = 0; i < m_ticked.size(); ++i)
+        if (m_ticked[i]) return m_request.buttons[i].answer;
+    return m_answer;
+}
+
+void BoxState::Press(Key key) {
+    const int count = static_cast<int>(m_request.buttons.size());
+    if (m_done || count == 0) return;
+    const BoxRequest::Button& focused = m_request.buttons[static_cast<size_t>(m_focus)];
+    switch (key) {
+        case KEY_RETURN:
+            Choose(focused.check ? m_request.defaultAnswer : focused.answer);
+            break;
+        case KEY_SPACE:
+            if (focused.check)
+                m_ticked[static_cast<size_t>(m_focus)] = !m_ticked[static_cast<size_t>(m_focus)];
+            else
+                Choose(focused.answer);
+            break;
+        case KEY_ESCAPE:
+        case KEY_CLOSE:
+            Choose(m_request.escapeAnswer);
+            break;
+        case KEY_LEFT:
+            m_focus = (m_focus + count - 1) % count;
+            break;
+        case KEY_RIGHT:
+        case KEY_TAB:
+            m_focus = (m_focus + 1) % count;
+            break;
+    }
+}
+
+void BoxState::Letter(char letter) {
+    for (const BoxRequest::Button& button : m_request.buttons) {
+        if (m_done) return;
+        if (!button.check && !button.text.empty() && (button.text[0] | 0x20) == (letter | 0x20))
+            Choose(button.answer);
+    }
+}
+
+void BoxState::Click(const BoxPicture& picture, int x, int y) {
+    for (size_t i = 0; i < picture.buttons.size() && i < m_ticked.size() && !m_done; ++i) {
+        const BoxPicture::Area& a = picture.buttons[i];
+        if (x < a.left || x >= a.right || y < a.top || y >= a.bottom) continue;
+        m_focus = static_cast<int>(i);
+        if (a.check)
+            m_ticked[i] = !m_ticked[i];
+        else
+            Choose(a.answer);
+    }
+}
+
 bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
     if (!answer || request.buttons.empty()) return false;
-    int focus = 0;
-    for (size_t i = 0; i < request.buttons.size(); ++i)
-        if (request.buttons[i].answer == request.defaultAnswer) focus = static_cast<int>(i);
-    BoxPicture picture = DrawBox(request, focus);
+    BoxState state(request);
+    BoxPicture picture = DrawBox(request, state.Focus(), state.Ticked());
     SDL_Window* owner = static_cast<SDL_Window*>(ownerNative);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (owner) {
@@ -168,9 +258,8 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
     if (!window) return false;
     SDL_RaiseWindow(window);
     const Uint32 id = SDL_GetWindowID(window);
-    bool done = false, dirty = true, quit = false;
-    *answer = request.escapeAnswer;
-    while (!done) {
+    bool dirty = true, quit = false;
+    while (!state.Done()) {
         if (dirty) {
             SDL_Surface* surface = SDL_GetWindowSurface(window);
             if (surface) {
@@ -186,47 +275,58 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
             dirty = false;
         }
         // A termination signal answers the box with its escape answer, so the program can end.
-        if (TerminationRequested()) break;
+        if (TerminationRequested()) {
+            state.Press(BoxState::KEY_ESCAPE);
+            break;
+        }
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        const int focus = state.Focus();
+        const std::vector<bool> ticked = state.Ticked();
         if (e.type == SDL_QUIT) {
             // A quit asked while the box is up answers the box the way that goes no further.
-            done = quit = true;
+            state.Press(BoxState::KEY_CLOSE);
+            quit = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id) {
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.Press(BoxState::KEY_CLOSE);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty = true;
         } else if (e.type == SDL_KEYDOWN && e.key.windowID == id) {
-            const SDL_Keycode key = e.key.keysym.sym;
-            const int count = static_cast<int>(request.buttons.size());
-            if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
-                *answer = request.buttons[static_cast<size_t>(focus)].answer;
-                done = true;
-            } else if (key == SDLK_ESCAPE) {
-                done = true;
-            } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_TAB) {
-                focus = (focus + (key == SDLK_LEFT ? count - 1 : 1)) % count;
-                picture = DrawBox(request, focus);
-                dirty = true;
-            } else {
-                // The first letter of a button's text chooses it (Y, N, O, C).
-                for (const BoxRequest::Button& button : request.buttons) {
-                    if (!button.text.empty() && (button.text[0] | 0x20) == static_cast<char>(key)) {
-                        *answer = button.answer;
-                        done = true;
-                    }
-                }
+            switch (e.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    state.Press(BoxState::KEY_RETURN);
+                    break;
+                case SDLK_SPACE:
+                    state.Press(BoxState::KEY_SPACE);
+                    break;
+                case SDLK_ESCAPE:
+                    state.Press(BoxState::KEY_ESCAPE);
+                    break;
+                case SDLK_LEFT:
+                    state.Press(BoxState::KEY_LEFT);
+                    break;
+                case SDLK_RIGHT:
+                    state.Press(BoxState::KEY_RIGHT);
+                    break;
+                case SDLK_TAB:
+                    state.Press(BoxState::KEY_TAB);
+                    break;
+                default:
+                    // The first letter of a button's text chooses it (Y, N, O, C).
+                    if (e.key.keysym.sym > 0 && e.key.keysym.sym < 0x80)
+                        state.Letter(static_cast<char>(e.key.keysym.sym));
+                    break;
             }
         } else if (e.type == SDL_MOUSEBUTTONUP && e.button.windowID == id &&
                    e.button.button == SDL_BUTTON_LEFT) {
-            for (const BoxPicture::Area& a : picture.buttons) {
-                if (e.button.x >= a.left && e.button.x < a.right && e.button.y >= a.top &&
-                    e.button.y < a.bottom) {
-                    *answer = a.answer;
-                    done = true;
-                }
-            }
+            state.Click(picture, e.button.x, e.button.y);
+        }
+        if (!state.Done() && (state.Focus() != focus || state.Ticked() != ticked)) {
+            picture = DrawBox(request, state.Focus(), state.Ticked());
+            dirty = true;
         }
     }
+    *answer = state.Answer();
     SDL_DestroyWindow(window);
     if (quit) {
         // The quit belongs to the program's own loop.

@@ -10,12 +10,14 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -87,6 +89,7 @@ const Alias kDefaults[] = {
 };
 
 const size_t kMaxSizes = 64;
+const size_t kCachedGlyphs = 512;  // a font's kept pictures (some 300 KB at the message size)
 
 struct FaceFile {
     std::string file;
@@ -113,6 +116,9 @@ public:
     int ascent = 0;
     int height = 0;
     bool embolden = false;
+    // The pictures of the characters drawn last: a page repeats most of its characters from the pages
+    // before it. Emptied whole when it holds kCachedGlyphs.
+    std::unordered_map<unsigned long, GlyphImage> glyphs;
 };
 
 namespace {
@@ -369,10 +375,37 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
     return result;
 }
 
+namespace {
+// FreeType's picture of a character, in levels.
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
+}  // namespace
+
 bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     if (!out) return false;
-    *out = GlyphImage{};
+    // The picture's buffer keeps its room for the next glyph of a caller that reuses its image.
+    out->width = out->height = out->originX = out->originY = out->advance = 0;
+    out->levels.clear();
     if (!font || !font->face) return false;
+    auto cached = font->glyphs.find(codePoint);
+    if (cached != font->glyphs.end()) {
+        const GlyphImage& g = cached->second;
+        out->width = g.width;
+        out->height = g.height;
+        out->originX = g.originX;
+        out->originY = g.originY;
+        out->advance = g.advance;
+        out->levels.assign(g.levels.begin(), g.levels.end());
+        return true;
+    }
+    if (!RenderUncached(font, codePoint, out)) return false;
+    if (font->glyphs.size() >= kCachedGlyphs) font->glyphs.clear();
+    font->glyphs.emplace(codePoint, *out);
+    return true;
+}
+
+namespace {
+
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     FT_Face face = font->face->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0) return false;
@@ -396,15 +429,33 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
     out->width = static_cast<int>(bitmap.width);
     out->height = static_cast<int>(bitmap.rows);
     out->levels.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    // Coverage to level by a table: FreeType's renderer gives 256 grays (any other count is divided).
     const int grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    struct Levels {
+        unsigned char of[256];
+        explicit Levels(int g) {
+            for (int v = 0; v < 256; ++v)
+                of[v] = static_cast<unsigned char>(std::min(64, (v * 64 + g / 2) / g));
+        }
+    };
+    static const Levels kLevels255(255);
+    const Levels* levels = &kLevels255;
+    std::unique_ptr<Levels> other;
+    if (grays != 255) {
+        other = std::make_unique<Levels>(grays);
+        levels = other.get();
+    }
+    const unsigned char* table = levels->of;
     for (int y = 0; y < out->height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         unsigned char* dst = out->levels.data() + static_cast<size_t>(y) * static_cast<size_t>(out->width);
         for (int x = 0; x < out->width; ++x)
-            dst[x] = static_cast<unsigned char>((row[x] * 64 + grays / 2) / grays);
+            dst[x] = table[row[x]];
     }
     return true;
 }
+
+}  // namespace
 
 int GlyphFontAscent(const GlyphFont* font) {
     return font ? font->ascent : 0;

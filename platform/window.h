@@ -111,6 +111,9 @@ struct BoxRequest {
     struct Button {
         std::string text;  // UTF-8
         int answer;
+        // A check box: a click or Space ticks and unticks it, and the box, however it is closed, then
+        // answers with this answer while it is ticked.
+        bool check = false;
     };
     std::string text, caption;
     std::string rawText, rawCaption;

@@ -86,7 +86,7 @@ int CModalDialog::Create(const DialogTemplate* dialogTemplate, CWindowBase* pare
                     request.rawText += text;
                     break;
                 case DialogControl::CHECK_BOX:
-                    request.buttons.push_back({text, kCheckAnswerBase + control.id});
+                    request.buttons.push_back({text, kCheckAnswerBase + control.id, true});
                     break;
                 default:
                     request.buttons.push_back({text, control.id});

@@ -1,8 +1,9 @@
 #pragma once
 // Dialogs. A dialog is described by a template of its caption and controls; a modal dialog is shown as
 // one box of the platform: its static texts as the message, its push buttons as buttons, and each check
-// box as a button that ticks the box and then presses the default button. The dialog's own handlers
-// (OnInitDialog, OnCommand, OnDestroy) run as they would around a real dialog window.
+// box as a check box of the box; a box closed with it ticked ticks it in the dialog and then presses
+// the default button. The dialog's own handlers (OnInitDialog, OnCommand, OnDestroy) run as they would
+// around a real dialog window.
 
 #include <vector>
 

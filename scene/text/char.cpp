@@ -232,7 +232,11 @@ void CChar::Render() {
     if (cellWidth <= 0 || cellHeight <= 0 || cellWidth > 1024 || cellHeight > 1024) return;
 
     int boxWidth = 0, boxHeight = 0;
-    std::vector<unsigned char> levels;
+    const unsigned char* levels = nullptr;
+    std::vector<unsigned char> gaijiLevels;
+    // The glyph pictures of one text are made one after another on the main thread: one buffer
+    // serves them all, with no allocation per glyph.
+    static platform::GlyphImage glyph;
     if (gaiji) {
         // A mask member of cell size; each byte a level. A missing or short member draws nothing.
         char name[64];
@@ -241,10 +245,11 @@ void CChar::Render() {
         if (!g_systemPack || !file.OpenPack(g_systemPack, name)) return;
         const uint64_t need = static_cast<uint64_t>(cellWidth) * static_cast<uint64_t>(cellHeight);
         if (file.GetSize() < need) return;
-        levels.resize(static_cast<size_t>(need));
-        if (file.Read(levels.data(), static_cast<uint32_t>(need)) != need) return;
-        for (unsigned char& level : levels)
+        gaijiLevels.resize(static_cast<size_t>(need));
+        if (file.Read(gaijiLevels.data(), static_cast<uint32_t>(need)) != need) return;
+        for (unsigned char& level : gaijiLevels)
             if (level > 64) level = 64;
+        levels = gaijiLevels.data();
         boxWidth = cellWidth;
         boxHeight = cellHeight;
         originX = originY = 0;
@@ -252,15 +257,14 @@ void CChar::Render() {
         platform::GlyphFont* font = platform::GetGlyphFont(FaceNameUtf8(), GetEdition().fontLanguage,
                                                            cellHeight, cellWidth / 2 - 1, 900);
         const unsigned long code = platform::CharToCodePoint(character, std::strlen(character));
-        platform::GlyphImage glyph;
         if (!font || !code || !platform::RenderGlyph(font, code, &glyph)) return;
         boxWidth = glyph.width;
         boxHeight = glyph.height;
-        levels.swap(glyph.levels);
+        levels = glyph.levels.data();
         originX = glyph.originX;
         originY = platform::GlyphFontAscent(font) - glyph.originY;
     }
-    if (boxWidth <= 0 || boxHeight <= 0) return;
+    if (boxWidth <= 0 || boxHeight <= 0 || !levels) return;
 
     const bool bold = g_config.textBold != 0;
     const int width = boxWidth + (bold ? 1 : 0);
@@ -270,9 +274,12 @@ void CChar::Render() {
     if (!surface->Lock()) return;
     uint32_t* pixels = surface->GetPixels();
     const int pitch = surface->GetPitch();
-    for (int row = 0; row < boxHeight; ++row) {
+    // The columns of the box inside the surface.
+    const int first = relX < 0 ? -relX : 0;
+    const int last = relX + width > sw ? sw - relX : width;
+    for (int row = 0; row < boxHeight && pixels; ++row) {
         const int sy = relY + row;
-        if (sy < 0 || sy >= sh || !pixels) continue;
+        if (sy < 0 || sy >= sh) continue;
         uint32_t rowColour = colour & 0xFFFFFF;
         if (g_config.textGradient) {
             // Lighter at the top, darker at the bottom, by up to 64 a channel.
@@ -282,15 +289,21 @@ void CChar::Render() {
                       cb = tb + (bb - tb) * row / boxHeight;
             rowColour = static_cast<uint32_t>((cr << 16) | (cg << 8) | cb);
         }
-        const unsigned char* src = levels.data() + static_cast<size_t>(row) * static_cast<size_t>(boxWidth);
-        for (int col = 0; col < width; ++col) {
-            const int sx = relX + col;
+        const unsigned char* src = levels + static_cast<size_t>(row) * static_cast<size_t>(boxWidth);
+        uint32_t* dst = pixels + static_cast<ptrdiff_t>(sy) * pitch + relX;
+        // A pixel without ink keeps what the surface holds there.
+        if (!bold) {
+            for (int col = first; col < last; ++col) {
+                const uint32_t level = src[col] > 64 ? 64u : src[col];
+                dst[col] = level ? ((level - 1) << 26) | rowColour : dst[col];
+            }
+            continue;
+        }
+        for (int col = first; col < last; ++col) {
             int level = col < boxWidth ? src[col] : 0;
-            if (bold && col > 0) level += src[col - 1];
+            if (col > 0) level += src[col - 1];
             if (level > 64) level = 64;
-            if (level == 0 || sx < 0 || sx >= sw) continue;
-            pixels[static_cast<ptrdiff_t>(sy) * pitch + sx] =
-                (static_cast<uint32_t>(level - 1) << 26) | rowColour;
+            if (level) dst[col] = (static_cast<uint32_t>(level - 1) << 26) | rowColour;
         }
     }
     surface->Unlock();

@@ -165,6 +165,30 @@ TEST(GlyphFont, FacesAndSizesAreOpenedOnce) {
     EXPECT_EQ(platform::GetGlyphFont(kMsGothic, "ja", 0, 12, 900), nullptr);
 }
 
+TEST(GlyphFont, AKeptPictureIsTheRenderedOneAcrossSizesAndAFullCache) {
+    platform::ReleaseGlyphFonts();
+    platform::GlyphFont* a = platform::GetGlyphFont(kMsGothic, "ja", 24, 11, 900);
+    platform::GlyphFont* b = platform::GetGlyphFont(kMsGothic, "ja", 16, 7, 900);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto same = [](const platform::GlyphImage& x, const platform::GlyphImage& y) {
+        return x.width == y.width && x.height == y.height && x.originX == y.originX &&
+               x.originY == y.originY && x.advance == y.advance && x.levels == y.levels;
+    };
+    platform::GlyphImage first, small, again, image;
+    ASSERT_TRUE(platform::RenderGlyph(a, 0x6F22, &first));  // an ideograph
+    ASSERT_TRUE(platform::RenderGlyph(b, 0x6F22, &small));
+    EXPECT_FALSE(same(first, small));  // each size keeps its own
+    ASSERT_TRUE(platform::RenderGlyph(a, 0x6F22, &again));
+    EXPECT_TRUE(same(first, again));
+    // More characters than a font keeps: the picture comes out the same when it is made again.
+    for (unsigned long code = 0x4E00; code < 0x4E00 + 1200; ++code)
+        platform::RenderGlyph(a, code, &image);
+    ASSERT_TRUE(platform::RenderGlyph(a, 0x6F22, &again));
+    EXPECT_TRUE(same(first, again));
+    EXPECT_EQ(RenderWithFreeType(a, 0x6F22).levels, again.levels);
+}
+
 TEST(GlyphFont, SizesAskedForByTheDataAreKeptWithinABound) {
     const int opened = platform::GlyphFaceOpenCount();
     for (int height = 1; height <= 99; ++height)

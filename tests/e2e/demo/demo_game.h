@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/edition.h"
 #include "game/game_data.h"
 #include "game/main.h"
 #include "game/zeral.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "tests/support/test_support.h"
 
@@ -24,6 +26,8 @@ protected:
         const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
                                     testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // As the program's entry does: the edition's code page for every text.
+        platform::SetCodePage(*GetEdition().codePage);
         ASSERT_TRUE(platform::SetWorkingFolder(game));
         ASSERT_EQ(LoadGameData(), 1);
         ASSERT_EQ(app.Init(""), 1);

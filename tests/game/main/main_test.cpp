@@ -13,6 +13,7 @@
 #include "game/main_window.h"
 #include "game/notice_dialog.h"
 #include "game/script.h"
+#include "game/script_runner.h"
 #include "game/zeral.h"
 #include "platform/file.h"
 #include "platform/window.h"
@@ -122,6 +123,8 @@ TEST_F(MainTest, StartUpAndShutdownRunInTheirOrderAndWriteTheFiles) {
         EXPECT_EQ(g_wait, SWAIT_RUN);
         EXPECT_EQ(g_mode, GMODE_PLAY);
         EXPECT_STREQ(g_gameState.scriptName, "Start.bin");
+        EXPECT_NE(g_main->modeIcon, nullptr);  // the message icons live from start-up, before any window
+        EXPECT_EQ(g_messageWindow, nullptr);
         ASSERT_NE(g_mainWindow, nullptr);
         EXPECT_TRUE(g_mainWindow->IsWindow());
         int w = 0, h = 0;

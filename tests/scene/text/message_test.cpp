@@ -11,6 +11,8 @@
 #include "game/decode.h"
 #include "game/main_window.h"
 #include "platform/file.h"
+#include "scene/visual/stand.h"
+#include "scene/visual/visual.h"
 #include "tests/scene/text/text_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -180,6 +182,59 @@ TEST_F(MessageTest, AMessageShowsInTheWindowAndTheClicksEndIt) {
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(g_messageWindow, nullptr);
+}
+
+TEST_F(MessageTest, ANewFaceChangesTheSpeakersOtherStandsToItsCostume) {
+    // Two records of one character, and one of another; slot 21 shows the first, slot 2 the other.
+    StandRecord records[3] = {};
+    records[2].character = 1;
+    g_standTable = records;
+    g_system.standCount = 3;
+    g_tableRecords[TABLE_STAND] = 3;
+    auto enter = [](int slot, int record) {
+        ObjectParams params;
+        params.word[1] = slot;
+        params.word[9] = record;
+        CStand* stand = new CStand;
+        g_objectManager->AddObject(stand, &params);
+        g_gameState.standRecords[slot] = record;
+        return stand;
+    };
+    CStand* first = enter(21, 0);
+    CStand* other = enter(2, 2);
+    Call(162, {0});
+    Frames(12);
+
+    // No background shown by a transition: the picture is made anew in its slot, finished at once.
+    Call(164, {0, 1, 0, 0}, {nullptr, nullptr, "", SJ_A});
+    Frames(1);
+    ASSERT_NE(g_stands[21], nullptr);
+    EXPECT_NE(g_stands[21], first);
+    CStand* remade = static_cast<CStand*>(g_stands[21]);
+    EXPECT_EQ(remade->id, 1);
+    EXPECT_EQ(remade->state, STAND_IDLE);
+    EXPECT_EQ(g_gameState.standRecords[21], 1);
+    EXPECT_EQ(g_stands[2], other);  // another character's picture stays
+    EXPECT_EQ(g_gameState.standRecords[2], 2);
+    ASSERT_NE(g_face, nullptr);
+    EXPECT_EQ(g_face->id, 1);
+
+    // Over a background that a transition has shown, the same picture cross-fades to the costume.
+    CVisual visual;
+    visual.revealed = 1;
+    g_visual = &visual;
+    g_gameState.screenFilled = 0;
+    Call(164, {0, 0, 0, 0}, {nullptr, nullptr, "", SJ_I});
+    EXPECT_EQ(g_stands[21], remade);
+    EXPECT_EQ(remade->id, 0);
+    EXPECT_EQ(remade->state, STAND_CROSSFADE);
+    EXPECT_EQ(g_gameState.standRecords[21], 0);
+    // The same face again changes nothing.
+    Call(164, {0, 0, 0, 0}, {nullptr, nullptr, "", SJ_KAN});
+    EXPECT_EQ(g_gameState.standRecords[21], 0);
+    g_visual = nullptr;
+    g_standTable = nullptr;
+    g_tableRecords[TABLE_STAND] = 0;
 }
 
 TEST_F(MessageTest, AutoModeEndsAMessageAfterItsTime) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
 #include "game/config.h"
 #include "game/edition.h"
 #include "game/game_data.h"
@@ -48,6 +49,12 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
         ASSERT_NE(c->sprite, nullptr);
         // The ideographs fill most of their cell; the full stop is small.
         EXPECT_GT(c->sprite->GetWidth(), c == string->Chars().back() ? 2 : 14);
+        // Their pictures are inked in the text's surface: an ideograph's many strokes, the stop's few.
+        int inked = 0;
+        for (int y = c->relY; y < c->relY + c->sprite->GetHeight(); ++y)
+            for (int x = c->relX; x < c->relX + c->sprite->GetWidth(); ++x)
+                if (string->image->GetPixel(x, y) >> 24) ++inked;
+        EXPECT_GT(inked, c == string->Chars().back() ? 4 : 60);
     }
     EXPECT_EQ(string->Chars()[1]->x, 24);
     platform::GlyphFont* font = platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 900);

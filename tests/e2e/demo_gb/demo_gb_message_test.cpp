@@ -1,0 +1,67 @@
+// The demo game run by the GB2312 edition headless to its second message: the edition reads its own
+// game data and script (the Chinese texts of "Tavrin.pac", before the Shift-JIS ones of the base
+// archives), the speaker's name and the messages are GB2312 texts, their glyphs come from a Chinese
+// face, one glyph for each character, and they are drawn inside the message window only.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/config.h"
+#include "game/edition.h"
+#include "platform/fonts.h"
+#include "tests/e2e/demo/demo_run.h"
+
+namespace {
+
+using DemoGbMessageTest = demo::DemoRun;
+
+// Characters of a text drawn as glyphs: every character outside the "@" codes, the ruby's too.
+int GlyphsOf(const char* text) {
+    int n = 0;
+    for (const char* s = text; *s;) {
+        if (s[0] == '@' && (s[1] == 'n' || s[1] == 'r')) {
+            s += 2;
+        } else if (s[0] == '@') {
+            ++s;  // the separators of the ruby
+        } else {
+            s += static_cast<unsigned char>(*s) >= 0x81 && s[1] ? 2 : 1;
+            ++n;
+        }
+    }
+    return n;
+}
+
+TEST_F(DemoGbMessageTest, TheSecondMessageIsAChineseTextDrawnInsideTheWindow) {
+    ASSERT_EQ(GetEdition().codePage->number, 936);
+    EXPECT_STREQ(g_system.caption, "Zeral \xD1\xDD\xCA\xBE");  // "Zeral" and "demo" in GB2312
+    // The default face of the GB2312 data ("SimSun") stands for a Chinese face.
+    EXPECT_STREQ(g_config.fontFace, "\xCB\xCE\xCC\xE5");
+    platform::GlyphFont* face = platform::GetGlyphFont("\xE5\xAE\x8B\xE4\xBD\x93", "zh-cn", 24, 11, 400);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(platform::GlyphFontFile(face, nullptr).find("wqy"), std::string::npos);
+
+    ASSERT_TRUE(RunToRevealed(3000));
+    const CString* name = static_cast<CString*>(g_nameText);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->Source(), "\xCF\xF2\xB5\xBC");  // the guide, in GB2312
+    const CString* text = static_cast<CString*>(g_messageText);
+    EXPECT_NE(std::strstr(text->Source(), "\xBB\xB6\xD3\xAD"), nullptr);  // "welcome"
+
+    CObject* first = nullptr;
+    ASSERT_TRUE(RunToSecondMessage(&first));
+    text = static_cast<CString*>(g_messageText);
+    // "The characters appear one by one." in GB2312, with the line break and the ruby after it.
+    EXPECT_EQ(std::strncmp(text->Source(), "\xCE\xC4\xD7\xD6\xD2\xBB\xB8\xF6", 8), 0);
+    EXPECT_EQ(static_cast<int>(text->Chars().size()), GlyphsOf(text->Source()));
+    int inked = 0;
+    for (const CChar* c : text->Chars())
+        if (c->sprite && c->sprite->GetWidth() > 0) ++inked;
+    EXPECT_GE(inked, static_cast<int>(text->Chars().size()) - 1);
+    int inside = 0, outside = 0;
+    TextPixels(&inside, &outside);
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
