@@ -1,9 +1,11 @@
 #pragma once
 // A benchmark's ratio to its peer in the same run: the peer, registered first, records the seconds a
 // pass took; the benchmark compared with it prints "x_PEER", its own time a pass over the peer's
-// (above 1 it is slower than the peer).
+// (above 1 it is slower than the peer). MeasureBeside times both in the same iterations instead.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <map>
@@ -36,6 +38,41 @@ inline void ReportRatio(benchmark::State& state, const PassClock& clock, const c
     auto found = PeerSeconds().find(peer);
     if (found == PeerSeconds().end() || found->second <= 0) return;
     state.counters[std::string("x_") + peer] = clock.SecondsPerPass(state) / found->second;
+}
+
+// The processor time of this thread in milliseconds: on a machine shared with other work, wall time
+// would count their turns too.
+inline double ThreadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The ratio measured in the same iterations: each runs ours and then, outside the benchmark's clock,
+// the peer's, both on this thread's processor time, so that a loaded machine slows both alike. The
+// counters: ms (ours a pass), PEER_ms, x_PEER (ours over the peer's; above 1 it is slower) and
+// goal_ms when a goal is given.
+template <class Ours, class Theirs>
+void MeasureBeside(benchmark::State& state, const char* peer, double goalMs, Ours ours, Theirs theirs) {
+    double oursMs = 0, theirsMs = 0;
+    for (auto _ : state) {
+        const double begin = ThreadMs();
+        ours();
+        benchmark::ClobberMemory();
+        const double middle = ThreadMs();
+        state.PauseTiming();
+        const double peerBegin = ThreadMs();
+        theirs();
+        benchmark::ClobberMemory();
+        theirsMs += ThreadMs() - peerBegin;
+        oursMs += middle - begin;
+        state.ResumeTiming();
+    }
+    const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+    state.counters["ms"] = oursMs / n;
+    state.counters[std::string(peer) + "_ms"] = theirsMs / n;
+    state.counters[std::string("x_") + peer] = theirsMs > 0 ? oursMs / theirsMs : 0;
+    if (goalMs > 0) state.counters["goal_ms"] = goalMs;
 }
 
 }  // namespace benchpeer

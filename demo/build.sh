@@ -77,6 +77,13 @@ for frame in "MessageWindow 720 150" "NameWindow 180 36"; do
   printf 'sheet %s.bmp\nsprite 0 0 %s %s 0 0\nanime\nframe 0 1\n' "$1" "$2" "$3" >"$work/$1.txt"
   "$tools/anitool" build "$work/$1.txt" "$work/System/$1.ani"
 done
+# The frame of the choice items: a left end, a middle tile and a right end cut from one panel, each
+# measuring the item (animations 0 to 2) and drawing it (3 to 5).
+"$tools/picturetool" picture panel 48 40 "$work/System/SelectMenu.png"
+printf 'sheet SelectMenu.png\nsprite 0 0 16 40 0 0\nsprite 16 0 16 40 0 0\nsprite 32 0 16 40 0 0\n' \
+  >"$work/SelectMenu.txt"
+for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/SelectMenu.txt"; done
+"$tools/anitool" build "$work/SelectMenu.txt" "$work/System/SelectMenu.ani"
 # The seven system sounds, short tones of their own pitch.
 set -- Cursor 1320 Select 1760 Cancel 660 Fail 220 Menu 990 Save 1175 Start 880
 while [ $# -gt 0 ]; do

@@ -256,6 +256,9 @@ public:
     void CmdShowEventInfo(int x, int y, int event);
     void CmdMessageBox(const char* text);
     void CmdInfoMessage(const char* text, int error);
+    // The game variables (main_flow.cpp).
+    void CmdSetVar(int var, int value);
+    int CmdGetVar(int var);
     // The sound, music and system-voice commands (main_sound.cpp).
     void CmdSystemSound(int sound);
     void CmdSystemVoice(int voice);

@@ -23,6 +23,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/text/select.h"
 
 namespace {
 // Frames without mouse use after which hover tests stop.
@@ -184,6 +185,9 @@ void CMain::Update() {
     UpdateActionKeys();
     UpdateSkipFlag();
     UpdateSceneEffects();
+    // Until the focus and the navigation of the buttons join the input handling, the direction keys
+    // reach an open choice here.
+    NavigateChoice(g_trigger);
     HandleInput();
     UpdateMessage();
     UpdateScript();

@@ -21,6 +21,7 @@
 #include "game/script_runner.h"
 #include "platform/codepage.h"
 #include "scene/text/message_window.h"
+#include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -72,6 +73,13 @@ int TextHasVoice(CObject* text) {
 
 int TextRevealDone(CObject* text) {
     return text ? static_cast<CString*>(text)->IsRevealDone() : 1;
+}
+
+// The focused button lets go of the focus and its help pop-up.
+void DropFocus(CMain& main) {
+    if (main.focus) main.focus->OnMouseLeave();
+    main.focus = nullptr;
+    main.CloseHelpChip();
 }
 
 // The costume change of a speaker's standing pictures: a cross-fade to the new record.
@@ -404,12 +412,14 @@ void CMain::CmdSetChoiceText(int index, const char* text) {
 
 void CMain::CmdChoiceMenu() {
     g_wait = SWAIT_CHOICE_MENU;
+    // A fast-forward stops here; the menu comes with the rebuilt scene.
     if (g_headless) return;
-    // The choice menu and the auto-save of every choice join with the choice objects.
-    ReportNotBuilt(*this, 95);
-    focus = nullptr;
+    OpenChoiceMenu();
+    DropFocus(*this);
     returnMode = g_mode;
     g_mode = GMODE_PLAY;
+    // Every text choice is auto-saved, the wait and the choice texts with it.
+    AutoSave();
 }
 
 void CMain::CmdChoiceButtons(int label, int cancel) {
@@ -417,10 +427,14 @@ void CMain::CmdChoiceButtons(int label, int cancel) {
     g_gameState.choiceCancel = cancel;
     g_wait = SWAIT_CHOICE_BUTTONS;
     if (g_headless) return;
-    ReportNotBuilt(*this, 96);
-    focus = nullptr;
+    OpenChoiceButtons();
+    DropFocus(*this);
     returnMode = g_mode;
     g_mode = GMODE_PLAY;
+    if (autoSaveRequest) {
+        AutoSave();
+        autoSaveRequest = 0;
+    }
 }
 
 void CMain::CmdShowEventInfo(int x, int y, int event) {

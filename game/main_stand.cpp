@@ -2,11 +2,13 @@
 // GameState; unless a fast-forward runs it then drives the slot's stand, animated when the scene can
 // show it and at once otherwise.
 
+#include "game/game_data.h"
 #include "game/game_state.h"
 #include "game/main.h"
 #include "game/object.h"
 #include "game/object_manager.h"
 #include "game/script_runner.h"
+#include "scene/text/message_window.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 
@@ -25,6 +27,14 @@ bool OnScreen(int slot) {
 bool SceneShowing() {
     CVisual* visual = CurrentVisual();
     return g_visual && visual && visual->revealed && g_gameState.screenFilled == 0;
+}
+
+bool RecordOk(int record) {
+    return g_standTable && record >= 0 && record < g_system.standCount;
+}
+
+bool SameCharacter(int a, int b) {
+    return RecordOk(a) && RecordOk(b) && g_standTable[a].character == g_standTable[b].character;
 }
 
 CStand* NewStand(int slot, int record, int slide, int frames) {
@@ -60,6 +70,11 @@ void CMain::CmdShowStand(int record, int slot, int entry, int time, int noWait) 
     } else {
         if (g_stands[slot]) g_stands[slot]->Kill();
         if (CStand* stand = NewStand(slot, record, entry, time * 3 / 5)) stand->FinishTransition();
+    }
+    // The speaker's face follows a costume change of the same character.
+    if (g_face && SameCharacter(g_face->id, record)) {
+        CloseFace();
+        OpenFace(record);
     }
 }
 

@@ -402,6 +402,7 @@ void CMain::Finalize() {
     TraceStep("shutdown: object manager");
     delete g_objectManager;
     g_objectManager = nullptr;
+    ForgetTextSlots();
     TraceStep("shutdown: sound cache");
     for (CWave*& sound : g_systemSounds) {
         if (g_waveManager) g_waveManager->Release(sound);

@@ -96,6 +96,11 @@ void PrepareTransition(CMain& main, bool crossFade, Reveal reveal) {
             if (CStand* stand = StandInSlot(i)) stand->FinishTransition();
         }
     }
+    // A speaker's name outlives its message only while a message is shown.
+    if (!g_messageText) {
+        main.CloseNameText();
+        main.CloseNameWindow();
+    }
     if (!g_visual) return;
     CVisual* visual = CurrentVisual();
     if (reveal == REVEAL_IN) {

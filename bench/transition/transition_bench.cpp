@@ -1,8 +1,11 @@
 // One frame of each transition class at 800 x 600 (its middle drawing, over captures made once), and
-// a whole scene composed while a cross-fade runs, beside pixman doing the nearest operation on the
-// same surfaces in the same run: a fade as OVER with a constant mask, a cross-fade as a copy and an
-// OVER with a constant mask, a mask fade as OVER with a per-pixel mask, a scroll as an offset copy;
-// for the mosaic, the curtain and the ripple the peer is a plain copy of the frame, the floor.
+// a whole scene composed while a cross-fade runs, each beside pixman doing the nearest operation on
+// surfaces of the same size, timed in the same iterations: a fade as OVER with a constant mask (through
+// the same rotation and zoom for a camera move), a cross-fade as a copy and an OVER with a constant
+// mask, a mask fade as OVER with a per-pixel mask, a scroll as an offset copy; for the mosaic, the
+// curtain and the ripple the peer is a plain copy of the frame, the floor. The counters give our time
+// (ms), the peer's (pixman_ms or memcpy_ms), their ratio (x_pixman or x_memcpy, above 1 is slower) and
+// the goal (goal_ms); the label names the kernel set.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -12,8 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/kernels.h"
 #include "engine/draw/memory_surface.h"
 #include "game/config.h"
 #include "game/game_data.h"
@@ -142,21 +147,129 @@ pixman_image_t* Wrap(CSurface* s) {
                                     s->GetPitch() * 4);
 }
 
+// ---- the peers: pixman's nearest operation on surfaces of the same size
+
+enum Peer {
+    PEER_OVER_CONST,   // a fade: OVER with a constant mask
+    PEER_ROTATED,      // a fade with a camera move: the same through a rotation and zoom
+    PEER_TWO,          // a cross-fade: a copy and an OVER with a constant mask
+    PEER_TWO_ROTATED,  // a cross-fade with both captures turned and zoomed
+    PEER_OVER_MASK,    // a mask fade: OVER with a per-pixel mask
+    PEER_SCROLL,       // a scroll: an offset copy
+    PEER_COPY,         // the floor: a plain copy of the frame (mosaic, curtain, ripple)
+    PEER_SCENE,        // the scene: two full composites and the window
+};
+
+struct Peers {
+    // The two scenes and the window as the benchmarks' scene holds them, drawn into the same frame.
+    CMemorySurface a, b, window;
+    CSurface& frame = S().frame;
+    std::vector<uint8_t> maskBytes;
+    pixman_image_t *src, *other, *win, *dst, *perPixel, *constant, *turned, *otherTurned;
+
+    Peers() : maskBytes(size_t(kW) * kH) {
+        a.Create(kW, kH, SK_TEXTURE);
+        b.Create(kW, kH, SK_TEXTURE);
+        window.Create(760, 160, SK_TEXTURE);
+        FillScene(&a, 1);
+        FillScene(&b, 5);
+        FillFigure(&window, 7);
+        for (size_t i = 0; i < maskBytes.size(); ++i)
+            maskBytes[i] = uint8_t(i * 7);
+        src = Wrap(&a);
+        other = Wrap(&b);
+        win = Wrap(&window);
+        dst = Wrap(&frame);
+        perPixel =
+            pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(maskBytes.data()), kW);
+        pixman_color_t half = {0, 0, 0, 0x8000};
+        constant = pixman_image_create_solid_fill(&half);
+        // The camera move of the benchmarks: an eighth of a turn and 150 % about the centre, sampled
+        // at the nearest pixel.
+        turned = Turned(&a);
+        otherTurned = Turned(&b);
+    }
+    ~Peers() {
+        for (pixman_image_t* image : {src, other, win, dst, perPixel, constant, turned, otherTurned})
+            pixman_image_unref(image);
+    }
+    static pixman_image_t* Turned(CSurface* s) {
+        pixman_image_t* image = Wrap(s);
+        pixman_f_transform_t f;
+        pixman_f_transform_init_translate(&f, -kW / 2.0, -kH / 2.0);
+        pixman_f_transform_rotate(&f, nullptr, 0.7071067811865476, -0.7071067811865476);
+        pixman_f_transform_scale(&f, nullptr, 1 / 1.5, 1 / 1.5);
+        pixman_f_transform_translate(&f, nullptr, kW / 2.0, kH / 2.0);
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(image, &t);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        return image;
+    }
+
+    void Run(Peer peer) {
+        switch (peer) {
+            case PEER_OVER_CONST:
+                pixman_image_composite32(PIXMAN_OP_OVER, src, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
+            case PEER_ROTATED:
+                pixman_image_composite32(PIXMAN_OP_OVER, turned, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
+            case PEER_TWO:
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, other, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
+            case PEER_TWO_ROTATED:
+                pixman_image_composite32(PIXMAN_OP_SRC, turned, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, otherTurned, constant, dst, 0, 0, 0, 0, 0, 0, kW,
+                                         kH);
+                break;
+            case PEER_OVER_MASK:
+                pixman_image_composite32(PIXMAN_OP_OVER, src, perPixel, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
+            case PEER_SCROLL:
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, kW / 2, 0, kW / 2, kH);
+                break;
+            case PEER_COPY:
+                std::memcpy(frame.GetPixels(), a.GetPixels(), size_t(kW) * kH * 4);
+                break;
+            case PEER_SCENE:
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, other, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, win, constant, dst, 0, 0, 0, 0, 20, 420, 760, 160);
+                break;
+        }
+    }
+};
+
+Peers& PeerData() {
+    static Peers peers;
+    return peers;
+}
+
+// Our frame beside the peer's in the same iterations; the label names the kernel set.
+template <class Frame>
+void MeasureBeside(benchmark::State& state, Peer peer, double goalMs, Frame frame) {
+    Peers& peers = PeerData();
+    benchpeer::MeasureBeside(state, peer == PEER_COPY ? "memcpy" : "pixman", goalMs, frame,
+                             [&] { peers.Run(peer); });
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+    state.SetLabel(draw::Kernels().name);
+}
+
 // The transition's middle frame, drawn again and again over its captures.
 void BM_Transition(benchmark::State& state, std::function<CTransition*()> make, ObjectParams params,
-                   bool cross) {
+                   bool cross, Peer peer) {
     Scene& s = S();
     s.Build();
     if (cross) s.Change();
     CTransition* t = make();
     g_objectManager->AddObject(t, &params);
-    for (auto _ : state) {
+    MeasureBeside(state, peer, 1.0, [&] {
         t->value = t->frames / 2;
         t->state = 0;
         t->Draw(&s.frame);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kW * kH);
+    });
     s.Clear();
 }
 
@@ -183,12 +296,10 @@ void BM_SceneWithCrossFade(benchmark::State& state) {
                                  {15, 100}});
     CTransition* t = new CCrossFade;
     g_objectManager->AddObject(t, &params);
-    for (auto _ : state) {
+    MeasureBeside(state, PEER_SCENE, 2.0, [&] {
         t->value = t->frames / 2;
         g_objectManager->DrawAll(&s.frame);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kW * kH);
+    });
     s.Clear();
 }
 
@@ -196,123 +307,57 @@ void BM_SceneWithCrossFade(benchmark::State& state) {
 void BM_Scene(benchmark::State& state) {
     Scene& s = S();
     s.Build();
-    for (auto _ : state) {
+    MeasureBeside(state, PEER_SCENE, 2.0, [&] {
         g_redraw = 0xF;  // every frame changes: no stand may use its copy of the screen
         g_objectManager->DrawAll(&s.frame);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kW * kH);
+    });
     s.Clear();
-}
-
-// ---- the peers on surfaces of the same size
-
-enum Peer { PEER_OVER_CONST, PEER_TWO, PEER_OVER_MASK, PEER_SCROLL, PEER_COPY, PEER_SCENE };
-
-void BM_Pixman(benchmark::State& state, Peer peer) {
-    Scene& s = S();
-    CMemorySurface a, b, window;
-    a.Create(kW, kH, SK_TEXTURE);
-    b.Create(kW, kH, SK_TEXTURE);
-    window.Create(760, 160, SK_TEXTURE);
-    FillScene(&a, 1);
-    FillScene(&b, 5);
-    FillFigure(&window, 7);
-    std::vector<uint8_t> maskBytes(size_t(kW) * kH);
-    for (size_t i = 0; i < maskBytes.size(); ++i)
-        maskBytes[i] = uint8_t(i * 7);
-    pixman_image_t* src = Wrap(&a);
-    pixman_image_t* other = Wrap(&b);
-    pixman_image_t* win = Wrap(&window);
-    pixman_image_t* dst = Wrap(&s.frame);
-    pixman_image_t* perPixel =
-        pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(maskBytes.data()), kW);
-    pixman_color_t half = {0, 0, 0, 0x8000};
-    pixman_image_t* constant = pixman_image_create_solid_fill(&half);
-    for (auto _ : state) {
-        switch (peer) {
-            case PEER_OVER_CONST:
-                pixman_image_composite32(PIXMAN_OP_OVER, src, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                break;
-            case PEER_TWO:
-                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                pixman_image_composite32(PIXMAN_OP_OVER, other, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                break;
-            case PEER_OVER_MASK:
-                pixman_image_composite32(PIXMAN_OP_OVER, src, perPixel, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                break;
-            case PEER_SCROLL:
-                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, kW / 2, 0, kW / 2, kH);
-                break;
-            case PEER_COPY:
-                std::memcpy(s.frame.GetPixels(), a.GetPixels(), size_t(kW) * kH * 4);
-                break;
-            case PEER_SCENE:
-                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                pixman_image_composite32(PIXMAN_OP_OVER, other, constant, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-                pixman_image_composite32(PIXMAN_OP_OVER, win, constant, dst, 0, 0, 0, 0, 20, 420, 760, 160);
-                break;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kW * kH);
-    for (pixman_image_t* image : {src, other, win, dst, perPixel, constant})
-        pixman_image_unref(image);
 }
 
 CTransition* Fade() {
     return new CFade;
 }
 
-BENCHMARK_CAPTURE(BM_Transition, fade, Fade, Words({{9, 0}, {10, 100}, {12, 100}, {13, 100}}), false);
+CTransition* CrossFade() {
+    return new CCrossFade;
+}
+template <class T>
+CTransition* Make() {
+    return new T;
+}
+
+const ObjectParams kCrossStill =
+    Words({{3, 400}, {4, 300}, {5, 400}, {6, 300}, {9, 100}, {11, 100}, {12, 100}, {14, 100}, {15, 100}});
+const ObjectParams kCrossTurned = Words({{3, 400},
+                                         {4, 300},
+                                         {5, 400},
+                                         {6, 300},
+                                         {9, 100},
+                                         {10, 0x1000},
+                                         {11, 150},
+                                         {12, 150},
+                                         {13, 0x1000},
+                                         {14, 150},
+                                         {15, 150}});
+
+BENCHMARK_CAPTURE(BM_Transition, fade, Fade, Words({{9, 0}, {10, 100}, {12, 100}, {13, 100}}), false,
+                  PEER_OVER_CONST);
 BENCHMARK_CAPTURE(BM_Transition, fade_camera, Fade,
-                  Words({{3, 400}, {4, 300}, {9, 0}, {10, 100}, {11, 0x2000}, {12, 150}, {13, 150}}), false);
-BENCHMARK_CAPTURE(BM_Pixman, fade_peer_over_const, PEER_OVER_CONST);
-BENCHMARK_CAPTURE(
-    BM_Transition, cross_fade, [] { return static_cast<CTransition*>(new CCrossFade); },
-    Words({{3, 400}, {4, 300}, {5, 400}, {6, 300}, {9, 100}, {11, 100}, {12, 100}, {14, 100}, {15, 100}}),
-    true);
-BENCHMARK_CAPTURE(
-    BM_Transition, cross_fade_rotated, [] { return static_cast<CTransition*>(new CCrossFade); },
-    Words({{3, 400},
-           {4, 300},
-           {5, 400},
-           {6, 300},
-           {9, 100},
-           {10, 0x1000},
-           {11, 150},
-           {12, 150},
-           {13, 0x1000},
-           {14, 150},
-           {15, 150}}),
-    true);
-BENCHMARK_CAPTURE(BM_Pixman, cross_fade_peer_two_composites, PEER_TWO);
-BENCHMARK_CAPTURE(
-    BM_Transition, mosaic, [] { return static_cast<CTransition*>(new CMosaicFade); },
-    Words({{9, 0}, {10, 100}}), false);
-BENCHMARK_CAPTURE(
-    BM_Transition, curtain, [] { return static_cast<CTransition*>(new CCurtainFade); },
-    Words({{9, 0}, {10, 100}}), false);
-BENCHMARK_CAPTURE(
-    BM_Transition, mask_fade, [] { return static_cast<CTransition*>(new CFilterFade); },
-    Words({{9, 0}, {10, 100}}), false);
-BENCHMARK_CAPTURE(BM_Pixman, mask_fade_peer_over_mask, PEER_OVER_MASK);
-BENCHMARK_CAPTURE(
-    BM_Transition, mask_cross_fade, [] { return static_cast<CTransition*>(new CFilterCrossFade); },
-    Words({{9, 100}}), true);
-BENCHMARK_CAPTURE(
-    BM_Transition, scroll, [] { return static_cast<CTransition*>(new CScrollFade); },
-    Words({{9, 0}, {10, 100}, {11, 1}}), false);
-BENCHMARK_CAPTURE(
-    BM_Transition, scroll_cross_fade, [] { return static_cast<CTransition*>(new CScrollCrossFade); },
-    Words({{9, 100}, {10, 1}, {11, 5}}), true);
-BENCHMARK_CAPTURE(BM_Pixman, scroll_peer_offset_copy, PEER_SCROLL);
-BENCHMARK_CAPTURE(
-    BM_Transition, ripple, [] { return static_cast<CTransition*>(new CWaveFade); },
-    Words({{9, 0}, {10, 100}}), false);
-BENCHMARK_CAPTURE(BM_Pixman, floor_frame_copy, PEER_COPY);
+                  Words({{3, 400}, {4, 300}, {9, 0}, {10, 100}, {11, 0x2000}, {12, 150}, {13, 150}}), false,
+                  PEER_ROTATED);
+BENCHMARK_CAPTURE(BM_Transition, cross_fade, CrossFade, kCrossStill, true, PEER_TWO);
+BENCHMARK_CAPTURE(BM_Transition, cross_fade_rotated, CrossFade, kCrossTurned, true, PEER_TWO_ROTATED);
+BENCHMARK_CAPTURE(BM_Transition, mosaic, Make<CMosaicFade>, Words({{9, 0}, {10, 100}}), false, PEER_COPY);
+BENCHMARK_CAPTURE(BM_Transition, curtain, Make<CCurtainFade>, Words({{9, 0}, {10, 100}}), false, PEER_COPY);
+BENCHMARK_CAPTURE(BM_Transition, mask_fade, Make<CFilterFade>, Words({{9, 0}, {10, 100}}), false,
+                  PEER_OVER_MASK);
+BENCHMARK_CAPTURE(BM_Transition, mask_cross_fade, Make<CFilterCrossFade>, Words({{9, 100}}), true, PEER_TWO);
+BENCHMARK_CAPTURE(BM_Transition, scroll, Make<CScrollFade>, Words({{9, 0}, {10, 100}, {11, 1}}), false,
+                  PEER_SCROLL);
+BENCHMARK_CAPTURE(BM_Transition, scroll_cross_fade, Make<CScrollCrossFade>,
+                  Words({{9, 100}, {10, 1}, {11, 5}}), true, PEER_TWO);
+BENCHMARK_CAPTURE(BM_Transition, ripple, Make<CWaveFade>, Words({{9, 0}, {10, 100}}), false, PEER_COPY);
 BENCHMARK(BM_Scene);
 BENCHMARK(BM_SceneWithCrossFade);
-BENCHMARK_CAPTURE(BM_Pixman, scene_peer_three_composites, PEER_SCENE);
 
 }  // namespace

@@ -1,6 +1,9 @@
 ; The first script of the demo game, run once at start-up: the pictures below, then the message window
-; opens, the guide says three things (a click goes on after each), and the window closes. Commands
-; that the player does not carry out yet report themselves on stderr, once each.
+; opens, the guide says three things (a click goes on after each), asks a choice of two (auto-saved)
+; and answers it, lets the player pick the star with the pointer, and the window closes. Commands that
+; the player does not carry out yet report themselves on stderr, once each.
+.equ ANSWER 50
+.equ EVENT 60
 entry 0
 block 0
 ; The story proper begins: from here the player can hide the window, start auto mode and open the menus.
@@ -48,6 +51,42 @@ block 1
 call 164 0, -1, "", "文字は一つずつ現れます。@n改行のあとに、@r漢字@かんじ@の上に小さな読み仮名が付きます。"
 block 2
 call 164 0, -1, "案内役", "三つ目の文は長いので、メッセージウィンドウの幅で自動的に折り返されます。句読点や閉じ括弧は、行の頭に来ないように前の行へ寄せられます。ウィンドウを閉じるか、シグナルを送ると終わります。"
+; The choice of two: the answer goes into variable ANSWER (choiceResultVar of game.json) and
+; decides the next message. The choice is auto-saved as it opens.
 block 3
+call 94 0, "星の話を聞く"
+call 94 1, "月の話を聞く"
+call 95
+block 4
+call 169 ANSWER
+skip_if_zero 1
+call 164 0, -1, "案内役", "月は夜の道を照らしてくれます。"
+skip 2
+label 1
+call 164 0, -1, "案内役", "星は夜空で道しるべになります。"
+label 2
+; One picture that reacts to the pointer: the star is a button of the choice among pictures; the
+; handler (entry 7) grows it while the pointer is on it.
+block 5
+call 47 20, "Star.bmp", 376, 60, 2
+call 66 20, 1, 1, 0, 0
+call 164 0, -1, "案内役", "星にポインターを重ねると大きくなります。星をクリックしてください。"
+; The choice's command stands first in its block: the game comes back to it after the handler.
+block 6
+call 96 7, 0
+block 7
+call 51 20
+call 164 0, -1, "案内役", "星を選びました。デモはこれで終わりです。"
+block 8
 call 163
+end
+; The handler of the star's events: EVENT is 0 when the pointer comes onto it, 1 when it leaves, 2
+; when it is chosen.
+entry 7
+call 169 EVENT
+skip_if_zero 3
+call 55 20, 10, 100, 100, 0
+end
+label 3
+call 55 20, 10, 130, 130, 0
 end

@@ -70,6 +70,23 @@ using QuadKernel = void (*)(uint32_t* dst, const uint32_t* src, int dstPitch, in
 using FillKernel = void (*)(uint32_t* first, int width, int height, int pitch, uint32_t colour,
                             uint32_t param, int x, int y);
 
+// A displacement over rings about a centre (the ripple): the pixel (x, y) of an area reads the source
+// at (x + margin + dx, y + margin - dy), clamped to the source, with d = heights[ring] and
+// (dx, dy) = (d x unitX >> 14, d x unitY >> 14), each map array holding one entry per pixel of the area
+// in rows of stride entries. heights null: no displacement. |d| <= 2^15 / 4 and |unit| <= 2^14.
+struct RingMap {
+    const uint16_t* ring;
+    const int16_t* unitX;
+    const int16_t* unitY;
+    const int32_t* heights;
+    int stride;
+};
+// Then each channel is shaded by k (0 .. 256) toward black (c x k >> 8) or toward white
+// (c + (255 - c) x k >> 8); the source alpha stays.
+using RingKernel = void (*)(uint32_t* dst, int dstPitch, const uint32_t* src, int srcPitch, int srcWidth,
+                            int srcHeight, int width, int height, int margin, const RingMap& map, uint32_t k);
+enum { RING_DARKEN, RING_LIGHTEN, RING_COUNT };
+
 struct KernelTable {
     const char* name;
     BltKernel blt[KOP_COUNT];
@@ -77,6 +94,7 @@ struct KernelTable {
     QuadKernel quad[KOP_COUNT];
     FillKernel fill[KOP_COUNT];
     BltKernel blur;
+    RingKernel ring[RING_COUNT];
 };
 
 // The kernels in use: the widest set the processor runs, unless SelectKernels chose another.

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The tables of the stretched and four-corner blits are kept between calls, one set per thread, so
+// that drawing a frame allocates nothing once they have grown to the largest blit.
+template <class T>
+std::vector<T>& Scratch(size_t count, const T& fill) {
+    thread_local std::vector<T> table;
+    table.assign(count, fill);
+    return table;
+}
+
 int32_t Saturate(int64_t v) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
@@ -233,14 +242,14 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
     if (xa >= xb || ya >= yb) return;
     const int vw = static_cast<int>(xb - xa), vh = static_cast<int>(yb - ya);
 
-    std::vector<int> cols(vw);
+    std::vector<int>& cols = Scratch<int>(size_t(vw), 0);
     CStretchWalk colWalk(sw, dw, xa - d.left);
     const int64_t first = colWalk.Offset();
     for (int i = 0; i < vw; i++) {
         int64_t n = colWalk.Step();
         cols[i] = static_cast<int>(mirror ? -n : n);
     }
-    std::vector<const uint32_t*> rows(vh);
+    std::vector<const uint32_t*>& rows = Scratch<const uint32_t*>(size_t(vh), nullptr);
     CStretchWalk rowWalk(sh, dh, ya - d.top);
     for (int j = 0; j < vh; j++, rowWalk.Step()) {
         int64_t off = rowWalk.Offset();
@@ -341,7 +350,7 @@ void CMemorySurface::Quad(CSurface* dest, const Point corners[4], const Rect& sr
     const int rows = clip.bottom - clip.top;
     // Fresh rows: minX above and maxX below every column (wider than the classic 9999 so that wide
     // surfaces work).
-    std::vector<EdgeRow> table(rows, EdgeRow{INT32_MAX, INT32_MIN, 0, 0, 0, 0});
+    std::vector<EdgeRow>& table = Scratch<EdgeRow>(size_t(rows), EdgeRow{INT32_MAX, INT32_MIN, 0, 0, 0, 0});
     int uA = src.left, uB = src.right - 1, vA = src.top, vB = src.bottom - 1;
     if (mode & DM_MIRROR) std::swap(uA, uB);
     if (mode & DM_FLIP) std::swap(vA, vB);

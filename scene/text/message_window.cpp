@@ -54,6 +54,15 @@ int WindowY() {
 
 }  // namespace
 
+void ForgetTextSlots() {
+    for (CObject** slot :
+         {&g_messageText, &g_messageWindow, &g_nameWindow, &g_nameText, &g_face, &g_dayWindow, &g_popup,
+          &g_infoMessage, &g_messageBox, &g_selectMenu, &g_selectButtons})
+        *slot = nullptr;
+    for (CObject*& line : g_messageLines)
+        line = nullptr;
+}
+
 // ---- CMessageWindow
 
 CMessageWindow::~CMessageWindow() {

@@ -125,5 +125,10 @@ public:
     CString* text = nullptr;
 };
 
+// Every slot of the text layer (message, name and day windows, texts, rules, face, pop-up, status
+// message, message box, choices) back to null: after the object manager has deleted the objects at
+// shutdown, none of them may point at what is gone.
+void ForgetTextSlots();
+
 // A CFace of the standing-picture record becomes g_face.
 CObject* OpenFace(int record);

@@ -6,6 +6,7 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/kernels.h"
 #include "engine/draw/surface.h"
 #include "game/config.h"
 #include "game/game_state.h"
@@ -154,6 +155,45 @@ bool CTransition::AtEnd() {
     return false;
 }
 
+bool CTransition::Running(CSurface* target) {
+    if (state != 0 || !target) return false;
+    AtEnd();
+    return true;
+}
+
+bool CTransition::DrewEnd(CSurface* target, CSurface* newScene) {
+    if (!AtEnd()) return false;
+    if (newScene) newScene->BltAll(target, 0, 0, DM_COPY, 256);
+    return true;
+}
+
+const ObjectParams& CTransition::Words(const ObjectParams* params) {
+    static const ObjectParams none;
+    return params ? *params : none;
+}
+
+void CTransition::LoadMask(CSurface* surface, int filter) {
+    if (!surface) return;
+    char name[32];
+    FilterMaskName(filter, name, sizeof name);
+    surface->LoadAlphaFromPack(g_systemPack, name, (filter & FILTER_MIRROR) ? 1 : 0,
+                               (filter & FILTER_FLIP) ? 1 : 0, (filter & FILTER_INVERT) ? 1 : 0);
+}
+
+void CTransition::CaptureChange(int oldKind, CSurface** newScene) {
+    const int w = ScreenWidth(), h = ScreenHeight();
+    image = Capture(w, h, oldKind, 0, 0);
+    SettleScene();
+    *newScene = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
+    if (g_visual) ClearFill();
+    if (*newScene && g_objectManager) g_objectManager->RenderScene(*newScene, 0, 0, 0, 0);
+}
+
+void CTransition::Release() {
+    ReleaseSurface(image);
+    if (g_transition == this) g_transition = nullptr;
+}
+
 int CTransition::Progress() const {
     return frames > 0 ? Level(int64_t(value) * 256 / frames) : 256;
 }
@@ -201,8 +241,7 @@ void CTransition::Kill() {
 // ---- CFade
 
 void CFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     x = p.word[3];
     y = p.word[4];
@@ -234,13 +273,11 @@ void CFade::Create(ObjectParams* params) {
 
 void CFade::Release() {
     DeleteSprite(sprite);
-    ReleaseSurface(image);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
-    AtEnd();
+    if (!Running(target)) return;
     if (!image) return;
     const int p = Progress(), q = 256 - p;
     const int w = target->GetWidth(), h = target->GetHeight();
@@ -277,8 +314,7 @@ void CFade::Draw(CSurface* target) {
 // ---- CCrossFade
 
 void CCrossFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[9], false);
     x = p.word[3];
     y = p.word[4];
@@ -316,17 +352,12 @@ void CCrossFade::Create(ObjectParams* params) {
 void CCrossFade::Release() {
     DeleteSprite(oldSprite);
     DeleteSprite(newSprite);
-    ReleaseSurface(image);
     ReleaseSurface(newCapture);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CCrossFade::Draw(CSurface* target) {
-    if (!target) return;
-    if (AtEnd()) {
-        if (newCapture) newCapture->BltAll(target, 0, 0, DM_COPY, 256);
-        return;
-    }
+    if (!target || DrewEnd(target, newCapture)) return;
     const int p = Progress(), q = 256 - p;
     if (oldSprite) {
         const int rotation = ToInt(int64_t(oldAngle) * p / 256);
@@ -352,8 +383,7 @@ void CCrossFade::Draw(CSurface* target) {
 // ---- CMosaicFade
 
 void CMosaicFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     kind = p.word[9];
     skippable = p.word[11];
@@ -365,14 +395,12 @@ void CMosaicFade::Create(ObjectParams* params) {
 }
 
 void CMosaicFade::Release() {
-    ReleaseSurface(image);
     ReleaseSurface(work);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CMosaicFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
-    AtEnd();
+    if (!Running(target)) return;
     target->Clear();
     uint32_t mode = 0, level = 0;
     const int p = Progress();
@@ -387,8 +415,7 @@ void CMosaicFade::Draw(CSurface* target) {
 // ---- CCurtainFade
 
 void CCurtainFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     kind = p.word[9];
     skippable = p.word[11];
@@ -408,16 +435,15 @@ void CCurtainFade::Create(ObjectParams* params) {
 }
 
 void CCurtainFade::Release() {
-    ReleaseSurface(image);
     ReleaseSurface(tileWork);
     ReleaseSurface(tile);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CCurtainFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
+    if (!Running(target)) return;
     const int w = ScreenWidth(), h = ScreenHeight();
-    const bool end = AtEnd();
+    const bool end = state == 1;
     const int64_t progress = frames > 0 ? int64_t(value) * (w + 256) / frames : w + 256;
     const int px = g_sceneOffsetX - CameraX(), py = g_sceneOffsetY - CameraY();
     if (end || progress >= w + 256) {
@@ -451,8 +477,7 @@ void CCurtainFade::Draw(CSurface* target) {
 // ---- CFilterFade
 
 void CFilterFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     id = p.word[1];
     kind = p.word[9];
@@ -461,23 +486,12 @@ void CFilterFade::Create(ObjectParams* params) {
     // A mask runs in the same order toward white as toward black.
     if (kind == FADEKIND_IN_WHITE || kind == FADEKIND_OUT_WHITE) id ^= FILTER_INVERT;
     image = Capture(ScreenWidth(), ScreenHeight(), SK_RENDERTEXTURE, -CameraX(), -CameraY());
-    if (image) {
-        char name[32];
-        FilterMaskName(id, name, sizeof name);
-        image->LoadAlphaFromPack(g_systemPack, name, (id & FILTER_MIRROR) ? 1 : 0, (id & FILTER_FLIP) ? 1 : 0,
-                                 (id & FILTER_INVERT) ? 1 : 0);
-    }
+    LoadMask(image, id);
     Finish();
 }
 
-void CFilterFade::Release() {
-    ReleaseSurface(image);
-    if (g_transition == this) g_transition = nullptr;
-}
-
 void CFilterFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
-    AtEnd();
+    if (!Running(target)) return;
     uint32_t mode = 0, level = 0;
     if (image && FadeMode(kind, Progress(), &mode, &level))
         image->MaskBltAll(target, g_sceneOffsetX, g_sceneOffsetY, mode, level);
@@ -486,38 +500,22 @@ void CFilterFade::Draw(CSurface* target) {
 // ---- CFilterCrossFade
 
 void CFilterCrossFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[9], false);
     id = p.word[1];
     skippable = p.word[10];
-    const int w = ScreenWidth(), h = ScreenHeight();
-    image = Capture(w, h, SK_RENDERTEXTURE, 0, 0);
-    SettleScene();
-    newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
-    if (g_visual) ClearFill();
-    if (newCapture) {
-        if (g_objectManager) g_objectManager->RenderScene(newCapture, 0, 0, 0, 0);
-        char name[32];
-        FilterMaskName(id, name, sizeof name);
-        newCapture->LoadAlphaFromPack(g_systemPack, name, (id & FILTER_MIRROR) ? 1 : 0,
-                                      (id & FILTER_FLIP) ? 1 : 0, (id & FILTER_INVERT) ? 1 : 0);
-    }
+    CaptureChange(SK_RENDERTEXTURE, &newCapture);
+    LoadMask(newCapture, id);
     Finish();
 }
 
 void CFilterCrossFade::Release() {
-    ReleaseSurface(image);
     ReleaseSurface(newCapture);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CFilterCrossFade::Draw(CSurface* target) {
-    if (!newCapture || !target) return;
-    if (AtEnd()) {
-        newCapture->BltAll(target, 0, 0, DM_COPY, 256);
-        return;
-    }
+    if (!newCapture || !target || DrewEnd(target, newCapture)) return;
     if (image) image->BltAll(target, g_sceneOffsetX, g_sceneOffsetY, DM_COPY, 256);
     newCapture->MaskBltAll(target, g_sceneOffsetX, g_sceneOffsetY, DM_BLEND, uint32_t(Progress()));
 }
@@ -525,8 +523,7 @@ void CFilterCrossFade::Draw(CSurface* target) {
 // ---- CScrollFade
 
 void CScrollFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     kind = p.word[9];
     skippable = p.word[12];
@@ -540,14 +537,8 @@ void CScrollFade::Create(ObjectParams* params) {
     Finish();
 }
 
-void CScrollFade::Release() {
-    ReleaseSurface(image);
-    if (g_transition == this) g_transition = nullptr;
-}
-
 void CScrollFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
-    AtEnd();
+    if (!Running(target)) return;
     target->Clear();
     uint32_t mode = 0, level = 0;
     if (!image || !FadeMode(kind, Progress(), &mode, &level)) return;
@@ -560,8 +551,7 @@ void CScrollFade::Draw(CSurface* target) {
 // ---- CScrollCrossFade
 
 void CScrollCrossFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[9], false);
     skippable = p.word[12];
     if (!ScrollVector(p.word[10], &x, &y)) {
@@ -569,28 +559,19 @@ void CScrollCrossFade::Create(ObjectParams* params) {
         y = p.word[10] > 8 ? p.word[4] : 0;
     }
     if (!ScrollVector(p.word[11], &oldDx, &oldDy)) oldDx = oldDy = 0;
-    const int w = ScreenWidth(), h = ScreenHeight();
-    image = Capture(w, h, SK_TEXTURE, 0, 0);
-    SettleScene();
-    newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
-    if (g_visual) ClearFill();
-    if (newCapture && g_objectManager) g_objectManager->RenderScene(newCapture, 0, 0, 0, 0);
+    CaptureChange(SK_TEXTURE, &newCapture);
     Finish();
 }
 
 void CScrollCrossFade::Release() {
-    ReleaseSurface(image);
     ReleaseSurface(newCapture);
-    if (g_transition == this) g_transition = nullptr;
+    CTransition::Release();
 }
 
 void CScrollCrossFade::Draw(CSurface* target) {
     if (!target) return;
     target->Clear();
-    if (AtEnd()) {
-        if (newCapture) newCapture->BltAll(target, 0, 0, DM_COPY, 256);
-        return;
-    }
+    if (DrewEnd(target, newCapture)) return;
     const int w = ScreenWidth(), h = ScreenHeight();
     const int p = Progress(), q = 256 - p;
     const int64_t t = value, n = frames;
@@ -612,8 +593,7 @@ void CScrollCrossFade::Draw(CSurface* target) {
 // ---- CWaveFade
 
 void CWaveFade::Create(ObjectParams* params) {
-    ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
+    const ObjectParams& p = Words(params);
     Begin(p.word[10], true);
     kind = p.word[9];
     skippable = p.word[11];
@@ -641,14 +621,8 @@ void CWaveFade::Create(ObjectParams* params) {
     Finish();
 }
 
-void CWaveFade::Release() {
-    ReleaseSurface(image);
-    if (g_transition == this) g_transition = nullptr;
-}
-
 void CWaveFade::Draw(CSurface* target) {
-    if (state != 0 || !target) return;
-    AtEnd();
+    if (!Running(target)) return;
     if (!image || kind < 0 || kind > 3) return;
     const int p = Progress();
     const int c = (kind == 0 || kind == 3) ? p : 256 - p;
@@ -663,44 +637,18 @@ void CWaveFade::Draw(CSurface* target) {
     }
     const uint32_t* src = image->GetPixels();
     uint32_t* dst = target->GetPixels();
-    const int sw = image->GetWidth(), sh = image->GetHeight();
-    const int srcPitch = image->GetBufferWidth(), dstPitch = target->GetBufferWidth();
     const bool displaced = factor != 0 && !m_ring.empty();
     if (displaced) {
         for (size_t r = 0; r < m_heights.size(); ++r)
             m_heights[r] = int32_t(RingHeight(c, factor, int(r)));
     }
-    const uint32_t k = uint32_t(c);
-    // Plain pointers: the writes to the frame cannot alias them, so nothing is reloaded per pixel.
-    const uint16_t* ring = m_ring.data();
-    const int16_t* unitX = m_unitX.data();
-    const int16_t* unitY = m_unitY.data();
-    const int32_t* heights = m_heights.data();
-    const int stride = ScreenWidth();
-    for (int py = 0; py < h && src && dst; ++py) {
-        uint32_t* out = dst + int64_t(py) * dstPitch;
-        const size_t row = size_t(py) * size_t(stride);
-        for (int px = 0; px < w; ++px) {
-            int dx = 0, dy = 0;
-            if (displaced) {
-                const size_t i = row + size_t(px);
-                // |height| <= MARGIN and |unit| <= 2^14: the products fit 32 bits and stay in range.
-                const int d = heights[ring[i]];
-                dx = (d * unitX[i]) >> 14;
-                dy = (d * unitY[i]) >> 14;
-            }
-            const int sx = std::clamp(px + MARGIN + dx, 0, sw - 1);
-            const int sy = std::clamp(py + MARGIN - dy, 0, sh - 1);
-            const uint32_t s = src[int64_t(sy) * srcPitch + sx];
-            uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
-            if (darken) {
-                r = r * k >> 8, g = g * k >> 8, b = b * k >> 8;
-            } else {
-                r += (255 - r) * k >> 8, g += (255 - g) * k >> 8, b += (255 - b) * k >> 8;
-            }
-            out[px] = (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
-    }
+    // The map's rows are the screen's: the kernel reads it only where the drawn area lies on it.
+    const draw::RingMap map = {m_ring.data(), m_unitX.data(), m_unitY.data(),
+                               displaced ? m_heights.data() : nullptr, ScreenWidth()};
+    if (src && dst)
+        draw::Kernels().ring[darken ? draw::RING_DARKEN : draw::RING_LIGHTEN](
+            dst, target->GetBufferWidth(), src, image->GetBufferWidth(), image->GetWidth(),
+            image->GetHeight(), w, h, MARGIN, map, uint32_t(c));
     target->Unlock();
     image->Unlock();
 }

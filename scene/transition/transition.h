@@ -57,6 +57,8 @@ public:
     // next update kills the transition.
     void Update() override;
     void Kill() override;
+    // The capture goes back to the cache; a class with more surfaces releases them first.
+    void Release() override;
 
     int kind = 0;
     int frames = 0;
@@ -81,10 +83,24 @@ protected:
     // The end test of every Draw: true (and state 1, value = frames) when this call draws the last
     // picture.
     bool AtEnd();
+    // The start of a Draw of the classes that draw only while running: false when nothing is drawn;
+    // otherwise the end test has run (state 1 when this call draws the last picture).
+    bool Running(CSurface* target);
+    // The start of a cross-fade's Draw, in every state: true when this call drew its last picture, the
+    // new scene whole at (0, 0).
+    bool DrewEnd(CSurface* target, CSurface* newScene);
     int Progress() const;
+    // The creation words, all 0 without any.
+    static const ObjectParams& Words(const ObjectParams* params);
+    // The mask of a filter word (number, mirror, flip, invert) into the surface's alpha.
+    static void LoadMask(CSurface* surface, int filter);
 
     // A surface of the cache (NULL when none can be made) and its scene rendered at (ox, oy).
     static CSurface* Capture(int width, int height, int kind, int ox, int oy);
+    // The two captures of the mask and scroll cross-fades, both of the screen at (0, 0): the old scene
+    // into image, then (once the script's changes have joined the scene and the fill has gone over a
+    // background) the new one.
+    void CaptureChange(int oldKind, CSurface** newScene);
     static void ReleaseSurface(CSurface*& surface);
 
 private:
@@ -150,7 +166,6 @@ public:
     CFilterFade() : CTransition(FILL_FADE) {}
     // word 1 filter word; 9 kind 0 .. 3; 10 time; 11 skippable.
     void Create(ObjectParams* params) override;
-    void Release() override;
     void Draw(CSurface* target) override;
 };
 
@@ -170,7 +185,6 @@ public:
     CScrollFade() : CTransition(FILL_FADE) {}
     // words 3, 4 the vector of a direction above 8; 9 kind 0 .. 3; 10 time; 11 direction; 12 skippable.
     void Create(ObjectParams* params) override;
-    void Release() override;
     void Draw(CSurface* target) override;
 };
 
@@ -192,7 +206,6 @@ public:
     CWaveFade() : CTransition(FILL_FADE) {}
     // word 9 kind 0 .. 3; 10 time; 11 skippable.
     void Create(ObjectParams* params) override;
-    void Release() override;
     void Draw(CSurface* target) override;
 
     enum { MARGIN = 32 };

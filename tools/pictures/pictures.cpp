@@ -92,6 +92,14 @@ uint32_t Curtain(int x, int y, int w, int h) {
     return Rgb(v, v, v);
 }
 
+// The choice item's sheet: three 16-pixel parts side by side (left end, middle tile, right end) of a
+// dark blue panel with a light rim.
+uint32_t Panel(int x, int y, int w, int h) {
+    const bool rim = y < 2 || y >= h - 2 || x < 2 || x >= w - 2;
+    if (rim) return Rgb(150, 180, 230);
+    return Rgb(36, Mix(52, 70, y, h), Mix(104, 130, y, h));
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -104,6 +112,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Guide(x, y, w, h);
     else if (style == "curtain")
         *out = Curtain(x, y, w, h);
+    else if (style == "panel")
+        *out = Panel(x, y, w, h);
     else
         return false;
     return true;

@@ -4,6 +4,7 @@
 //   "night"   a violet night sky with a moon and a field of stars
 //   "guide"   a standing figure (head, hair, coat) on transparency, its edge a two-pixel alpha ramp
 //   "curtain" a soft grey tile for the curtain transition
+//   "panel"   a dark blue panel with a light rim (the choice items' sheet)
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 

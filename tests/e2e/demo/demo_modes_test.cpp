@@ -1,6 +1,7 @@
 // The demo game run headless in the player's own frame with the player's default keys: the right
 // button hides the message window and a click brings it back over the same message, and Shift starts
-// auto mode, which pages through the demo's messages without a click (after the guide's voice).
+// auto mode, which pages through the demo's messages without a click (after the guide's voice) up to
+// its choice.
 
 #include <cstring>
 
@@ -38,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesThroughTheMessages) {
+TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesOnUpToTheChoice) {
     ASSERT_TRUE(RunToRevealed(3000));
     EXPECT_EQ(g_inScenario, 1) << "the demo's story proper has begun";
     CObject* first = g_messageText;
@@ -60,7 +61,7 @@ TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesThroughTheMessages) {
     ASSERT_EQ(g_mode, GMODE_AUTO);
     int messages = 0;
     CObject* last = first;
-    for (int i = 0; i < 6000 && g_messageWindow; ++i) {
+    for (int i = 0; i < 6000 && !g_selectMenu; ++i) {
         Frame();
         if (g_messageText && g_messageText != last) {
             last = g_messageText;
@@ -68,8 +69,9 @@ TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesThroughTheMessages) {
         }
     }
     EXPECT_EQ(messages, 2) << "the second and the third message came by themselves";
-    EXPECT_EQ(g_messageWindow, nullptr) << "and after the third the window closed";
-    EXPECT_EQ(g_mode, GMODE_AUTO);
+    ASSERT_NE(g_selectMenu, nullptr) << "and after the third the choice";
+    EXPECT_EQ(g_mode, GMODE_PLAY) << "the choice is answered in play";
+    EXPECT_EQ(g_main->returnMode, GMODE_AUTO) << "auto mode goes on after it";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -407,7 +408,10 @@ TEST_P(KernelExact, QuadKernelsMatchReference) {
     for (const auto& e : QuadEntries()) {
         for (uint32_t param : Params(e.param, rng)) {
             for (int trial = 0; trial < 2; trial++, style++) {
-                const int SW = 1 + rng() % 20, SH = 1 + rng() % 10, DW = 1 + rng() % 40, DH = 1 + rng() % 10;
+                // The second trial is wide and tall: spans cross the kernel's tiles of rows and columns.
+                const bool big = trial == 1;
+                const int SW = 1 + rng() % 20, SH = 1 + rng() % 10;
+                const int DW = 1 + rng() % (big ? 200 : 40), DH = 1 + rng() % (big ? 40 : 10);
                 std::vector<uint32_t> src = RandomPixels(rng, size_t(SW) * SH, style);
                 std::vector<uint32_t> dst = RandomPixels(rng, size_t(DW) * DH, style + 1);
                 Rect clip;
@@ -422,7 +426,7 @@ TEST_P(KernelExact, QuadKernelsMatchReference) {
                         continue;
                     }
                     r.minX = clip.left - 12 + int(rng() % (clip.right - clip.left + 18));
-                    r.maxX = r.minX + int(rng() % 30);
+                    r.maxX = r.minX + int(rng() % (big ? 190 : 30));
                     r.uMin = rng() % (SW * 256 - 255);
                     r.uMax = rng() % (SW * 256 - 255);
                     r.vMin = rng() % (SH * 256 - 255);
@@ -601,6 +605,68 @@ TEST_P(KernelExact, BlurMatchesReference) {
             }
         surface_.BltBlur(dst.data(), src.data() + r0 * SW + c0, w, h, SW - w, rs * SW - cs * w, cs);
         ASSERT_EQ(want, dst) << "trial " << trial;
+    }
+}
+
+// The ripple's displacement over rings, against a plain per-pixel walk of the same rule: random rings,
+// directions and heights up to the margin (and beyond, so that the clamp to the source matters), both
+// shades at the ends and between, a flat map, and areas whose rows end in a short block.
+TEST_P(KernelExact, RingKernelsMatchReference) {
+    std::mt19937 rng(555 + GetParam());
+    for (int trial = 0; trial < 60; trial++) {
+        const int margin = int(rng() % 6);
+        const int w = 1 + int(rng() % 37), h = 1 + int(rng() % 9);
+        const int stride = w + int(rng() % 3);
+        // Mostly the capture with its margin on every side; sometimes a smaller one.
+        const int SW = trial % 5 == 4 ? 1 + int(rng() % (w + 2 * margin)) : w + 2 * margin;
+        const int SH = trial % 5 == 4 ? 1 + int(rng() % (h + 2 * margin)) : h + 2 * margin;
+        const int SP = SW + int(rng() % 3), DP = w + int(rng() % 3);
+        std::vector<uint32_t> src = RandomPixels(rng, size_t(SP) * SH, trial);
+        std::vector<uint32_t> dst = RandomPixels(rng, size_t(DP) * h, trial + 1);
+        const int rings = 1 + int(rng() % 20);
+        std::vector<uint16_t> ring(size_t(stride) * h);
+        std::vector<int16_t> ux(ring.size()), uy(ring.size());
+        for (size_t i = 0; i < ring.size(); i++) {
+            ring[i] = uint16_t(rng() % rings);
+            ux[i] = int16_t(int(rng() % 32769) - 16384);
+            uy[i] = int16_t(int(rng() % 32769) - 16384);
+        }
+        std::vector<int32_t> heights(static_cast<size_t>(rings));
+        for (int32_t& d : heights)
+            d = int32_t(rng() % (4 * margin + 3)) - (2 * margin + 1);
+        const bool flat = trial % 7 == 3;
+        const uint32_t k = trial % 3 == 0 ? 0u : trial % 3 == 1 ? 256u : uint32_t(rng() % 257);
+        const draw::RingMap map = {ring.data(), ux.data(), uy.data(), flat ? nullptr : heights.data(),
+                                   stride};
+        for (int lighten = 0; lighten < 2; lighten++) {
+            std::vector<uint32_t> want = dst, got = dst;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    int dx = 0, dy = 0;
+                    if (!flat) {
+                        const size_t i = size_t(y) * stride + x;
+                        const int d = heights[ring[i]];
+                        dx = (d * ux[i]) >> 14;
+                        dy = (d * uy[i]) >> 14;
+                    }
+                    const int sx = std::clamp(x + margin + dx, 0, SW - 1);
+                    const int sy = std::clamp(y + margin - dy, 0, SH - 1);
+                    const uint32_t s = src[size_t(sy) * SP + sx];
+                    uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
+                    if (lighten) {
+                        r += (255 - r) * k >> 8, g += (255 - g) * k >> 8, b += (255 - b) * k >> 8;
+                    } else {
+                        r = r * k >> 8, g = g * k >> 8, b = b * k >> 8;
+                    }
+                    want[size_t(y) * DP + x] = (s & 0xFF000000u) | (r << 16) | (g << 8) | b;
+                }
+            draw::Kernels().ring[lighten ? draw::RING_LIGHTEN : draw::RING_DARKEN](
+                got.data(), DP, src.data(), SP, SW, SH, w, h, margin, map, k);
+            for (size_t i = 0; i < got.size(); i++)
+                ASSERT_EQ(Hex(want[i]), Hex(got[i]))
+                    << "trial " << trial << (lighten ? " lighten" : " darken") << " k " << k << " at "
+                    << i % DP << "," << i / DP << " area " << w << "x" << h << (flat ? " flat" : "");
+        }
     }
 }
 

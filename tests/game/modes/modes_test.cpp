@@ -892,7 +892,7 @@ TEST_F(ModesTest, HoldingCtrlSkipsReadTextOnly) {
 TEST_F(ModesTest, SkippingEverythingStopsAtAChoice) {
     Start(std::string(kThreeMessages)
               .replace(std::string(kThreeMessages).find("call 163"), 8,
-                       "call 90 0, \"Yes\"\ncall 90 1, \"No\"\ncall 95"));
+                       "call 94 0, \"Yes\"\ncall 94 1, \"No\"\ncall 95"));
     ASSERT_TRUE(RunToRevealed(600));
     g_config.skipReadOnly = 0;
     main->ExecuteCommand(BUTTON_SKIP);
@@ -901,6 +901,11 @@ TEST_F(ModesTest, SkippingEverythingStopsAtAChoice) {
         Frame();
     EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU) << "unread text is skipped too";
     EXPECT_EQ(g_mode, GMODE_PLAY) << "the choice is answered in play";
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU) << "the choice waits for the player";
+    EXPECT_NE(g_selectMenu, nullptr);
+    EXPECT_EQ(g_skip, 0);
 }
 
 TEST_F(ModesTest, TheHiddenWindowHidesAndComesBack) {

@@ -11,6 +11,8 @@
 
 #include "game/command_table.h"
 #include "game/decode.h"
+#include "game/script_runner.h"
+#include "scene/text/message_window.h"
 #include "scene/transition/transition.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -401,6 +403,79 @@ TEST_F(PictureCommands, AToneChangeFadesTheUntintedCaptureAndTonesTheLivePicture
     EXPECT_NE(Pixel(2, 2), 0u);
     Run();
     EXPECT_EQ(Pixel(2, 2), ref::Scale(Gradient(2, 2), 128) & 0xFFFFFFu);
+}
+
+// Stands in for the name plate, the name text and the message: it counts its Close calls where the
+// count outlives it (a transition's capture removes the closed objects).
+class Closing : public CObject {
+public:
+    explicit Closing(int* count) : closes(count) {}
+    void Close() override {
+        ++*closes;
+        Kill();
+    }
+    int* closes;
+};
+
+TEST_F(PictureCommands, ATransitionClosesTheSpeakersNameOnlyWhenNoMessageIsShown) {
+    Dispatch({99, {0, 0, 0, 0, 0}});
+    int messageCloses = 0, nameCloses = 0, plateCloses = 0;
+    CObject* name = AddObject(new Closing(&nameCloses), nullptr);
+    CObject* plate = AddObject(new Closing(&plateCloses), nullptr);
+    g_messageText = AddObject(new Closing(&messageCloses), nullptr);
+    g_nameText = name;
+    g_nameWindow = plate;
+    // While a message is shown the name stays, also across a cross-fade.
+    Dispatch({102, {10, 1}});
+    Dispatch({99, {1, 0, 0, 0, 0}});
+    Dispatch({109, {10, 1}});
+    EXPECT_EQ(g_nameText, name);
+    EXPECT_EQ(g_nameWindow, plate);
+    EXPECT_EQ(nameCloses + plateCloses, 0);
+    // Without one, the next transition closes both before its capture.
+    g_messageText = nullptr;
+    Dispatch({103, {10, 1}});
+    EXPECT_EQ(g_nameText, nullptr);
+    EXPECT_EQ(g_nameWindow, nullptr);
+    EXPECT_EQ(nameCloses, 1);
+    EXPECT_EQ(plateCloses, 1);
+    EXPECT_EQ(messageCloses, 0);
+    Run();
+}
+
+TEST_F(PictureCommands, AStandOfTheSpeakersCharacterTakesOverTheFace) {
+    stands[0].character = 3;
+    stands[1].character = 3;
+    stands[2].character = 4;
+    g_system.standCount = int(stands.size());
+    ShowScene();
+    CObject* face = OpenFace(0);
+    ASSERT_EQ(g_face, face);
+    // Another character's stand leaves the face alone.
+    Dispatch({155, {2, 4, 0, 0, 1}});
+    EXPECT_EQ(g_face, face);
+    // The same character's, animated or at once (slot 11 is off the screen): the face is replaced by
+    // the new record's.
+    Dispatch({155, {1, 5, 0, 0, 1}});
+    ASSERT_NE(g_face, nullptr);
+    EXPECT_NE(g_face, face);
+    EXPECT_EQ(g_face->id, 1);
+    EXPECT_EQ(face->state, 2);  // closing
+    CObject* second = g_face;
+    Dispatch({155, {0, 11, 0, 0, 0}});
+    EXPECT_EQ(g_face->id, 0);
+    EXPECT_NE(g_face, second);
+    // A fast-forward records the slot and leaves the live face.
+    CObject* third = g_face;
+    g_headless = 1;
+    Dispatch({155, {1, 6, 0, 0, 1}});
+    g_headless = 0;
+    EXPECT_EQ(g_face, third);
+    EXPECT_EQ(g_gameState.standRecords[6], 1);
+    // A record outside the table is no character's.
+    Dispatch({155, {99, 7, 0, 0, 1}});
+    EXPECT_EQ(g_face, third);
+    g_face = nullptr;
 }
 
 }  // namespace

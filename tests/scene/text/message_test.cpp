@@ -295,7 +295,7 @@ TEST_F(MessageTest, RulesExistForTheFirstEightLinesOnly) {
     Frames(3);
 }
 
-TEST_F(MessageTest, ChoiceAndPopUpCommandsRecordAndSayTheyAreNotBuilt) {
+TEST_F(MessageTest, ChoiceCommandsRecordAndMakeTheirChoices) {
     g_headless = 1;
     Call(94, {2, 0}, {nullptr, "Left"});
     Call(96, {77, 1});
@@ -306,11 +306,14 @@ TEST_F(MessageTest, ChoiceAndPopUpCommandsRecordAndSayTheyAreNotBuilt) {
     EXPECT_STREQ(g_gameState.choiceTexts[2], "Left");
     EXPECT_EQ(g_gameState.choiceHandlerLabel, 77);
     EXPECT_EQ(g_gameState.choiceCancel, 1);
+    EXPECT_EQ(g_selectMenu, nullptr);  // fast-forwarding makes no menu
     ResetNotBuiltReports();
     testing::internal::CaptureStderr();
     Call(95, {});
-    Call(95, {});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 95 not built\n");
+    EXPECT_NE(g_selectMenu, nullptr);
+    Call(96, {77, 1});
+    EXPECT_NE(g_selectButtons, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("not built"), std::string::npos);
 }
 
 TEST_F(MessageTest, StatusMessageAndMessageBox) {

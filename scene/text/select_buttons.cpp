@@ -1,0 +1,260 @@
+// The choice among script pictures: the selectable pictures act as buttons under the pointer and the
+// direction keys, and hover, decide and cancel go to the script's event handler. Also the openers of
+// both choices, their re-creation for a restored game, and the direction keys while one is open.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/input/input.h"
+#include "game/config.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "scene/audio/sound_objects.h"
+#include "scene/script_object/script_object.h"
+#include "scene/text/select.h"
+
+namespace {
+
+// The searches start 10,000 pixels away (24.8): a picture farther than that counts as none.
+const int kFar = 2560000;
+
+void SetResult(int value) {
+    const int var = g_system.choiceResultVar;
+    if (var >= 0 && var < GS_VARS) g_gameState.vars[var] = value;
+}
+
+int Result(int fallback) {
+    const int var = g_system.choiceResultVar;
+    return var >= 0 && var < GS_VARS ? g_gameState.vars[var] : fallback;
+}
+
+}  // namespace
+
+CScriptObject* OfferedPicture(int slot) {
+    if (slot < 0 || slot >= SCRIPT_OBJECT_SLOTS) return nullptr;
+    CScriptObject* picture = dynamic_cast<CScriptObject*>(g_scriptObjects[slot]);
+    return picture && !picture->dead && picture->selectable ? picture : nullptr;
+}
+
+// ---- CSelectButtonManager
+
+CSelectButtonManager::~CSelectButtonManager() {
+    if (g_selectButtons == this) g_selectButtons = nullptr;
+}
+
+void CSelectButtonManager::Create(ObjectParams*) {
+    layer = LAYER_DEFAULT;
+    cancelAllowed = g_inScenario ? 0 : g_gameState.choiceCancel;
+    g_selectButtons = this;
+    hovered = nullptr;
+    current = 0;
+    for (int slot = 0; slot < SCRIPT_OBJECT_SLOTS; ++slot) {
+        if (!OfferedPicture(slot)) continue;
+        current = slot;
+        if (!g_mouseActive) Hover(slot);
+        return;
+    }
+}
+
+void CSelectButtonManager::Release() {
+    if (g_selectButtons == this) g_selectButtons = nullptr;
+}
+
+CScriptObject* CSelectButtonManager::Hovered() {
+    if (hovered && (current < 0 || current >= SCRIPT_OBJECT_SLOTS || g_scriptObjects[current] != hovered ||
+                    hovered->dead))
+        hovered = nullptr;
+    return hovered;
+}
+
+void CSelectButtonManager::OnMouseLeave() {
+    CScriptObject* left = Hovered();
+    hovered = nullptr;
+    // The picture reports event 1 to the script.
+    if (left) left->OnMouseLeave();
+}
+
+void CSelectButtonManager::Hover(int slot) {
+    OnMouseLeave();
+    current = slot;
+    hovered = OfferedPicture(slot);
+    // The picture reports event 0 to the script.
+    if (hovered) hovered->OnMouseEnter();
+}
+
+void CSelectButtonManager::Update() {
+    if (dead || state != 0 || g_mode != GMODE_PLAY) return;
+    CScriptObject* picture = Hovered();
+    // The machine stands back at the choice's block only when a handler ran; without one it is already
+    // past the command, and passing over the next one would lose it.
+    const bool handler = g_gameState.choiceHandlerLabel >= 0;
+    if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && picture) {
+        if (!picture->enabled) {
+            PlaySystemSound(SYSSE_FAIL);
+            return;
+        }
+        PlaySystemSound(SYSSE_SELECT);
+        SetResult(picture->id);
+        const int snapshot = picture->pushSnapshot;
+        OnMouseLeave();
+        if (g_main) {
+            if (g_inScenario && snapshot) g_main->PushHistory(&g_gameState);
+            g_main->RunScriptEvent(2, Result(picture->id));
+            if (handler) g_main->SkipCommand();
+        }
+        Kill();
+        return;
+    }
+    if (cancelAllowed && ((g_mouseRight & MOUSE_PRESSED) || (g_trigger & INPUT_CANCEL))) {
+        PlaySystemSound(SYSSE_CANCEL);
+        SetResult(-1);
+        OnMouseLeave();
+        if (g_main) {
+            g_main->RunScriptEvent(3, 0);
+            if (handler) g_main->SkipCommand();
+        }
+        Kill();
+        return;
+    }
+    if (!g_mouseActive || (g_main && g_main->focus)) return;
+    for (int slot = 0; slot < SCRIPT_OBJECT_SLOTS; ++slot) {
+        CScriptObject* offered = OfferedPicture(slot);
+        if (!offered || !offered->HitTest(g_mouseX, g_mouseY)) continue;
+        if (offered != picture) {
+            PlaySystemSound(SYSSE_CURSOR);
+            Hover(slot);
+        }
+        return;
+    }
+    OnMouseLeave();
+}
+
+int CSelectButtonManager::MoveCursor(int direction) {
+    CScriptObject* from = Hovered();
+    int slot = current;
+    if (direction >= 1 && direction <= 4 && from) {
+        const bool horizontal = direction == 1 || direction == 3;
+        const int sign = direction <= 2 ? -1 : 1;  // left and up look at smaller coordinates
+        const int fromMain = horizontal ? from->GetX() : from->GetY();
+        const int fromOther = horizontal ? from->GetY() : from->GetX();
+        int best = kFar, mainAt = 0;
+        bool found = false;
+        for (int s = 0; s < SCRIPT_OBJECT_SLOTS; ++s) {
+            CScriptObject* p = OfferedPicture(s);
+            if (!p) continue;
+            const int64_t d = (int64_t(horizontal ? p->GetX() : p->GetY()) - fromMain) * sign;
+            if (d > 0 && d < best) {
+                best = static_cast<int>(d);
+                mainAt = horizontal ? p->GetX() : p->GetY();
+                found = true;
+            }
+        }
+        if (!found) {
+            OnMouseLeave();
+            return 0;
+        }
+        int64_t nearest = INT64_MAX;
+        for (int s = 0; s < SCRIPT_OBJECT_SLOTS; ++s) {
+            CScriptObject* p = OfferedPicture(s);
+            if (!p || (horizontal ? p->GetX() : p->GetY()) != mainAt) continue;
+            const int64_t d = std::llabs(int64_t(horizontal ? p->GetY() : p->GetX()) - fromOther);
+            if (d < nearest) {
+                nearest = d;
+                slot = s;
+            }
+        }
+    } else if (direction >= 5 && direction <= 8) {
+        const bool horizontal = direction == 5 || direction == 7;
+        const bool largest = direction >= 7;
+        int best = largest ? -kFar : kFar;
+        int found = -1;
+        for (int s = 0; s < SCRIPT_OBJECT_SLOTS; ++s) {
+            CScriptObject* p = OfferedPicture(s);
+            if (!p) continue;
+            const int c = horizontal ? p->GetX() : p->GetY();
+            if (largest ? c > best : c < best) {
+                best = c;
+                found = s;
+            }
+        }
+        if (found < 0) {
+            OnMouseLeave();
+            return 0;
+        }
+        slot = found;
+    } else if (!OfferedPicture(slot)) {
+        // Nothing to move from, or the cursor's picture has gone: the first one offered.
+        for (slot = 0; slot < SCRIPT_OBJECT_SLOTS && !OfferedPicture(slot); ++slot) {
+        }
+    }
+    if (!OfferedPicture(slot)) {
+        OnMouseLeave();
+        return 0;
+    }
+    Hover(slot);
+    PlaySystemSound(SYSSE_CURSOR);
+    return 1;
+}
+
+// ---- Opening, re-creating and the direction keys
+
+CObject* OpenChoiceMenu() {
+    return AddObject(new CSelectMenuManager, nullptr);
+}
+
+CObject* OpenChoiceButtons() {
+    return AddObject(new CSelectButtonManager, nullptr);
+}
+
+int RestoreChoice() {
+    if (g_wait == SWAIT_CHOICE_MENU && !g_selectMenu) return OpenChoiceMenu() != nullptr;
+    if (g_wait == SWAIT_CHOICE_BUTTONS && !g_selectButtons) return OpenChoiceButtons() != nullptr;
+    return 0;
+}
+
+int NavigateChoice(int trigger) {
+    if (g_main && g_main->focus) return 0;
+    // The menus, the hidden window and the backlog have keys of their own.
+    if (g_mode & (GMODE_WINDOW_HIDDEN | GMODE_SAVEMENU | GMODE_CONFIG | GMODE_EVENTSHEET | GMODE_BACKLOG))
+        return 0;
+    int key = 0;
+    for (int bit : {INPUT_UP, INPUT_DOWN, INPUT_LEFT, INPUT_RIGHT}) {
+        if (trigger & bit) {
+            key = bit;
+            break;
+        }
+    }
+    if (!key) return 0;
+    const bool vertical = key == INPUT_UP || key == INPUT_DOWN;
+    const bool forward = key == INPUT_DOWN || key == INPUT_RIGHT;
+    if (CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu)) {
+        if (!menu->hovered) {
+            menu->MoveCursor(0);
+            return 1;
+        }
+        // Left and right lead to the save bar inside the story, which is not on screen yet.
+        if (!vertical) return 1;
+        // Past the end: outside the story the cursor wraps; inside it the control bar takes the focus
+        // when it is on screen, and until then nothing is hovered.
+        if (!menu->MoveCursor(forward ? 4 : 2) && !g_inScenario) menu->MoveCursor(forward ? 6 : 8);
+        return 1;
+    }
+    if (CSelectButtonManager* buttons = dynamic_cast<CSelectButtonManager*>(g_selectButtons)) {
+        if (!buttons->Hovered()) {
+            buttons->MoveCursor(0);
+            return 1;
+        }
+        if (vertical) {
+            if (!buttons->MoveCursor(forward ? 4 : 2) && !g_inScenario) buttons->MoveCursor(forward ? 6 : 8);
+        } else if (!buttons->MoveCursor(forward ? 3 : 1)) {
+            const bool toSaveBar = g_inScenario && g_config.barsOnHover;
+            if (!toSaveBar) buttons->MoveCursor(forward ? 5 : 7);
+        }
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,138 @@
+// The demo game run headless in the player's own frame through its choices: the text choice is
+// answered with the keys or the mouse, auto-saved as it opened, and the next message is the one of the
+// answer; then the star reacts to the pointer through the choice among pictures and is chosen.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/input/input.h"
+#include "game/game_data.h"
+#include "game/game_state.h"
+#include "game/input_poll.h"
+#include "game/main.h"
+#include "game/object_manager.h"
+#include "game/script_runner.h"
+#include "game/zeral.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "scene/script_object/script_object.h"
+#include "scene/text/char.h"
+#include "scene/text/select.h"
+#include "scene/text/string.h"
+#include "tests/e2e/demo/demo_game.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// The text of the first message command after the line that starts with marker in the demo script,
+// in the game's code page.
+std::string MessageAfter(const std::string& marker) {
+    std::istringstream script(testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s")));
+    std::string line;
+    bool seen = false;
+    while (std::getline(script, line)) {
+        if (line.rfind(marker, 0) == 0) seen = true;
+        if (!seen || line.rfind("call 164 ", 0) != 0) continue;
+        const size_t end = line.rfind('"');
+        const size_t start = line.rfind('"', end - 1);
+        return platform::FromUtf8(line.substr(start + 1, end - start - 1));
+    }
+    return "";
+}
+
+class DemoChoiceTest : public DemoGame {
+protected:
+    // One frame with this frame's input; the input is gone again afterwards.
+    void Frame(int trigger = 0, bool click = false) {
+        g_trigger = trigger;
+        g_mouseLeft = click ? MOUSE_PRESSED : 0;
+        g_main->Update();
+        g_main->Draw();
+        g_trigger = 0;
+        g_mouseLeft = 0;
+    }
+    void Point(int x, int y, bool click = false) {
+        g_mouseX = x;
+        g_mouseY = y;
+        Frame(0, click);
+    }
+    bool RunToRevealed(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            CString* text = static_cast<CString*>(g_messageText);
+            if (text && text->IsRevealDone() && text->Chars().back()->IsShown()) return true;
+        }
+        return false;
+    }
+    // Clicks through the three first messages and waits until every choice item has come in.
+    CSelectMenuManager* RunToChoice() {
+        for (int message = 0; message < 3; ++message) {
+            if (!RunToRevealed(3000)) return nullptr;
+            Point(5, 5, true);
+        }
+        for (int i = 0; i < 600; ++i) {
+            Frame();
+            CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
+            if (menu && menu->state == 1) return menu;
+        }
+        return nullptr;
+    }
+    // Frames until the message text of the script's next message is fully shown.
+    std::string NextMessage() {
+        if (!RunToRevealed(3000)) return "(none)";
+        return g_gameState.messageText;
+    }
+};
+
+TEST_F(DemoChoiceTest, TheKeysAnswerTheSecondOptionAndTheChoiceWasAutoSaved) {
+    CSelectMenuManager* menu = RunToChoice();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(platform::FileExists(dir.file("demo/Save/Save100.dat")));  // the newest auto-save
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
+    Frame(INPUT_DOWN);  // nothing hovered yet: the first option
+    EXPECT_EQ(menu->hovered, menu->items[0]);
+    Frame(INPUT_DOWN);
+    EXPECT_EQ(menu->hovered, menu->items[1]);
+    Frame(INPUT_DECIDE);
+    EXPECT_EQ(g_selectMenu, nullptr);
+    EXPECT_EQ(NextMessage(), MessageAfter("skip_if_zero 1"));
+    EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 1);
+    EXPECT_EQ(g_gameState.choiceTexts[0][0], '\0');  // emptied when the menu went
+}
+
+TEST_F(DemoChoiceTest, TheMouseAnswersTheFirstOptionThenTheStarFollowsThePointer) {
+    CSelectMenuManager* menu = RunToChoice();
+    ASSERT_NE(menu, nullptr);
+    CSelectMenu* first = menu->items[0];
+    ASSERT_NE(first, nullptr);
+    Point(first->x + 20, first->y + 10);
+    EXPECT_EQ(menu->hovered, first);
+    Point(first->x + 20, first->y + 10, true);
+    const std::string answer = NextMessage();
+    EXPECT_EQ(answer, MessageAfter("label 1"));
+    EXPECT_NE(answer, MessageAfter("skip_if_zero 1"));
+
+    // The next message, then the star is a button: the pointer on it grows it, off it shrinks it.
+    Point(5, 5, true);
+    ASSERT_TRUE(RunToRevealed(3000));
+    Point(5, 5, true);
+    for (int i = 0; i < 100 && !g_selectButtons; ++i)
+        Frame();
+    ASSERT_NE(g_selectButtons, nullptr);
+    CScriptObject* star = dynamic_cast<CScriptObject*>(g_scriptObjects[20]);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->zoomTargetX, 256);
+    Point(400, 84);
+    EXPECT_EQ(star->zoomTargetX, 130 * 256 / 100);
+    Point(100, 300);
+    EXPECT_EQ(star->zoomTargetX, 256);
+    Point(400, 84);
+    Point(400, 84, true);
+    EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 20);
+    EXPECT_EQ(NextMessage(), MessageAfter("block 7"));
+    EXPECT_EQ(g_scriptObjects[20], nullptr);  // the script deleted it after the choice
+}
+
+}  // namespace
