@@ -390,6 +390,26 @@ public:
     void CmdStandShake(int slot, int noWait);
     void CmdStandOffset(int slot, int timeAndEase, int dx, int dy, int noWait);
 
+    // The interface modes (main_mode.cpp): the mode machine, the input steps that start a mode (the
+    // play shortcuts, the wheel and the up key opening the backlog), the button actions that start or
+    // end one, and the script's story and auto/skip switches.
+    void UpdateMode();
+    void HandleInput();
+    void ExecuteCommand(int id);
+    void ClearFocus();
+    void CmdEnterScenario();
+    void CmdLeaveScenario();
+    void CmdCancelAutoSkip();
+    // What the modes call of screens that arrive with their own parts; until then each says once on
+    // stderr that it is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
+    void OpenSaveMenu(int load);
+    void CloseSaveMenu();
+    void OpenConfigMenu();
+    void CloseConfigMenu();
+    void OpenEventSheet(int group);
+    void CloseEventSheet();
+    void RefreshSaveInfo();
+
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
     int JumpToLabel(int entry);
