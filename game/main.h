@@ -390,6 +390,37 @@ public:
     void CmdStandShake(int slot, int noWait);
     void CmdStandOffset(int slot, int timeAndEase, int dx, int dy, int noWait);
 
+    // The interface modes (main_mode.cpp): the mode machine, the input steps that start a mode (the
+    // play shortcuts, the wheel and the up key opening the backlog), the button actions that start or
+    // end one, and the script's story and auto/skip switches.
+    void UpdateMode();
+    void HandleInput();
+    void ExecuteCommand(int id);
+    void ClearFocus();
+    void CmdEnterScenario();
+    void CmdLeaveScenario();
+    void CmdCancelAutoSkip();
+    // What the modes call of screens and of loading that arrive with their own parts; until then each
+    // says once on stderr that it is not built (main_mode_stand_ins.cpp). LoadGame answers 1 when the
+    // game was rebuilt from the slot or the state, 0 when it was refused and the running game kept.
+    // ConfirmLoad is the player's load of a slot: refused with a status text while the game goes on,
+    // or the scene cleared and GMODE_LOADING set. UpdateLoadModes carries on GMODE_LOADING,
+    // GMODE_LOADED and GMODE_BACK_LOAD.
+    void ClearScene(int time);
+    int LoadGame(int slot, const GameState* state);
+    int ConfirmLoad(int slot);
+    void UpdateLoadModes();
+    void UpdateModeLoading();
+    void UpdateModeLoaded();
+    void UpdateModeBackLoad();
+    void OpenSaveMenu(int load);
+    void CloseSaveMenu();
+    void OpenConfigMenu();
+    void CloseConfigMenu();
+    void OpenEventSheet(int group);
+    void CloseEventSheet();
+    void RefreshSaveInfo();
+
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
     int JumpToLabel(int entry);

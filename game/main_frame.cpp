@@ -185,9 +185,10 @@ void CMain::Update() {
     UpdateActionKeys();
     UpdateSkipFlag();
     UpdateSceneEffects();
-    // The input handling (focus, navigation, button actions) joins with the interface modes; until
-    // then the direction keys reach an open choice here.
+    // Until the focus and the navigation of the buttons join the input handling, the direction keys
+    // reach an open choice here.
     NavigateChoice(g_trigger);
+    HandleInput();
     UpdateMessage();
     UpdateScript();
     if (g_objectManager) {
@@ -195,7 +196,7 @@ void CMain::Update() {
         g_objectManager->FlushPending();
         g_objectManager->RemoveDead();
     }
-    // The interface-mode state machine joins with the interface modes.
+    UpdateMode();
 
     // However often the script changed files in this frame, the read marks are written once.
     FlushReadMarks();

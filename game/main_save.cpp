@@ -33,6 +33,7 @@ void (*g_saveMessageRecorder)(const char* text, int isError) = nullptr;
 // text goes to the recorder (tests) and a failure is said on stderr.
 void ShowSaveMessage(const char* text, int isError) {
     if (g_saveMessageRecorder) g_saveMessageRecorder(text, isError);
+    if (g_main) g_main->ShowInfoMessage(text, isError);
 }
 
 void ReportSaveFailure(int slot, int error) {

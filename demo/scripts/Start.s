@@ -6,6 +6,8 @@
 .equ EVENT 60
 entry 0
 block 0
+; The story proper begins: from here the player can hide the window, start auto mode and open the menus.
+call 17
 ; The music starts (track A, looping from its fifth note) and a chime sounds once.
 call 193 0, 100, 0
 call 186 "Se01", 100, 0

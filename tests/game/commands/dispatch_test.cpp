@@ -43,8 +43,9 @@ const std::set<int> kActs = Union({Range(0, 9),
                                    {94, 97, 98},
                                    Range(168, 185)});
 // Commands built outside the runner's family (39: the auto-save request of the save files; 168 and
-// 169: the game variables, which the choices' answers are read through).
-const std::set<int> kBuiltElsewhere = {39, 168, 169};
+// 169: the game variables, which the choices' answers are read through; 17, 18 and 33: the story and
+// auto/skip switches of the interface modes).
+const std::set<int> kBuiltElsewhere = {17, 18, 33, 39, 168, 169};
 
 const std::set<int> kIdle = Union({{12, 13, 21, 29, 30, 39},
                                    Range(68, 72),

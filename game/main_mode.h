@@ -1,0 +1,63 @@
+#pragma once
+// What the interface modes (g_mode, CMain::UpdateMode) read besides the controller: the screens they
+// wait for and the answer of the confirmation window. Each screen object keeps itself in its slot
+// while it lives; a slot that stays empty because its screen is not built yet lets the mode pass as
+// a game without that screen on it would (nothing sliding, nothing open).
+
+class CObject;
+
+extern CObject* g_checkWindow;     // the open confirmation window (state 0 appearing, 1 shown, 2 closing)
+extern int g_checkAnswer;          // its answer once it has gone: 1 yes, 0 no
+extern CObject* g_backlogManager;  // the backlog screen while it is open
+extern CObject* g_configMenu;      // the settings page, kept from start-up; state 2 while open
+extern CObject* g_eventSheet;      // the event chart, kept from start-up; state 2 while open
+
+// The confirmation types (the check window's creation word 1).
+enum {
+    CHECK_SAVE = 0,
+    CHECK_LOAD = 1,
+    CHECK_BACK_TO_CHOICE = 2,
+    CHECK_SKIP_TO_CHOICE = 3,
+    CHECK_TITLE = 4,
+    CHECK_QUIT = 5,
+};
+
+// The button ids the modes start from (the button table's fixed entries).
+enum {
+    BUTTON_HIDE_WINDOW = 2,
+    BUTTON_BACK_TO_CHOICE = 4,
+    BUTTON_BACKLOG = 5,
+    BUTTON_AUTO = 6,
+    BUTTON_SKIP = 7,
+    BUTTON_SKIP_TO_CHOICE = 8,
+    BUTTON_SAVE_MENU = 9,
+    BUTTON_LOAD_MENU = 10,
+    BUTTON_CONFIG = 11,
+    BUTTON_FIRST_PANEL = 13,
+    BUTTON_LAST_PANEL = 22,
+    BUTTON_TITLE = 25,
+    BUTTON_QUIT = 26,
+    BUTTON_CLOSE_MENU = 27,
+    BUTTON_LEAVE_AUTO = 29,
+};
+
+// The button's masks let it act now: its mode mask shares a bit with g_mode and its wait mask with
+// g_wait. 0 for an id outside the table (or without one).
+int ButtonAllowed(int id);
+
+// Asks a question of the confirmation window (type CHECK_...). When the type's ask setting is off the
+// answer is yes at once and no window appears.
+void AskConfirmation(int type);
+// A new backlog screen into g_backlogManager; the exit picture of the quit sequence; the system bar
+// and the title (tab) bar opening over a menu.
+void OpenBacklogScreen();
+void ShowExitPicture();
+void OpenSystemBar();
+void OpenTabBar();
+// The save panel that has the focus shows its slot again (after a save into it).
+void RenderFocusedSlot();
+
+// A part of the game that is not built yet says so on stderr, once per name ("NAME not built").
+void ReportNotBuilt(const char* what);
+// Forgets which have said so (tests).
+void ResetNotBuiltNames();

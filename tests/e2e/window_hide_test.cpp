@@ -1,0 +1,150 @@
+// The real player in a real X server (Xvfb), played with real clicks through xdotool: the right button
+// hides the message window, the left one brings it back over the same message, and each state is
+// what F3 saves. (The modes themselves are tested frame by frame in tests/game/modes.)
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "platform/file.h"
+#include "tests/e2e/player.h"
+#include "tests/e2e/virtual_display.h"
+
+namespace {
+
+const char kGameJson[] = R"({
+  "codepage": 932,
+  "system": {
+    "appName": "ZeralWindowHide",
+    "caption": "Zeral window hide",
+    "missingArchiveText": "An archive is missing",
+    "screenWidth": 320,
+    "screenHeight": 240,
+    "firstScript": "Start.bin",
+    "firstEntry": 0,
+    "messageWindowX": 100,
+    "messageWindowY": 150,
+    "messageTextX": 4,
+    "messageTextY": 20,
+    "messageTextWidth": 200,
+    "messageLineBytes": 256,
+    "fontPresets": [16, 16, 0, 4, 16, 16, 0, 4, 16, 16, 0, 4, 16, 16, 0, 4, 16, 16, 0, 4, 16, 16, 0, 4,
+      8, 8, 0, 0, 16, 16, 0, 0, 16, 16, 0, 4, 12, 12, 0, 2, 12, 12, 0, 2, 12, 12, 0, 2, 12, 12, 0, 2,
+      12, 12, 0, 2, 12, 12, 0, 2, 16, 16, 0, 4]
+  },
+  "tables": {
+    "BGM.dat": [{"file": "Bgm01.ogg", "loopPoint": -1, "volumePercent": 100}],
+    "Visual.dat": [{"image": "Bg01.bmp"}],
+    "Stand.dat": [{}],
+    "Char.dat": [{"name": "Hero"}],
+    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
+    "ConfigString.dat": [{}],
+    "Button.dat": []
+  }
+})";
+
+// The story proper, the window, and one message that waits for its click.
+const char kScript[] = R"(entry 0
+block 0
+call 17
+call 162 0
+call 164 0, -1, "", "Hello."
+block 1
+end
+)";
+
+const int kLimitMs = 120000;
+
+// The colour (0x00RRGGBB) at (x, y) of a 24-bit bottom-up BMP file's bytes; 0xFFFFFFFF when outside.
+uint32_t PixelOf(const std::string& bmp, int x, int y) {
+    if (bmp.size() < 54) return 0xFFFFFFFFu;
+    auto get32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(bmp[at + i]);
+        return v;
+    };
+    const int width = static_cast<int>(get32(18)), height = static_cast<int>(get32(22));
+    const int stride = (width * 3 + 3) & ~3;
+    const size_t at = get32(10) + static_cast<size_t>((height - 1 - y) * stride + x * 3);
+    if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bmp.size()) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16);
+}
+
+// The whole picture the file's header declares, once it is there; empty after timeoutMs.
+std::string WaitForPicture(const std::string& path, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (platform::FileExists(path)) {
+            const std::string bytes = testsupport::ReadFile(path);
+            if (bytes.size() >= 54) {
+                uint32_t declared = 0;
+                for (int i = 5; i >= 2; --i)
+                    declared = (declared << 8) | static_cast<uint8_t>(bytes[i]);
+                if (bytes.size() >= declared) return bytes;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
+    e2e::VirtualDisplay x;
+    if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
+    e2e::Player player;
+    // The X client libraries and the drivers SDL loads keep some memory to the end; those are not
+    // the player's leaks (the headless tests keep the leak check).
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
+    const std::string window = x.WindowOf(player.pid(), kLimitMs);
+    ASSERT_FALSE(window.empty()) << player.Log();
+    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
+    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " windowfocus --sync " + window)) << player.Log();
+    // The pointer rests on the game's screen, away from the window, so that the clicks count.
+    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " mousemove --window " + window + " 40 40"));
+
+    // Each input, then whole seconds of drawn frames, so that the game has seen it and drawn what it
+    // does, however slow the frames; then the frame is saved.
+    int shots = 0;
+    auto after = [&](const std::string& action) -> std::string {
+        if (!action.empty() && !e2e::Run(limit + x.Xdotool() + " " + action)) return "";
+        if (!player.WaitForFrames(2, kLimitMs)) return "";
+        if (!e2e::Run(limit + x.Xdotool() + " key --window " + window + " F3")) return "";
+        char name[32];
+        std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
+        return WaitForPicture(folder.file(name), kLimitMs);
+    };
+    const std::string shown = after("");
+    ASSERT_FALSE(shown.empty()) << player.Log();
+    const std::string hidden = after("click --window " + window + " 3");
+    ASSERT_FALSE(hidden.empty()) << player.Log();
+    const std::string back = after("click --window " + window + " 1");
+    ASSERT_FALSE(back.empty()) << player.Log();
+
+    // The window's picture (the 16 x 16 sprite at 100, 150) and the text below it.
+    int changed = 0;
+    for (int py = 150; py < 200; ++py) {
+        for (int px = 100; px < 200; ++px) {
+            EXPECT_EQ(PixelOf(back, px, py), PixelOf(shown, px, py)) << px << ", " << py;
+            if (PixelOf(hidden, px, py) != PixelOf(shown, px, py)) ++changed;
+            EXPECT_EQ(PixelOf(hidden, px, py), 0u) << "hidden: the black screen only, " << px << ", " << py;
+        }
+    }
+    EXPECT_GT(changed, 100) << "the window and its text were on the screen before and after";
+
+    EXPECT_TRUE(player.Signal(SIGTERM));
+    EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
+    EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
+}
+
+}  // namespace
