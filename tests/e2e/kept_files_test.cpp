@@ -20,27 +20,7 @@
 
 namespace {
 
-const char kGameJson[] = R"({
-  "codepage": 932,
-  "system": {
-    "appName": "ZeralKeptFiles",
-    "caption": "Zeral kept files",
-    "missingArchiveText": "An archive is missing",
-    "screenWidth": 320,
-    "screenHeight": 240,
-    "firstScript": "Start.bin",
-    "firstEntry": 0
-  },
-  "tables": {
-    "BGM.dat": [{"file": "Bgm01.ogg", "loopPoint": -1, "volumePercent": 100}],
-    "Visual.dat": [{"image": "Bg01.bmp"}],
-    "Stand.dat": [{}],
-    "Char.dat": [{"name": "Hero"}],
-    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
-    "ConfigString.dat": [{}],
-    "Button.dat": []
-  }
-})";
+const std::string kGameJson = e2e::SmallGameJson("ZeralKeptFiles", "Zeral kept files");
 
 // One block; the first frame reports command 27, which is not built.
 const char kScript[] = R"(entry 0

@@ -24,6 +24,32 @@ std::string Tool(const std::string& name) {
 
 }  // namespace
 
+std::string SmallGameJson(const std::string& appName, const std::string& caption) {
+    return R"({
+  "codepage": 932,
+  "system": {
+    "appName": ")" +
+           appName + R"(",
+    "caption": ")" +
+           caption + R"(",
+    "missingArchiveText": "An archive is missing",
+    "screenWidth": 320,
+    "screenHeight": 240,
+    "firstScript": "Start.bin",
+    "firstEntry": 0
+  },
+  "tables": {
+    "BGM.dat": [{"file": "Bgm01.ogg", "loopPoint": -1, "volumePercent": 100}],
+    "Visual.dat": [{"image": "Bg01.bmp"}],
+    "Stand.dat": [{}],
+    "Char.dat": [{"name": "Hero"}],
+    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
+    "ConfigString.dat": [{}],
+    "Button.dat": []
+  }
+})";
+}
+
 std::string Quote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {

@@ -15,6 +15,9 @@ namespace e2e {
 // Runs a shell command line; true when it exits with status 0. Its output goes to the test's log.
 bool Run(const std::string& command);
 std::string Quote(const std::string& text);
+// The game data of a small 320 x 240 game that starts at entry 0 of "Start.bin", with its own name
+// and caption (for the JSON that GameFolder::Build takes).
+std::string SmallGameJson(const std::string& appName, const std::string& caption);
 
 class GameFolder {
 public:

@@ -14,27 +14,7 @@
 
 namespace {
 
-const char kGameJson[] = R"({
-  "codepage": 932,
-  "system": {
-    "appName": "ZeralRealDisplay",
-    "caption": "Zeral real display",
-    "missingArchiveText": "An archive is missing",
-    "screenWidth": 320,
-    "screenHeight": 240,
-    "firstScript": "Start.bin",
-    "firstEntry": 0
-  },
-  "tables": {
-    "BGM.dat": [{"file": "Bgm01.ogg", "loopPoint": -1, "volumePercent": 100}],
-    "Visual.dat": [{"image": "Bg01.bmp"}],
-    "Stand.dat": [{}],
-    "Char.dat": [{"name": "Hero"}],
-    "FontColor.dat": [{"name": "White", "r": 16, "g": 16, "b": 16}],
-    "ConfigString.dat": [{}],
-    "Button.dat": []
-  }
-})";
+const std::string kGameJson = e2e::SmallGameJson("ZeralRealDisplay", "Zeral real display");
 
 const char kScript[] = R"(entry 0
 block 0

@@ -23,7 +23,7 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
-bool VirtualDisplay::Start() {
+bool VirtualDisplay::Start(int timeoutMs) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> args = {
@@ -46,7 +46,7 @@ bool VirtualDisplay::Start() {
     // Xvfb writes its display number once it accepts clients.
     std::string number;
     pollfd p = {fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
         if (poll(&p, 1, 100) > 0) {
             char c;

@@ -15,8 +15,8 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // False when Xvfb cannot start here.
-    bool Start();
+    // False when Xvfb cannot start here (or gives no display within timeoutMs).
+    bool Start(int timeoutMs = 30000);
     const std::string& display() const { return display_; }
     // "DISPLAY=:n xdotool" for command lines.
     std::string Xdotool() const;

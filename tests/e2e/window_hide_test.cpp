@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
-#include <thread>
 
-#include "platform/file.h"
+#include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
 
@@ -59,42 +58,6 @@ end
 
 const int kLimitMs = 120000;
 
-// The colour (0x00RRGGBB) at (x, y) of a 24-bit bottom-up BMP file's bytes; 0xFFFFFFFF when outside.
-uint32_t PixelOf(const std::string& bmp, int x, int y) {
-    if (bmp.size() < 54) return 0xFFFFFFFFu;
-    auto get32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(bmp[at + i]);
-        return v;
-    };
-    const int width = static_cast<int>(get32(18)), height = static_cast<int>(get32(22));
-    const int stride = (width * 3 + 3) & ~3;
-    const size_t at = get32(10) + static_cast<size_t>((height - 1 - y) * stride + x * 3);
-    if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bmp.size()) return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at])) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16);
-}
-
-// The whole picture the file's header declares, once it is there; empty after timeoutMs.
-std::string WaitForPicture(const std::string& path, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (platform::FileExists(path)) {
-            const std::string bytes = testsupport::ReadFile(path);
-            if (bytes.size() >= 54) {
-                uint32_t declared = 0;
-                for (int i = 5; i >= 2; --i)
-                    declared = (declared << 8) | static_cast<uint8_t>(bytes[i]);
-                if (bytes.size() >= declared) return bytes;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-}
-
 TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
     e2e::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
@@ -122,7 +85,7 @@ TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
         if (!e2e::Run(limit + x.Xdotool() + " key --window " + window + " F3")) return "";
         char name[32];
         std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
-        return WaitForPicture(folder.file(name), kLimitMs);
+        return e2e::WaitForPicture(folder.file(name), kLimitMs);
     };
     const std::string shown = after("");
     ASSERT_FALSE(shown.empty()) << player.Log();
@@ -135,9 +98,10 @@ TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
     int changed = 0;
     for (int py = 150; py < 200; ++py) {
         for (int px = 100; px < 200; ++px) {
-            EXPECT_EQ(PixelOf(back, px, py), PixelOf(shown, px, py)) << px << ", " << py;
-            if (PixelOf(hidden, px, py) != PixelOf(shown, px, py)) ++changed;
-            EXPECT_EQ(PixelOf(hidden, px, py), 0u) << "hidden: the black screen only, " << px << ", " << py;
+            EXPECT_EQ(e2e::PixelOf(back, px, py), e2e::PixelOf(shown, px, py)) << px << ", " << py;
+            if (e2e::PixelOf(hidden, px, py) != e2e::PixelOf(shown, px, py)) ++changed;
+            EXPECT_EQ(e2e::PixelOf(hidden, px, py), 0u)
+                << "hidden: the black screen only, " << px << ", " << py;
         }
     }
     EXPECT_GT(changed, 100) << "the window and its text were on the screen before and after";

@@ -1,0 +1,45 @@
+#include "tests/e2e/picture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/file.h"
+#include "tests/support/test_support.h"
+
+namespace e2e {
+
+uint32_t PixelOf(const std::string& bmp, int x, int y) {
+    if (bmp.size() < 54) return 0xFFFFFFFFu;
+    auto get32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(bmp[at + i]);
+        return v;
+    };
+    const int width = static_cast<int>(get32(18)), height = static_cast<int>(get32(22));
+    const int stride = (width * 3 + 3) & ~3;
+    const size_t at = get32(10) + static_cast<size_t>((height - 1 - y) * stride + x * 3);
+    if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bmp.size()) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 2])) << 16);
+}
+
+std::string WaitForPicture(const std::string& path, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (platform::FileExists(path)) {
+            const std::string bytes = testsupport::ReadFile(path);
+            if (bytes.size() >= 54) {
+                uint32_t declared = 0;
+                for (int i = 5; i >= 2; --i)
+                    declared = (declared << 8) | static_cast<uint8_t>(bytes[i]);
+                if (bytes.size() >= declared) return bytes;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+}  // namespace e2e
