@@ -52,6 +52,29 @@ int WindowY() {
     return g_messageWindow ? g_messageWindow->GetY() : g_system.messageWindowY;
 }
 
+// The face and the day window fade in (state 0 to 1) and out by a fixed step a frame; closing ends in
+// Kill, hiding in state 4.
+void StepFade(CObject* object, int step) {
+    int& state = object->state;
+    int& value = object->value;
+    if (state == 0) {
+        value += step;
+        if (value >= 256) {
+            value = 256;
+            state = 1;
+        }
+    } else if (state == 2 || state == 3) {
+        value -= step;
+        if (value <= 0) {
+            value = 0;
+            if (state == 2)
+                object->Kill();
+            else
+                state = 4;
+        }
+    }
+}
+
 }  // namespace
 
 void ForgetTextSlots() {
@@ -378,22 +401,7 @@ void CFace::Release() {
 }
 
 void CFace::Update() {
-    if (state == 0) {
-        value += 64;
-        if (value >= 256) {
-            value = 256;
-            state = 1;
-        }
-    } else if (state == 2 || state == 3) {
-        value -= 64;
-        if (value <= 0) {
-            value = 0;
-            if (state == 2)
-                Kill();
-            else
-                state = 4;
-        }
-    }
+    StepFade(this, 64);
 }
 
 void CFace::Draw(CSurface* target) {
@@ -471,22 +479,7 @@ void CDayWindow::Refresh() {
 }
 
 void CDayWindow::Update() {
-    if (state == 0) {
-        value += 32;
-        if (value >= 256) {
-            value = 256;
-            state = 1;
-        }
-    } else if (state == 2 || state == 3) {
-        value -= 32;
-        if (value <= 0) {
-            value = 0;
-            if (state == 2)
-                Kill();
-            else
-                state = 4;
-        }
-    }
+    StepFade(this, 32);
     g_redraw |= 3;
 }
 
