@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, with the same result on every run and from the repository
-# alone: formatting, unit and end-to-end tests under the address and undefined-behaviour sanitizers,
+# alone: formatting, the layers' includes (scripts/check-layers.sh), unit and end-to-end tests under the address and undefined-behaviour sanitizers,
 # each fuzz target's committed corpus and a fixed-seed run (scripts/fuzz.sh), and one short pass of
 # each benchmark (a benchmark that reports an error or skips fails).
 set -euo pipefail
@@ -20,6 +20,9 @@ fi
 
 echo "== format"
 scripts/format.sh --check
+
+echo "== layers"
+scripts/check-layers.sh
 
 echo "== release build (player, tools, benchmarks)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZERAL_WERROR=ON -DZERAL_TESTS=OFF -DZERAL_BENCH=ON \

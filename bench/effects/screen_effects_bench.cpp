@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/draw/memory_surface.h"
-#include "game/screen_effects.h"
+#include "scene/core/screen_effects.h"
 
 namespace {
 

@@ -30,15 +30,15 @@
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/zeral.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/file.h"
 #include "platform/window.h"
+#include "scene/core/input_poll.h"
 
 extern char** environ;
 

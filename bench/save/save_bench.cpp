@@ -16,13 +16,13 @@
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/read_marks.h"
-#include "game/save_file.h"
+#include "game/controller/main.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
+#include "game/data/save_file.h"
 #include "platform/file.h"
+#include "scene/core/object_manager.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/main.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/zeral.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "tools/pac/pac_writer.h"

@@ -16,12 +16,13 @@
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
-#include "game/decode.h"
+#include "game/script/decode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz/gamedata/fuzz_game.h"
-#include "game/config.h"
+#include "game/data/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzgame::LoadSmallGame();

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/file/pack.h"
-#include "game/edition.h"
-#include "game/game_data.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/window.h"

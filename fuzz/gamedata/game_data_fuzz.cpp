@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "fuzz/gamedata/fuzz_game.h"
-#include "game/button_table.h"
-#include "game/config.h"
-#include "game/game_state.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzgame::EnterScratchFolder();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/gamedata/fuzz_game.h"
-#include "game/read_marks.h"
+#include "game/data/read_marks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzgame::EnterScratchFolder();

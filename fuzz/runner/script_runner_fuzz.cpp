@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "fuzz/gamedata/fuzz_game.h"
-#include "game/command_table.h"
-#include "game/game_state.h"
-#include "game/main.h"
-#include "game/script.h"
-#include "game/script_runner.h"
+#include "game/controller/command_table.h"
+#include "game/controller/main.h"
+#include "game/controller/script.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
 #include "platform/clock.h"
 
 namespace {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_scriptWorkPerFrame = 20000;
     g_scriptWorkPerRun = 50000;
     CMain* main = Controller();
-    g_main = main;
+    InstallController(main);
     ResetGameStateBlock(g_gameState);
     g_gameState.scriptName[0] = '\0';
     for (int i = 0; i < 8; ++i)
@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++n;
         if (n == COMMAND_STRING_SIZE) __builtin_trap();
     }
-    g_main = nullptr;
+    InstallController(nullptr);
     return 0;
 }

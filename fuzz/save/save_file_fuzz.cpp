@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/edition.h"
-#include "game/save_file.h"
+#include "game/data/edition.h"
+#include "game/data/save_file.h"
 #include "platform/codepage.h"
 
 // The clang build has no edition of its own; decoding reads none of its texts.

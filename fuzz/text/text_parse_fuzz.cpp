@@ -7,11 +7,11 @@
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/main.h"
-#include "game/object_manager.h"
+#include "game/controller/main.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
+#include "scene/core/object_manager.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
 

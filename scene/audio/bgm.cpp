@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "engine/sound/wave_stream.h"
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
 #include "scene/text/string.h"
 
 CBGMName* g_bgmTitle = nullptr;
@@ -69,13 +69,6 @@ CString* NewCaption(int x, int y, const char* text) {
     p.word[STRING_WORD_WRAP] = g_system.screenWidth;
     p.text = text;
     return static_cast<CString*>(AddObject(new CString, &p));
-}
-
-int BgmPlaying(CObject* bgm) {
-    return bgm ? static_cast<CBGM*>(bgm)->IsPlaying() : 0;
-}
-int BgmPositionMs(CObject* bgm) {
-    return bgm ? static_cast<CBGM*>(bgm)->GetPosition() : 0;
 }
 
 }  // namespace
@@ -342,14 +335,16 @@ void MusicModeStep(int direction) {
 
 }  // namespace
 
+int BgmPlaying(CObject* bgm) {
+    return bgm ? static_cast<CBGM*>(bgm)->IsPlaying() : 0;
+}
+int BgmPositionMs(CObject* bgm) {
+    return bgm ? static_cast<CBGM*>(bgm)->GetPosition() : 0;
+}
+
 void MusicModePrevious() {
     MusicModeStep(-1);
 }
 void MusicModeNext() {
     MusicModeStep(1);
-}
-
-void InstallSoundWaitProbes() {
-    g_waitProbes.bgmPlaying = BgmPlaying;
-    g_waitProbes.bgmPositionMs = BgmPositionMs;
 }

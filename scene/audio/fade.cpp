@@ -1,8 +1,8 @@
 // The fades and the ducking that the music tracks, the sound effects and the voice share.
 
-#include "game/input_poll.h"
-#include "game/object.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object.h"
 
 int FadeStep(int from, int to, int& value, int frames) {
     value = g_skip ? frames : value + 1;

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/sound/wave.h"
-#include "game/config.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/script/waits.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
 
 CSE* g_seChannels[SE_CHANNELS] = {};
 

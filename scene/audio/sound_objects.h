@@ -5,23 +5,15 @@
 // voice CVoice (g_voice). They fade, duck while a voice speaks and end themselves. The seven system
 // sounds and the system voices play without objects.
 
-#include "game/object.h"
+#include "scene/core/object.h"
+#include "scene/core/system_sounds.h"
 
 class CPack;
 class CString;
 class CWave;
 class CWaveStream;
 
-enum { SE_CHANNELS = 16, SYSTEM_SOUND_COUNT = 7 };
-enum {
-    SYSSE_CURSOR = 0,
-    SYSSE_SELECT = 1,
-    SYSSE_CANCEL = 2,
-    SYSSE_FAIL = 3,
-    SYSSE_MENU = 4,
-    SYSSE_SAVE = 5,
-    SYSSE_START = 6,
-};
+enum { SE_CHANNELS = 16 };
 
 // The effect and voice file names: a name and its extension in this many bytes with the terminator.
 enum { SOUND_FILE_NAME_SIZE = 128 };
@@ -106,8 +98,6 @@ public:
 
 extern CBGMName* g_bgmTitle;
 extern CSE* g_seChannels[SE_CHANNELS];
-extern CWave* g_systemSounds[SYSTEM_SOUND_COUNT];  // shared from g_waveManager
-extern const char* const g_systemSoundNames[SYSTEM_SOUND_COUNT];
 extern CWave* g_systemVoiceWave;
 
 // Loads name + ".ogg", else name + ".wav", from pack into wave, the name used in fileName. A name too
@@ -153,16 +143,15 @@ void RestartAllSeChannels();
 // The volumes of both tracks and every channel effect again (the voice started or ended, a slider).
 void ApplySoundVolumes();
 
-void PlaySystemSound(int index);
 void PlaySystemVoice(int number);
 // F9: the current voice killed, then "Ganbare" or the chosen character's system voice 16.
 void PlayVoiceClip();
 
 // The voices that texts start with "@v", and the position that "@t" waits for, played by CVoice.
 void InstallTextVoice();
+void UninstallTextVoice();
 
-// The sound preloads' cache: the sound cache over the system archive.
-void InstallPreloadSounds();
-
-// The script runner's questions about music (is track A playing, its position) answered by CBGM.
-void InstallSoundWaitProbes();
+// The script runner's questions about music: is track A playing (a paused or ending stream counts), its
+// position in milliseconds.
+int BgmPlaying(CObject* bgm);
+int BgmPositionMs(CObject* bgm);

@@ -3,20 +3,15 @@
 #include <cstdio>
 
 #include "engine/sound/wave.h"
-#include "game/config.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/script/waits.h"
 #include "platform/sound.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
 #include "scene/text/string.h"
 
-CWave* g_systemSounds[SYSTEM_SOUND_COUNT] = {};
-const char* const g_systemSoundNames[SYSTEM_SOUND_COUNT] = {
-    "SystemSE_Cursor.wav", "SystemSE_Select.wav", "SystemSE_Cancel.wav", "SystemSE_Fail.wav",
-    "SystemSE_Menu.wav",   "SystemSE_Save.wav",   "SystemSE_Start.wav",
-};
 CWave* g_systemVoiceWave = nullptr;
 
 int VoiceVolume(int volume) {
@@ -124,12 +119,8 @@ void InstallTextVoice() {
     g_textVoice = {StartTextVoice, TextVoicePositionMs, TextVoiceSeekMs};
 }
 
-void PlaySystemSound(int index) {
-    if (index < 0 || index >= SYSTEM_SOUND_COUNT || !g_systemSounds[index]) return;
-    CWave* wave = g_systemSounds[index];
-    wave->SetVolume(256);
-    wave->SetVolume(g_config.systemSoundVolume * 256 / 64);
-    wave->Play();
+void UninstallTextVoice() {
+    g_textVoice = {nullptr, nullptr, nullptr};
 }
 
 void PlaySystemVoice(int number) {

@@ -4,11 +4,11 @@
 
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/main.h"
+#include "engine/sound/wave_manager.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "scene/core/scene.h"
 
-PreloadSoundCache g_preloadSounds = {nullptr, nullptr};
 CObject* g_preloads[PRELOAD_SLOTS] = {};
 
 namespace {
@@ -49,7 +49,8 @@ void CBufferObject::Create(ObjectParams* params) {
             }
             break;
         case PRELOAD_SOUND:
-            if (g_preloadSounds.get && name[0]) sound = g_preloadSounds.get(name);
+            if (g_waveManager && g_systemPack && name[0])
+                sound = g_waveManager->Get(g_systemPack, name, nullptr);
             break;
         default:
             break;
@@ -65,6 +66,6 @@ void CBufferObject::Release() {
     image = overlay = nullptr;
     if (g_animeManager) g_animeManager->Release(anime);
     anime = nullptr;
-    if (sound && g_preloadSounds.release) g_preloadSounds.release(sound);
+    if (sound && g_waveManager) g_waveManager->Release(sound);
     sound = nullptr;
 }

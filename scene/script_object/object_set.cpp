@@ -7,14 +7,14 @@
 
 #include "engine/anime/anime_manager.h"
 #include "engine/util/list.h"
-#include "game/game_data.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/game_data.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/random.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/script_object/script_object.h"
 
 int g_emitterMaxParticles = 4096;

@@ -8,7 +8,7 @@
 // run ahead are capped (g_emitterMaxParticles, g_emitterMaxPrerun); a cap that cuts says so once on
 // stderr.
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CList;
 class CScriptObject;

@@ -13,13 +13,14 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "engine/util/list.h"
-#include "game/game_data.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/game_data.h"
+#include "game/script/waits.h"
 #include "platform/random.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int Degrees(int value) {
 }
 
 const ScreenEffects* Effects() {
-    return g_main ? &g_main->effects : nullptr;
+    return g_controller ? &g_controller->Effects() : nullptr;
 }
 
 }  // namespace
@@ -618,9 +619,9 @@ int CScriptObject::HitTestRect(int px, int py) {
 }
 
 void CScriptObject::OnMouseEnter() {
-    if (g_main) g_main->RunScriptEvent(0, id);
+    if (g_controller) g_controller->RunScriptEvent(0, id);
 }
 
 void CScriptObject::OnMouseLeave() {
-    if (g_main) g_main->RunScriptEvent(1, id);
+    if (g_controller) g_controller->RunScriptEvent(1, id);
 }

@@ -4,7 +4,7 @@
 // point so that slow tweens move smoothly; scales are 1/256, angles 1/65,536 of a turn. Script times
 // arrive in 1/100 second and become frames as time x 3 / 5.
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 // Flags of a script picture (the creator's flags word, also written whole by the script).
 enum {

@@ -9,15 +9,15 @@
 
 #include "engine/draw/surface.h"
 #include "engine/file/file.h"
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/text/string.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/anime/anime.h"
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CString;
 

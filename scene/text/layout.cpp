@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/game_data.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"

@@ -7,15 +7,15 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/main_window.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
 
@@ -340,7 +340,7 @@ void CModeIcon::Update() {
         pauseAlpha = 0;
         pauseStep = 8;
     }
-    const bool read = g_main && g_main->IsTextRead();
+    const bool read = g_controller && g_controller->IsTextRead();
     if (g_messageWindow && g_messageWindow->state == EASE_SHOWN && read) {
         if (readAlpha < 256) readAlpha += 32;
     } else if (readAlpha > 0) {
@@ -352,7 +352,7 @@ void CModeIcon::Draw(CSurface* target) {
     if (!target || !anime || !g_messageWindow) return;
     const int ox = g_textOffsetX, oy = g_textOffsetY;
     const int wx = g_messageWindow->GetX(), wy = g_messageWindow->GetY();
-    const bool read = g_main && g_main->IsTextRead();
+    const bool read = g_controller && g_controller->IsTextRead();
     if (waitAlpha > 0) {
         // The animation's frame is shown through its tick: the first tick of frame waitFrame.
         int tick = 0, frame = 0;

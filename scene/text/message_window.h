@@ -4,7 +4,7 @@
 // calendar window; and the two small notices of the text layer, the status message and the script's
 // message box.
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CString;
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CScriptObject;
 

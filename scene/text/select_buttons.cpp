@@ -6,14 +6,15 @@
 #include <cstdlib>
 
 #include "engine/input/input.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
-#include "scene/audio/sound_objects.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/system_sounds.h"
 #include "scene/script_object/script_object.h"
 #include "scene/text/select.h"
 
@@ -101,10 +102,10 @@ void CSelectButtonManager::Update() {
         SetResult(picture->id);
         const int snapshot = picture->pushSnapshot;
         OnMouseLeave();
-        if (g_main) {
-            if (g_inScenario && snapshot) g_main->PushHistory(&g_gameState);
-            g_main->RunScriptEvent(2, Result(picture->id));
-            if (handler) g_main->SkipCommand();
+        if (g_controller) {
+            if (g_inScenario && snapshot) g_controller->PushHistory(&g_gameState);
+            g_controller->RunScriptEvent(2, Result(picture->id));
+            if (handler) g_controller->SkipCommand();
         }
         Kill();
         return;
@@ -113,14 +114,14 @@ void CSelectButtonManager::Update() {
         PlaySystemSound(SYSSE_CANCEL);
         SetResult(-1);
         OnMouseLeave();
-        if (g_main) {
-            g_main->RunScriptEvent(3, 0);
-            if (handler) g_main->SkipCommand();
+        if (g_controller) {
+            g_controller->RunScriptEvent(3, 0);
+            if (handler) g_controller->SkipCommand();
         }
         Kill();
         return;
     }
-    if (!g_mouseActive || (g_main && g_main->focus)) return;
+    if (!g_mouseActive || (g_controller && g_controller->Focus())) return;
     for (int slot = 0; slot < SCRIPT_OBJECT_SLOTS; ++slot) {
         CScriptObject* offered = OfferedPicture(slot);
         if (!offered || !offered->HitTest(g_mouseX, g_mouseY)) continue;
@@ -217,7 +218,7 @@ int RestoreChoice() {
 }
 
 int NavigateChoice(int trigger) {
-    if (g_main && g_main->focus) return 0;
+    if (g_controller && g_controller->Focus()) return 0;
     // The menus, the hidden window and the backlog have keys of their own.
     if (g_mode & (GMODE_WINDOW_HIDDEN | GMODE_SAVEMENU | GMODE_CONFIG | GMODE_EVENTSHEET | GMODE_BACKLOG))
         return 0;

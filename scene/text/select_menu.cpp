@@ -10,17 +10,18 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
-#include "scene/audio/sound_objects.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
+#include "scene/core/system_sounds.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 
@@ -90,7 +91,7 @@ void CSelectMenuManager::Create(ObjectParams*) {
         p.word[ObjectParams::WORD_X] = left;
         p.word[ObjectParams::WORD_Y] = 50 * k - height / 2 + centre;
         p.word[ObjectParams::WORD_WIDTH] = width;
-        p.word[SELECT_WORD_TAKEN] = g_main ? g_main->GetChoiceFlag(i) : 0;
+        p.word[SELECT_WORD_TAKEN] = g_controller ? g_controller->GetChoiceFlag(i) : 0;
         p.text = texts[i].c_str();
         items[i] = static_cast<CSelectMenu*>(AddObject(new CSelectMenu, &p));
         ++k;
@@ -125,11 +126,11 @@ void CSelectMenuManager::Update() {
     }
     if (state != 1 || g_mode != GMODE_PLAY) return;
     if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && hovered) {
-        if (g_main) g_main->PushHistory(&g_gameState);
+        if (g_controller) g_controller->PushHistory(&g_gameState);
         PlaySystemSound(SYSSE_SELECT);
         const int var = g_system.choiceResultVar;
         if (var >= 0 && var < GS_VARS) g_gameState.vars[var] = hovered->id;
-        if (g_main) g_main->SetChoiceFlag(hovered->id);
+        if (g_controller) g_controller->SetChoiceFlag(hovered->id);
         Close();
         return;
     }
@@ -164,7 +165,7 @@ void CSelectMenuManager::Close() {
     }
     hovered = nullptr;
     Kill();
-    if (g_main) g_main->AddBacklog(-1, -1, log);
+    if (g_controller) g_controller->AddBacklog(-1, -1, log);
 }
 
 void CSelectMenuManager::Show() {

@@ -6,20 +6,21 @@
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/screen_effects.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
+#include "scene/visual/stand.h"
 
 TextVoiceHooks g_textVoice = {nullptr, nullptr, nullptr};
-void (*g_standChangeImage)(CObject* stand, int record, int time) = nullptr;
 
 namespace {
 
@@ -140,7 +141,7 @@ void CString::Create(ObjectParams* params) {
     fadeFrames = row->fade;
     if (row->speed >= 0) {
         speed = row->speed;
-    } else if (g_config.readTextInstant && g_main && g_main->IsTextRead()) {
+    } else if (g_config.readTextInstant && g_controller && g_controller->IsTextRead()) {
         speed = 32;
         readInstant = 1;
     } else {
@@ -388,7 +389,7 @@ void CString::ExpressionChange(const std::string& name) {
             const int shown = g_gameState.standRecords[slot];
             if (!g_stands[slot] || shown < 0 || shown >= count || shown == r) continue;
             if (g_standTable[shown].character != key) continue;
-            if (g_standChangeImage) g_standChangeImage(g_stands[slot], r, 20);
+            static_cast<CStand*>(g_stands[slot])->ChangeImage(r, 20);
             g_gameState.standRecords[slot] = r;
         }
         OpenFace(r);

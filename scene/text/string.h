@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CChar;
 
@@ -51,10 +51,6 @@ struct TextVoiceHooks {
     void (*seekMs)(CObject* voice, int ms);
 };
 extern TextVoiceHooks g_textVoice;
-
-// What "@h" asks of the standing pictures (installed by their class): show record in the stand,
-// cross-fading over time frames.
-extern void (*g_standChangeImage)(CObject* stand, int record, int time);
 
 class CString : public CObject {
 public:

@@ -8,11 +8,13 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/kernels.h"
 #include "engine/draw/surface.h"
-#include "game/config.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
+#include "game/data/config.h"
+#include "game/data/game_state.h"
+#include "scene/core/controller.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 
@@ -329,14 +331,14 @@ void CCrossFade::Create(ObjectParams* params) {
     skippable = p.word[16];
     const int w = ScreenWidth(), h = ScreenHeight();
     // The old scene as the camera showed it before the change; nothing new has joined its layer yet.
-    const int prevX = g_main ? g_main->effects.prevCameraX : 0,
-              prevY = g_main ? g_main->effects.prevCameraY : 0;
+    const int prevX = g_controller ? g_controller->Effects().prevCameraX : 0,
+              prevY = g_controller ? g_controller->Effects().prevCameraY : 0;
     image = Capture(w, h, SK_RENDERTEXTURE, -prevX, -prevY);
     SettleScene();
     newCapture = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_TEXTURE) : nullptr;
     CVisual* visual = CurrentVisual();
-    if (g_main && visual && visual->image) {
-        ScreenEffects& fx = g_main->effects;
+    if (g_controller && visual && visual->image) {
+        ScreenEffects& fx = g_controller->Effects();
         fx.cameraX = fx.panX = std::min(fx.cameraX, visual->image->GetWidth() - w);
         fx.cameraY = fx.panY = std::min(fx.cameraY, visual->image->GetHeight() - h);
         g_gameState.panX = fx.cameraX;

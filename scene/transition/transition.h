@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CSprite;
 class CSurface;

@@ -6,13 +6,14 @@
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 #include "scene/visual/visual.h"
 
 namespace {
@@ -113,12 +114,6 @@ int FadeLevel(int value, int frames) {
     return frames > 0 ? std::clamp(int(int64_t(value) * 256 / frames), 0, 256) : 256;
 }
 
-// The drawing order of layer 3: a stand's slot, any other object's id.
-int Depth(const CObject* object) {
-    const CStand* stand = dynamic_cast<const CStand*>(object);
-    return stand ? stand->slot : object->id;
-}
-
 bool InstantStands() {
     return g_skip || (g_config.instantStands && !g_gameState.noSkip);
 }
@@ -164,7 +159,6 @@ void CStand::StartEase(int n, int newState) {
 }
 
 void CStand::Create(ObjectParams* params) {
-    g_standDepth = Depth;
     layer = LAYER_STAND;
     slot = params ? params->word[1] : -1;
     id = params ? params->word[9] : 0;

@@ -5,7 +5,7 @@
 // its Stand.dat record (a cell of an .ani, an optional overlay and alpha mask), coloured to match the
 // background, and then animated by one of ten states.
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CSurface;
 
@@ -42,6 +42,7 @@ public:
     // word 1 slot 0 .. 32 (any other kills the new stand at once), word 9 Stand.dat record, word 10
     // entry slide, word 11 fade length in frames.
     void Create(ObjectParams* params) override;
+    int StandOrder() const override { return slot; }
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;

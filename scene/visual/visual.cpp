@@ -3,9 +3,11 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/game_data.h"
-#include "game/main.h"
-#include "game/object_manager.h"
+#include "game/data/game_data.h"
+#include "scene/core/controller.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/core/screen_effects.h"
 
 namespace {
 
@@ -32,10 +34,10 @@ int ScreenHeight() {
     return g_system.screenHeight;
 }
 int PanCameraX() {
-    return g_main ? g_main->effects.cameraX : 0;
+    return g_controller ? g_controller->Effects().cameraX : 0;
 }
 int PanCameraY() {
-    return g_main ? g_main->effects.cameraY : 0;
+    return g_controller ? g_controller->Effects().cameraY : 0;
 }
 
 CVisual* CurrentVisual() {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/object.h"
+#include "scene/core/object.h"
 
 class CSurface;
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "game/button_table.h"
-#include "game/game_data.h"
+#include "game/data/button_table.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 

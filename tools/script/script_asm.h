@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "game/decode.h"
+#include "game/script/decode.h"
 
 namespace scriptasm {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/main.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/zeral.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "tests/support/test_support.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/input/input.h"
-#include "game/input_poll.h"
-#include "game/main_window.h"
-#include "game/object_manager.h"
-#include "game/script_runner.h"
+#include "game/controller/main_window.h"
+#include "game/script/waits.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "game/config.h"
-#include "game/edition.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
 #include "platform/fonts.h"
 #include "tests/e2e/demo/demo_run.h"
 

@@ -59,14 +59,13 @@ void CommandTest::SetUp() {
     g_extraScene = 0;
     g_replayScene = -1;
     g_eventScene = -1;
-    ResetWaitProbes();
+    main = new CMain;
+    InstallController(main);
     s_clicked = 0;
     s_dismissed = 0;
     g_waitProbes.clicked = Clicked;
     g_waitProbes.dismissed = Dismissed;
     g_seen.clear();
-    main = new CMain;
-    g_main = main;
     main->script = new CScript;
     main->readMarks = new CReadMarks;
 }
@@ -77,7 +76,7 @@ void CommandTest::TearDown() {
     }
     SetCommandObserver(nullptr);
     delete main;  // also the script, the read marks and the archives
-    g_main = nullptr;
+    InstallController(nullptr);
     objects.clear();
     g_messageText = g_messageWindow = g_transition = g_bgmA = g_bgmB = g_voice = g_movie = nullptr;
     g_messageBox = g_selectMenu = g_selectButtons = g_extraMode = nullptr;

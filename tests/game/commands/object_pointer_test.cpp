@@ -1,7 +1,7 @@
 // A script picture under the pointer: its hit test follows the synthetic mouse position, and entering
 // and leaving it run the script's event handler with event 0 and 1 and the picture's id.
 #include "engine/draw/memory_surface.h"
-#include "game/input_poll.h"
+#include "scene/core/input_poll.h"
 #include "scene/script_object/script_object.h"
 #include "tests/game/commands/command_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "game/screen_effects.h"
+#include "scene/core/screen_effects.h"
 #include "tests/game/commands/command_fixture.h"
 
 namespace commandtest {

@@ -1,4 +1,4 @@
-#include "game/edition.h"
+#include "game/data/edition.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +195,8 @@ TEST(EditionSourcesTest, CompiledTextsMatchTheirSource) {
         const Edition* edition;
         const char* file;
     };
-    const Source sources[] = {{&kEditionSjis, "game/edition_sjis.cpp"}, {&kEditionGb, "game/edition_gb.cpp"}};
+    const Source sources[] = {{&kEditionSjis, "game/data/edition_sjis.cpp"},
+                              {&kEditionGb, "game/data/edition_gb.cpp"}};
     for (const Source& source : sources) {
         SCOPED_TRACE(source.file);
         std::map<std::string, std::string> entries =
@@ -279,8 +280,8 @@ TEST(EditionSourcesTest, ConvertedSourcesHoldTheSameBytes) {
         const char* file;
         const char* codePage;
     };
-    const Source sources[] = {{&kEditionSjis, "game/edition_sjis.cpp", "CP932"},
-                              {&kEditionGb, "game/edition_gb.cpp", "CP936"}};
+    const Source sources[] = {{&kEditionSjis, "game/data/edition_sjis.cpp", "CP932"},
+                              {&kEditionGb, "game/data/edition_gb.cpp", "CP936"}};
     testsupport::TempDir dir;
     for (const Source& source : sources) {
         SCOPED_TRACE(source.file);

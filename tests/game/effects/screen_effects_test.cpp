@@ -1,4 +1,4 @@
-#include "game/screen_effects.h"
+#include "scene/core/screen_effects.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frame_loop.h"
+#include "game/controller/frame_loop.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "game/input_poll.h"
+#include "scene/core/input_poll.h"
 #include "tests/support/fake_input.h"
 
 namespace {

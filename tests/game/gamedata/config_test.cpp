@@ -6,7 +6,7 @@
 
 #include "engine/file/huffman.h"
 #include "engine/util/list.h"
-#include "game/config.h"
+#include "game/data/config.h"
 #include "tests/game/gamedata/game_fixture.h"
 
 namespace {

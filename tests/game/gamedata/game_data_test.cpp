@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/button_table.h"
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/game_data.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "tests/game/gamedata/game_fixture.h"
 #include "tools/pac/pac_writer.h"
 

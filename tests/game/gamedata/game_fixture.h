@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "game/game_data.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/window.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "game/game_state.h"
-#include "game/read_marks.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
 #include "tests/game/gamedata/game_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/button_table.h"
-#include "game/game_data.h"
+#include "game/data/button_table.h"
+#include "game/data/game_data.h"
 #include "tests/game/gamedata/game_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/util/list.h"
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/main.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/zeral.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
 #include "tests/game/main/test_game.h"
 
 namespace {

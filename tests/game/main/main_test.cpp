@@ -4,19 +4,20 @@
 #include <vector>
 
 #include "engine/anime/anime_manager.h"
-#include "game/config.h"
-#include "game/decode.h"
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/main.h"
-#include "game/main_window.h"
-#include "game/notice_dialog.h"
-#include "game/script.h"
-#include "game/script_runner.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/main_window.h"
+#include "game/controller/notice_dialog.h"
+#include "game/controller/script.h"
+#include "game/controller/zeral.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/decode.h"
+#include "game/script/waits.h"
 #include "platform/file.h"
 #include "platform/window.h"
+#include "scene/core/input_poll.h"
 #include "tests/game/main/test_game.h"
 
 namespace {
@@ -98,7 +99,7 @@ protected:
         SetStepRecorder(nullptr);
         platform::SetBoxHook(nullptr);
         delete g_main;
-        g_main = nullptr;
+        InstallController(nullptr);
         FreeGameData();
     }
 

@@ -12,13 +12,13 @@
 #include <thread>
 
 #include "engine/input/input.h"
-#include "game/game_data.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/main_window.h"
-#include "game/zeral.h"
+#include "game/controller/main.h"
+#include "game/controller/main_window.h"
+#include "game/controller/zeral.h"
+#include "game/data/game_data.h"
 #include "platform/file.h"
 #include "platform/window.h"
+#include "scene/core/input_poll.h"
 #include "tests/game/main/test_game.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/decode.h"
-#include "game/main.h"
-#include "game/script_runner.h"
+#include "game/controller/main.h"
+#include "game/script/decode.h"
+#include "game/script/waits.h"
 #include "platform/file.h"
 #include "tools/ani/ani_writer.h"
 #include "tools/game_data/gamedata_tool.h"

@@ -1,4 +1,4 @@
-#include "game/object_manager.h"
+#include "scene/core/object_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
-#include "game/object.h"
-#include "game/screen_effects.h"
+#include "scene/core/object.h"
+#include "scene/core/screen_effects.h"
 #include "tests/game/objects/probe.h"
 
 using objtest::Events;

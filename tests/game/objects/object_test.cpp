@@ -1,4 +1,4 @@
-#include "game/object.h"
+#include "scene/core/object.h"
 
 #include <gtest/gtest.h>
 

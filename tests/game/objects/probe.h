@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/draw/surface.h"
-#include "game/object.h"
+#include "scene/core/object.h"
 
 namespace objtest {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/command_table.h"
-#include "game/decode.h"
-#include "game/script_runner.h"
+#include "game/controller/command_table.h"
+#include "game/script/decode.h"
+#include "game/script/waits.h"
 #include "scene/text/message_window.h"
 #include "scene/transition/transition.h"
 #include "scene/visual/stand.h"
@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(platform::SetWorkingFolder(dir.path()));
         ASSERT_TRUE(platform::MakeFolder(dir.file("Save")));
         main = new CMain;
-        g_main = main;
+        InstallController(main);
         main->effects.Reset(W, H);
         g_objectManager->LinkController(&main->effects, nullptr);
         g_system.visualCount = int(visuals.size());
@@ -55,7 +55,7 @@ protected:
         SceneTest::TearDown();
         g_cgSeen = nullptr;  // the controller's shutdown frees the game data it finds
         delete main;
-        g_main = nullptr;
+        InstallController(nullptr);
         g_headless = 0;
         g_wait = SWAIT_RUN;
         platform::SetWorkingFolder(oldFolder);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/edition.h"
-#include "game/script_runner.h"
+#include "game/data/edition.h"
+#include "game/script/waits.h"
 #include "tests/game/save/save_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/file/huffman.h"
-#include "game/edition.h"
+#include "game/data/edition.h"
 #include "tests/game/save/save_test_support.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/config.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/main.h"
-#include "game/read_marks.h"
-#include "game/save_file.h"
+#include "game/controller/main.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
+#include "game/data/save_file.h"
 #include "platform/file.h"
 #include "tests/support/test_support.h"
 

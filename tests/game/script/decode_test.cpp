@@ -1,4 +1,4 @@
-#include "game/decode.h"
+#include "game/script/decode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/file/file.h"
 #include "engine/file/pack.h"
-#include "game/decode.h"
+#include "game/script/decode.h"
 #include "tests/game/script/script_image.h"
 #include "tests/support/test_support.h"
 #include "tools/pac/pac_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/decode.h"
+#include "game/script/decode.h"
 
 namespace scripttest {
 

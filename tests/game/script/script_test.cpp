@@ -1,4 +1,4 @@
-#include "game/script.h"
+#include "game/controller/script.h"
 
 #include <gtest/gtest.h>
 

@@ -12,19 +12,19 @@
 #include "engine/sound/wave.h"
 #include "engine/sound/wave_manager.h"
 #include "engine/sound/wave_stream.h"
-#include "game/config.h"
-#include "game/decode.h"
-#include "game/game_data.h"
-#include "game/game_state.h"
-#include "game/input_poll.h"
-#include "game/main.h"
-#include "game/object_manager.h"
-#include "game/read_marks.h"
-#include "game/script_runner.h"
+#include "game/controller/main.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
+#include "game/script/decode.h"
+#include "game/script/waits.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
 #include "scene/audio/sound_objects.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
 #include "scene/script_object/buffer_object.h"
 #include "scene/text/string.h"
 #include "tests/support/test_support.h"
@@ -87,7 +87,6 @@ protected:
         g_headless = 0;
         g_skip = 0;
         ResetWaitProbes();
-        g_waitProbes.clicked = [] { return s_clicked; };
         s_clicked = 0;
 
         testsupport::WriteFile(dir.file("System/Bgm01.wav"), Wav(3000));
@@ -99,14 +98,12 @@ protected:
         testsupport::WriteFile(dir.file("Voice/Ganbare.wav"), Wav(300));
 
         main = new CMain;
-        g_main = main;
+        InstallController(main);
+        g_waitProbes.clicked = [] { return s_clicked; };
         main->readMarks = new CReadMarks;
         platform::OpenSoundDevice(true);
         g_dsound = new CDSound;
         ASSERT_TRUE(g_dsound->Init(nullptr, 0));
-        InstallSoundWaitProbes();
-        InstallTextVoice();
-        InstallPreloadSounds();
         g_systemPack = new CPack;
         g_systemPack->Init();
         ASSERT_TRUE(g_systemPack->AddDirectory("System"));
@@ -118,7 +115,7 @@ protected:
     }
     void TearDown() override {
         delete main;  // the objects, the caches, the device, the archives and the game data
-        g_main = nullptr;
+        InstallController(nullptr);
         ResetWaitProbes();
         g_headless = 0;
         g_skip = 0;

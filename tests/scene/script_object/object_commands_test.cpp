@@ -6,9 +6,9 @@
 
 #include "engine/anime/anime.h"
 #include "engine/util/list.h"
-#include "game/command_table.h"
-#include "game/decode.h"
-#include "game/game_state.h"
+#include "game/controller/command_table.h"
+#include "game/data/game_state.h"
+#include "game/script/decode.h"
 #include "scene/script_object/buffer_object.h"
 #include "scene/script_object/object_set.h"
 #include "tests/scene/script_object/object_fixture.h"
@@ -24,7 +24,7 @@ protected:
         g_wait = SWAIT_RUN;
         ResetWaitProbes();
         main = new CMain;
-        g_main = main;
+        InstallController(main);
     }
     void TearDown() override {
         g_headless = 0;
@@ -41,7 +41,7 @@ protected:
         g_objectManager = nullptr;
         g_systemPack = nullptr;
         delete main;
-        g_main = nullptr;
+        InstallController(nullptr);
         g_animeManager = anime;
         g_surfaceManager = &surfaces;
         g_objectManager = objects;

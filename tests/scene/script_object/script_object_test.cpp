@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/anime/anime.h"
-#include "game/screen_effects.h"
+#include "scene/core/screen_effects.h"
 #include "tests/scene/script_object/object_fixture.h"
 
 namespace {
@@ -262,7 +262,7 @@ TEST_F(ScriptObjectTest, DrawPlacesThePictureWithShakeCameraAndMusicSync) {
     // A controller that is never started nor finalized: only its effect fields are read.
     alignas(CMain) static unsigned char storage[sizeof(CMain)];
     CMain& controller = *new (storage) CMain;
-    g_main = &controller;
+    InstallController(&controller);
     controller.effects.cameraX = 3;
     controller.effects.panX = 3;
     frame.Clear();
@@ -279,7 +279,7 @@ TEST_F(ScriptObjectTest, DrawPlacesThePictureWithShakeCameraAndMusicSync) {
     EXPECT_EQ(FindLit(frame).x, 16);
     o->SetCameraFollow(0, 0, 0, 0);
     controller.effects.cameraX = controller.effects.panX = 0;
-    g_main = nullptr;
+    InstallController(nullptr);
     // Music sync: 20 pixels over 1,000 .. 2,000 ms, read from music track A.
     CObject bgm;
     g_bgmA = &bgm;

@@ -11,11 +11,11 @@
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "engine/util/list.h"
-#include "game/command_table.h"
-#include "game/decode.h"
-#include "game/edition.h"
-#include "game/read_marks.h"
-#include "game/script.h"
+#include "game/controller/command_table.h"
+#include "game/controller/script.h"
+#include "game/data/edition.h"
+#include "game/data/read_marks.h"
+#include "game/script/decode.h"
 #include "platform/file.h"
 #include "scene/script_object/script_object.h"
 #include "scene/text/select.h"
@@ -63,7 +63,8 @@ protected:
             g_system.argVars[i] = 900 + i;
         g_system.highlightColour[0] = g_system.highlightColour[1] = g_system.highlightColour[2] = 255;
         g_inScenario = 0;
-        g_main = main = new CMain;
+        main = new CMain;
+        InstallController(main);
         main->script = new CScript;
         main->readMarks = new CReadMarks;
         g_backlogList = new CList;
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override {
         delete main;  // the script, the read marks, the manager and its objects, the backlog
-        g_main = nullptr;
+        InstallController(nullptr);
         delete g_systemPack;
         g_systemPack = nullptr;
         g_selectMenu = g_selectButtons = nullptr;

@@ -7,9 +7,9 @@
 
 #include "engine/input/input.h"
 #include "engine/util/list.h"
-#include "game/command_table.h"
-#include "game/decode.h"
-#include "game/main_window.h"
+#include "game/controller/command_table.h"
+#include "game/controller/main_window.h"
+#include "game/script/decode.h"
 #include "platform/file.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -27,7 +27,8 @@ protected:
         oldFolder = cwd;
         ASSERT_TRUE(platform::SetWorkingFolder(dir.path()));
         TextTest::SetUp();
-        g_main = main = new CMain;
+        main = new CMain;
+        InstallController(main);
         g_backlogList = new CList;
         g_system.charCount = 2;
         g_charColours = colours;
@@ -40,7 +41,7 @@ protected:
         // The controller's shutdown takes the manager, the caches and the backlog down with it; its
         // files go into the scratch folder.
         delete main;
-        g_main = nullptr;
+        InstallController(nullptr);
         TextTest::TearDown();
         platform::SetWorkingFolder(oldFolder);
     }

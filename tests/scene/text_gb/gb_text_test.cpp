@@ -7,12 +7,12 @@
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
-#include "game/config.h"
-#include "game/edition.h"
-#include "game/game_data.h"
-#include "game/object_manager.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "scene/core/object_manager.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/decode.h"
+#include "game/script/decode.h"
 #include "platform/codepage.h"
 #include "tests/support/test_support.h"
 

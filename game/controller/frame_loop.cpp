@@ -1,0 +1,117 @@
+#include "game/controller/frame_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.h"
+
+int g_framePeriod = 16;
+int g_minUpdatesPerDraw = 1;
+int g_maxUpdatesWithoutDraw = 5;
+int g_updatesSinceDraw = 1;
+int g_framePhase = 0;
+int g_frameBudget = 0;
+
+namespace {
+
+FrameReporter DefaultReporter() {
+    const char* trace = std::getenv("ZERAL_TRACE");
+    return trace && *trace ? TraceFrameCounts : nullptr;
+}
+
+FrameReporter g_frameReporter = DefaultReporter();
+
+struct FrameCounter {
+    bool started = false;
+    uint32_t since = 0;  // start of the second being counted
+    FrameCounts counts = {0, 0, 0};
+    bool drawnBefore = false;
+    uint32_t lastDraw = 0;
+};
+FrameCounter g_frameCounter;
+
+// Counts one tick (a drawn frame at its end, when it is presented); once a second has passed since
+// the count began, reports it and starts the next.
+void CountTick(int updates, bool drawn) {
+    if (!g_frameReporter) return;
+    FrameCounter& c = g_frameCounter;
+    const uint32_t now = platform::TimeMs();
+    if (!c.started) {
+        c.started = true;
+        c.since = now;
+    }
+    c.counts.updates += updates;
+    if (drawn) {
+        ++c.counts.drawn;
+        if (c.drawnBefore && now - c.lastDraw > c.counts.worstGap) c.counts.worstGap = now - c.lastDraw;
+        c.drawnBefore = true;
+        c.lastDraw = now;
+    }
+    if (now - c.since >= 1000) {
+        g_frameReporter(c.counts);
+        c.counts = {0, 0, 0};
+        c.since = now;
+    }
+}
+
+}  // namespace
+
+void SetFrameReporter(FrameReporter reporter) {
+    g_frameReporter = reporter;
+    g_frameCounter = FrameCounter();
+}
+
+void TraceFrameCounts(const FrameCounts& counts) {
+    std::fprintf(stderr, "frames: %d updates, %d drawn, worst gap %u ms\n", counts.updates, counts.drawn,
+                 static_cast<unsigned>(counts.worstGap));
+}
+
+void ResetFramePacing() {
+    g_framePeriod = 16;
+    g_minUpdatesPerDraw = 1;
+    g_maxUpdatesWithoutDraw = 5;
+    g_updatesSinceDraw = 1;
+    g_framePhase = 0;
+    g_frameBudget = 0;
+    g_frameCounter = FrameCounter();
+}
+
+void RunFrameTick(FrameHost& host, uint32_t* lastFrameTime) {
+    uint32_t now = platform::TimeMs();
+    host.PollInput();
+
+    // A movie shows itself; the game only follows it.
+    if (host.MoviePlaying()) {
+        host.Update();
+        CountTick(1, false);
+        return;
+    }
+
+    const int k = g_updatesSinceDraw;
+    const int period = g_framePhase == 0 ? g_framePeriod : g_framePeriod + 1;
+    uint32_t budget = host.UnlimitedSpeed() ? 0u : static_cast<uint32_t>(k) * static_cast<uint32_t>(period);
+    g_frameBudget = static_cast<int>(budget);
+
+    if (host.Suspended()) {
+        platform::SleepMs(budget);
+        *lastFrameTime = platform::TimeMs();
+        CountTick(0, false);
+    } else if (k < g_minUpdatesPerDraw || (now - *lastFrameTime >= budget && k <= g_maxUpdatesWithoutDraw)) {
+        // Late: the game logic keeps its pace, the drawing is what falls behind.
+        host.Update();
+        ++g_updatesSinceDraw;
+        CountTick(1, false);
+    } else {
+        // Wake a millisecond early and look again, as the sleep may overshoot.
+        while (now - *lastFrameTime < budget) {
+            platform::SleepMs(budget - (now - *lastFrameTime) - 1);
+            now = platform::TimeMs();
+        }
+        *lastFrameTime = now;
+        host.Update();
+        host.DrawFrame();
+        g_updatesSinceDraw = 1;
+        CountTick(1, true);
+    }
+    g_framePhase = (g_framePhase + 1) % 3;
+}

@@ -1,0 +1,98 @@
+// The drawing side of start-up: the drawing back-end, the caches and the object manager, the loading
+// picture, and the switch between window and full screen.
+
+#include "engine/anime/anime_manager.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/surface.h"
+#include "engine/sound/wave_manager.h"
+#include "game/controller/main.h"
+#include "game/controller/main_window.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "platform/window.h"
+#include "scene/core/object_manager.h"
+
+namespace {
+
+bool InMenuMode() {
+    return (g_mode & GMODE_MENU_MASK) != 0;
+}
+
+}  // namespace
+
+int CMain::InitDraw() {
+    TraceStep("drawing");
+    platform::Window* window = g_mainWindow->GetWindow();
+    if (g_config.useDirect3D) {
+        // The accelerated back-end, when it is built in and starts with what the drawing needs.
+        g_draw = CreateDirect3DDraw();
+        if (!g_draw || !g_draw->Init(window, 0, g_system.screenWidth, g_system.screenHeight)) {
+            delete g_draw;
+            g_draw = nullptr;
+            g_config.fullScreen = 0;
+            g_config.useDirect3D = 0;
+            window->SetClientSize(g_system.screenWidth, g_system.screenHeight);
+        }
+    }
+    if (!g_draw) {
+        // The notice is about the accelerated back-end: it shows again the next time that one starts.
+        g_config.noticeDismissed = 0;
+        g_draw = new CDIBDraw;
+        if (!g_draw->Init(window, 0, g_system.screenWidth, g_system.screenHeight)) {
+            g_mainWindow->MessageBox(GetEdition().Text(TEXT_DRAW_FAILED), nullptr, platform::BOX_ICON_ERROR);
+            return 0;
+        }
+    } else if (!g_config.noticeDismissed) {
+        ShowNotice();
+    }
+    g_frameSurface = g_draw->GetSurface();
+    return 1;
+}
+
+int CMain::CreateManagers() {
+    TraceStep("managers");
+    // Only the memory back-end is built in, so the memory picture cache serves both.
+    g_surfaceManager = new CMemorySurfaceManager;
+    g_surfaceManager->Init();
+    g_animeManager = new CAnimeManager(g_surfaceManager);
+    TraceStep("sound cache");
+    g_waveManager = new CWaveManager;
+    g_objectManager = new CObjectManager(g_surfaceManager, g_system.screenWidth, g_system.screenHeight);
+    g_objectManager->LinkController(&effects, InMenuMode);
+    return 1;
+}
+
+void ShowLoading() {
+    if (!g_frameSurface) return;
+    g_frameSurface->Clear();
+    CSurface* picture =
+        g_surfaceManager ? g_surfaceManager->LoadFromPack(g_systemPack, "Loading.bmp", SK_TEXTURE) : nullptr;
+    if (picture) {
+        picture->BltAll(g_frameSurface, g_system.screenWidth - picture->GetWidth(),
+                        g_system.screenHeight - picture->GetHeight(), DM_ADD, 256);
+    }
+    if (g_main) g_main->Present();
+    if (picture) g_surfaceManager->Release(picture);
+}
+
+void ToggleFullScreen() {
+    if (!g_draw || !g_mainWindow) return;
+    platform::Window* window = g_mainWindow->GetWindow();
+    // The window stays shown while it switches: on this platform full screen only takes effect on a
+    // shown window, and the back-end changes the window's state and the display mode together.
+    if (g_config.fullScreen) {
+        g_config.fullScreen = 0;
+        g_draw->RestoreDisplayMode();
+        window->SetClientSize(g_system.screenWidth, g_system.screenHeight);
+    } else {
+        g_draw->SetDisplayMode(g_config.refreshRate);
+        g_config.fullScreen = 1;
+    }
+    g_mainWindow->Show(SHOW_SHOW);
+    if (g_main) {
+        g_main->Draw();
+        g_main->Present();
+    }
+}

@@ -1,0 +1,111 @@
+// Stand-ins for what the interface modes call of screens and operations that arrive with their own
+// parts (the save and load menu, the settings, the event chart, the bars, the confirmation window,
+// the backlog screen, the exit picture). Each says once on stderr that
+// its part is not built and leaves its slot empty, so that the modes move on as with a screen that has
+// nothing to show; each goes when its part lands.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/util/list.h"
+#include "game/controller/main.h"
+#include "game/controller/main_mode.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
+#include "game/data/save_file.h"
+#include "game/script/waits.h"
+#include "scene/audio/sound_objects.h"
+#include "scene/core/object_manager.h"
+#include "scene/text/message_window.h"
+
+void CMain::OpenSaveMenu(int load) {
+    saveMenuLoad = load;
+    ReportNotBuilt("save and load menu");
+}
+
+void CMain::CloseSaveMenu() {
+    ReportNotBuilt("save and load menu");
+}
+
+void CMain::OpenConfigMenu() {
+    ReportNotBuilt("settings menu");
+}
+
+void CMain::CloseConfigMenu() {
+    ReportNotBuilt("settings menu");
+}
+
+void CMain::OpenEventSheet(int group) {
+    (void)group;
+    ReportNotBuilt("event chart");
+}
+
+void CMain::CloseEventSheet() {
+    ReportNotBuilt("event chart");
+}
+
+void CMain::RefreshSaveInfo() {
+    // Only a focused save panel with its pop-up has anything to refresh.
+    if (!focus || !g_popup || !g_buttonObjects) return;
+    for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
+        if (g_buttonObjects[id] == focus) ReportNotBuilt("save pop-up");
+}
+
+void AskConfirmation(int type) {
+    int ask = 1;
+    switch (type) {
+        case CHECK_SAVE:
+            ask = g_mode == GMODE_SAVEMENU ? g_config.askSaveInMenu : g_config.askQuickSave;
+            break;
+        case CHECK_LOAD:
+            ask = g_mode == GMODE_SAVEMENU ? g_config.askLoadInMenu : g_config.askQuickLoad;
+            break;
+        case CHECK_BACK_TO_CHOICE:
+            ask = g_config.askBackToChoice;
+            break;
+        case CHECK_SKIP_TO_CHOICE:
+            ask = g_config.askSkipToChoice;
+            break;
+        case CHECK_TITLE:
+            ask = g_config.askTitle;
+            break;
+        case CHECK_QUIT:
+            ask = g_config.askQuit;
+            break;
+        default:
+            break;
+    }
+    if (!ask) {
+        g_checkAnswer = 1;
+        return;
+    }
+    // A question that cannot be shown is never answered yes.
+    ReportNotBuilt("confirmation window");
+    g_checkAnswer = 0;
+}
+
+void OpenBacklogScreen() {
+    ReportNotBuilt("backlog screen");
+}
+
+void ShowExitPicture() {
+    ReportNotBuilt("exit picture");
+}
+
+void OpenSystemBar() {
+    ReportNotBuilt("system bar");
+}
+
+void OpenTabBar() {
+    ReportNotBuilt("title bar");
+}
+
+void RenderFocusedSlot() {
+    if (!g_main || !g_main->focus || !g_buttonObjects) return;
+    for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
+        if (g_buttonObjects[id] == g_main->focus) ReportNotBuilt("save and load menu");
+}

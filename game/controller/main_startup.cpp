@@ -1,0 +1,457 @@
+// Start-up and shutdown of the game controller, in their fixed orders. A step whose subsystem has not
+// joined the program yet is recorded with "(waits)" at its place, and does nothing.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "engine/anime/anime_manager.h"
+#include "engine/anime/rotation.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/draw.h"
+#include "engine/draw/surface.h"
+#include "engine/file/pack.h"
+#include "engine/input/input.h"
+#include "engine/sound/dsound.h"
+#include "engine/sound/wave.h"
+#include "engine/sound/wave_manager.h"
+#include "engine/util/list.h"
+#include "game/controller/main.h"
+#include "game/controller/main_window.h"
+#include "game/controller/notice_dialog.h"
+#include "game/controller/script.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/read_marks.h"
+#include "platform/cdrom.h"
+#include "platform/file.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "scene/audio/sound_objects.h"
+#include "scene/core/object_manager.h"
+#include "scene/text/message_window.h"
+
+CMain* g_main = nullptr;
+CMainWindow* g_mainWindow = nullptr;
+CList* g_backlogList = nullptr;
+CPack* g_thumbnailPack = nullptr;
+CInput* g_input = nullptr;
+void InstallController(CMain* main) {
+    g_main = main;
+    g_controller = main;
+    if (main) {
+        InstallRunnerProbes();
+        InstallTextVoice();
+    } else {
+        UninstallWaitProbes();
+        UninstallTextVoice();
+    }
+}
+
+const char* const g_systemAnimeNames[SYSANIME_COUNT] = {
+    "SaveMenu.ani",         "SaveMenuNo.ani",    "ScrollBar.ani",   "CheckButton.ani", "RadioButton.ani",
+    "ConfigMenuButton.ani", "MessageWindow.ani", "NameWindow.ani",  "NewIcon.ani",     "TitleBar.ani",
+    "Slider.ani",           "BackLog.ani",       "MessageIcon.ani", "HelpChip.ani",    "DayWindow.ani",
+};
+
+namespace {
+
+void (*g_stepRecorder)(const char* name) = nullptr;
+
+// One row of the mount table: the archive name, or an update archive of the edition (update >= 0).
+struct ArchiveMount {
+    CPack** pack;
+    int update;
+    const char* name;
+    int folderAllowed;
+    int required;
+};
+
+#define ZERAL_UPDATES(pack)                                                         \
+    {pack, 0, nullptr, 0, 0}, {pack, 1, nullptr, 0, 0}, {pack, 2, nullptr, 0, 0}, { \
+        pack, 3, nullptr, 0, 0                                                      \
+    }
+
+const ArchiveMount kMountTable[] = {
+    ZERAL_UPDATES(&g_voicePack),         {&g_voicePack, -1, "Voice", 0, 0},
+    ZERAL_UPDATES(&g_standPack),         {&g_standPack, -1, "Stand", 0, 1},
+    ZERAL_UPDATES(&g_facePack),          {&g_facePack, -1, "Face", 0, 1},
+    ZERAL_UPDATES(&g_thumbnailPack),     {&g_thumbnailPack, -1, "Thumbnail", 0, 0},
+    ZERAL_UPDATES(&g_systemPack),        {&g_systemPack, -1, "System", 0, 1},
+    {&g_systemPack, -1, "Script", 0, 1}, {&g_systemPack, -1, "Bgm", 0, 0},
+    {&g_systemPack, -1, "Visual", 0, 1}, {&g_systemPack, -1, "Movie", 1, 0},
+    {&g_systemPack, -1, "Se", 0, 0},     {&g_systemPack, -1, "Config", 0, 1},
+    {nullptr, -1, nullptr, 0, 0},
+};
+static_assert(sizeof kMountTable / sizeof kMountTable[0] == 32, "31 rows and the end record");
+
+#undef ZERAL_UPDATES
+
+int AddArchive(CPack* pack, const char* root, const char* name) {
+    char path[512];
+    if (std::snprintf(path, sizeof path, "%s%s.pac", root, name) >= static_cast<int>(sizeof path)) return 0;
+    return pack->AddArchive(path);
+}
+
+int AddDirectory(CPack* pack, const char* root, const char* name) {
+    char path[512];
+    if (std::snprintf(path, sizeof path, "%s%s", root, name) >= static_cast<int>(sizeof path)) return 0;
+    return pack->AddDirectory(path);
+}
+
+void DeletePack(CPack*& pack) {
+    delete pack;
+    pack = nullptr;
+}
+
+// A failure text of the edition with the member name in place of its "%s".
+std::string WithMember(int textId, const char* member) {
+    std::string text = GetEdition().Text(textId);
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, member);
+    return text;
+}
+
+void ClearBacklogRecords() {
+    if (!g_backlogList) return;
+    while (g_backlogList->GetCount() > 0) {
+        // RemoveCurrent answers the record after the removed one, so the first is taken before.
+        BacklogRecord* first = static_cast<BacklogRecord*>(g_backlogList->GetFirst());
+        g_backlogList->RemoveCurrent();
+        delete first;
+    }
+}
+
+}  // namespace
+
+void TraceStep(const char* name) {
+    if (g_stepRecorder) g_stepRecorder(name);
+    const char* trace = std::getenv("ZERAL_TRACE");
+    if (trace && *trace) std::fprintf(stderr, "step: %s\n", name);
+}
+
+void SetStepRecorder(void (*recorder)(const char* name)) {
+    g_stepRecorder = recorder;
+}
+
+CMain::~CMain() {
+    Finalize();
+}
+
+int CMain::Initialize() {
+    // 1. The clock already counts single milliseconds; only the random generator needs its seed.
+    TraceStep("timer and random");
+    platform::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+
+    // 2. The controller's fields hold their defaults from construction.
+    TraceStep("defaults");
+    g_mode = GMODE_PLAY;
+    g_inScenario = 0;
+
+    // 3, 4.
+    TraceStep("save folder");
+    platform::MakeFolder(platform::HostPath("Save\\"));
+    TraceStep("configuration");
+    if (!LoadConfig()) SaveConfig();
+
+    // 5. The main window, with the client size of the system record.
+    TraceStep("main window");
+    g_mainWindow = new CMainWindow;
+    if (!g_mainWindow->Create(g_system.appName, g_system.caption, g_system.screenWidth,
+                              g_system.screenHeight)) {
+        return 0;
+    }
+
+    // 6. The saved position waits for the drawing back-end (below): creating its renderer may make
+    // the window anew, centred again.
+
+    // 7.
+    TraceStep("rotation tables");
+    InitRotationTables(g_system.screenWidth, g_system.screenHeight);
+
+    // 8.
+    if (!MountArchives()) return 0;
+    if (!InitInput()) return 0;
+    if (!InitSound()) return 0;
+    if (!InitDraw()) return 0;
+    if (!CreateManagers()) return 0;
+
+    // 6. The saved position, when the whole window fits on the desktop there.
+    TraceStep("window position");
+    int desktopWidth = 0, desktopHeight = 0;
+    if (!g_config.fullScreen && g_config.windowX >= 0 && g_config.windowY >= 0 &&
+        platform::GetDesktopSize(desktopWidth, desktopHeight) &&
+        static_cast<int64_t>(g_config.windowX) + g_system.screenWidth < desktopWidth &&
+        static_cast<int64_t>(g_config.windowY) + g_system.screenHeight < desktopHeight) {
+        g_mainWindow->Move(g_config.windowX, g_config.windowY, 0, 0, 0);
+    }
+
+    // 9.
+    TraceStep("show window");
+    g_mainWindow->Show(SHOW_SHOW);
+
+    // 10, 11. Full screen is entered from the shown window.
+    TraceStep("full screen");
+    if (g_config.fullScreen) {
+        g_config.fullScreen = 0;
+        ToggleFullScreen();
+    }
+    TraceStep("loading picture");
+    ShowLoading();
+
+    // 12.
+    TraceStep("lists");
+    g_backlogList = new CList;
+    g_snapshotList = new CList;
+    fontNames = new CList;
+    readMarks = new CReadMarks;
+
+    // 13.
+    if (!LoadSystemAnimes()) return 0;
+    if (!LoadSystemSounds()) return 0;
+
+    // 14.
+    TraceStep("game state");
+    ResetGameState();
+    if (!LoadSaveHeaders()) return 0;
+
+    // 15. The mouse cursor joins with the scene objects.
+    TraceStep("mouse cursor (waits)");
+
+    // 16.
+    TraceStep("first script");
+    script = new CScript;
+    if (!LoadScript(g_system.firstScript, g_system.firstEntry)) return 0;
+    g_wait = SWAIT_RUN;
+    // A save asked for at start-up is loaded in place of the first script.
+    LoadAtStart();
+
+    // 17 to 19. The bars, the save panels, the settings menu, the event chart and the mode icon join
+    // with the menus.
+    TraceStep("bars (waits)");
+    TraceStep("save panels (waits)");
+    TraceStep("settings menu, event chart, mode icon (waits)");
+    // The message icons live for the whole run.
+    modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
+
+    // 20. The faces are listed when the settings first walk the list: listing them opens every
+    // Japanese face installed, which costs more than the rest of the step's neighbours together.
+    TraceStep("font list");
+    return 1;
+}
+
+CList* CMain::FontNames() {
+    if (fontNames && !fontsListed) {
+        fontsListed = 1;
+        ListFonts(fontNames);
+    }
+    return fontNames;
+}
+
+int CMain::MountArchives() {
+    TraceStep("archives");
+    g_systemPack = new CPack;
+    g_standPack = new CPack;
+    g_facePack = new CPack;
+    g_voicePack = new CPack;
+    g_thumbnailPack = new CPack;
+    for (CPack* pack : {g_systemPack, g_standPack, g_facePack, g_voicePack, g_thumbnailPack})
+        pack->Init();
+
+    const Edition& edition = GetEdition();
+    char cdRoot[128] = "";
+    for (const ArchiveMount* row = kMountTable; row->pack; ++row) {
+        CPack* pack = *row->pack;
+        const char* name = row->update >= 0 ? edition.updateArchives[row->update] : row->name;
+        if (AddArchive(pack, "", name)) continue;
+        for (;;) {
+            if (row->folderAllowed && AddDirectory(pack, "", name)) break;
+            // Every missing archive searches the drives again while none was found.
+            if (!cdRoot[0]) FindCdDrive(cdRoot, g_system.cdLabel);
+            if (cdRoot[0]) {
+                if (AddArchive(pack, cdRoot, name)) break;
+                if (row->folderAllowed && AddDirectory(pack, cdRoot, name)) break;
+            }
+            if (!row->required) break;
+            int answer = g_mainWindow->MessageBox(g_system.missingArchiveText, g_system.caption,
+                                                  platform::BOX_ICON_WARNING | platform::BOX_OKCANCEL);
+            if (answer != platform::ANSWER_OK) return 0;
+            if (AddArchive(pack, "", name)) break;
+            cdRoot[0] = '\0';
+        }
+    }
+    return 1;
+}
+
+int CMain::FindCdDrive(char* root, const char* label) {
+    return platform::FindCdRoot(label, root, 128);
+}
+
+int CMain::InitInput() {
+    TraceStep("input");
+    // The four direction bits repeat, the function bits do not.
+    static const int kRepeat[32] = {1, 1, 1, 1};
+    g_input = new CInput;
+    int joystick = g_config.firstController ? 0 : 1;
+    if (!g_input->Init(g_mainWindow->GetWindow(), kRepeat, g_config.keyMap, joystick, g_config.padMap)) {
+        g_mainWindow->MessageBox(GetEdition().Text(TEXT_INPUT_FAILED), nullptr, platform::BOX_ICON_ERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CMain::InitSound() {
+    TraceStep("sound");
+    g_dsound = new CDSound;
+    // Without a device the game runs silent; only a device that cannot be set up stops it.
+    if (!g_dsound->Init(g_mainWindow->GetWindow(), g_config.soundInBackground)) {
+        g_mainWindow->MessageBox(GetEdition().Text(TEXT_SOUND_FAILED), nullptr, platform::BOX_ICON_ERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CMain::LoadSystemAnimes() {
+    TraceStep("system animations");
+    for (int i = 0; i < SYSANIME_COUNT; ++i) {
+        const char* name = g_systemAnimeNames[i];
+        g_systemAnimes[i] = g_animeManager ? g_animeManager->Get(g_systemPack, name, SK_TEXTURE) : nullptr;
+        if (!g_systemAnimes[i]) {
+            platform::ShowMessageBox(nullptr, WithMember(TEXT_ANIME_FAILED, name).c_str(), nullptr,
+                                     platform::BOX_OK);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CMain::LoadSystemSounds() {
+    TraceStep("system sounds");
+    for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i) {
+        const char* name = g_systemSoundNames[i];
+        g_systemSounds[i] = g_waveManager ? g_waveManager->Get(g_systemPack, name, nullptr) : nullptr;
+        if (!g_systemSounds[i]) {
+            g_mainWindow->MessageBox(WithMember(TEXT_WAVE_FAILED, name).c_str(), nullptr, platform::BOX_OK);
+            return 0;
+        }
+    }
+    g_systemVoiceWave = new CWave;
+    g_waveManager->SetVolume(g_config.seVolume * 4);
+    for (CWave* sound : g_systemSounds)
+        sound->SetVolume(g_config.systemSoundVolume * 4);
+    return 1;
+}
+
+void CMain::ShowNotice() {
+    int fullScreen = g_config.fullScreen;
+    g_config.fullScreen = 0;
+    CDirect3DDialog* dialog = new CDirect3DDialog;
+    dialog->Create(NoticeTemplate(), nullptr);
+    delete dialog;
+    g_config.fullScreen = fullScreen;
+}
+
+void CMain::Finalize() {
+    if (m_finalized) return;
+    m_finalized = 1;
+
+    // 1. Objects made since the last update join their layers, so that they go with the rest.
+    TraceStep("shutdown: pending objects");
+    if (g_objectManager) g_objectManager->FlushPending();
+
+    // 2.
+    TraceStep("shutdown: window position");
+    int x = 0, y = 0;
+    if (g_mainWindow && g_mainWindow->GetWindow()->GetPosition(x, y)) {
+        g_config.windowX = x;
+        g_config.windowY = y;
+    }
+
+    // 3.
+    TraceStep("shutdown: configuration");
+    SaveConfig();
+    TraceStep("shutdown: read marks");
+    SaveReadMarks();
+    TraceStep("shutdown: backlog");
+    ClearBacklogRecords();
+    TraceStep("shutdown: snapshots");
+    if (g_snapshotList) ClearSnapshots();
+
+    // 4. The main window goes after the drawing back-end (below): the back-end's renderer and texture
+    // belong to the window, and the platform frees them with it.
+
+    // 5.
+    TraceStep("shutdown: lists");
+    if (fontNames) {
+        FreeFontNames(fontNames);
+        delete fontNames;
+        fontNames = nullptr;
+    }
+    delete readMarks;
+    readMarks = nullptr;
+    currentReadMarks = nullptr;
+
+    // 6. The system voice, the object manager, the caches, the sound device, the drawing back-end and
+    // the input object are deleted between the script and the archives once they exist.
+    TraceStep("shutdown: system voice");
+    delete g_systemVoiceWave;
+    g_systemVoiceWave = nullptr;
+    TraceStep("shutdown: script");
+    delete script;
+    script = nullptr;
+    TraceStep("shutdown: object manager");
+    delete g_objectManager;
+    g_objectManager = nullptr;
+    ForgetTextSlots();
+    TraceStep("shutdown: sound cache");
+    for (CWave*& sound : g_systemSounds) {
+        if (g_waveManager) g_waveManager->Release(sound);
+        sound = nullptr;
+    }
+    delete g_waveManager;
+    g_waveManager = nullptr;
+    TraceStep("shutdown: animation and picture caches");
+    for (CAnime*& anime : g_systemAnimes) {
+        if (g_animeManager) g_animeManager->Release(anime);
+        anime = nullptr;
+    }
+    delete g_animeManager;
+    g_animeManager = nullptr;
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+    TraceStep("shutdown: sound");
+    delete g_dsound;
+    g_dsound = nullptr;
+    TraceStep("shutdown: drawing");
+    g_frameSurface = nullptr;
+    delete g_draw;
+    g_draw = nullptr;
+    TraceStep("shutdown: main window");
+    if (g_mainWindow) g_mainWindow->Destroy();
+    TraceStep("shutdown: input");
+    delete g_input;
+    g_input = nullptr;
+    TraceStep("shutdown: archives");
+    DeletePack(g_systemPack);
+    DeletePack(g_standPack);
+    DeletePack(g_facePack);
+    DeletePack(g_voicePack);
+    DeletePack(g_thumbnailPack);
+    TraceStep("shutdown: backlog and snapshot lists");
+    delete g_backlogList;
+    g_backlogList = nullptr;
+    if (g_snapshotList) FreeSnapshots();
+    g_snapshotList = nullptr;
+    TraceStep("shutdown: main window object");
+    delete g_mainWindow;
+    g_mainWindow = nullptr;
+
+    // 7.
+    TraceStep("shutdown: rotation tables");
+    FreeRotationTables();
+    TraceStep("shutdown: game data");
+    FreeGameData();
+}

@@ -1,0 +1,53 @@
+#include "game/data/kept_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+
+namespace {
+
+int g_failures = 0;
+
+std::string Shown(const char* path) {
+    return platform::ToUtf8(path ? path : "");
+}
+
+std::string Reason(int error) {
+    return error ? std::string(" (") + std::strerror(error) + ")" : std::string();
+}
+
+}  // namespace
+
+int KeepDamagedFile(const char* path) {
+    std::string bad = std::string(path) + ".bad";
+    errno = 0;
+    if (platform::CopyFile(platform::HostPath(path), platform::HostPath(bad.c_str()))) {
+        std::fprintf(stderr, "save: \"%s\" does not load; kept as \"%s\"\n", Shown(path).c_str(),
+                     Shown(bad.c_str()).c_str());
+        return 1;
+    }
+    ++g_failures;
+    std::fprintf(stderr, "save: \"%s\" does not load and cannot be kept as \"%s\"%s; it is left as it is\n",
+                 Shown(path).c_str(), Shown(bad.c_str()).c_str(), Reason(errno).c_str());
+    return 0;
+}
+
+void ReportWriteFailure(const char* path, int error) {
+    ++g_failures;
+    std::fprintf(stderr, "save: cannot write \"%s\"%s; the previous file is kept\n", Shown(path).c_str(),
+                 Reason(error).c_str());
+}
+
+void ReportFileLeftAlone(const char* path) {
+    ++g_failures;
+    std::fprintf(stderr, "save: \"%s\" is not written: it does not load and could not be kept aside\n",
+                 Shown(path).c_str());
+}
+
+int KeptFileFailures() {
+    return g_failures;
+}

@@ -1,5 +1,0 @@
-#include "game/script.h"
-
-int CScript::Command(int id, const ScriptArgs* args) {
-    return DispatchCommand(id, args);
-}
