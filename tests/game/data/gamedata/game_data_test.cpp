@@ -6,7 +6,7 @@
 #include "game/data/config.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
-#include "tests/game/gamedata/game_fixture.h"
+#include "tests/game/data/gamedata/game_fixture.h"
 #include "tools/pac/pac_writer.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
-#include "tests/game/main/test_game.h"
+#include "tests/game/controller/main/test_game.h"
 #include "tools/script/script_asm.h"
 
 namespace {

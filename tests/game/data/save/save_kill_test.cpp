@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/game/save/save_test_support.h"
+#include "tests/game/data/save/save_test_support.h"
 
 namespace {
 

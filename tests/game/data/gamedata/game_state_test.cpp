@@ -5,7 +5,7 @@
 
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
-#include "tests/game/gamedata/game_fixture.h"
+#include "tests/game/data/gamedata/game_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/file/huffman.h"
 #include "engine/util/list.h"
 #include "game/data/config.h"
-#include "tests/game/gamedata/game_fixture.h"
+#include "tests/game/data/gamedata/game_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/game/commands/command_fixture.h"
+#include "tests/game/controller/commands/command_fixture.h"
 
 #include <unistd.h>
 

@@ -18,7 +18,7 @@
 #include "platform/file.h"
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
-#include "tests/game/main/test_game.h"
+#include "tests/game/controller/main/test_game.h"
 
 namespace {
 

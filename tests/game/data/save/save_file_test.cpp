@@ -8,7 +8,7 @@
 
 #include "engine/file/huffman.h"
 #include "game/data/edition.h"
-#include "tests/game/save/save_test_support.h"
+#include "tests/game/data/save/save_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/game/main/test_game.h"
+#include "tests/game/controller/main/test_game.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include "engine/draw/memory_surface.h"
 #include "scene/core/object.h"
 #include "scene/core/screen_effects.h"
-#include "tests/game/objects/probe.h"
+#include "tests/scene/core/objects/probe.h"
 
 using objtest::Events;
 using objtest::Log;

@@ -7,7 +7,7 @@
 
 #include "game/data/edition.h"
 #include "game/script/waits.h"
-#include "tests/game/save/save_test_support.h"
+#include "tests/game/data/save/save_test_support.h"
 
 namespace {
 

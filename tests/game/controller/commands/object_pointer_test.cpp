@@ -3,7 +3,7 @@
 #include "engine/draw/memory_surface.h"
 #include "scene/core/input_poll.h"
 #include "scene/script_object/script_object.h"
-#include "tests/game/commands/command_fixture.h"
+#include "tests/game/controller/commands/command_fixture.h"
 
 namespace commandtest {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/util/list.h"
-#include "tests/game/commands/command_fixture.h"
+#include "tests/game/controller/commands/command_fixture.h"
 
 namespace commandtest {
 namespace {

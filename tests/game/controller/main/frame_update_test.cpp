@@ -25,7 +25,7 @@
 #include "scene/core/object.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/screen_effects.h"
-#include "tests/game/main/test_game.h"
+#include "tests/game/controller/main/test_game.h"
 
 namespace {
 

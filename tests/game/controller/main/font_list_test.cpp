@@ -11,7 +11,7 @@
 #include "game/controller/zeral.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
-#include "tests/game/main/test_game.h"
+#include "tests/game/controller/main/test_game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "game/data/button_table.h"
 #include "game/data/game_data.h"
-#include "tests/game/gamedata/game_fixture.h"
+#include "tests/game/data/gamedata/game_fixture.h"
 
 namespace {
 
