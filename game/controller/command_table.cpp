@@ -11,6 +11,99 @@
 
 namespace {
 
+struct KindName {
+    const char* name;
+    ArgKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {"object", ARG_OBJECT},
+    {"set", ARG_SET},
+    {"preload", ARG_PRELOAD},
+    {"channel", ARG_CHANNEL},
+    {"slot", ARG_SLOT},
+    {"choice", ARG_CHOICE},
+    {"var", ARG_VAR},
+    {"flag", ARG_FLAG},
+    {"cg", ARG_CG},
+    {"bgmflag", ARG_BGM_FLAG},
+    {"replay", ARG_REPLAY_FLAG},
+    {"estate", ARG_EVENT_STATE},
+    {"event", ARG_EVENT},
+    {"egroup", ARG_EVENT_GROUP},
+    {"eword", ARG_EVENT_WORD},
+    {"echar", ARG_EVENT_CHAR},
+    {"visual", ARG_VISUAL},
+    {"stand", ARG_STAND},
+    {"bgm", ARG_BGM},
+    {"sysse", ARG_SYSTEM_SOUND},
+};
+
+// Whether the length bytes at p spell name, and name ends there.
+constexpr bool SpellsName(const char* p, size_t length, const char* name) {
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] != p[i]) return false;
+    return name[length] == '\0';
+}
+
+// The parser of the args texts. It is a constant expression, so that every row of the table is checked
+// against its handler while the table compiles.
+constexpr bool ParseArgs(const char* text, CommandSignature* out) {
+    out->count = 0;
+    const char* p = text;
+    while (*p) {
+        while (*p == ' ')
+            ++p;
+        if (!*p) break;
+        if (out->count >= COMMAND_MAX_ARGS) return false;
+        char type = *p++;
+        if (type != 'p' && type != 's') return false;
+        int number = 0;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9') {
+            number = number * 10 + (*p++ - '0');
+            digits = true;
+        }
+        // Arguments are numbered by their position in the call, so the numbers run 0, 1, 2 ...
+        if (!digits || number != out->count) return false;
+        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false};
+        if (*p == ':') {
+            if (type != 'p') return false;
+            ++p;
+            size_t length = 0;
+            while (p[length] && p[length] != ' ' && p[length] != '*')
+                ++length;
+            bool found = false;
+            for (const KindName& k : kKindNames) {
+                if (SpellsName(p, length, k.name)) {
+                    arg.kind = k.kind;
+                    found = true;
+                }
+            }
+            if (!found) return false;
+            p += length;
+            if (*p == '*') {
+                arg.allowNegative = true;
+                ++p;
+            }
+        }
+        if (*p && *p != ' ') return false;
+        if (type == 's' && number >= COMMAND_STRING_BUFFERS) return false;
+        out->arg[out->count++] = arg;
+    }
+    return true;
+}
+
+constexpr bool ArgsWellFormed(const char* text) {
+    CommandSignature signature{};
+    return ParseArgs(text, &signature);
+}
+
+// The number of arguments of text; malformed, it counts as fallback (its own check reports it).
+constexpr int ArgCount(const char* text, int fallback) {
+    CommandSignature signature{};
+    return ParseArgs(text, &signature) ? signature.count : fallback;
+}
+
 // Reads argument i of a call as the handler's parameter type asks: an int is the value, a string is
 // the address of the argument's buffer.
 template <class T>
@@ -32,6 +125,20 @@ template <auto F>
 struct Bind;
 template <class R, class... A, R (CMain::*F)(A...)>
 struct Bind<F> {
+    static constexpr int kParameters = static_cast<int>(sizeof...(A));
+
+    // The first argument of text that is a string where the handler takes an int or an int where it
+    // takes a string; -1 when every argument fits.
+    static constexpr int FirstMisfit(const char* text) {
+        CommandSignature signature{};
+        if (!ParseArgs(text, &signature)) return -1;
+        constexpr bool takesString[] = {std::is_same_v<A, const char*>..., false};
+        for (int i = 0; i < signature.count && i < kParameters; ++i) {
+            if ((signature.arg[i].kind == ARG_STRING) != takesString[i]) return i;
+        }
+        return -1;
+    }
+
     static int Call(CMain& main, const CommandCall& call) {
         return Invoke(main, call, std::index_sequence_for<A...>{});
     }
@@ -46,11 +153,30 @@ struct Bind<F> {
     }
 };
 
-// A row names its handler once: the token gives the row its name and, for ZERAL_ROW, its binding.
-#define ZERAL_ROW(id, handler, args, fastForward, query, family) \
-    { id, "CMain::" #handler, args, fastForward, query, family, &Bind<&CMain::handler>::Call }
-#define ZERAL_ROW_NOT_BUILT(id, handler, args, fastForward, query, family) \
-    { id, "CMain::" #handler, args, fastForward, query, family, CommandNotBuilt }
+// A row names its handler once: the token gives the row its name and, for ZERAL_ROW, its binding. A
+// row whose args text does not fit what its handler takes does not compile; one whose handler is not
+// built yet has its text checked for being well formed.
+#define ZERAL_ROW(id, handler, args, fastForward, query, family)                                            \
+    {                                                                                                       \
+        id, "CMain::" #handler, args, fastForward, query, family, [] {                                      \
+            using Bound = Bind<&CMain::handler>;                                                            \
+            static_assert(ArgsWellFormed(args), "command " #id ": malformed args text \"" args "\"");       \
+            static_assert(ArgCount(args, Bound::kParameters) == Bound::kParameters,                         \
+                          "command " #id ": CMain::" #handler                                               \
+                          " takes another number of arguments than \"" args "\" names");                    \
+            static_assert(Bound::FirstMisfit(args) == -1,                                                   \
+                          "command " #id ": an argument of \"" args "\" is a string where CMain::" #handler \
+                          " takes an int, or an int where it takes a string");                              \
+            return &Bound::Call;                                                                            \
+        }()                                                                                                 \
+    }
+#define ZERAL_ROW_NOT_BUILT(id, handler, args, fastForward, query, family)                            \
+    {                                                                                                 \
+        id, "CMain::" #handler, args, fastForward, query, family, [] {                                \
+            static_assert(ArgsWellFormed(args), "command " #id ": malformed args text \"" args "\""); \
+            return &CommandNotBuilt;                                                                  \
+        }()                                                                                           \
+    }
 
 CommandInfo kCommands[COMMAND_COUNT] = {
     ZERAL_ROW_NOT_BUILT(0, CmdNewGame, "", FF_ACTS, false, FAMILY_FLOW),
@@ -266,33 +392,6 @@ CommandInfo kCommands[COMMAND_COUNT] = {
 #undef ZERAL_ROW
 #undef ZERAL_ROW_NOT_BUILT
 
-struct KindName {
-    const char* name;
-    ArgKind kind;
-};
-const KindName kKindNames[] = {
-    {"object", ARG_OBJECT},
-    {"set", ARG_SET},
-    {"preload", ARG_PRELOAD},
-    {"channel", ARG_CHANNEL},
-    {"slot", ARG_SLOT},
-    {"choice", ARG_CHOICE},
-    {"var", ARG_VAR},
-    {"flag", ARG_FLAG},
-    {"cg", ARG_CG},
-    {"bgmflag", ARG_BGM_FLAG},
-    {"replay", ARG_REPLAY_FLAG},
-    {"estate", ARG_EVENT_STATE},
-    {"event", ARG_EVENT},
-    {"egroup", ARG_EVENT_GROUP},
-    {"eword", ARG_EVENT_WORD},
-    {"echar", ARG_EVENT_CHAR},
-    {"visual", ARG_VISUAL},
-    {"stand", ARG_STAND},
-    {"bgm", ARG_BGM},
-    {"sysse", ARG_SYSTEM_SOUND},
-};
-
 bool g_reportedNotBuilt[COMMAND_COUNT];
 
 }  // namespace
@@ -304,49 +403,7 @@ const CommandInfo* FindCommand(int id) {
 
 bool ParseCommandArgs(const char* text, CommandSignature* out) {
     if (!text || !out) return false;
-    out->count = 0;
-    const char* p = text;
-    while (*p) {
-        while (*p == ' ')
-            ++p;
-        if (!*p) break;
-        if (out->count >= COMMAND_MAX_ARGS) return false;
-        char type = *p++;
-        if (type != 'p' && type != 's') return false;
-        int number = 0;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') {
-            number = number * 10 + (*p++ - '0');
-            digits = true;
-        }
-        // Arguments are numbered by their position in the call, so the numbers run 0, 1, 2 ...
-        if (!digits || number != out->count) return false;
-        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false};
-        if (*p == ':') {
-            if (type != 'p') return false;
-            ++p;
-            size_t length = 0;
-            while (p[length] && p[length] != ' ' && p[length] != '*')
-                ++length;
-            bool found = false;
-            for (const KindName& k : kKindNames) {
-                if (std::strlen(k.name) == length && std::strncmp(k.name, p, length) == 0) {
-                    arg.kind = k.kind;
-                    found = true;
-                }
-            }
-            if (!found) return false;
-            p += length;
-            if (*p == '*') {
-                arg.allowNegative = true;
-                ++p;
-            }
-        }
-        if (*p && *p != ' ') return false;
-        if (type == 's' && number >= COMMAND_STRING_BUFFERS) return false;
-        out->arg[out->count++] = arg;
-    }
-    return true;
+    return ParseArgs(text, out);
 }
 
 const CommandSignature& GetCommandSignature(int id) {

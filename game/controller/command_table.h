@@ -98,7 +98,7 @@ struct CommandInfo {
 const CommandInfo* FindCommand(int id);
 
 // The arguments of a row, parsed from its args text; count is 0 for commands without arguments. False
-// for a malformed text (the table test keeps every row well formed).
+// for a malformed text (the table checks its own rows as it compiles).
 struct CommandSignature {
     int count;
     CommandArg arg[COMMAND_MAX_ARGS];
