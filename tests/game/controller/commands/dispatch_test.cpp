@@ -10,12 +10,6 @@
 namespace commandtest {
 namespace {
 
-// The families whose handlers exist; the others still report themselves once.
-bool Built(CommandFamily family) {
-    return family == FAMILY_RUNNER || family == FAMILY_SCENE || family == FAMILY_STAND ||
-           family == FAMILY_OBJECT || family == FAMILY_MESSAGE || family == FAMILY_SOUND;
-}
-
 const std::set<int> kNoCommand = {10, 14, 19, 20, 50, 73, 153};
 const std::set<int> kQueries = {11, 23, 24, 25, 40, 43, 44, 76, 77, 169, 171, 173, 175, 177, 179};
 
@@ -42,11 +36,6 @@ const std::set<int> kActs = Union({Range(0, 9),
                                    Range(40, 46),
                                    {94, 97, 98},
                                    Range(168, 185)});
-// Commands built outside the runner's family (39: the auto-save request of the save files; 168 and
-// 169: the game variables, which the choices' answers are read through; 17, 18 and 33: the story and
-// auto/skip switches of the interface modes).
-const std::set<int> kBuiltElsewhere = {17, 18, 33, 39, 168, 169};
-
 const std::set<int> kIdle = Union({{12, 13, 21, 29, 30, 39},
                                    Range(68, 72),
                                    {74, 144},
@@ -149,8 +138,6 @@ TEST(CommandTableTest, EveryNumberHasItsRow) {
         ASSERT_NE(info->name, nullptr);
         EXPECT_EQ(std::strncmp(info->name, "CMain::", 7), 0) << info->name;
         EXPECT_NE(info->handler, nullptr);
-        EXPECT_EQ(info->handler == CommandNotBuilt, !Built(info->family) && !kBuiltElsewhere.count(id))
-            << "only the built families' commands and those of kBuiltElsewhere have their handlers";
         CommandSignature signature;
         EXPECT_TRUE(ParseCommandArgs(info->args, &signature)) << info->args;
         EXPECT_EQ(info->query, kQueries.count(id) == 1);
@@ -193,16 +180,21 @@ TEST(CommandTableTest, ArgumentTexts) {
 }
 
 TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
-    // The runner's own commands move the script; here they only show that they arrive.
-    for (int id = 180; id <= 185; ++id)
-        Stand(id, Record);
-    // So do the message commands (their own tests show what they do).
+    // What each row runs when no stand-in takes its place.
+    CommandHandler own[COMMAND_COUNT];
     for (int id = 0; id < COMMAND_COUNT; ++id)
-        if (FindCommand(id)->family == FAMILY_MESSAGE) Stand(id, Record);
+        own[id] = FindCommand(id)->handler;
+    // The runner's own commands move the script and the message commands wait: where they are built,
+    // here they only show that they arrive (their own tests show what they do). Every other row runs
+    // its own handler.
+    for (int id = 0; id < COMMAND_COUNT; ++id) {
+        CommandFamily family = FindCommand(id)->family;
+        if (own[id] && own[id] != CommandNotBuilt && (family == FAMILY_RUNNER || family == FAMILY_MESSAGE))
+            Stand(id, Record);
+    }
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
-        if (!info->name) continue;
-        SCOPED_TRACE(info->name);
+        SCOPED_TRACE(::testing::Message() << id << " " << (info->name ? info->name : "(no command)"));
         const CommandSignature& signature = GetCommandSignature(id);
         std::vector<int> values;
         std::vector<std::string> strings(static_cast<size_t>(signature.count));
@@ -215,12 +207,22 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
             strings[static_cast<size_t>(i)] = "text " + std::to_string(id) + "." + std::to_string(i);
             texts.push_back(isString ? strings[static_cast<size_t>(i)].c_str() : nullptr);
         }
+        if (!info->name) values = {1, 2, 3};
         observed.clear();
         g_seen.clear();
         testing::internal::CaptureStderr();
-        Call(id, values, texts);
-        Call(id, values, texts);
+        int first = Call(id, values, texts);
+        int second = Call(id, values, texts);
         std::string log = testing::internal::GetCapturedStderr();
+        if (!info->name) {
+            // A number without a command runs nothing, says nothing and answers 0.
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(second, 0);
+            EXPECT_TRUE(observed.empty());
+            EXPECT_TRUE(g_seen.empty());
+            EXPECT_EQ(log, "");
+            continue;
+        }
         ASSERT_EQ(observed.size(), 2u);
         EXPECT_EQ(observed[0].values, values);
         for (int i = 0; i < signature.count; ++i) {
@@ -228,13 +230,20 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 EXPECT_EQ(observed[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
             }
         }
-        if (info->family == FAMILY_RUNNER || info->family == FAMILY_MESSAGE) {
-            EXPECT_EQ(g_seen.size(), 2u);
-            EXPECT_EQ(log, "");
-        } else if (Built(info->family) || kBuiltElsewhere.count(id)) {
-            EXPECT_EQ(log, "");
-        } else {
+        if (info->handler == Record) {
+            // The stand-in in the row is what runs, and it gets the arguments too.
+            ASSERT_EQ(g_seen.size(), 2u);
+            EXPECT_EQ(g_seen[0].values, values);
+            for (int i = 0; i < signature.count; ++i) {
+                if (signature.arg[i].kind == ARG_STRING) {
+                    EXPECT_EQ(g_seen[0].texts[static_cast<size_t>(i)], strings[static_cast<size_t>(i)]);
+                }
+            }
+        }
+        if (own[id] == CommandNotBuilt) {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";
+        } else {
+            EXPECT_EQ(log, "") << "a bound handler runs, not the report of one not built";
         }
     }
 }
