@@ -313,8 +313,8 @@ public:
     void CmdEnterScenario();
     void CmdLeaveScenario();
     void CmdCancelAutoSkip();
-    // What the modes call of screens that arrive with their own parts; until then each says once on
-    // stderr that it is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
+    // What the modes call of the menu screens, which are not built: each says once on stderr that it
+    // is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
     void OpenSaveMenu(int load);
     void CloseSaveMenu();
     void OpenConfigMenu();
@@ -349,7 +349,7 @@ public:
     // ClearScene ends every scene element and fades to black over time (script units).
     int LoadGame(int slot, const GameState* state);
     void ClearScene(int time);
-    // Steps 6 to 21 of a load: every scene element from g_gameState.
+    // The second half of a load: every scene element made again from g_gameState.
     void RebuildScene();
     // The choice menu or buttons of a block waiting for a choice, made again.
     void RestoreChoices();

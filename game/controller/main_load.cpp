@@ -308,23 +308,23 @@ int CMain::LoadGame(int slot, const GameState* state) {
             copy.reset(new GameState(g_gameState));
             state = copy.get();
         }
-        // 1.
+        // The loading picture, and the live block and its live counterparts back to a fresh game.
         ShowLoading();
         ResetGameState();
-        // 2.
+        // The block, and the snapshots the file kept.
         g_gameState = *state;
         if (contents) {
             ClearSnapshots();
             for (int i = 0; i < contents->snapshotCount; ++i)
                 ::PushHistory(&contents->snapshots[i]);
         }
-        // 3.
+        // The backlog from the block.
         ClearBacklog();
         for (const BacklogRecord& record : g_gameState.backlog) {
             if (!record.text[0]) break;
             AddBacklog(record.speaker, record.stand, record.text);
         }
-        // 4.
+        // The script at the block's label, on at the block it was in.
         char name[sizeof g_gameState.scriptName];
         platform::CopyText(name, sizeof name, g_gameState.scriptName);
         LoadScript(name, g_gameState.currentLabel);
@@ -336,13 +336,13 @@ int CMain::LoadGame(int slot, const GameState* state) {
 
 void CMain::RebuildScene() {
     const GameState& gs = g_gameState;
-    // 6.
+    // The black or white screen a fade-out left.
     g_fillMode = gs.screenFilled ? 1 : 0;
     g_fillColour = static_cast<uint32_t>(gs.fillColour) & 0xFFFFFFu;
-    // 7.
+    // The screen effects, and no music-position wait.
     RestoreScreenEffects(effects, gs);
     waitBgmPosition = 0;
-    // 8.
+    // Both music tracks, faded in at their levels.
     if (gs.bgmA >= 0)
         PlayBgmAEx(gs.bgmA, LOAD_FADE_TIME, gs.bgmALevel, 0, 0);
     else
@@ -351,9 +351,9 @@ void CMain::RebuildScene() {
         PlayBgmBEx(gs.bgmB, LOAD_FADE_TIME, gs.bgmBLevel, 0, 0);
     else
         StopBgmB();
-    // 9.
+    // The looping sound effects.
     RestoreSoundEffects(gs);
-    // 10.
+    // The background with its brightness and the pictures drawn over it.
     if (gs.visual >= 0) {
         ShowVisual(gs.visual, gs.visualMode, gs.visualTint[0], gs.visualTint[1], gs.visualTint[2]);
         if (CVisual* visual = CurrentVisual()) {
@@ -366,14 +366,14 @@ void CMain::RebuildScene() {
     } else {
         KillVisual();
     }
-    // 11. to 14.
+    // Standing pictures, script pictures, emitters and preloads.
     RestoreStands(gs);
     RestoreScriptObjects(gs);
     RestoreObjectSets(gs);
     RestorePreloads(gs);
-    // 15.
+    // The wait the block was saved in.
     g_wait = RestoredWait(gs.savedWait, gs.messageText[0] != '\0');
-    // 16.
+    // The fade that brings the scene in, or back to the filled screen it was.
     if (gs.visual >= 0 && gs.screenFilled) {
         if (gs.fillColour == 0)
             FadeOutToBlack(LOAD_FADE_TIME, 0, 100, 100, HalfWidth(), HalfHeight(), 0);
@@ -382,14 +382,14 @@ void CMain::RebuildScene() {
     } else {
         FadeInFromBlack(LOAD_FADE_TIME, 0, 100, 100, HalfWidth(), HalfHeight(), 0);
     }
-    // 17. to 19.
+    // The message window, the message shown whole, and the day window.
     if (gs.windowType >= 0) OpenMessageWindow(gs.windowType);
     if (gs.messageText[0])
         ShowMessage(gs.speaker, gs.faceStand, gs.speakerName, gs.messageText, TS_MESSAGE_INSTANT);
     if (gs.dayWindowShown) OpenDayWindow();
-    // 20.
+    // A block waiting at a choice gets its choice back.
     if (g_wait == SWAIT_CHOICE_MENU || g_wait == SWAIT_CHOICE_BUTTONS) RestoreChoices();
-    // 21. The script's save menu is not opened again: the script goes on.
+    // The script's save menu is not opened again: the script goes on.
     if (g_wait == SWAIT_SAVEMENU) g_wait = SWAIT_RUN;
 }
 
@@ -403,7 +403,7 @@ void CMain::ClearScene(int time) {
     // The block keeps the wait and the script's place, so that a load that does not happen can put the
     // running game back.
     RefreshGameState();
-    // 1.
+    // The music title, the status message and the focus with its help pop-up.
     if (g_bgmTitle) {
         g_bgmTitle->Close();
         g_bgmTitle = nullptr;
@@ -412,22 +412,22 @@ void CMain::ClearScene(int time) {
     if (focus) focus->OnMouseLeave();
     focus = nullptr;
     CloseHelpChip();
-    // 2.
+    // The message layer.
     CloseMessageWindow();
     CloseMessageText();
     CloseNameWindow();
     CloseNameText();
     CloseFace();
     CloseDayWindow();
-    // 3.
+    // The emitters.
     for (CObject*& set : g_objectSets)
         KillSlot(set);
-    // 4.
+    // The scene fades to black.
     FadeOutToBlack(time, 0, 100, 100, HalfWidth(), HalfHeight(), 0);
-    // 5.
+    // Both music tracks fade out.
     FadeOutBgmA(time);
     FadeOutBgmB(time);
-    // 6.
+    // One-shot effects go, channel effects fade out.
     if (CList* layer = g_objectManager ? g_objectManager->GetLayer(LAYER_SE) : nullptr) {
         for (void* p = layer->GetFirst(); p; p = layer->GetNext()) {
             CObject* object = static_cast<CObject*>(p);
@@ -440,7 +440,7 @@ void CMain::ClearScene(int time) {
         se = nullptr;
         fading->FadeOut(time, 0);
     }
-    // 7.
+    // The background, standing pictures, script pictures, preloads and the choice buttons.
     KillVisual();
     for (CObject*& stand : g_stands)
         if (stand) stand->Kill();
@@ -449,7 +449,7 @@ void CMain::ClearScene(int time) {
     for (CObject*& p : g_preloads)
         KillSlot(p);
     KillSlot(g_selectButtons);
-    // 8.
+    // The voice fades out.
     if (CVoice* voice = dynamic_cast<CVoice*>(g_voice)) voice->FadeOut(20);
 }
 

@@ -432,7 +432,7 @@ void CMain::CmdChoiceButtons(int label, int cancel) {
 
 void CMain::CmdShowEventInfo(int x, int y, int event) {
     CloseHelpChip();
-    // The event pop-up joins with the pop-ups.
+    // The event pop-up is not built.
     ReportNotBuilt(*this, 97);
 }
 

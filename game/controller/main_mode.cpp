@@ -135,7 +135,7 @@ void CMain::ClearFocus() {
 // ---- The input steps that start a mode
 
 void CMain::HandleInput() {
-    // (The focus, the list scrolling and the button actions join with the buttons and the menus.)
+    // (No buttons or menus are built: no focus, list scrolling or button action comes from here.)
     auto reading = [this] {
         return !focus && g_inScenario && (g_mode == GMODE_PLAY || g_mode == GMODE_AUTO);
     };

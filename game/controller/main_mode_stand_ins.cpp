@@ -1,8 +1,7 @@
-// Stand-ins for what the interface modes call of screens and operations that arrive with their own
-// parts (the save and load menu, the settings, the event chart, the bars, the confirmation window,
-// the backlog screen, the exit picture). Each says once on stderr that
-// its part is not built and leaves its slot empty, so that the modes move on as with a screen that has
-// nothing to show; each goes when its part lands.
+// Stand-ins for what the interface modes call of screens and operations that are not built (the save
+// and load menu, the settings, the event chart, the bars, the confirmation window, the backlog screen,
+// the exit picture). Each says once on stderr that it is not built and leaves its slot empty, so that
+// the modes move on as with a screen that has nothing to show.
 
 #include <cstdio>
 #include <string>

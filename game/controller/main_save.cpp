@@ -78,7 +78,7 @@ int CMain::BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes) 
     header.gameMonth = g_gameState.month;
     header.gameDay = g_gameState.day;
     header.saveEvent = g_gameState.event;
-    // The message object joins with the message layer; the block's text is the message on screen.
+    // The block's text is the message on screen.
     const char* message = g_gameState.messageText[0] ? g_gameState.messageText : nullptr;
     MakeSummary(header, g_gameState, message, (g_wait & SWAIT_CHOICE_MENU) != 0);
     platform::LocalTime now = platform::GetLocalTime();

@@ -142,22 +142,21 @@ CMain::~CMain() {
 }
 
 int CMain::Initialize() {
-    // 1. The clock already counts single milliseconds; only the random generator needs its seed.
+    // The clock already counts single milliseconds; only the random generator needs its seed.
     TraceStep("timer and random");
     platform::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
-    // 2. The controller's fields hold their defaults from construction.
+    // The controller's fields hold their defaults from construction.
     TraceStep("defaults");
     g_mode = GMODE_PLAY;
     g_inScenario = 0;
 
-    // 3, 4.
     TraceStep("save folder");
     platform::MakeFolder(platform::HostPath("Save\\"));
     TraceStep("configuration");
     if (!LoadConfig()) SaveConfig();
 
-    // 5. The main window, with the client size of the system record.
+    // The main window, with the client size of the system record.
     TraceStep("main window");
     g_mainWindow = new CMainWindow;
     if (!g_mainWindow->Create(g_system.appName, g_system.caption, g_system.screenWidth,
@@ -165,21 +164,19 @@ int CMain::Initialize() {
         return 0;
     }
 
-    // 6. The saved position waits for the drawing back-end (below): creating its renderer may make
+    // The saved position waits for the drawing back-end (below): creating its renderer may make
     // the window anew, centred again.
 
-    // 7.
     TraceStep("rotation tables");
     InitRotationTables(g_system.screenWidth, g_system.screenHeight);
 
-    // 8.
     if (!MountArchives()) return 0;
     if (!InitInput()) return 0;
     if (!InitSound()) return 0;
     if (!InitDraw()) return 0;
     if (!CreateManagers()) return 0;
 
-    // 6. The saved position, when the whole window fits on the desktop there.
+    // The saved position, when the whole window fits on the desktop there.
     TraceStep("window position");
     int desktopWidth = 0, desktopHeight = 0;
     if (!g_config.fullScreen && g_config.windowX >= 0 && g_config.windowY >= 0 &&
@@ -189,11 +186,10 @@ int CMain::Initialize() {
         g_mainWindow->Move(g_config.windowX, g_config.windowY, 0, 0, 0);
     }
 
-    // 9.
     TraceStep("show window");
     g_mainWindow->Show(SHOW_SHOW);
 
-    // 10, 11. Full screen is entered from the shown window.
+    // Full screen is entered from the shown window.
     TraceStep("full screen");
     if (g_config.fullScreen) {
         g_config.fullScreen = 0;
@@ -202,26 +198,21 @@ int CMain::Initialize() {
     TraceStep("loading picture");
     ShowLoading();
 
-    // 12.
     TraceStep("lists");
     g_backlogList = new CList;
     g_snapshotList = new CList;
     fontNames = new CList;
     readMarks = new CReadMarks;
 
-    // 13.
     if (!LoadSystemAnimes()) return 0;
     if (!LoadSystemSounds()) return 0;
 
-    // 14.
     TraceStep("game state");
     ResetGameState();
     if (!LoadSaveHeaders()) return 0;
 
-    // 15. The mouse cursor joins with the scene objects.
     TraceStep("mouse cursor (waits)");
 
-    // 16.
     TraceStep("first script");
     script = new CScript;
     if (!LoadScript(g_system.firstScript, g_system.firstEntry)) return 0;
@@ -229,15 +220,13 @@ int CMain::Initialize() {
     // A save asked for at start-up is loaded in place of the first script.
     LoadAtStart();
 
-    // 17 to 19. The bars, the save panels, the settings menu, the event chart and the mode icon join
-    // with the menus.
     TraceStep("bars (waits)");
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
     // The message icons live for the whole run.
     modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
 
-    // 20. The faces are listed when the settings first walk the list: listing them opens every
+    // The faces are listed when the settings first walk the list: listing them opens every
     // Japanese face installed, which costs more than the rest of the step's neighbours together.
     TraceStep("font list");
     return 1;
@@ -358,11 +347,10 @@ void CMain::Finalize() {
     if (m_finalized) return;
     m_finalized = 1;
 
-    // 1. Objects made since the last update join their layers, so that they go with the rest.
+    // Objects made since the last update join their layers, so that they go with the rest.
     TraceStep("shutdown: pending objects");
     if (g_objectManager) g_objectManager->FlushPending();
 
-    // 2.
     TraceStep("shutdown: window position");
     int x = 0, y = 0;
     if (g_mainWindow && g_mainWindow->GetWindow()->GetPosition(x, y)) {
@@ -370,7 +358,6 @@ void CMain::Finalize() {
         g_config.windowY = y;
     }
 
-    // 3.
     TraceStep("shutdown: configuration");
     SaveConfig();
     TraceStep("shutdown: read marks");
@@ -380,10 +367,9 @@ void CMain::Finalize() {
     TraceStep("shutdown: snapshots");
     if (g_snapshotList) ClearSnapshots();
 
-    // 4. The main window goes after the drawing back-end (below): the back-end's renderer and texture
+    // The main window goes after the drawing back-end (below): the back-end's renderer and texture
     // belong to the window, and the platform frees them with it.
 
-    // 5.
     TraceStep("shutdown: lists");
     if (fontNames) {
         FreeFontNames(fontNames);
@@ -394,7 +380,7 @@ void CMain::Finalize() {
     readMarks = nullptr;
     currentReadMarks = nullptr;
 
-    // 6. The system voice, the object manager, the caches, the sound device, the drawing back-end and
+    // The system voice, the object manager, the caches, the sound device, the drawing back-end and
     // the input object are deleted between the script and the archives once they exist.
     TraceStep("shutdown: system voice");
     delete g_systemVoiceWave;
@@ -449,7 +435,6 @@ void CMain::Finalize() {
     delete g_mainWindow;
     g_mainWindow = nullptr;
 
-    // 7.
     TraceStep("shutdown: rotation tables");
     FreeRotationTables();
     TraceStep("shutdown: game data");

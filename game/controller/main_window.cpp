@@ -56,8 +56,8 @@ void CMainWindow::OnMouseWheel(unsigned delta) {
 }
 
 void CMainWindow::OnPaint() {
-    // The movie player draws into its own window; while a movie plays there is nothing to draw here
-    // (the movie player joins with the movie object).
+    // A movie player draws into its own window; while a movie plays there is nothing to draw here (no
+    // movie plays yet: the movie commands are not built).
     if (g_main) {
         g_main->Draw();
         g_main->Present();

@@ -45,8 +45,8 @@ struct ButtonRecord {
     char help[128];
 };
 
-// A table entry in memory. The file image of the original entry held a 32-bit pointer in `target`;
-// here it is a typed pointer to the int32 setting the control shows and changes.
+// A table entry in memory. The entry's file layout holds a 32-bit pointer in `target`; in memory it is
+// a typed pointer to the int32 setting the control shows and changes.
 struct ButtonEntry {
     int32_t kind;       // BTN_ value
     uint32_t waitMask;  // acts only while g_wait shares a bit with this

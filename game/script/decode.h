@@ -72,9 +72,9 @@ enum {
     SCRIPT_MAX_STACK = 65536,  // entries of each stack; a push beyond it is dropped
 };
 
-// The arguments of one system call, in push order (argument 0 was pushed first). On the original
-// machine they were 32-bit words with strings passed by index; here a string argument also carries
-// its text, valid until the next Load of the machine that made the call.
+// The arguments of one system call, in push order (argument 0 was pushed first). The machine pushes
+// 32-bit words with strings passed by index; a string argument also carries its text, valid until the next
+// Load of the machine that made the call.
 struct ScriptArgs {
     int count;                          // 0 .. SCRIPT_MAX_ARGS
     int32_t value[SCRIPT_MAX_ARGS];     // integer value; for a string its string-table index

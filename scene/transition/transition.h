@@ -72,13 +72,13 @@ protected:
     };
     explicit CTransition(FillRule rule) : m_fillRule(rule) {}
 
-    // Common steps 1 and 2: the layer, the length from a time in 1/100 s, and the end of the running
-    // transition (not by the cross-fades, whose creators did that).
+    // What every transition's Create begins with: the layer, the length from a time in 1/100 s, and
+    // the end of the running transition (not by the cross-fades, whose creators did that).
     void Begin(int time, bool killRunning);
-    // Common step 3: the stands take the background's colour, and what the script created or killed
+    // Before the capture: the stands take the background's colour, and what the script created or killed
     // joins or leaves its layer before the capture.
     static void SettleScene();
-    // Common steps 5 and 6: a length of 0 frames, or a skippable one while skipping, is drawn once.
+    // What every Create ends with: a length of 0 frames, or a skippable one while skipping, is drawn once.
     void Finish();
     // The end test of every Draw: true (and state 1, value = frames) when this call draws the last
     // picture.

@@ -174,7 +174,7 @@ TEST(CFile, MemoryWritesStayInsideTheBlock) {
     EXPECT_EQ(stream.Write("z", 1), 0u);
     EXPECT_STREQ(block, "abcde");
 
-    // Size 0 is the unbounded block of the original interface.
+    // Size 0 is an unbounded block.
     ASSERT_EQ(stream.OpenMemory(block, 0), 1);
     EXPECT_EQ(stream.GetSize(), 0xFFFFFFFFu);
     EXPECT_EQ(stream.ReadByte(), 'a');
