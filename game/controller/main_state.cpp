@@ -51,11 +51,11 @@ void CMain::SaveReadMarks() {
 }
 
 int CMain::ResetGameState() {
-    // 1. What was read so far survives the reset.
+    // What was read so far survives the reset.
     SaveReadMarks();
-    // 2 to 4 and 6: the block, keeping the script's name and entry label.
-    ::ResetGameState();
-    // 5. The live counterparts of the block's neutral state. Zoom and afterimage at 256 and the zoom's
+    // The block, keeping the script's name and entry label.
+    ResetLiveGameState();
+    // The live counterparts of the block's neutral state. Zoom and afterimage at 256 and the zoom's
     // point at the centre: a frame goes through the work surfaces only while an effect is on.
     effects.Reset(g_system.screenWidth, g_system.screenHeight);
     waitBgmPosition = 0;

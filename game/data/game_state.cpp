@@ -101,7 +101,7 @@ void ResetGameStateBlock(GameState& state) {
         p.preloadKind = PRELOAD_EMPTY;
 }
 
-void ResetGameState() {
+void ResetLiveGameState() {
     char scriptName[sizeof g_gameState.scriptName];
     std::memcpy(scriptName, g_gameState.scriptName, sizeof scriptName);
     int32_t label = g_gameState.currentLabel;

@@ -180,8 +180,9 @@ extern GameState g_gameState;
 // CMain::ResetGameState; the caller saves the read marks first, keeps scriptName and currentLabel and
 // resets its live effects).
 void ResetGameStateBlock(GameState& state);
-// The whole reset of the live block that keeps scriptName and currentLabel.
-void ResetGameState();
+// The reset of the live block alone, keeping scriptName and currentLabel (CMain::ResetGameState does
+// this and resets the controller's live counterparts too).
+void ResetLiveGameState();
 
 // Weekday of the block's game date stored in its weekday word.
 void ComputeWeekday(GameState& state);

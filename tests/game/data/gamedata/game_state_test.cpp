@@ -28,7 +28,7 @@ TEST_F(GameStateTest, AResetEmptiesEverySlotAndKeepsTheScript) {
     std::memset(&g_gameState, 0x5A, sizeof g_gameState);
     std::strcpy(g_gameState.scriptName, "chapter1.bin");
     g_gameState.currentLabel = 12;
-    ResetGameState();
+    ResetLiveGameState();
     EXPECT_STREQ(g_gameState.scriptName, "chapter1.bin");
     EXPECT_EQ(g_gameState.currentLabel, 12);
     for (const ScriptObjectState& o : g_gameState.objects)
