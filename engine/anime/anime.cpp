@@ -5,14 +5,10 @@
 #include "engine/anime/rotation.h"
 #include "engine/draw/surface.h"
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 
 namespace {
-
-int32_t Le32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
 
 // What is left of the stream after its position.
 uint64_t Remaining(CFile* stream) {
@@ -38,8 +34,8 @@ int ReadAniHeader(CFile* stream, AniHeader* header) {
     if (std::memcmp(raw, "ANI\0", 4) != 0) return 0;
     std::memcpy(header->sheet, raw + 8, ANI_NAME_SIZE);
     header->sheet[ANI_NAME_SIZE - 1] = '\0';
-    header->spriteCount = Le32(raw + 40);
-    header->animeCount = Le32(raw + 44);
+    header->spriteCount = ReadLeInt32(raw + 40);
+    header->animeCount = ReadLeInt32(raw + 44);
     if (header->spriteCount < 0 || header->animeCount < 0) return 0;
     // Each sprite takes its record and each animation at least its frame count.
     uint64_t least = uint64_t(header->spriteCount) * ANI_SPRITE_SIZE + uint64_t(header->animeCount) * 4;
@@ -234,7 +230,8 @@ int CAnime::ReadTables(CFile* stream, const AniHeader& header, CSurface* sheet) 
     m_sprites.reserve(size_t(spriteCount));
     for (int32_t i = 0; i < spriteCount; i++) {
         const uint8_t* p = raw.data() + size_t(i) * ANI_SPRITE_SIZE;
-        SpriteRecord record = {Le32(p), Le32(p + 4), Le32(p + 8), Le32(p + 12), Le32(p + 16), Le32(p + 20)};
+        SpriteRecord record = {ReadLeInt32(p),      ReadLeInt32(p + 4),  ReadLeInt32(p + 8),
+                               ReadLeInt32(p + 12), ReadLeInt32(p + 16), ReadLeInt32(p + 20)};
         if (!InCoordRange(record.x) || !InCoordRange(record.y) || !InCoordRange(record.anchorX) ||
             !InCoordRange(record.anchorY) || record.width < 0 || record.width > CSprite::MAX_COORD ||
             record.height < 0 || record.height > CSprite::MAX_COORD)
@@ -248,7 +245,7 @@ int CAnime::ReadTables(CFile* stream, const AniHeader& header, CSurface* sheet) 
     for (int32_t a = 0; a < animeCount; a++) {
         uint8_t word[4];
         if (stream->Read(word, 4) != 4) return 0;
-        const int32_t frames = Le32(word);
+        const int32_t frames = ReadLeInt32(word);
         if (frames <= 0) continue;  // an empty animation
         // The frames must fit, and so must one frame count for every animation still to come.
         uint64_t frameBytes = uint64_t(frames) * 8;
@@ -260,8 +257,8 @@ int CAnime::ReadTables(CFile* stream, const AniHeader& header, CSurface* sheet) 
         line.starts.resize(size_t(frames));
         int64_t total = 0;
         for (int32_t k = 0; k < frames; k++) {
-            const int32_t sprite = Le32(raw.data() + size_t(k) * 8);
-            const int32_t ticks = Le32(raw.data() + size_t(k) * 8 + 4);
+            const int32_t sprite = ReadLeInt32(raw.data() + size_t(k) * 8);
+            const int32_t ticks = ReadLeInt32(raw.data() + size_t(k) * 8 + 4);
             if (sprite < 0 || sprite >= spriteCount) return 0;
             line.starts[size_t(k)] = int32_t(total);
             total += ticks > 0 ? ticks : 0;  // negative tick counts are taken as 0
@@ -272,7 +269,7 @@ int CAnime::ReadTables(CFile* stream, const AniHeader& header, CSurface* sheet) 
         line.total = int32_t(total);
         line.ticks.resize(size_t(total));
         for (int32_t k = 0; k < frames; k++) {
-            const int32_t sprite = Le32(raw.data() + size_t(k) * 8);
+            const int32_t sprite = ReadLeInt32(raw.data() + size_t(k) * 8);
             const int32_t end = k + 1 < frames ? line.starts[size_t(k) + 1] : line.total;
             for (int32_t t = line.starts[size_t(k)]; t < end; t++)
                 line.ticks[size_t(t)] = sprite;

@@ -8,56 +8,41 @@
 
 #include "engine/draw/bitmap_resource.h"
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 
 namespace {
 
 const int kFileHeaderSize = 14;
 const int kDibHeaderSize = 40;
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutLe16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-    PutLe16(p, v);
-    PutLe16(p + 2, v >> 16);
-}
-
 DibHeader ParseDibHeader(const uint8_t* p) {
     DibHeader h;
-    h.size = Le32(p);
-    h.width = static_cast<int32_t>(Le32(p + 4));
-    h.height = static_cast<int32_t>(Le32(p + 8));
-    h.planes = Le16(p + 12);
-    h.bitCount = Le16(p + 14);
-    h.compression = Le32(p + 16);
-    h.sizeImage = Le32(p + 20);
-    h.xPelsPerMeter = static_cast<int32_t>(Le32(p + 24));
-    h.yPelsPerMeter = static_cast<int32_t>(Le32(p + 28));
-    h.clrUsed = Le32(p + 32);
-    h.clrImportant = Le32(p + 36);
+    h.size = ReadLe32(p);
+    h.width = ReadLeInt32(p + 4);
+    h.height = ReadLeInt32(p + 8);
+    h.planes = ReadLe16(p + 12);
+    h.bitCount = ReadLe16(p + 14);
+    h.compression = ReadLe32(p + 16);
+    h.sizeImage = ReadLe32(p + 20);
+    h.xPelsPerMeter = ReadLeInt32(p + 24);
+    h.yPelsPerMeter = ReadLeInt32(p + 28);
+    h.clrUsed = ReadLe32(p + 32);
+    h.clrImportant = ReadLe32(p + 36);
     return h;
 }
 
 void StoreDibHeader(const DibHeader& h, uint8_t* p) {
-    PutLe32(p, h.size);
-    PutLe32(p + 4, static_cast<uint32_t>(h.width));
-    PutLe32(p + 8, static_cast<uint32_t>(h.height));
-    PutLe16(p + 12, h.planes);
-    PutLe16(p + 14, h.bitCount);
-    PutLe32(p + 16, h.compression);
-    PutLe32(p + 20, h.sizeImage);
-    PutLe32(p + 24, static_cast<uint32_t>(h.xPelsPerMeter));
-    PutLe32(p + 28, static_cast<uint32_t>(h.yPelsPerMeter));
-    PutLe32(p + 32, h.clrUsed);
-    PutLe32(p + 36, h.clrImportant);
+    WriteLe32(p, h.size);
+    WriteLe32(p + 4, static_cast<uint32_t>(h.width));
+    WriteLe32(p + 8, static_cast<uint32_t>(h.height));
+    WriteLe16(p + 12, h.planes);
+    WriteLe16(p + 14, h.bitCount);
+    WriteLe32(p + 16, h.compression);
+    WriteLe32(p + 20, h.sizeImage);
+    WriteLe32(p + 24, static_cast<uint32_t>(h.xPelsPerMeter));
+    WriteLe32(p + 28, static_cast<uint32_t>(h.yPelsPerMeter));
+    WriteLe32(p + 32, h.clrUsed);
+    WriteLe32(p + 36, h.clrImportant);
 }
 
 bool ValidBitCount(int bitCount) {
@@ -183,8 +168,8 @@ int CBitmap::ReadImage(CFile* stream) {
     }
     uint8_t raw[kDibHeaderSize];
     if (got < kFileHeaderSize || !ReadExactly(stream, raw, kDibHeaderSize)) return 0;
-    uint32_t fileSize = Le32(fileHeader + 2);
-    uint32_t bitsOffset = Le32(fileHeader + 10);
+    uint32_t fileSize = ReadLe32(fileHeader + 2);
+    uint32_t bitsOffset = ReadLe32(fileHeader + 10);
     uint64_t zeroImageSize = fileSize > bitsOffset ? fileSize - bitsOffset : 0;
     return ReadDib(ParseDibHeader(raw), stream, stream, zeroImageSize);
 }
@@ -220,9 +205,9 @@ int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t
             Free();
             return 0;
         }
-        m_redMask = Le32(masks);
-        m_greenMask = Le32(masks + 4);
-        m_blueMask = Le32(masks + 8);
+        m_redMask = ReadLe32(masks);
+        m_greenMask = ReadLe32(masks + 4);
+        m_blueMask = ReadLe32(masks + 8);
     }
 
     int rows = h.height < 0 ? -h.height : h.height;
@@ -299,8 +284,8 @@ int CBitmap::SaveBmp(const char* path) {
     uint8_t head[kFileHeaderSize + kDibHeaderSize] = {};
     head[0] = 'B';
     head[1] = 'M';
-    PutLe32(head + 2, static_cast<uint32_t>(m_imageSize) + offset);
-    PutLe32(head + 10, offset);
+    WriteLe32(head + 2, static_cast<uint32_t>(m_imageSize) + offset);
+    WriteLe32(head + 10, offset);
     StoreDibHeader(m_info->header, head + kFileHeaderSize);
     bool ok = file.Write(head, sizeof head) == sizeof head;
     if (ok && paletteBytes > 0) ok = file.Write(m_info->colours, paletteBytes) == paletteBytes;

@@ -5,15 +5,9 @@
 #include <new>
 
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 
 namespace {
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t ReadLe16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -55,8 +49,8 @@ int CSurface::CreateFromDib(const void* info, const void* bits, uint32_t bitsSiz
     Release();
     if (!info || !bits) return 0;
     const uint8_t* header = static_cast<const uint8_t*>(info);
-    int32_t width = static_cast<int32_t>(ReadLe32(header + 4));
-    int32_t height = static_cast<int32_t>(ReadLe32(header + 8));
+    int32_t width = ReadLeInt32(header + 4);
+    int32_t height = ReadLeInt32(header + 8);
     int bitCount = ReadLe16(header + 14);
     // A negative height is a top-down DIB: its rows are taken in order.
     bool topDown = height < 0;

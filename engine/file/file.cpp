@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/file/pack.h"
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -172,19 +173,18 @@ uint8_t CFile::ReadByte() {
 uint16_t CFile::ReadWord() {
     uint8_t b[2] = {0, 0};
     Read(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return ReadLe16(b);
 }
 
 uint32_t CFile::ReadDword() {
     uint8_t b[4] = {0, 0, 0, 0};
     Read(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return ReadLe32(b);
 }
 
 uint32_t CFile::WriteDword(uint32_t value) {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4];
+    WriteLe32(b, value);
     return Write(b, 4);
 }
 

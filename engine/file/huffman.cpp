@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/util/endian.h"
+
 namespace {
 
 // Below this many output bytes building the lookup table costs more than it saves.
@@ -13,13 +15,6 @@ bool IsInternal(uint16_t node) {
 
 uint8_t LeafByte(uint16_t node) {
     return static_cast<uint8_t>(node);  // the overflow node 0xFFFF stands for 0xFF
-}
-
-uint64_t LoadBigEndian64(const uint8_t* p) {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; i++)
-        value = (value << 8) | p[i];
-    return value;
 }
 
 }  // namespace
@@ -350,7 +345,7 @@ void CHuffman::DecodeByTable(uint8_t* dest, uint32_t length) {
         // at a time.
         if (sourceLength - position >= 8) {
             // Bits beyond the count are loaded too; the next refill ORs the same bits over them.
-            bits |= LoadBigEndian64(source + position) >> count;
+            bits |= ReadBe64(source + position) >> count;
             position += (63 - count) >> 3;
             count |= 56;
         } else {

@@ -10,6 +10,7 @@
 #include "engine/file/huffman.h"
 #include "engine/file/slide.h"
 #include "engine/file/zlib_coder.h"
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -17,11 +18,6 @@ namespace {
 const size_t kHeaderSize = 12;
 const size_t kRecordSize = 76;
 const size_t kNameSize = 64;
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 char Fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

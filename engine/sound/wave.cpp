@@ -8,6 +8,7 @@
 #include "engine/file/file.h"
 #include "engine/sound/dsound.h"
 #include "engine/sound/wave_decode.h"
+#include "engine/util/endian.h"
 #include "platform/sound.h"
 
 namespace {
@@ -169,7 +170,7 @@ int ApplyEcho(const WaveFormat& format, const EchoParams& echo, uint8_t*& data, 
     const int step = echo.count > 1 ? (echo.startGain - echo.endGain) / (echo.count - 1) : 0;
     auto get = [&](const uint8_t* p, int64_t i) -> int {
         if (sampleBytes == 1) return p[i] - 128;
-        return static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+        return ReadLeInt16(p + 2 * i);
     };
     auto set = [&](int64_t i, int v) {
         if (sampleBytes == 1) {
@@ -177,8 +178,7 @@ int ApplyEcho(const WaveFormat& format, const EchoParams& echo, uint8_t*& data, 
             out[i] = static_cast<uint8_t>(v + 128);
         } else {
             v = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
-            out[2 * i] = static_cast<uint8_t>(v & 0xFF);
-            out[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+            WriteLe16(out + 2 * i, static_cast<uint16_t>(v));
         }
     };
     for (int64_t s = 0; s < inSamples; ++s) {

@@ -5,17 +5,9 @@
 #include <new>
 
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint64_t Remaining(CFile* stream) {
     uint64_t size = stream->GetSize();
@@ -25,13 +17,13 @@ uint64_t Remaining(CFile* stream) {
 
 void ParseFormat(const uint8_t* b, uint32_t size, WaveFormat& f) {
     f = WaveFormat{};
-    f.formatTag = Le16(b);
-    f.channels = Le16(b + 2);
-    f.samplesPerSec = Le32(b + 4);
-    f.avgBytesPerSec = Le32(b + 8);
-    f.blockAlign = Le16(b + 12);
-    f.bitsPerSample = Le16(b + 14);
-    f.extraSize = size >= 18 ? Le16(b + 16) : 0;
+    f.formatTag = ReadLe16(b);
+    f.channels = ReadLe16(b + 2);
+    f.samplesPerSec = ReadLe32(b + 4);
+    f.avgBytesPerSec = ReadLe32(b + 8);
+    f.blockAlign = ReadLe16(b + 12);
+    f.bitsPerSample = ReadLe16(b + 14);
+    f.extraSize = size >= 18 ? ReadLe16(b + 16) : 0;
 }
 
 // The mixer plays up to this rate; a rate of 0 would divide the play times by zero.
@@ -59,7 +51,7 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
     }
     for (;;) {
         if (stream->Read(b, 8) != 8) return 0;
-        uint32_t chunk = Le32(b + 4);
+        uint32_t chunk = ReadLe32(b + 4);
         // A size past the end would seek backwards through a signed offset and walk forever.
         uint64_t left = Remaining(stream);
         if (std::memcmp(b, id, 4) == 0) {
@@ -149,7 +141,7 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     if (stream->Read(b, 22) != 22) return 0;
     WaveFormat f;
     ParseFormat(b, 18, f);
-    int samplesPerBlock = Le16(b + 18);
+    int samplesPerBlock = ReadLe16(b + 18);
     if (f.formatTag != WAVE_FORMAT_MSADPCM) return 0;
     // No channel loops forever on an empty header; more than two overflow the frame.
     if ((f.channels != 1 && f.channels != 2) || f.bitsPerSample != 4 || !RateOk(f.samplesPerSec)) return 0;
@@ -185,8 +177,7 @@ uint32_t CWaveDecodeADPCM::Read(void* buffer, uint32_t count) {
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint32_t written = 0;
     auto put = [&](int sample) {
-        out[written] = static_cast<uint8_t>(sample & 0xFF);
-        out[written + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+        WriteLe16(out + written, static_cast<uint16_t>(sample));
         written += 2;
     };
     uint32_t at = 0;
@@ -201,9 +192,9 @@ uint32_t CWaveDecodeADPCM::Read(void* buffer, uint32_t count) {
         }
         if (bad) break;
         for (int c = 0; c < nch; ++c) {
-            ch[c].delta = Le16(h + nch + 2 * c);
-            ch[c].sample1 = static_cast<int16_t>(Le16(h + 3 * nch + 2 * c));
-            ch[c].sample2 = static_cast<int16_t>(Le16(h + 5 * nch + 2 * c));
+            ch[c].delta = ReadLe16(h + nch + 2 * c);
+            ch[c].sample1 = ReadLeInt16(h + 3 * nch + 2 * c);
+            ch[c].sample2 = ReadLeInt16(h + 5 * nch + 2 * c);
         }
         at += header;
         if (count - written < 2 * frameBytes) return written;
