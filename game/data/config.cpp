@@ -9,6 +9,7 @@
 
 #include "engine/file/file.h"
 #include "engine/file/huffman.h"
+#include "engine/util/endian.h"
 #include "engine/util/list.h"
 #include "game/data/button_table.h"
 #include "game/data/game_data.h"
@@ -204,12 +205,10 @@ enum { LOAD_OK, LOAD_MISSING, LOAD_DAMAGED };
 int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
     uint8_t word[4];
     if (file.Read(word, 4) != 4) return 0;
-    uint32_t raw =
-        static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
+    uint32_t raw = ReadLe32(word);
     if (raw != size) return 0;
     if (file.Read(word, 4) != 4) return 0;
-    uint32_t packed =
-        static_cast<uint32_t>(word[0]) | word[1] << 8 | word[2] << 16 | static_cast<uint32_t>(word[3]) << 24;
+    uint32_t packed = ReadLe32(word);
     uint64_t remaining = file.GetSize() - file.Tell();
     if (packed == 0 || packed > remaining) return 0;
     std::vector<uint8_t> buffer(packed);
@@ -287,11 +286,7 @@ int SaveConfig(const char* path) {
     }
     // The whole file is made in memory first, so nothing reaches the disk unless every section coded.
     std::vector<uint8_t> out;
-    auto put = [&out](uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-    };
-    put(CONFIG_VERSION);
+    AppendLe32(out, CONFIG_VERSION);
     CHuffman huffman;
     std::vector<uint8_t> buffer;
     for (const Section& section : Sections()) {
@@ -304,8 +299,8 @@ int SaveConfig(const char* path) {
             ReportWriteFailure(path, 0);
             return 0;
         }
-        put(section.size);
-        put(packed);
+        AppendLe32(out, section.size);
+        AppendLe32(out, packed);
         out.insert(out.end(), buffer.begin(), buffer.begin() + packed);
     }
     errno = 0;

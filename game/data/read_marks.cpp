@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 #include "game/data/kept_file.h"
 #include "platform/codepage.h"
 
@@ -61,16 +62,6 @@ void ClearChoiceMarks(CList* list) {
     }
 }
 
-uint32_t Word(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void PutWord(std::vector<uint8_t>& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
 }  // namespace
 
 void DeleteReadMarkNode(ReadMarkNode* node) {
@@ -112,15 +103,15 @@ int CReadMarks::SaveReadMarks(const char* scriptName, const int32_t* machineFlag
     }
     StoreMarks(machineFlags, machineCount);
     std::vector<uint8_t> out;
-    PutWord(out, READ_MARKS_VERSION);
+    AppendLe32(out, READ_MARKS_VERSION);
     for (void* p = readMarks->GetFirst(); p; p = readMarks->GetNext()) {
         const ReadMarkNode* node = static_cast<const ReadMarkNode*>(p);
         const uint8_t* name = reinterpret_cast<const uint8_t*>(node->name);
         out.insert(out.end(), name, name + sizeof node->name);
-        PutWord(out, static_cast<uint32_t>(node->markCount));
+        AppendLe32(out, static_cast<uint32_t>(node->markCount));
         const uint8_t* marks = reinterpret_cast<const uint8_t*>(node->marks);
         out.insert(out.end(), marks, marks + static_cast<size_t>(node->markCount) * 4);
-        PutWord(out, static_cast<uint32_t>(node->choiceMarks->GetCount()));
+        AppendLe32(out, static_cast<uint32_t>(node->choiceMarks->GetCount()));
         // The inner walk uses the node's own list, so the outer cursor is undisturbed.
         for (void* c = node->choiceMarks->GetFirst(); c; c = node->choiceMarks->GetNext()) {
             const uint8_t* bytes = static_cast<const uint8_t*>(c);
@@ -146,7 +137,7 @@ int CReadMarks::ReadFile(const char* path) {
     if (size > 0x7FFFFFFF) return READ_DAMAGED;
     std::vector<uint8_t> data(static_cast<size_t>(size));
     if (size && file.Read(data.data(), static_cast<uint32_t>(size)) != size) return READ_DAMAGED;
-    if (size < 4 || Word(data.data()) != READ_MARKS_VERSION) return READ_DAMAGED;
+    if (size < 4 || ReadLe32(data.data()) != READ_MARKS_VERSION) return READ_DAMAGED;
     size_t pos = 4;
     // Every count is checked against the bytes that remain; a node that does not fit ends the reading.
     while (pos < data.size()) {
@@ -155,13 +146,13 @@ int CReadMarks::ReadFile(const char* path) {
         char name[64];
         std::memcpy(name, &data[pos], sizeof name);
         platform::CopyText(name, sizeof name, name);
-        uint32_t n = Word(&data[pos + 64]);
+        uint32_t n = ReadLe32(&data[pos + 64]);
         pos += 68;
         left -= 68;
         if (n > left / 4 || left - static_cast<size_t>(n) * 4 < 4) return READ_DAMAGED;
         const uint8_t* marks = &data[pos];
         pos += static_cast<size_t>(n) * 4;
-        uint32_t m = Word(&data[pos]);
+        uint32_t m = ReadLe32(&data[pos]);
         pos += 4;
         left = data.size() - pos;
         if (m > left / sizeof(ChoiceMark)) return READ_DAMAGED;

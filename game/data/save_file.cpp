@@ -7,6 +7,7 @@
 
 #include "engine/file/file.h"
 #include "engine/file/huffman.h"
+#include "engine/util/endian.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "platform/codepage.h"
@@ -27,16 +28,6 @@ namespace {
 
 enum { CHOICE_SUMMARY_BYTES = 44, MESSAGE_SUMMARY_FIELD = 128 };
 
-void PutWord(std::vector<uint8_t>& out, uint32_t value) {
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<uint8_t>(value >> (8 * k)));
-}
-
-uint32_t Word(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool IsCharacter(int32_t index) {
     return index >= 0 && index < g_tableRecords[TABLE_CHAR];
 }
@@ -53,7 +44,7 @@ bool PackBlock(CHuffman& huffman, const GameState& block, std::vector<uint8_t>& 
     uint32_t packed =
         huffman.Encode(buffer.data(), capacity, reinterpret_cast<const uint8_t*>(&block), GAME_STATE_SIZE);
     if (packed == 0 || packed > capacity) return false;
-    PutWord(out, packed);
+    AppendLe32(out, packed);
     out.insert(out.end(), buffer.begin(), buffer.begin() + packed);
     return true;
 }
@@ -61,7 +52,7 @@ bool PackBlock(CHuffman& huffman, const GameState& block, std::vector<uint8_t>& 
 // One packed block at pos: its size word, then the bytes, decoded into block. Advances pos.
 bool UnpackBlock(CHuffman& huffman, const uint8_t* data, size_t size, size_t& pos, GameState& block) {
     if (size - pos < 4) return false;
-    uint32_t packed = Word(data + pos);
+    uint32_t packed = ReadLe32(data + pos);
     pos += 4;
     if (packed == 0 || packed > size - pos) return false;
     huffman.Decode(reinterpret_cast<uint8_t*>(&block), GAME_STATE_SIZE, data + pos, packed);
@@ -135,14 +126,14 @@ int EncodeSave(const SaveHeader& header, const GameState& state, const GameState
     if (snapshotCount < 0 || snapshotCount > SAVE_SNAPSHOT_MAX || (snapshotCount > 0 && !snapshots)) return 0;
     out.clear();
     out.reserve(SAVE_STATE_OFFSET + 4 + GAME_STATE_SIZE / 4);
-    PutWord(out, SAVE_VERSION);
-    PutWord(out, SAVE_BODY_SIZE);
+    AppendLe32(out, SAVE_VERSION);
+    AppendLe32(out, SAVE_BODY_SIZE);
     const uint8_t* h = reinterpret_cast<const uint8_t*>(&header);
     out.insert(out.end(), h, h + sizeof header);
     CHuffman huffman;
     std::vector<uint8_t> buffer;
     if (!PackBlock(huffman, state, buffer, out)) return 0;
-    PutWord(out, static_cast<uint32_t>(snapshotCount));
+    AppendLe32(out, static_cast<uint32_t>(snapshotCount));
     for (int i = 0; i < snapshotCount; ++i) {
         if (!snapshots[i] || !PackBlock(huffman, *snapshots[i], buffer, out)) return 0;
     }
@@ -151,14 +142,14 @@ int EncodeSave(const SaveHeader& header, const GameState& state, const GameState
 
 int DecodeSave(const uint8_t* data, size_t size, SaveContents& out) {
     if (!data || size < SAVE_STATE_OFFSET) return 0;
-    if (Word(data) != SAVE_VERSION || Word(data + 4) != SAVE_BODY_SIZE) return 0;
+    if (ReadLe32(data) != SAVE_VERSION || ReadLe32(data + 4) != SAVE_BODY_SIZE) return 0;
     std::memcpy(&out.header, data + 8, sizeof out.header);
     platform::CopyText(out.header.summary, sizeof out.header.summary, out.header.summary);
     size_t pos = SAVE_STATE_OFFSET;
     CHuffman huffman;
     if (!UnpackBlock(huffman, data, size, pos, out.state)) return 0;
     if (size - pos < 4) return 0;
-    uint32_t count = Word(data + pos);
+    uint32_t count = ReadLe32(data + pos);
     pos += 4;
     if (count > SAVE_SNAPSHOT_MAX) return 0;
     out.snapshotCount = 0;
@@ -205,7 +196,7 @@ int ReadSaveHeader(int slot, SaveHeader& header) {
     uint64_t size = file.GetSize();
     uint8_t words[8];
     if (size < SAVE_STATE_OFFSET + 4 || file.Read(words, 8) != 8) return 0;
-    if (Word(words) != SAVE_VERSION || Word(words + 4) != SAVE_BODY_SIZE) return 0;
+    if (ReadLe32(words) != SAVE_VERSION || ReadLe32(words + 4) != SAVE_BODY_SIZE) return 0;
     SaveHeader read;
     if (file.Read(&read, sizeof read) != sizeof read) return 0;
     // The sections' size words must lead exactly to the end of the file: a file cut short (or with a
@@ -215,7 +206,7 @@ int ReadSaveHeader(int slot, SaveHeader& header) {
         if (size - pos < 4 || !file.Seek(static_cast<int32_t>(pos), CFile::SEEK_FROM_START) ||
             file.Read(words, 4) != 4)
             return 0;
-        uint32_t packed = Word(words);
+        uint32_t packed = ReadLe32(words);
         pos += 4;
         if (packed == 0 || packed > size - pos) return 0;
         pos += packed;
@@ -223,7 +214,7 @@ int ReadSaveHeader(int slot, SaveHeader& header) {
             if (size - pos < 4 || !file.Seek(static_cast<int32_t>(pos), CFile::SEEK_FROM_START) ||
                 file.Read(words, 4) != 4)
                 return 0;
-            uint32_t count = Word(words);
+            uint32_t count = ReadLe32(words);
             pos += 4;
             if (count > SAVE_SNAPSHOT_MAX) return 0;
             blocks += count;

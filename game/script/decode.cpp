@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 
 namespace {
 
 // Block numbers are bounded so that a damaged file cannot ask for a huge flag table.
 const int32_t kMaxBlocks = 1 << 20;
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 int32_t Wrap(uint32_t value) {
     return static_cast<int32_t>(value);
@@ -58,17 +54,17 @@ bool CDecode::LoadImage(const void* data, size_t size) {
     if (!p && size) return false;
     size_t at = 0;
     if (size - at < 4) return false;
-    int32_t c = static_cast<int32_t>(ReadU32(p + at));
+    int32_t c = ReadLeInt32(p + at);
     at += 4;
     if (c < 0 || static_cast<uint64_t>(c) * sizeof(ScriptCommand) > size - at) return false;
     std::vector<ScriptCommand> program(static_cast<size_t>(c));
     for (auto& command : program) {
-        command.opcode = static_cast<int32_t>(ReadU32(p + at));
-        command.arg = static_cast<int32_t>(ReadU32(p + at + 4));
+        command.opcode = ReadLeInt32(p + at);
+        command.arg = ReadLeInt32(p + at + 4);
         at += 8;
     }
     if (size - at < 4) return false;
-    int32_t m = static_cast<int32_t>(ReadU32(p + at));
+    int32_t m = ReadLeInt32(p + at);
     at += 4;
     // Each string holds at least its terminator.
     if (m < 0 || static_cast<uint64_t>(m) > size - at) return false;
