@@ -8,6 +8,7 @@
 #include "engine/anime/anime.h"
 #include "engine/draw/memory_surface.h"
 #include "engine/file/file.h"
+#include "engine/util/endian.h"
 #include "platform/file.h"
 #include "tools/pac/pac_writer.h"
 
@@ -18,16 +19,6 @@ namespace {
 bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
@@ -69,7 +60,7 @@ bool BuildAni(const Anime& anime, Fault fault, std::vector<uint8_t>& out, std::s
     out.insert(out.end(), {'A', 'N', 'I', 0});
     if (fault == FAULT_BAD_MAGIC) out[2] = 'J';
     if (fault == FAULT_MAGIC_NO_ZERO) out[3] = 'X';
-    Put32(out, 0);
+    AppendLe32(out, 0);
     char name[32] = {};
     std::memcpy(name, anime.sheet.data(), anime.sheet.size());
     if (fault == FAULT_UNTERMINATED_SHEET)
@@ -82,12 +73,12 @@ bool BuildAni(const Anime& anime, Fault fault, std::vector<uint8_t>& out, std::s
     if (fault == FAULT_ANIME_COUNT) animeCount++;
     if (fault == FAULT_NEGATIVE_COUNT) spriteCount = -1;
     if (fault == FAULT_HUGE_COUNTS) spriteCount = animeCount = 0x7FFFFFFF;
-    Put32(out, uint32_t(spriteCount));
-    Put32(out, uint32_t(animeCount));
+    AppendLe32(out, uint32_t(spriteCount));
+    AppendLe32(out, uint32_t(animeCount));
 
     for (const Sprite& s : anime.sprites)
         for (int32_t v : {s.x, s.y, s.width, s.height, s.anchorX, s.anchorY, s.spare})
-            Put32(out, uint32_t(v));
+            AppendLe32(out, uint32_t(v));
 
     size_t lastFilled = anime.animations.size();
     for (size_t a = 0; a < anime.animations.size(); a++)
@@ -97,7 +88,7 @@ bool BuildAni(const Anime& anime, Fault fault, std::vector<uint8_t>& out, std::s
         const std::vector<Frame>& frames = anime.animations[a];
         int32_t count = int32_t(frames.size());
         if (fault == FAULT_FRAME_COUNT && a == lastFilled) count++;
-        Put32(out, uint32_t(count));
+        AppendLe32(out, uint32_t(count));
         for (const Frame& f : frames) {
             int32_t sprite = f.sprite, ticks = f.ticks;
             if (firstFrame) {
@@ -106,8 +97,8 @@ bool BuildAni(const Anime& anime, Fault fault, std::vector<uint8_t>& out, std::s
                 if (fault == FAULT_HUGE_TICKS) ticks = 0x7FFFFFFF;
                 firstFrame = false;
             }
-            Put32(out, uint32_t(sprite));
-            Put32(out, uint32_t(ticks));
+            AppendLe32(out, uint32_t(sprite));
+            AppendLe32(out, uint32_t(ticks));
         }
     }
     if (fault == FAULT_TRUNCATED && !out.empty()) out.pop_back();
@@ -162,18 +153,18 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture) {
     const uint32_t image = stride * uint32_t(h);
     std::vector<uint8_t> out;
     out.insert(out.end(), {'B', 'M'});
-    Put32(out, 54 + image);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, uint32_t(w));
-    Put32(out, uint32_t(h));
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, image);
+    AppendLe32(out, 54 + image);
+    AppendLe32(out, 0);
+    AppendLe32(out, 54);
+    AppendLe32(out, 40);
+    AppendLe32(out, uint32_t(w));
+    AppendLe32(out, uint32_t(h));
+    AppendLe16(out, 1);
+    AppendLe16(out, 24);
+    AppendLe32(out, 0);
+    AppendLe32(out, image);
     for (int i = 0; i < 4; i++)
-        Put32(out, 0);
+        AppendLe32(out, 0);
     for (int y = h - 1; y >= 0; y--) {
         size_t start = out.size();
         for (int x = 0; x < w; x++) {

@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "engine/util/endian.h"
+
 namespace bitmaps {
 
 namespace {
@@ -51,8 +53,10 @@ int DrawGradient(CBitmap& out) {
 
 std::string Le(uint32_t v, int bytes) {
     std::string s;
-    for (int i = 0; i < bytes; i++)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    if (bytes == 2)
+        AppendLe16(s, static_cast<uint16_t>(v));
+    else
+        AppendLe32(s, v);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/util/endian.h"
 #include "game/data/button_table.h"
 #include "game/data/game_data.h"
 #include "platform/codepage.h"
@@ -139,16 +140,11 @@ const Schema* FindSchema(const std::string& member) {
 }
 
 int32_t GetWord(const std::string& bytes, size_t offset) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + k])) << (8 * k);
-    return static_cast<int32_t>(v);
+    return ReadLeInt32(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
 }
 
 void PutWord(std::string& bytes, size_t offset, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int k = 0; k < 4; ++k)
-        bytes[offset + k] = static_cast<char>(v >> (8 * k));
+    WriteLe32(reinterpret_cast<uint8_t*>(&bytes[offset]), static_cast<uint32_t>(value));
 }
 
 bool HexToBytes(const std::string& hex, std::string& out, std::string& error) {

@@ -13,6 +13,7 @@
 #include "engine/file/pack.h"
 #include "engine/file/slide.h"
 #include "engine/file/zlib_coder.h"
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
@@ -22,18 +23,6 @@ namespace {
 
 const size_t kRecordSize = 76;
 const size_t kNameSize = 64;
-
-void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-    out[at + 2] = static_cast<uint8_t>(value >> 16);
-    out[at + 3] = static_cast<uint8_t>(value >> 24);
-}
-
-void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
-    out.resize(out.size() + 4);
-    PutLe32(out, out.size() - 4, value);
-}
 
 std::vector<uint8_t> HuffmanEncode(const std::vector<uint8_t>& data) {
     uint32_t length = static_cast<uint32_t>(data.size());
@@ -166,11 +155,9 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
         uint32_t size = options.mode == MODE_STORED ? packedSize : static_cast<uint32_t>(member.data.size());
         if (i == 0 && options.fault == FAULT_OVERSIZED_MEMBER) size = 0xFFFFFF;
         uint32_t offset = static_cast<uint32_t>(out.size());
-        std::vector<uint8_t> fields(12);
-        PutLe32(fields, 0, offset);
-        PutLe32(fields, 4, size);
-        PutLe32(fields, 8, packedSize);
-        std::memcpy(record + 64, fields.data(), fields.size());
+        WriteLe32(record + 64, offset);
+        WriteLe32(record + 68, size);
+        WriteLe32(record + 72, packedSize);
         out.insert(out.end(), packed.begin(), packed.end());
     }
 
@@ -180,16 +167,12 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
         // The last member reaches the end of the finished file, or one byte past it. Its new sizes change the
         // directory's length, so settle the end first, padding before the directory where needed.
         uint8_t* record = records.data() + (members.size() - 1) * kRecordSize;
-        uint32_t offset = static_cast<uint32_t>(record[64]) | (static_cast<uint32_t>(record[65]) << 8) |
-                          (static_cast<uint32_t>(record[66]) << 16) |
-                          (static_cast<uint32_t>(record[67]) << 24);
+        uint32_t offset = ReadLe32(record + 64);
         for (int attempt = 0; attempt < 16; ++attempt) {
             uint64_t fileEnd = out.size() + directory.size() + 4;
-            std::vector<uint8_t> fields(8);
             uint32_t tooLong = static_cast<uint32_t>(fileEnd - offset + (pastEnd ? 1 : 0));
-            PutLe32(fields, 0, tooLong);
-            PutLe32(fields, 4, tooLong);
-            std::memcpy(record + 68, fields.data(), fields.size());
+            WriteLe32(record + 68, tooLong);
+            WriteLe32(record + 72, tooLong);
             directory = HuffmanEncode(records);
             uint64_t newEnd = out.size() + directory.size() + 4;
             if (newEnd <= fileEnd) {

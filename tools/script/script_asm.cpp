@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/util/endian.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 
@@ -81,11 +82,6 @@ bool TakesArgument(int opcode) {
         default:
             return true;
     }
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 enum TokenKind { TOKEN_WORD, TOKEN_NUMBER, TOKEN_STRING, TOKEN_COMMA };
@@ -441,10 +437,10 @@ std::vector<uint8_t> Encode(const Program& program, Fault fault) {
     uint32_t count = static_cast<uint32_t>(program.commands.size());
     if (fault == FAULT_COUNT_NEGATIVE) count = UINT32_MAX;
     if (fault == FAULT_COUNT_LARGE) count += 1;
-    PutU32(out, count);
+    AppendLe32(out, count);
     for (const ScriptCommand& c : program.commands) {
-        PutU32(out, static_cast<uint32_t>(c.opcode));
-        PutU32(out, static_cast<uint32_t>(c.arg));
+        AppendLe32(out, static_cast<uint32_t>(c.opcode));
+        AppendLe32(out, static_cast<uint32_t>(c.arg));
     }
     if (fault == FAULT_CUT_COMMANDS) {
         // Inside the last command, or inside the count when there is none.
@@ -461,7 +457,7 @@ std::vector<uint8_t> Encode(const Program& program, Fault fault) {
         table.push_back("x");
         strings = 1;
     }
-    PutU32(out, strings);
+    AppendLe32(out, strings);
     for (const std::string& s : table) {
         out.insert(out.end(), s.begin(), s.end());
         out.push_back(0);

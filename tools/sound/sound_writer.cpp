@@ -8,18 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/util/endian.h"
+
 namespace sound {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(tag[i]));
@@ -114,23 +108,23 @@ std::vector<uint8_t> EncodeWav(const Pcm& pcm, int bits) {
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.samples.size() * (bits / 8));
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
+    AppendLe32(out, 36 + dataBytes);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, static_cast<uint32_t>(pcm.channels));
-    Put32(out, static_cast<uint32_t>(pcm.rate));
-    Put32(out, static_cast<uint32_t>(pcm.rate * block));
-    Put16(out, static_cast<uint32_t>(block));
-    Put16(out, static_cast<uint32_t>(bits));
+    AppendLe32(out, 16);
+    AppendLe16(out, 1);
+    AppendLe16(out, static_cast<uint32_t>(pcm.channels));
+    AppendLe32(out, static_cast<uint32_t>(pcm.rate));
+    AppendLe32(out, static_cast<uint32_t>(pcm.rate * block));
+    AppendLe16(out, static_cast<uint32_t>(block));
+    AppendLe16(out, static_cast<uint32_t>(bits));
     PutTag(out, "data");
-    Put32(out, dataBytes);
+    AppendLe32(out, dataBytes);
     for (int16_t s : pcm.samples) {
         if (bits == 8) {
             out.push_back(static_cast<uint8_t>((s >> 8) + 128));
         } else {
-            Put16(out, static_cast<uint16_t>(s));
+            AppendLe16(out, static_cast<uint16_t>(s));
         }
     }
     return out;
@@ -182,11 +176,11 @@ std::vector<uint8_t> EncodeAdpcmWav(const Pcm& pcm, int blockAlign) {
         for (int c = 0; c < nch; ++c)
             data.push_back(static_cast<uint8_t>(st[c].predictor));
         for (int c = 0; c < nch; ++c)
-            Put16(data, static_cast<uint16_t>(st[c].delta));
+            AppendLe16(data, static_cast<uint16_t>(st[c].delta));
         for (int c = 0; c < nch; ++c)
-            Put16(data, static_cast<uint16_t>(st[c].sample1));
+            AppendLe16(data, static_cast<uint16_t>(st[c].sample1));
         for (int c = 0; c < nch; ++c)
-            Put16(data, static_cast<uint16_t>(st[c].sample2));
+            AppendLe16(data, static_cast<uint16_t>(st[c].sample2));
         // Nibbles high first: mono two samples a byte, stereo left then right.
         int pending = -1;
         for (int i = 2; i < perBlock; ++i) {
@@ -204,28 +198,28 @@ std::vector<uint8_t> EncodeAdpcmWav(const Pcm& pcm, int blockAlign) {
     }
     const uint32_t avgBytes = static_cast<uint32_t>(static_cast<int64_t>(pcm.rate) * blockAlign / perBlock);
     PutTag(out, "RIFF");
-    Put32(out, static_cast<uint32_t>(4 + 8 + 50 + 12 + 8 + data.size()));
+    AppendLe32(out, static_cast<uint32_t>(4 + 8 + 50 + 12 + 8 + data.size()));
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 50);
-    Put16(out, 2);
-    Put16(out, static_cast<uint32_t>(nch));
-    Put32(out, static_cast<uint32_t>(pcm.rate));
-    Put32(out, avgBytes);
-    Put16(out, static_cast<uint32_t>(blockAlign));
-    Put16(out, 4);
-    Put16(out, 32);  // the extra bytes: samples a block, the count and the seven pairs
-    Put16(out, static_cast<uint32_t>(perBlock));
-    Put16(out, 7);
+    AppendLe32(out, 50);
+    AppendLe16(out, 2);
+    AppendLe16(out, static_cast<uint32_t>(nch));
+    AppendLe32(out, static_cast<uint32_t>(pcm.rate));
+    AppendLe32(out, avgBytes);
+    AppendLe16(out, static_cast<uint32_t>(blockAlign));
+    AppendLe16(out, 4);
+    AppendLe16(out, 32);  // the extra bytes: samples a block, the count and the seven pairs
+    AppendLe16(out, static_cast<uint32_t>(perBlock));
+    AppendLe16(out, 7);
     for (int i = 0; i < 7; ++i) {
-        Put16(out, static_cast<uint16_t>(kCoef1[i]));
-        Put16(out, static_cast<uint16_t>(kCoef2[i]));
+        AppendLe16(out, static_cast<uint16_t>(kCoef1[i]));
+        AppendLe16(out, static_cast<uint16_t>(kCoef2[i]));
     }
     PutTag(out, "fact");
-    Put32(out, 4);
-    Put32(out, static_cast<uint32_t>(frames));
+    AppendLe32(out, 4);
+    AppendLe32(out, static_cast<uint32_t>(frames));
     PutTag(out, "data");
-    Put32(out, static_cast<uint32_t>(data.size()));
+    AppendLe32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
