@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/file/pack.h"
+#include "engine/util/endian.h"
 #include "platform/file.h"
 #include "tools/pac/pac_writer.h"
 
@@ -83,7 +84,7 @@ void BM_DirectoryRead(benchmark::State& state) {
             state.SkipWithError("cannot read the archive");
             return;
         }
-        const uint64_t length = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (uint64_t(tail[3]) << 24);
+        const uint64_t length = ReadLe32(tail);
         bytes.resize(length);
         if (!file.Seek(static_cast<uint64_t>(file.Size()) - 4 - length) ||
             file.Read(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/util/endian.h"
+
 struct FuzzStream {
     uint32_t length;
     const uint8_t* data;
@@ -14,7 +16,7 @@ struct FuzzStream {
 
 inline bool SplitFuzzInput(const uint8_t* data, size_t size, FuzzStream* out) {
     if (size < 3) return false;
-    out->length = static_cast<uint32_t>(data[0] | (data[1] << 8)) << ((data[2] & 1) * 4);
+    out->length = static_cast<uint32_t>(ReadLe16(data)) << ((data[2] & 1) * 4);
     out->data = data + 3;
     out->size = static_cast<uint32_t>(size - 3);
     return true;

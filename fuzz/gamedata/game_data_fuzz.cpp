@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/util/endian.h"
 #include "fuzz/gamedata/fuzz_game.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t pos = 0;
     while (pos + 3 <= size) {
         const char* name = kNames[data[pos] & 15];
-        size_t length = data[pos + 1] | data[pos + 2] << 8;
+        size_t length = ReadLe16(data + pos + 1);
         pos += 3;
         if (length > size - pos) length = size - pos;
         members[name].assign(reinterpret_cast<const char*>(data + pos), length);
