@@ -313,11 +313,6 @@ void CChar::Render() {
     drawY = y + originY;
 }
 
-void CChar::RenderAndDraw(CSurface* target) {
-    Render();
-    if (sprite && target) sprite->Draw(target, drawX + g_textOffsetX, drawY + g_textOffsetY, DM_COPY, 256);
-}
-
 void DrawShadowed(CSurface* dst, CSurface* src, int x, int y, int alpha) {
     if (!dst || !src) return;
     const uint32_t level = static_cast<uint32_t>((alpha * 3) >> 2);

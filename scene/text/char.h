@@ -53,7 +53,6 @@ public:
     int IsShown() const { return state == CHAR_SHOWN; }
     // Renders the picture into the text's surface unless it has one already.
     void Render();
-    void RenderAndDraw(CSurface* target);
     // Forgets the picture (the text's surface is going or being cleared); Render makes it again.
     void DropSprite();
     // The text's surface was replaced by a larger copy: the picture now lives there.

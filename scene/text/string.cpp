@@ -451,15 +451,6 @@ void CString::Draw(CSurface* target) {
     g_textOffsetY = oy;
 }
 
-void CString::DrawCharsNoOffset(CSurface* target) {
-    const int ox = g_textOffsetX, oy = g_textOffsetY;
-    g_textOffsetX = g_textOffsetY = 0;
-    for (CChar* glyph : chars)
-        glyph->RenderAndDraw(target);
-    g_textOffsetX = ox;
-    g_textOffsetY = oy;
-}
-
 void CString::Close() {
     for (CChar* glyph : chars)
         glyph->Close();
@@ -539,13 +530,6 @@ void CString::Append(const char* text) {
     if (!text) return;
     source += text;
     Parse();
-}
-
-int CString::ReplayVoice() {
-    if (!voiceName[0]) return 0;
-    if (g_voice) g_voice->Kill();
-    if (g_textVoice.start) g_textVoice.start(voiceName, voicePercent);
-    return 1;
 }
 
 void CString::FinishAll() {

@@ -70,14 +70,12 @@ public:
 
     int Advance();
     void Append(const char* text);
-    int ReplayVoice();
     void FinishAll();
     int GetBottom() const;
     int GetLineY(int line) const;
     int GetFirstPendingLine() const;
     int IsRevealDone() const;
     void SetColour(int newColour);
-    void DrawCharsNoOffset(CSurface* target);
 
     // Layout (layout.cpp).
     void AddChar(const char* c, int isGaiji);
@@ -125,7 +123,6 @@ private:
     void ControlCode(char code);
     void Ruby();
     void ExpressionChange(const std::string& name);
-    void PlaceGlyph(CChar* glyph);
     CChar* NewGlyph(const char* c, int px, int py, int w, int h, int delay, int isGaiji);
     void RemakeSurface();
     void AppendPlain(const char* c, int length, int isGaiji);
