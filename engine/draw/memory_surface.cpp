@@ -75,22 +75,13 @@ int CMemorySurface::Create(int width, int height, int kind) {
     uint32_t* pixels = static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t)));
     if (!pixels) return 0;
     m_pixels = pixels;
-    m_owned = true;
     SetSize(width, height);
     return 1;
 }
 
 void CMemorySurface::Release() {
-    if (m_owned) std::free(m_pixels);
+    std::free(m_pixels);
     m_pixels = nullptr;
-    m_owned = false;
-}
-
-void CMemorySurface::AttachPixels(uint32_t* pixels, int width, int height) {
-    Release();
-    m_pixels = pixels;
-    m_owned = false;
-    SetSize(width, height);
 }
 
 void CMemorySurface::GetDC(void** dc) {

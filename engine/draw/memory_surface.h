@@ -48,11 +48,6 @@ public:
     void SetPixel(int x, int y, uint32_t colour) override { m_pixels[x + y * m_pitch] = colour; }
     uint32_t GetPixel(int x, int y) override { return m_pixels[x + y * m_pitch]; }
 
-protected:
-    // A view over pixels owned elsewhere (width x height, pitch = width); Release forgets them
-    // without freeing. Used by views over locked device surfaces.
-    void AttachPixels(uint32_t* pixels, int width, int height);
-
 private:
     enum Family { FAMILY_OPAQUE, FAMILY_ALPHA, FAMILY_MASK };
     void Blt1(CSurface* dest, int x, int y, const Rect& src, uint32_t mode, uint32_t param, Family family);
@@ -60,6 +55,4 @@ private:
                  Family family);
     void Quad(CSurface* dest, const Point corners[4], const Rect& src, uint32_t mode, uint32_t param,
               Family family);
-
-    bool m_owned = false;
 };
