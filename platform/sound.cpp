@@ -222,10 +222,6 @@ void CloseSoundDevice() {
     g_device = nullptr;
 }
 
-SoundDevice* GetSoundDevice() {
-    return g_device;
-}
-
 void MixSound(SoundDevice* device, int16_t* out, int frames) {
     if (device && out && frames > 0) device->Mix(out, frames);
 }

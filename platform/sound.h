@@ -37,7 +37,6 @@ class SoundDevice;
 SoundDevice* OpenSoundDevice(bool manual = false);
 // Stops the output; every buffer must be gone first.
 void CloseSoundDevice();
-SoundDevice* GetSoundDevice();
 // Mixes frames of output (interleaved stereo) as the device's callback does. For a manual device.
 void MixSound(SoundDevice* device, int16_t* out, int frames);
 // Sample frames the device asks for in one callback (its period).

@@ -105,8 +105,4 @@ bool Thread::Joinable() const {
     return m_impl->thread.joinable();
 }
 
-bool Thread::IsCurrent() const {
-    return m_impl->thread.get_id() == std::this_thread::get_id();
-}
-
 }  // namespace platform

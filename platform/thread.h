@@ -44,7 +44,6 @@ public:
     bool Start(std::function<void()> body);
     void Join();
     bool Joinable() const;
-    bool IsCurrent() const;  // called from this thread's own body
 
 private:
     struct Impl;

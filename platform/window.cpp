@@ -207,10 +207,6 @@ void Window::Minimize() {
     if (m_native) SDL_MinimizeWindow(SdlOf(this));
 }
 
-void Window::SetTitle(const char* title) {
-    if (m_native) SDL_SetWindowTitle(SdlOf(this), ToUtf8(title ? title : "").c_str());
-}
-
 void Window::SetClientSize(int width, int height) {
     if (!m_native || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(SdlOf(this), width, height);

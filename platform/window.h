@@ -49,7 +49,6 @@ public:
 
     void Show(bool show);
     void Minimize();
-    void SetTitle(const char* title);
     // Gives the window this client size and centres it on the desktop.
     void SetClientSize(int width, int height);
     void Move(int x, int y);
