@@ -42,7 +42,6 @@ public:
     int IsChecked(int controlId) const;
     void SetChecked(int controlId, int checked);
     void SetText(const char* caption);  // the dialog's title
-    const char* GetText() const { return m_title; }
 
 protected:
     // The dialog window comes into being for this template.

@@ -1,6 +1,6 @@
 #pragma once
 // CThread: a thread whose body is a virtual operation. Terminate asks the body to end (its stop event)
-// and waits until it has; a body that runs long watches StopRequested or waits on GetStopEvent.
+// and waits until it has; a body that runs long watches GetStopEvent.
 // A class that overrides Run calls Terminate in its own destructor, before its members go.
 
 #include <atomic>
@@ -23,7 +23,6 @@ public:
     void Terminate();
 
     int IsRunning() const { return m_running.load(); }
-    int StopRequested() const { return m_stop.IsSet(); }
     platform::Event* GetStopEvent() { return &m_stop; }
     int GetExitCode() const { return m_exitCode.load(); }
 

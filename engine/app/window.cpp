@@ -94,7 +94,3 @@ int CWindow::WindowProc(const platform::WindowEvent& event) {
     }
     return 0;
 }
-
-int AppMessageBox(const char* text, const char* caption, int type) {
-    return platform::ShowMessageBox(nullptr, text, caption, type);
-}

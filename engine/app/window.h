@@ -62,6 +62,3 @@ public:
     virtual int WindowProc(const platform::WindowEvent& event);
     virtual void OnCreate() {}
 };
-
-// A message box without owner (the frame's counterpart of CWindowBase::MessageBox).
-int AppMessageBox(const char* text, const char* caption, int type);
