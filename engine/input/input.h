@@ -93,7 +93,6 @@ public:
     uint32_t GetButtons();
     int GetState(uint8_t state[platform::kKeyCount]);
     int GetKeys(uint8_t state[platform::kKeyCount], int delay);
-    const uint8_t* GetKeyMap() const { return m_keyMap; }
 
 private:
     uint8_t m_keyMap[kKeyMapSize] = {};

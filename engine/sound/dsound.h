@@ -34,8 +34,6 @@ public:
     void SetGlobalFocus(int globalFocus);
     // Every buffer must be gone first.
     void Release();
-    // Whether the device was opened (a silent program has none).
-    int HasDevice() const { return m_device != nullptr; }
 
 private:
     void* m_window = nullptr;

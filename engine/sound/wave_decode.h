@@ -38,10 +38,8 @@ public:
     virtual int Seek(uint32_t position) { return 0; }
 
     const WaveFormat& GetFormat() const { return m_format; }
-    uint32_t GetDataSize() const { return m_dataSize; }
     // PCM bytes the decoder will deliver at most; the caller sizes its buffer by it.
     uint32_t GetTotal() const { return m_total; }
-    uint64_t GetDataStart() const { return m_dataStart; }
 
 protected:
     CFile* m_stream = nullptr;
