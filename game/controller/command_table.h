@@ -116,7 +116,6 @@ void ResetNotBuiltReports();
 // range checks and the fast-forward rules, just before its handler runs. NULL removes it.
 typedef void (*CommandObserver)(const CommandInfo& info, const CommandCall& call);
 void SetCommandObserver(CommandObserver observer);
-CommandObserver GetCommandObserver();
 // Tests stand in for a handler: the row of id runs handler from now on. Returns the handler it had
 // (NULL for a number without a command, which stays without one).
 CommandHandler SetCommandHandler(int id, CommandHandler handler);

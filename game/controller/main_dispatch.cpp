@@ -39,10 +39,6 @@ void SetCommandObserver(CommandObserver observer) {
     g_observer = observer;
 }
 
-CommandObserver GetCommandObserver() {
-    return g_observer;
-}
-
 int CommandIndexInRange(ArgKind kind, int value) {
     switch (kind) {
         case ARG_INT:

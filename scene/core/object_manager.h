@@ -103,8 +103,6 @@ public:
 
     CList* GetLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT ? layers[layer] : nullptr; }
     CList* GetPending() { return pending; }
-    CSurface* GetWorkA() { return workA; }
-    CSurface* GetWorkB() { return workB; }
 
     CSurface* workA = nullptr;  // the scene while a screen effect is on
     CSurface* workB = nullptr;  // the previous composed frame, for the afterimage
