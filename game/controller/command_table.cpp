@@ -1,4 +1,5 @@
-// The command table and the parsing of its argument texts.
+// The command table: one row per command number, each bound to its CMain handler and checked against it
+// as the table compiles.
 
 #include "game/controller/command_table.h"
 
@@ -9,115 +10,9 @@
 
 #include "game/controller/main.h"
 
+using namespace command_args;
+
 namespace {
-
-struct KindName {
-    const char* name;
-    ArgKind kind;
-};
-constexpr KindName kKindNames[] = {
-    {"object", ARG_OBJECT},
-    {"set", ARG_SET},
-    {"preload", ARG_PRELOAD},
-    {"channel", ARG_CHANNEL},
-    {"slot", ARG_SLOT},
-    {"choice", ARG_CHOICE},
-    {"var", ARG_VAR},
-    {"flag", ARG_FLAG},
-    {"cg", ARG_CG},
-    {"bgmflag", ARG_BGM_FLAG},
-    {"replay", ARG_REPLAY_FLAG},
-    {"estate", ARG_EVENT_STATE},
-    {"event", ARG_EVENT},
-    {"egroup", ARG_EVENT_GROUP},
-    {"eword", ARG_EVENT_WORD},
-    {"echar", ARG_EVENT_CHAR},
-    {"visual", ARG_VISUAL},
-    {"stand", ARG_STAND},
-    {"bgm", ARG_BGM},
-    {"sysse", ARG_SYSTEM_SOUND},
-};
-
-// Whether the length bytes at p spell name, and name ends there.
-constexpr bool SpellsName(const char* p, size_t length, const char* name) {
-    for (size_t i = 0; i < length; ++i)
-        if (name[i] != p[i]) return false;
-    return name[length] == '\0';
-}
-
-// The parser of the args texts. It is a constant expression, so that every row of the table is checked
-// against its handler while the table compiles.
-constexpr bool ParseArgs(const char* text, CommandSignature* out) {
-    out->count = 0;
-    const char* p = text;
-    while (*p) {
-        while (*p == ' ')
-            ++p;
-        if (!*p) break;
-        if (out->count >= COMMAND_MAX_ARGS) return false;
-        char type = *p++;
-        if (type != 'p' && type != 's') return false;
-        int number = 0;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') {
-            number = number * 10 + (*p++ - '0');
-            digits = true;
-        }
-        // Arguments are numbered by their position in the call, so the numbers run 0, 1, 2 ...
-        if (!digits || number != out->count) return false;
-        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false};
-        if (*p == ':') {
-            if (type != 'p') return false;
-            ++p;
-            size_t length = 0;
-            while (p[length] && p[length] != ' ' && p[length] != '*')
-                ++length;
-            bool found = false;
-            for (const KindName& k : kKindNames) {
-                if (SpellsName(p, length, k.name)) {
-                    arg.kind = k.kind;
-                    found = true;
-                }
-            }
-            if (!found) return false;
-            p += length;
-            if (*p == '*') {
-                arg.allowNegative = true;
-                ++p;
-            }
-        }
-        if (*p && *p != ' ') return false;
-        if (type == 's' && number >= COMMAND_STRING_BUFFERS) return false;
-        out->arg[out->count++] = arg;
-    }
-    return true;
-}
-
-constexpr bool ArgsWellFormed(const char* text) {
-    CommandSignature signature{};
-    return ParseArgs(text, &signature);
-}
-
-// The number of arguments of text; malformed, it counts as fallback (its own check reports it).
-constexpr int ArgCount(const char* text, int fallback) {
-    CommandSignature signature{};
-    return ParseArgs(text, &signature) ? signature.count : fallback;
-}
-
-// Reads argument i of a call as the handler's parameter type asks: an int is the value, a string is
-// the address of the argument's buffer.
-template <class T>
-struct ArgAs;
-template <>
-struct ArgAs<int> {
-    static int Get(const CommandCall& call, size_t i) { return i < COMMAND_MAX_ARGS ? call.value[i] : 0; }
-};
-template <>
-struct ArgAs<const char*> {
-    static const char* Get(const CommandCall& call, size_t i) {
-        return i < COMMAND_STRING_BUFFERS && call.text[i] ? call.text[i] : "";
-    }
-};
 
 // Turns a typed CMain handler into a table entry: its parameters are filled from the call in argument
 // order, and a handler that returns nothing returns 0.
@@ -131,7 +26,7 @@ struct Bind<F> {
     // takes a string; -1 when every argument fits.
     static constexpr int FirstMisfit(const char* text) {
         CommandSignature signature{};
-        if (!ParseArgs(text, &signature)) return -1;
+        if (!ParseCommandArgsText(text, &signature)) return -1;
         constexpr bool takesString[] = {std::is_same_v<A, const char*>..., false};
         for (int i = 0; i < signature.count && i < kParameters; ++i) {
             if ((signature.arg[i].kind == ARG_STRING) != takesString[i]) return i;
@@ -399,11 +294,6 @@ bool g_reportedNotBuilt[COMMAND_COUNT];
 const CommandInfo* FindCommand(int id) {
     if (id < 0 || id >= COMMAND_COUNT) return nullptr;
     return &kCommands[id];
-}
-
-bool ParseCommandArgs(const char* text, CommandSignature* out) {
-    if (!text || !out) return false;
-    return ParseArgs(text, out);
 }
 
 const CommandSignature& GetCommandSignature(int id) {
