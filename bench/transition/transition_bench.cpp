@@ -91,15 +91,15 @@ struct Scene {
     // A background (its composed picture filled here) with three stands and a message window.
     void Build() {
         ObjectParams none;
-        none.word[1] = -1;
+        none.word[VISUAL_WORD_RECORD] = -1;
         CVisual* visual = new CVisual;
         g_objectManager->AddObject(visual, &none);
         visual->image = surfaces.Create(kW, kH, SK_TEXTURE);
         FillScene(visual->image, 1);
         for (int i = 0; i < 3; ++i) {
             ObjectParams params;
-            params.word[1] = 13 + 3 * i;
-            params.word[9] = -1;
+            params.word[STAND_WORD_SLOT] = 13 + 3 * i;
+            params.word[STAND_WORD_RECORD] = -1;
             CStand* stand = new CStand;
             g_objectManager->AddObject(stand, &params);
             stand->image = surfaces.Create(240, 480, SK_TEXTURE);
@@ -117,7 +117,7 @@ struct Scene {
     void Change() {
         g_visual->Kill();
         ObjectParams none;
-        none.word[1] = -1;
+        none.word[VISUAL_WORD_RECORD] = -1;
         CVisual* visual = new CVisual;
         g_objectManager->AddObject(visual, &none);
         visual->image = surfaces.Create(kW, kH, SK_TEXTURE);

@@ -133,10 +133,10 @@ void RestoreStands(const GameState& gs) {
         if (gs.standRecords[slot] < 0) continue;
         KillSlot(g_stands[slot]);
         ObjectParams p;
-        p.word[1] = slot;
-        p.word[9] = gs.standRecords[slot];
-        p.word[10] = STANDSLIDE_NONE;
-        p.word[11] = 0;
+        p.word[STAND_WORD_SLOT] = slot;
+        p.word[STAND_WORD_RECORD] = gs.standRecords[slot];
+        p.word[STAND_WORD_SLIDE] = STANDSLIDE_NONE;
+        p.word[STAND_WORD_FRAMES] = 0;
         CStand* stand = static_cast<CStand*>(AddObject(new CStand, &p));
         if (!stand || stand->dead) continue;
         stand->FinishTransition();

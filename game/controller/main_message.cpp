@@ -91,10 +91,10 @@ void ChangeCostume(CMain& main, int slot, int record) {
     if (g_stands[slot]) g_stands[slot]->Kill();
     if (!g_objectManager) return;
     ObjectParams params;
-    params.word[1] = slot;
-    params.word[9] = record;
-    params.word[10] = 0;  // entry type 0, no time
-    params.word[11] = 0;
+    params.word[STAND_WORD_SLOT] = slot;
+    params.word[STAND_WORD_RECORD] = record;
+    params.word[STAND_WORD_SLIDE] = STANDSLIDE_NONE;  // no slide, no time
+    params.word[STAND_WORD_FRAMES] = 0;
     CStand* stand = new CStand;
     g_objectManager->AddObject(stand, &params);
     stand->FinishTransition();

@@ -40,10 +40,10 @@ bool SameCharacter(int a, int b) {
 CStand* NewStand(int slot, int record, int slide, int frames) {
     if (!g_objectManager) return nullptr;
     ObjectParams params;
-    params.word[1] = slot;
-    params.word[9] = record;
-    params.word[10] = slide;
-    params.word[11] = frames;
+    params.word[STAND_WORD_SLOT] = slot;
+    params.word[STAND_WORD_RECORD] = record;
+    params.word[STAND_WORD_SLIDE] = slide;
+    params.word[STAND_WORD_FRAMES] = frames;
     CStand* stand = new CStand;
     g_objectManager->AddObject(stand, &params);
     return stand;

@@ -68,11 +68,11 @@ void WaitTransition(int noWait) {
 void CMain::ShowVisual(int visualIndex, int mode, int p1, int p2, int p3) {
     KillVisual();
     ObjectParams params;
-    params.word[1] = visualIndex;
-    params.word[9] = mode;
-    params.word[10] = p1;
-    params.word[11] = p2;
-    params.word[12] = p3;
+    params.word[VISUAL_WORD_RECORD] = visualIndex;
+    params.word[VISUAL_WORD_MODE] = mode;
+    params.word[VISUAL_WORD_P1] = p1;
+    params.word[VISUAL_WORD_P2] = p2;
+    params.word[VISUAL_WORD_P3] = p3;
     Add(new CVisual, params);
 }
 
@@ -187,7 +187,7 @@ void CMain::ChangeTone(int time, int brightness, int skippable) {
     // The capture shows the untinted pictures; the live ones take the new tone at once below.
     if (visual) {
         visual->revealed = 1;
-        visual->state = 1;
+        visual->state = VISUAL_TONE_CAPTURE;
     }
     for (int i = 0; i < STAND_SLOTS; ++i) {
         if (CStand* stand = StandInSlot(i)) stand->state = STAND_TONE_CAPTURE;

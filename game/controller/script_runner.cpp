@@ -25,6 +25,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/core/screen_effects.h"
 #include "scene/text/string.h"
+#include "scene/visual/stand.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ bool CMain::TestWait() {
             return !g_transition;
         case SWAIT_STAND: {
             CObject* stand = StandAt(waitStand);
-            return !stand || stand->state == 1;
+            return !stand || stand->state == STAND_IDLE;
         }
         case SWAIT_STAND_GONE:
             return !StandAt(waitStand);

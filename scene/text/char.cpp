@@ -19,6 +19,7 @@
 #include "scene/core/scene.h"
 #include "scene/core/screen_effects.h"
 #include "scene/text/string.h"
+#include "scene/visual/stand.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int CChar::Level(int full) const {
 
 int CChar::StandsBusy() {
     for (CObject* stand : g_stands) {
-        if (stand && stand->state != 1 && stand->state < 5) return 1;
+        if (stand && stand->state != STAND_IDLE && stand->state < STAND_MOVING) return 1;
     }
     return 0;
 }

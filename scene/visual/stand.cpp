@@ -160,8 +160,8 @@ void CStand::StartEase(int n, int newState) {
 
 void CStand::Create(ObjectParams* params) {
     layer = LAYER_STAND;
-    slot = params ? params->word[1] : -1;
-    id = params ? params->word[9] : 0;
+    slot = params ? params->word[STAND_WORD_SLOT] : -1;
+    id = params ? params->word[STAND_WORD_RECORD] : 0;
     // A slot from the script outside the table places nothing.
     if (!SlotInRange(slot)) {
         Kill();
@@ -171,7 +171,7 @@ void CStand::Create(ObjectParams* params) {
     cache = capture = untinted = nullptr;
     toneMode = 0;
     brightness = 100;
-    frames = params ? params->word[11] : 0;
+    frames = params ? params->word[STAND_WORD_FRAMES] : 0;
     cacheValid = 0;
     offsetX = offsetY = 0;
     offsetCounter = offsetWeight = offsetTotal = offsetFrames = offsetStep = 0;
@@ -186,7 +186,7 @@ void CStand::Create(ObjectParams* params) {
     }
     startX = x;
     startY = y;
-    switch (params ? params->word[10] : 0) {
+    switch (params ? params->word[STAND_WORD_SLIDE] : 0) {
         case STANDSLIDE_LEFT:
             startX = x - 50;
             break;

@@ -37,10 +37,17 @@ int StandHop(int frame);
 int StandSink(int frame);
 int StandShake(int frame);
 
+// Creation record words of a standing picture: the slot 0 .. 32 (any other kills the new stand at
+// once), the Stand.dat record, the entry slide (STANDSLIDE_) and the fade length in frames.
+enum {
+    STAND_WORD_SLOT = ObjectParams::WORD_ID,
+    STAND_WORD_RECORD = 9,
+    STAND_WORD_SLIDE = 10,
+    STAND_WORD_FRAMES = 11,
+};
+
 class CStand : public CObject {
 public:
-    // word 1 slot 0 .. 32 (any other kills the new stand at once), word 9 Stand.dat record, word 10
-    // entry slide, word 11 fade length in frames.
     void Create(ObjectParams* params) override;
     int StandOrder() const override { return slot; }
     void Release() override;

@@ -116,11 +116,11 @@ const char* VisualVignette(int mode, uint32_t* drawMode, uint32_t* param) {
 
 void CVisual::Create(ObjectParams* params) {
     layer = LAYER_VISUAL;
-    id = params ? params->word[1] : -1;
-    mode = params ? params->word[9] : 0;
-    effectParam1 = params ? params->word[10] : 0;
-    effectParam2 = params ? params->word[11] : 0;
-    effectParam3 = params ? params->word[12] : 0;
+    id = params ? params->word[VISUAL_WORD_RECORD] : -1;
+    mode = params ? params->word[VISUAL_WORD_MODE] : 0;
+    effectParam1 = params ? params->word[VISUAL_WORD_P1] : 0;
+    effectParam2 = params ? params->word[VISUAL_WORD_P2] : 0;
+    effectParam3 = params ? params->word[VISUAL_WORD_P3] : 0;
     brightness = 100;
     untinted = nullptr;
     revealed = 0;
@@ -211,12 +211,12 @@ void CVisual::SetBrightness(int percent) {
 
 void CVisual::Draw(CSurface* target) {
     const int dx = g_sceneOffsetX - PanCameraX(), dy = g_sceneOffsetY - PanCameraY();
-    if (state == 0) {
+    if (state == VISUAL_SHOWN) {
         if (image) image->BltAll(target, dx, dy, DM_COPY, 256);
-    } else if (state == 1) {
+    } else if (state == VISUAL_TONE_CAPTURE) {
         CSurface* picture = untinted ? untinted : image;
         if (picture) picture->BltAll(target, dx, dy, DM_COPY, 256);
-        state = 0;
+        state = VISUAL_SHOWN;
     }
 }
 

@@ -48,9 +48,22 @@ bool VisualEffectMode(int effect, int p1, int p2, int p3, uint32_t* mode, uint32
 // black one).
 const char* VisualVignette(int mode, uint32_t* drawMode, uint32_t* param);
 
+// The states of a background: shown draws the composed picture; tone capture draws the untinted one
+// once, for the capture of a tone change, and then is shown again.
+enum { VISUAL_SHOWN = 0, VISUAL_TONE_CAPTURE = 1 };
+
+// Creation record words of a background: the Visual.dat record (negative: no picture), the mode word
+// and the colour effect's values.
+enum {
+    VISUAL_WORD_RECORD = ObjectParams::WORD_ID,
+    VISUAL_WORD_MODE = 9,
+    VISUAL_WORD_P1 = 10,
+    VISUAL_WORD_P2 = 11,
+    VISUAL_WORD_P3 = 12,
+};
+
 class CVisual : public CObject {
 public:
-    // word 1 Visual.dat record (negative: no picture), word 9 mode, words 10 .. 12 the effect's values.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
