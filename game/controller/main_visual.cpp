@@ -116,14 +116,14 @@ void Fade(CMain& main, int kind, int time, int angle, int zoomX, int zoomY, int 
     const bool in = kind == FADEKIND_IN_BLACK || kind == FADEKIND_IN_WHITE || kind == FADEKIND_WHITE_ADD_IN;
     PrepareTransition(main, false, in ? REVEAL_IN : REVEAL_OUT);
     ObjectParams params;
-    params.word[3] = centreX;
-    params.word[4] = centreY;
-    params.word[9] = kind;
-    params.word[10] = time;
-    params.word[11] = angle;
-    params.word[12] = zoomX;
-    params.word[13] = zoomY;
-    params.word[15] = Skippable(skippable);
+    params.word[ObjectParams::WORD_X] = centreX;
+    params.word[ObjectParams::WORD_Y] = centreY;
+    params.word[FADE_WORD_KIND] = kind;
+    params.word[FADE_WORD_TIME] = time;
+    params.word[FADE_WORD_ANGLE] = angle;
+    params.word[FADE_WORD_ZOOM_X] = zoomX;
+    params.word[FADE_WORD_ZOOM_Y] = zoomY;
+    params.word[FADE_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CFade, params);
 }
 
@@ -132,9 +132,9 @@ void KindFade(CMain& main, CTransition* object, int kind, int time, int skippabl
     const bool in = kind == FADEKIND_IN_BLACK || kind == FADEKIND_IN_WHITE;
     PrepareTransition(main, false, in ? REVEAL_IN : REVEAL_OUT);
     ObjectParams params;
-    params.word[9] = kind;
-    params.word[10] = time;
-    params.word[11] = Skippable(skippable);
+    params.word[KINDFADE_WORD_KIND] = kind;
+    params.word[KINDFADE_WORD_TIME] = time;
+    params.word[KINDFADE_WORD_SKIPPABLE] = Skippable(skippable);
     Add(object, params);
 }
 
@@ -142,10 +142,10 @@ void Scroll(CMain& main, int kind, int time, int direction, int skippable) {
     const bool in = kind == FADEKIND_IN_BLACK || kind == FADEKIND_IN_WHITE;
     PrepareTransition(main, false, in ? REVEAL_IN : REVEAL_OUT);
     ObjectParams params;
-    params.word[9] = kind;
-    params.word[10] = time;
-    params.word[11] = direction;
-    params.word[12] = Skippable(skippable);
+    params.word[SCROLL_WORD_KIND] = kind;
+    params.word[SCROLL_WORD_TIME] = time;
+    params.word[SCROLL_WORD_DIRECTION] = direction;
+    params.word[SCROLL_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CScrollFade, params);
 }
 
@@ -153,10 +153,10 @@ void Filter(CMain& main, int kind, int time, int filter, int skippable) {
     const bool in = kind == FADEKIND_IN_BLACK || kind == FADEKIND_IN_WHITE;
     PrepareTransition(main, false, in ? REVEAL_IN : REVEAL_OUT);
     ObjectParams params;
-    params.word[1] = filter;
-    params.word[9] = kind;
-    params.word[10] = time;
-    params.word[11] = Skippable(skippable);
+    params.word[KINDFADE_WORD_FILTER] = filter;
+    params.word[KINDFADE_WORD_KIND] = kind;
+    params.word[KINDFADE_WORD_TIME] = time;
+    params.word[KINDFADE_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CFilterFade, params);
 }
 
@@ -195,14 +195,14 @@ void CMain::ChangeTone(int time, int brightness, int skippable) {
     if (g_fillMode) g_gameState.visualLevel = 0;
     if (g_visual) g_fillMode = 0;
     ObjectParams params;
-    params.word[3] = HalfWidth();
-    params.word[4] = HalfHeight();
-    params.word[9] = FADEKIND_TONE;
-    params.word[10] = time;
-    params.word[12] = 100;
-    params.word[13] = 100;
-    params.word[14] = brightness;
-    params.word[15] = Skippable(skippable);
+    params.word[ObjectParams::WORD_X] = HalfWidth();
+    params.word[ObjectParams::WORD_Y] = HalfHeight();
+    params.word[FADE_WORD_KIND] = FADEKIND_TONE;
+    params.word[FADE_WORD_TIME] = time;
+    params.word[FADE_WORD_ZOOM_X] = 100;
+    params.word[FADE_WORD_ZOOM_Y] = 100;
+    params.word[FADE_WORD_TONE] = brightness;
+    params.word[FADE_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CFade, params);
     if (CVisual* current = CurrentVisual()) current->SetBrightness(brightness);
     for (int i = 0; i < STAND_SLOTS; ++i) {
@@ -214,18 +214,18 @@ void CMain::CrossFade(int t, int na, int nzx, int nzy, int ncx, int ncy, int oa,
                       int ocy, int s) {
     PrepareTransition(*this, true, REVEAL_CROSS);
     ObjectParams params;
-    params.word[3] = ncx;
-    params.word[4] = ncy;
-    params.word[5] = ocx;
-    params.word[6] = ocy;
-    params.word[9] = t;
-    params.word[10] = na;
-    params.word[11] = nzx;
-    params.word[12] = nzy;
-    params.word[13] = oa;
-    params.word[14] = ozx;
-    params.word[15] = ozy;
-    params.word[16] = Skippable(s);
+    params.word[ObjectParams::WORD_X] = ncx;
+    params.word[ObjectParams::WORD_Y] = ncy;
+    params.word[CROSS_WORD_OLD_X] = ocx;
+    params.word[CROSS_WORD_OLD_Y] = ocy;
+    params.word[CROSS_WORD_TIME] = t;
+    params.word[CROSS_WORD_NEW_ANGLE] = na;
+    params.word[CROSS_WORD_NEW_ZOOM_X] = nzx;
+    params.word[CROSS_WORD_NEW_ZOOM_Y] = nzy;
+    params.word[CROSS_WORD_OLD_ANGLE] = oa;
+    params.word[CROSS_WORD_OLD_ZOOM_X] = ozx;
+    params.word[CROSS_WORD_OLD_ZOOM_Y] = ozy;
+    params.word[CROSS_WORD_SKIPPABLE] = Skippable(s);
     Add(new CCrossFade, params);
 }
 
@@ -263,10 +263,10 @@ void CMain::ScrollOutWhite(int t, int d, int s) {
 void CMain::ScrollCrossFade(int time, int newDirection, int oldDirection, int skippable) {
     PrepareTransition(*this, true, REVEAL_CROSS);
     ObjectParams params;
-    params.word[9] = time;
-    params.word[10] = newDirection;
-    params.word[11] = oldDirection;
-    params.word[12] = Skippable(skippable);
+    params.word[SCROLLCROSS_WORD_TIME] = time;
+    params.word[SCROLLCROSS_WORD_NEW_DIRECTION] = newDirection;
+    params.word[SCROLLCROSS_WORD_OLD_DIRECTION] = oldDirection;
+    params.word[SCROLLCROSS_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CScrollCrossFade, params);
 }
 
@@ -286,9 +286,9 @@ void CMain::FilterOutWhite(int t, int f, int s) {
 void CMain::FilterCrossFade(int time, int filter, int skippable) {
     PrepareTransition(*this, true, REVEAL_IN);
     ObjectParams params;
-    params.word[1] = filter;
-    params.word[9] = time;
-    params.word[10] = Skippable(skippable);
+    params.word[FILTERCROSS_WORD_FILTER] = filter;
+    params.word[FILTERCROSS_WORD_TIME] = time;
+    params.word[FILTERCROSS_WORD_SKIPPABLE] = Skippable(skippable);
     Add(new CFilterCrossFade, params);
 }
 

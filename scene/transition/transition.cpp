@@ -151,14 +151,14 @@ void CTransition::Finish() {
 bool CTransition::AtEnd() {
     if (value >= frames || (g_skip && skippable)) {
         value = frames;
-        state = 1;
+        state = TRANSITION_DONE;
         return true;
     }
     return false;
 }
 
 bool CTransition::Running(CSurface* target) {
-    if (state != 0 || !target) return false;
+    if (state != TRANSITION_RUNNING || !target) return false;
     AtEnd();
     return true;
 }
@@ -213,9 +213,9 @@ void CTransition::ReleaseSurface(CSurface*& surface) {
 }
 
 void CTransition::Update() {
-    if (state == 0)
+    if (state == TRANSITION_RUNNING)
         value += 1;
-    else if (state == 1)
+    else if (state == TRANSITION_DONE)
         Kill();
     g_redraw |= 0xF;
 }
@@ -244,14 +244,14 @@ void CTransition::Kill() {
 
 void CFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    x = p.word[3];
-    y = p.word[4];
-    kind = p.word[9];
-    angle = p.word[11];
-    zoomX = int(int64_t(p.word[12]) * 256 / 100);
-    zoomY = int(int64_t(p.word[13]) * 256 / 100);
-    skippable = p.word[15];
+    Begin(p.word[FADE_WORD_TIME], true);
+    x = p.word[ObjectParams::WORD_X];
+    y = p.word[ObjectParams::WORD_Y];
+    kind = p.word[FADE_WORD_KIND];
+    angle = p.word[FADE_WORD_ANGLE];
+    zoomX = int(int64_t(p.word[FADE_WORD_ZOOM_X]) * 256 / 100);
+    zoomY = int(int64_t(p.word[FADE_WORD_ZOOM_Y]) * 256 / 100);
+    skippable = p.word[FADE_WORD_SKIPPABLE];
     SettleScene();
     const int w = ScreenWidth(), h = ScreenHeight();
     int cw = w, ch = h;
@@ -267,7 +267,7 @@ void CFade::Create(ObjectParams* params) {
     }
     if (kind == FADEKIND_TONE) {
         toneFrom = g_gameState.visualLevel;
-        toneTo = p.word[14];
+        toneTo = p.word[FADE_WORD_TONE];
         g_gameState.visualLevel = toneTo;
     }
     Finish();
@@ -317,18 +317,18 @@ void CFade::Draw(CSurface* target) {
 
 void CCrossFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[9], false);
-    x = p.word[3];
-    y = p.word[4];
-    oldCentreX = p.word[5];
-    oldCentreY = p.word[6];
-    newAngle = p.word[10];
-    newZoomX = p.word[11];
-    newZoomY = p.word[12];
-    oldAngle = p.word[13];
-    oldZoomX = p.word[14];
-    oldZoomY = p.word[15];
-    skippable = p.word[16];
+    Begin(p.word[CROSS_WORD_TIME], false);
+    x = p.word[ObjectParams::WORD_X];
+    y = p.word[ObjectParams::WORD_Y];
+    oldCentreX = p.word[CROSS_WORD_OLD_X];
+    oldCentreY = p.word[CROSS_WORD_OLD_Y];
+    newAngle = p.word[CROSS_WORD_NEW_ANGLE];
+    newZoomX = p.word[CROSS_WORD_NEW_ZOOM_X];
+    newZoomY = p.word[CROSS_WORD_NEW_ZOOM_Y];
+    oldAngle = p.word[CROSS_WORD_OLD_ANGLE];
+    oldZoomX = p.word[CROSS_WORD_OLD_ZOOM_X];
+    oldZoomY = p.word[CROSS_WORD_OLD_ZOOM_Y];
+    skippable = p.word[CROSS_WORD_SKIPPABLE];
     const int w = ScreenWidth(), h = ScreenHeight();
     // The old scene as the camera showed it before the change; nothing new has joined its layer yet.
     const int prevX = g_controller ? g_controller->Effects().prevCameraX : 0,
@@ -386,9 +386,9 @@ void CCrossFade::Draw(CSurface* target) {
 
 void CMosaicFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    kind = p.word[9];
-    skippable = p.word[11];
+    Begin(p.word[KINDFADE_WORD_TIME], true);
+    kind = p.word[KINDFADE_WORD_KIND];
+    skippable = p.word[KINDFADE_WORD_SKIPPABLE];
     SettleScene();
     const int w = ScreenWidth(), h = ScreenHeight();
     image = Capture(w, h, SK_TEXTURE, 0, 0);
@@ -418,9 +418,9 @@ void CMosaicFade::Draw(CSurface* target) {
 
 void CCurtainFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    kind = p.word[9];
-    skippable = p.word[11];
+    Begin(p.word[KINDFADE_WORD_TIME], true);
+    kind = p.word[KINDFADE_WORD_KIND];
+    skippable = p.word[KINDFADE_WORD_SKIPPABLE];
     SettleScene();
     int cw = ScreenWidth(), ch = ScreenHeight();
     CVisual* visual = CurrentVisual();
@@ -445,11 +445,11 @@ void CCurtainFade::Release() {
 void CCurtainFade::Draw(CSurface* target) {
     if (!Running(target)) return;
     const int w = ScreenWidth(), h = ScreenHeight();
-    const bool end = state == 1;
+    const bool end = state == TRANSITION_DONE;
     const int64_t progress = frames > 0 ? int64_t(value) * (w + 256) / frames : w + 256;
     const int px = g_sceneOffsetX - CameraX(), py = g_sceneOffsetY - CameraY();
     if (end || progress >= w + 256) {
-        state = 1;
+        state = TRANSITION_DONE;
         if (kind == 0) {
             if (image) image->BltAll(target, px, py, DM_COPY, 256);
         } else {
@@ -480,10 +480,10 @@ void CCurtainFade::Draw(CSurface* target) {
 
 void CFilterFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    id = p.word[1];
-    kind = p.word[9];
-    skippable = p.word[11];
+    Begin(p.word[KINDFADE_WORD_TIME], true);
+    id = p.word[KINDFADE_WORD_FILTER];
+    kind = p.word[KINDFADE_WORD_KIND];
+    skippable = p.word[KINDFADE_WORD_SKIPPABLE];
     SettleScene();
     // A mask runs in the same order toward white as toward black.
     if (kind == FADEKIND_IN_WHITE || kind == FADEKIND_OUT_WHITE) id ^= FILTER_INVERT;
@@ -503,9 +503,9 @@ void CFilterFade::Draw(CSurface* target) {
 
 void CFilterCrossFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[9], false);
-    id = p.word[1];
-    skippable = p.word[10];
+    Begin(p.word[FILTERCROSS_WORD_TIME], false);
+    id = p.word[FILTERCROSS_WORD_FILTER];
+    skippable = p.word[FILTERCROSS_WORD_SKIPPABLE];
     CaptureChange(SK_RENDERTEXTURE, &newCapture);
     LoadMask(newCapture, id);
     Finish();
@@ -526,13 +526,13 @@ void CFilterCrossFade::Draw(CSurface* target) {
 
 void CScrollFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    kind = p.word[9];
-    skippable = p.word[12];
-    const int direction = p.word[11];
+    Begin(p.word[SCROLL_WORD_TIME], true);
+    kind = p.word[SCROLL_WORD_KIND];
+    skippable = p.word[SCROLL_WORD_SKIPPABLE];
+    const int direction = p.word[SCROLL_WORD_DIRECTION];
     if (!ScrollVector(direction, &x, &y)) {
-        x = direction > 8 ? p.word[3] : 0;
-        y = direction > 8 ? p.word[4] : 0;
+        x = direction > 8 ? p.word[ObjectParams::WORD_X] : 0;
+        y = direction > 8 ? p.word[ObjectParams::WORD_Y] : 0;
     }
     SettleScene();
     image = Capture(ScreenWidth(), ScreenHeight(), SK_TEXTURE, 0, 0);
@@ -554,13 +554,13 @@ void CScrollFade::Draw(CSurface* target) {
 
 void CScrollCrossFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[9], false);
-    skippable = p.word[12];
-    if (!ScrollVector(p.word[10], &x, &y)) {
-        x = p.word[10] > 8 ? p.word[3] : 0;
-        y = p.word[10] > 8 ? p.word[4] : 0;
+    Begin(p.word[SCROLLCROSS_WORD_TIME], false);
+    skippable = p.word[SCROLLCROSS_WORD_SKIPPABLE];
+    if (!ScrollVector(p.word[SCROLLCROSS_WORD_NEW_DIRECTION], &x, &y)) {
+        x = p.word[SCROLLCROSS_WORD_NEW_DIRECTION] > 8 ? p.word[ObjectParams::WORD_X] : 0;
+        y = p.word[SCROLLCROSS_WORD_NEW_DIRECTION] > 8 ? p.word[ObjectParams::WORD_Y] : 0;
     }
-    if (!ScrollVector(p.word[11], &oldDx, &oldDy)) oldDx = oldDy = 0;
+    if (!ScrollVector(p.word[SCROLLCROSS_WORD_OLD_DIRECTION], &oldDx, &oldDy)) oldDx = oldDy = 0;
     CaptureChange(SK_TEXTURE, &newCapture);
     Finish();
 }
@@ -596,9 +596,9 @@ void CScrollCrossFade::Draw(CSurface* target) {
 
 void CWaveFade::Create(ObjectParams* params) {
     const ObjectParams& p = Words(params);
-    Begin(p.word[10], true);
-    kind = p.word[9];
-    skippable = p.word[11];
+    Begin(p.word[KINDFADE_WORD_TIME], true);
+    kind = p.word[KINDFADE_WORD_KIND];
+    skippable = p.word[KINDFADE_WORD_SKIPPABLE];
     SettleScene();
     image = Capture(ScreenWidth() + 2 * MARGIN, ScreenHeight() + 2 * MARGIN, SK_TEXTURE, MARGIN, MARGIN);
     // Each pixel's ring and direction, once: a frame then needs no table of a full turn.

@@ -51,10 +51,69 @@ void FilterMaskName(int filter, char* out, int size);
 // The unit vector of a scroll direction 0 .. 8; false for any other value.
 bool ScrollVector(int direction, int* dx, int* dy);
 
+// Creation record words of the transitions; times are in 1/100 s, zooms in percent.
+// The fade (CFade): the centre in the x and y words, the kind (FADEKIND_), the time, the camera's angle
+// and zooms, the target tone % of FADEKIND_TONE and the skippable flag.
+enum {
+    FADE_WORD_KIND = 9,
+    FADE_WORD_TIME = 10,
+    FADE_WORD_ANGLE = 11,
+    FADE_WORD_ZOOM_X = 12,
+    FADE_WORD_ZOOM_Y = 13,
+    FADE_WORD_TONE = 14,
+    FADE_WORD_SKIPPABLE = 15,
+};
+// The plain fades (mosaic, curtain, mask, wave): the kind, the time and the skippable flag; the mask
+// fade's filter word in the id word.
+enum {
+    KINDFADE_WORD_FILTER = ObjectParams::WORD_ID,
+    KINDFADE_WORD_KIND = 9,
+    KINDFADE_WORD_TIME = 10,
+    KINDFADE_WORD_SKIPPABLE = 11,
+};
+// The scroll (CScrollFade): the kind, the time, the direction (SCROLLDIR_; above 8 the vector in the x
+// and y words) and the skippable flag.
+enum {
+    SCROLL_WORD_KIND = 9,
+    SCROLL_WORD_TIME = 10,
+    SCROLL_WORD_DIRECTION = 11,
+    SCROLL_WORD_SKIPPABLE = 12,
+};
+// The cross-fade (CCrossFade): the new scene's centre in the x and y words, the old one's, the time,
+// the new scene's angle and zooms, the old one's and the skippable flag.
+enum {
+    CROSS_WORD_OLD_X = 5,
+    CROSS_WORD_OLD_Y = 6,
+    CROSS_WORD_TIME = 9,
+    CROSS_WORD_NEW_ANGLE = 10,
+    CROSS_WORD_NEW_ZOOM_X = 11,
+    CROSS_WORD_NEW_ZOOM_Y = 12,
+    CROSS_WORD_OLD_ANGLE = 13,
+    CROSS_WORD_OLD_ZOOM_X = 14,
+    CROSS_WORD_OLD_ZOOM_Y = 15,
+    CROSS_WORD_SKIPPABLE = 16,
+};
+// The mask cross-fade (CFilterCrossFade): the filter word, the time and the skippable flag.
+enum {
+    FILTERCROSS_WORD_FILTER = ObjectParams::WORD_ID,
+    FILTERCROSS_WORD_TIME = 9,
+    FILTERCROSS_WORD_SKIPPABLE = 10,
+};
+// The scroll cross-fade (CScrollCrossFade): the time, the new scene's direction (above 8 the vector in
+// the x and y words), the old scene's and the skippable flag.
+enum {
+    SCROLLCROSS_WORD_TIME = 9,
+    SCROLLCROSS_WORD_NEW_DIRECTION = 10,
+    SCROLLCROSS_WORD_OLD_DIRECTION = 11,
+    SCROLLCROSS_WORD_SKIPPABLE = 12,
+};
+
+// The states of a transition: running counts the drawn frames; the Draw that shows the last picture
+// sets done, and the next update kills the transition.
+enum { TRANSITION_RUNNING = 0, TRANSITION_DONE = 1 };
+
 class CTransition : public CObject {
 public:
-    // state 0 counts the drawn frames; the Draw that shows the last picture sets state 1, and the
-    // next update kills the transition.
     void Update() override;
     void Kill() override;
     // The capture goes back to the cache; a class with more surfaces releases them first.
@@ -80,11 +139,11 @@ protected:
     static void SettleScene();
     // What every Create ends with: a length of 0 frames, or a skippable one while skipping, is drawn once.
     void Finish();
-    // The end test of every Draw: true (and state 1, value = frames) when this call draws the last
+    // The end test of every Draw: true (and done, value = frames) when this call draws the last
     // picture.
     bool AtEnd();
     // The start of a Draw of the classes that draw only while running: false when nothing is drawn;
-    // otherwise the end test has run (state 1 when this call draws the last picture).
+    // otherwise the end test has run (done when this call draws the last picture).
     bool Running(CSurface* target);
     // The start of a cross-fade's Draw, in every state: true when this call drew its last picture, the
     // new scene whole at (0, 0).
@@ -110,8 +169,6 @@ private:
 class CFade : public CTransition {
 public:
     CFade() : CTransition(FILL_FADE) {}
-    // words 3, 4 centre; 9 kind; 10 time; 11 angle; 12, 13 zoom x, y %; 14 target tone % (kind 6);
-    // 15 skippable.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -124,8 +181,6 @@ public:
 class CCrossFade : public CTransition {
 public:
     CCrossFade() : CTransition(FILL_NONE) {}
-    // words 3, 4 new centre; 5, 6 old centre; 9 time; 10 .. 12 new angle and zooms %; 13 .. 15 old
-    // angle and zooms %; 16 skippable.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -141,7 +196,7 @@ public:
 class CMosaicFade : public CTransition {
 public:
     CMosaicFade() : CTransition(FILL_FADE) {}
-    // word 9 kind 0 .. 3; 10 time; 11 skippable.
+    // Kinds 0 .. 3.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -152,7 +207,7 @@ public:
 class CCurtainFade : public CTransition {
 public:
     CCurtainFade() : CTransition(FILL_CURTAIN) {}
-    // word 9 kind (0 uncovers, others cover); 10 time; 11 skippable.
+    // Kind 0 uncovers, the others cover.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -164,7 +219,7 @@ public:
 class CFilterFade : public CTransition {
 public:
     CFilterFade() : CTransition(FILL_FADE) {}
-    // word 1 filter word; 9 kind 0 .. 3; 10 time; 11 skippable.
+    // Kinds 0 .. 3.
     void Create(ObjectParams* params) override;
     void Draw(CSurface* target) override;
 };
@@ -172,7 +227,6 @@ public:
 class CFilterCrossFade : public CTransition {
 public:
     CFilterCrossFade() : CTransition(FILL_NONE) {}
-    // word 1 filter word; 9 time; 10 skippable.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -183,7 +237,7 @@ public:
 class CScrollFade : public CTransition {
 public:
     CScrollFade() : CTransition(FILL_FADE) {}
-    // words 3, 4 the vector of a direction above 8; 9 kind 0 .. 3; 10 time; 11 direction; 12 skippable.
+    // Kinds 0 .. 3.
     void Create(ObjectParams* params) override;
     void Draw(CSurface* target) override;
 };
@@ -191,8 +245,6 @@ public:
 class CScrollCrossFade : public CTransition {
 public:
     CScrollCrossFade() : CTransition(FILL_NONE) {}
-    // words 3, 4 the new scene's vector of a direction above 8; 9 time; 10 new scene's direction; 11
-    // old scene's; 12 skippable.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
@@ -204,7 +256,7 @@ public:
 class CWaveFade : public CTransition {
 public:
     CWaveFade() : CTransition(FILL_FADE) {}
-    // word 9 kind 0 .. 3; 10 time; 11 skippable.
+    // Kinds 0 .. 3.
     void Create(ObjectParams* params) override;
     void Draw(CSurface* target) override;
 
