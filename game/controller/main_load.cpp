@@ -119,10 +119,10 @@ void RestoreSoundEffects(const GameState& gs) {
         }
         ObjectParams p;
         p.word[ObjectParams::WORD_ID] = channel;
-        p.word[9] = LOAD_FADE_TIME;
-        p.word[10] = gs.seVolumes[channel];
-        p.word[11] = 0;
-        p.word[12] = gs.seOnce[channel] ? 1 : 0;
+        p.word[SE_WORD_FADE_TIME] = LOAD_FADE_TIME;
+        p.word[SE_WORD_VOLUME] = gs.seVolumes[channel];
+        p.word[SE_WORD_START_VOLUME] = 0;
+        p.word[SE_WORD_ONCE] = gs.seOnce[channel] ? 1 : 0;
         p.text = gs.seNames[channel];
         g_seChannels[channel] = static_cast<CSE*>(AddObject(new CSE, &p));
     }

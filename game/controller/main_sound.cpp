@@ -24,10 +24,10 @@ void RecordChannel(int channel, const char* name, int volume) {
 CSE* StartChannel(int channel, const char* name, int fadeTime, int volume, int startVolume, int once) {
     ObjectParams params;
     params.word[ObjectParams::WORD_ID] = channel;
-    params.word[9] = fadeTime;
-    params.word[10] = volume;
-    params.word[11] = fadeTime ? startVolume : 0;
-    params.word[12] = once;
+    params.word[SE_WORD_FADE_TIME] = fadeTime;
+    params.word[SE_WORD_VOLUME] = volume;
+    params.word[SE_WORD_START_VOLUME] = fadeTime ? startVolume : 0;
+    params.word[SE_WORD_ONCE] = once;
     params.text = name;
     return static_cast<CSE*>(AddObject(new CSE, &params));
 }
@@ -72,8 +72,8 @@ void CMain::CmdPlaySeOnce(const char* name, int volume, int wait) {
     if (g_headless || g_skip) return;
     ObjectParams params;
     params.word[ObjectParams::WORD_ID] = -1;
-    params.word[9] = volume;
-    params.word[10] = wait;
+    params.word[SE_WORD_ONESHOT_VOLUME] = volume;
+    params.word[SE_WORD_ONESHOT_WAITED] = wait;
     params.text = name;
     AddObject(new CSE, &params);
     if (wait) g_wait = SWAIT_SE;

@@ -40,13 +40,13 @@ void KillTrack(CObject*& slot) {
 void StartTrack(CObject*& slot, int index, int fadeTime, int level, int startLevel, int fromLoopPoint) {
     CBGM* old = static_cast<CBGM*>(slot);
     // A track fading out keeps sounding to the end of its fade while the new one starts.
-    if (old && old->state != 2) KillTrack(slot);
+    if (old && old->state != SOUND_FADING_OUT) KillTrack(slot);
     ObjectParams params;
     params.word[ObjectParams::WORD_ID] = index;
-    params.word[9] = fadeTime;
-    params.word[10] = level;
-    params.word[11] = startLevel;
-    params.word[12] = fromLoopPoint;
+    params.word[BGM_WORD_FADE_TIME] = fadeTime;
+    params.word[BGM_WORD_LEVEL] = level;
+    params.word[BGM_WORD_START_LEVEL] = startLevel;
+    params.word[BGM_WORD_FROM_LOOP] = fromLoopPoint;
     slot = AddObject(new CBGM, &params);
     if (g_bgmTitle) {
         g_bgmTitle->Close();
@@ -101,20 +101,20 @@ void CBGM::Create(ObjectParams* params) {
         // Silent before anything plays: the first refill must not be heard at full volume.
         stream->SetVolume(0);
     }
-    const int fadeTime = params ? params->word[9] : 0;
-    const int wanted = params ? params->word[10] : 100;
+    const int fadeTime = params ? params->word[BGM_WORD_FADE_TIME] : 0;
+    const int wanted = params ? params->word[BGM_WORD_LEVEL] : 100;
     if (fadeTime && !g_skip) {
-        level = fadeFrom = params->word[11];
+        level = fadeFrom = params->word[BGM_WORD_START_LEVEL];
         fadeTo = wanted;
         fadeFrames = fadeTime * 3 / 5;
-        state = 1;
+        state = SOUND_FADING;
         value = 0;
     } else {
         level = wanted;
     }
     ApplyVolume();
     if (record) {
-        int start = params && params->word[12] ? record->loopPoint : 0;
+        int start = params && params->word[BGM_WORD_FROM_LOOP] ? record->loopPoint : 0;
         if (start < 0) start = 0;
         if (record->loopPoint < 0) {
             stream->Play(start);
@@ -146,14 +146,14 @@ void CBGM::FadeTo(int time, int newLevel) {
     if (time <= 0 || g_skip) {
         level = newLevel;
         ApplyVolume();
-        state = 0;
+        state = SOUND_STEADY;
         return;
     }
-    if (state == 1) level = fadeTo;
+    if (state == SOUND_FADING) level = fadeTo;
     fadeFrames = time * 3 / 5;
     fadeTo = newLevel;
     fadeFrom = level;
-    state = 1;
+    state = SOUND_FADING;
     value = 0;
 }
 
@@ -165,7 +165,7 @@ void CBGM::FadeOutAndKill(int time) {
     fadeFrames = time * 3 / 5;
     fadeTo = 0;
     fadeFrom = level;
-    state = 2;
+    state = SOUND_FADING_OUT;
     value = 0;
 }
 

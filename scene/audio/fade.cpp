@@ -15,13 +15,13 @@ int FadeStep(int from, int to, int& value, int frames) {
 }
 
 bool UpdateFade(CObject& sound, int& level, int from, int to, int frames) {
-    if (sound.state != 1 && sound.state != 2) return false;
+    if (sound.state != SOUND_FADING && sound.state != SOUND_FADING_OUT) return false;
     level = FadeStep(from, to, sound.value, frames);
     if (sound.value >= frames) {
-        if (sound.state == 2) {
+        if (sound.state == SOUND_FADING_OUT) {
             sound.Kill();
         } else {
-            sound.state = 0;
+            sound.state = SOUND_STEADY;
         }
     }
     return true;

@@ -40,20 +40,20 @@ void CSE::Create(ObjectParams* params) {
     layer = LAYER_SE;
     id = params ? params->word[ObjectParams::WORD_ID] : -1;
     step = 256;
-    once = params ? params->word[12] : 0;
+    once = params ? params->word[SE_WORD_ONCE] : 0;
     wave = new CWave;
     LoadSoundNamed(wave, g_systemPack, fileName, params ? params->text : nullptr);
     if (id < 0) {
-        waited = params ? params->word[10] : 0;
-        volume = params ? params->word[9] : 100;
+        waited = params ? params->word[SE_WORD_ONESHOT_WAITED] : 0;
+        volume = params ? params->word[SE_WORD_ONESHOT_VOLUME] : 100;
     } else {
-        const int fadeTime = params ? params->word[9] : 0;
-        const int wanted = params ? params->word[10] : 100;
+        const int fadeTime = params ? params->word[SE_WORD_FADE_TIME] : 0;
+        const int wanted = params ? params->word[SE_WORD_VOLUME] : 100;
         if (fadeTime && !g_skip) {
-            volume = fadeFrom = params->word[11];
+            volume = fadeFrom = params->word[SE_WORD_START_VOLUME];
             fadeTo = wanted;
             fadeFrames = fadeTime * 3 / 5;
-            state = 1;
+            state = SOUND_FADING;
             value = 0;
         } else {
             volume = fadeFrom = fadeTo = wanted;
@@ -93,11 +93,11 @@ void CSE::FadeOut(int time, int waitedFor) {
         Kill();
         return;
     }
-    if (state == 1 || state == 2) volume = fadeTo;
+    if (state == SOUND_FADING || state == SOUND_FADING_OUT) volume = fadeTo;
     fadeFrom = volume;
     fadeTo = 0;
     fadeFrames = time * 3 / 5;
-    state = 2;
+    state = SOUND_FADING_OUT;
     value = 0;
 }
 
@@ -107,11 +107,11 @@ void CSE::FadeTo(int time, int toVolume) {
         ApplyVolume();
         return;
     }
-    if (state == 1 || state == 2) volume = fadeTo;
+    if (state == SOUND_FADING || state == SOUND_FADING_OUT) volume = fadeTo;
     fadeFrom = volume;
     fadeTo = toVolume;
     fadeFrames = time * 3 / 5;
-    state = 1;
+    state = SOUND_FADING;
     value = 0;
 }
 

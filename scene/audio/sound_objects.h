@@ -18,11 +18,39 @@ enum { SE_CHANNELS = 16 };
 // The effect and voice file names: a name and its extension in this many bytes with the terminator.
 enum { SOUND_FILE_NAME_SIZE = 128 };
 
+// The states of a music track and a sound effect channel: steady, fading to a level, and fading out to
+// be killed at the fade's end.
+enum { SOUND_STEADY = 0, SOUND_FADING = 1, SOUND_FADING_OUT = 2 };
+// The states of a voice: playing, and fading out to be killed at the fade's end.
+enum { VOICE_PLAYING = 0, VOICE_FADING_OUT = 1 };
+
+// Creation record words of a music track besides its record (the id word): the fade time (1/100 s,
+// 0 none), the level %, the start level % and whether it starts at the loop point.
+enum {
+    BGM_WORD_FADE_TIME = 9,
+    BGM_WORD_LEVEL = 10,
+    BGM_WORD_START_LEVEL = 11,
+    BGM_WORD_FROM_LOOP = 12,
+};
+
+// Creation record words of a sound effect besides its channel (the id word, -1 a one-shot) and its
+// name (text). A channel: the fade time (1/100 s), the volume %, the start volume % and once. A
+// one-shot: the volume % and whether the script waits for it.
+enum {
+    SE_WORD_FADE_TIME = 9,
+    SE_WORD_VOLUME = 10,
+    SE_WORD_START_VOLUME = 11,
+    SE_WORD_ONCE = 12,
+    SE_WORD_ONESHOT_VOLUME = 9,
+    SE_WORD_ONESHOT_WAITED = 10,
+};
+
+// Creation record words of a voice besides its number (the id word) and its name (text).
+enum { VOICE_WORD_VOLUME = 9 };
+
 class CBGM : public CObject {
 public:
     ~CBGM() override;
-    // Word 1 the music record, 9 the fade time (1/100 s, 0 none), 10 the level %, 11 the start level %,
-    // 12 start at the loop point.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
@@ -58,8 +86,6 @@ public:
 class CSE : public CObject {
 public:
     ~CSE() override;
-    // Word 1 the channel (-1 a one-shot), text the name. A channel: word 9 the fade time, 10 the volume
-    // %, 11 the start volume %, 12 once. A one-shot: word 9 the volume %, 10 waited.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
@@ -81,7 +107,7 @@ public:
 class CVoice : public CObject {
 public:
     ~CVoice() override;
-    // Word 1 the voice number, 9 the volume %, text the name (from the voice archive).
+    // The name is looked up in the voice archive.
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
@@ -107,7 +133,8 @@ int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SI
 // One update of a fade: value counts the frames (with g_skip it jumps to the end), the result is the
 // level between from and to.
 int FadeStep(int from, int to, int& value, int frames);
-// One update of a sound object's running fade of level (state 1 ends steady, 2 kills it at its end);
+// One update of a sound object's running fade of level (SOUND_FADING ends steady, SOUND_FADING_OUT kills
+// it at its end);
 // false when none runs.
 bool UpdateFade(CObject& sound, int& level, int from, int to, int frames);
 // One update of a duck factor (256 none): down by "by" to 128 while ducking, else back up to 256;

@@ -37,7 +37,7 @@ void CVoice::Create(ObjectParams* params) {
     wave = new CWave;
     char fileName[SOUND_FILE_NAME_SIZE];
     LoadSoundNamed(wave, g_voicePack, fileName, params ? params->text : nullptr);
-    volume = params ? params->word[9] : 100;
+    volume = params ? params->word[VOICE_WORD_VOLUME] : 100;
     wave->SetVolume(VoiceVolume(volume));
     wave->Play();
     ApplySoundVolumes();
@@ -50,7 +50,7 @@ void CVoice::Release() {
 }
 
 void CVoice::Update() {
-    if (state == 1) {
+    if (state == VOICE_FADING_OUT) {
         volume = FadeStep(fadeFrom, fadeTo, value, fadeFrames);
         if (wave) wave->SetVolume(VoiceVolume(volume));
         if (value >= fadeFrames) Kill();
@@ -73,7 +73,7 @@ void CVoice::FadeOut(int time) {
     fadeFrom = volume;
     fadeTo = 0;
     fadeFrames = time * 3 / 5;
-    state = 1;
+    state = VOICE_FADING_OUT;
     value = 0;
 }
 
@@ -97,7 +97,7 @@ namespace {
 // count it as started and waits for nothing.
 CObject* StartTextVoice(const char* name, int volumePercent) {
     ObjectParams params;
-    params.word[9] = volumePercent;
+    params.word[VOICE_WORD_VOLUME] = volumePercent;
     params.text = name;
     CVoice* voice = static_cast<CVoice*>(AddObject(new CVoice, &params));
     if (voice && (!voice->wave || !voice->wave->GetBuffer())) voice->Kill();
@@ -136,7 +136,7 @@ void PlayVoiceClip() {
     if (g_voice) g_voice->Kill();
     if (g_config.systemVoiceChar < 0) {
         ObjectParams params;
-        params.word[9] = 100;
+        params.word[VOICE_WORD_VOLUME] = 100;
         params.text = "Ganbare";
         AddObject(new CVoice, &params);
     } else {
