@@ -208,7 +208,7 @@ bool CMain::TestWait() {
         case SWAIT_STAND_GONE:
             return !StandAt(waitStand);
         case SWAIT_WINDOW_OPEN:
-            return g_messageWindow && g_messageWindow->state == 1;
+            return g_messageWindow && g_messageWindow->state == CObject::EASE_SHOWN;
         case SWAIT_WINDOW_CLOSE:
             return !g_messageWindow;
         case SWAIT_BGM:

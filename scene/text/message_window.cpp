@@ -52,25 +52,25 @@ int WindowY() {
     return g_messageWindow ? g_messageWindow->GetY() : g_system.messageWindowY;
 }
 
-// The face and the day window fade in (state 0 to 1) and out by a fixed step a frame; closing ends in
-// Kill, hiding in state 4.
+// The face and the day window fade in (appearing to shown) and out by a fixed step a frame; closing
+// ends in Kill, hiding in hidden.
 void StepFade(CObject* object, int step) {
     int& state = object->state;
     int& value = object->value;
-    if (state == 0) {
+    if (state == CObject::EASE_APPEARING) {
         value += step;
         if (value >= 256) {
             value = 256;
-            state = 1;
+            state = CObject::EASE_SHOWN;
         }
-    } else if (state == 2 || state == 3) {
+    } else if (state == CObject::EASE_CLOSING || state == CObject::EASE_HIDING) {
         value -= step;
         if (value <= 0) {
             value = 0;
-            if (state == 2)
+            if (state == CObject::EASE_CLOSING)
                 object->Kill();
             else
-                state = 4;
+                state = CObject::EASE_HIDDEN;
         }
     }
 }
@@ -254,32 +254,32 @@ void CMessageLine::Create(ObjectParams* params) {
     lineColour = Rgb(g_system.ruleColour);
     shadowColour = Rgb(g_system.ruleShadowColour);
     if (g_messageWindow && (g_messageWindow->state == EASE_HIDING || g_messageWindow->state == EASE_HIDDEN)) {
-        state = 4;
+        state = EASE_HIDDEN;
         value = 0;
     } else if (g_skip) {
-        state = 1;
+        state = EASE_SHOWN;
         value = 192;
     } else {
-        state = 0;
+        state = EASE_APPEARING;
         value = 0;
     }
 }
 
 void CMessageLine::Update() {
     const int old = value;
-    if (state == 0) {
+    if (state == EASE_APPEARING) {
         value += 32;
         if (old == 160) {
-            state = 1;
+            state = EASE_SHOWN;
             value = 192;
         }
-    } else if (state == 2 || state == 3) {
+    } else if (state == EASE_CLOSING || state == EASE_HIDING) {
         value -= 32;
         if (old <= 32) {
-            if (state == 2) {
+            if (state == EASE_CLOSING) {
                 Kill();
             } else {
-                state = 4;
+                state = EASE_HIDDEN;
                 value = 0;
             }
         }
@@ -287,7 +287,7 @@ void CMessageLine::Update() {
 }
 
 void CMessageLine::Draw(CSurface* target) {
-    if (!target || !g_config.showRules || state > 3) return;
+    if (!target || !g_config.showRules || state > EASE_HIDING) return;
     const uint32_t level = static_cast<uint32_t>(value * g_config.windowOpacity / 64);
     const int ox = g_textOffsetX, oy = g_textOffsetY;
     target->HLine(x1 + ox, x2 + ox, lineY + oy, lineColour, DM_BLEND, level);
@@ -295,21 +295,21 @@ void CMessageLine::Draw(CSurface* target) {
 }
 
 void CMessageLine::Close() {
-    if (state == 4 || InstantWindow()) {
+    if (state == EASE_HIDDEN || InstantWindow()) {
         Kill();
         return;
     }
-    state = 2;
+    state = EASE_CLOSING;
     value = 192;
 }
 
 void CMessageLine::Show() {
-    state = 0;
+    state = EASE_APPEARING;
     value = 0;
 }
 
 void CMessageLine::Hide() {
-    state = 3;
+    state = EASE_HIDING;
     value = 192;
 }
 
@@ -385,7 +385,7 @@ void CFace::Create(ObjectParams* params) {
     id = params ? params->word[ObjectParams::WORD_ID] : -1;
     x = WindowX() + g_system.faceX;
     y = WindowY() + g_system.faceY;
-    state = 0;
+    state = EASE_APPEARING;
     value = 0;
     if (g_standTable && id >= 0 && id < g_system.standCount && g_surfaceManager && g_facePack) {
         char name[sizeof g_standTable[0].face + 1] = {};
@@ -405,10 +405,10 @@ void CFace::Update() {
 }
 
 void CFace::Draw(CSurface* target) {
-    if (!target || !image || g_gameState.backlogNoStand || state == 4) return;
+    if (!target || !image || g_gameState.backlogNoStand || state == EASE_HIDDEN) return;
     const int px = x + g_textOffsetX, py = y + g_textOffsetY;
     const int w = image->GetWidth(), h = image->GetHeight();
-    if (state == 1) {
+    if (state == EASE_SHOWN) {
         image->BltAll(target, px, py, DM_COPY, 256);
         target->FrameRect(px - 1, py - 1, px + w + 1, py + h + 1, 0, DM_COPY, 256);
     } else {
@@ -418,16 +418,16 @@ void CFace::Draw(CSurface* target) {
 }
 
 void CFace::Close() {
-    state = 2;
+    state = EASE_CLOSING;
     if (g_gameState.backlogNoStand) Kill();
 }
 
 void CFace::Show() {
-    state = 0;
+    state = EASE_APPEARING;
 }
 
 void CFace::Hide() {
-    state = 3;
+    state = EASE_HIDING;
 }
 
 CObject* OpenFace(int record) {
@@ -445,8 +445,8 @@ void CDayWindow::Create(ObjectParams* params) {
     y = g_system.dayWindowY;
     anime = SystemAnime(SYSANIME_DAYWINDOW);
     Refresh();
-    state = InstantWindow() ? 1 : 0;
-    value = state == 1 ? 256 : 0;
+    state = InstantWindow() ? EASE_SHOWN : EASE_APPEARING;
+    value = state == EASE_SHOWN ? 256 : 0;
 }
 
 void CDayWindow::Refresh() {
@@ -484,8 +484,8 @@ void CDayWindow::Update() {
 }
 
 void CDayWindow::Draw(CSurface* target) {
-    if (!target || !anime || !g_config.showDayWindow || state > 3) return;
-    const uint32_t level = static_cast<uint32_t>(state == 1 ? 256 : value);
+    if (!target || !anime || !g_config.showDayWindow || state > EASE_HIDING) return;
+    const uint32_t level = static_cast<uint32_t>(state == EASE_SHOWN ? 256 : value);
     anime->DrawAlpha(target, x, y, 0, 0, DM_BLEND, level);
     if (g_gameState.month >= 0 && g_gameState.day >= 0) {
         for (int i = 0; i < cellCount; ++i)
@@ -494,21 +494,21 @@ void CDayWindow::Draw(CSurface* target) {
 }
 
 void CDayWindow::Close() {
-    if (state == 4 || InstantWindow()) {
+    if (state == EASE_HIDDEN || InstantWindow()) {
         Kill();
         return;
     }
-    state = 2;
+    state = EASE_CLOSING;
 }
 
 void CDayWindow::Show() {
-    state = g_config.instantWindows ? 1 : 0;
-    if (state == 1) value = 256;
+    state = g_config.instantWindows ? EASE_SHOWN : EASE_APPEARING;
+    if (state == EASE_SHOWN) value = 256;
 }
 
 void CDayWindow::Hide() {
-    state = g_config.instantWindows ? 4 : 3;
-    if (state == 4) value = 0;
+    state = g_config.instantWindows ? EASE_HIDDEN : EASE_HIDING;
+    if (state == EASE_HIDDEN) value = 0;
 }
 
 // ---- CInfoMessage
@@ -518,7 +518,7 @@ void CInfoMessage::Create(ObjectParams* params) {
     step = POPUP_EASE;
     total = POPUP_EASE * (POPUP_EASE + 1) / 2;
     value = 0;
-    state = 0;
+    state = EASE_APPEARING;
     const char* message = params && params->text ? params->text : "";
     const int length = static_cast<int>(strnlen(message, 1024));
     width = length * 7 + 12;
@@ -536,16 +536,16 @@ void CInfoMessage::Create(ObjectParams* params) {
 
 void CInfoMessage::Update() {
     const int old = step;
-    if (state == 0) {
+    if (state == EASE_APPEARING) {
         value += step;
         step -= 1;
         if (old <= 1) {
             value = 0;
-            state = 1;
+            state = EASE_SHOWN;
         }
-    } else if (state == 1) {
+    } else if (state == EASE_SHOWN) {
         if (++value >= 128) Close();
-    } else if (state == 2) {
+    } else if (state == EASE_CLOSING) {
         value -= step;
         step -= 1;
         if (old <= 1) Kill();
@@ -555,13 +555,13 @@ void CInfoMessage::Update() {
 void CInfoMessage::Draw(CSurface* target) {
     if (!target) return;
     const int screenH = g_system.screenHeight;
-    if (state == 0 || state == 2) {
+    if (state == EASE_APPEARING || state == EASE_CLOSING) {
         if (total <= 0) return;
         const int d = value * 32 / total, f = value * (height / 2) / total;
         Rect r{d - 32, screenH - height / 2 - f, width - d + 32, screenH - height / 2 + f};
         target->FillRectR(&r, 0x000040, DM_BLEND, static_cast<uint32_t>(value * 128 / total));
         target->FrameRectR(&r, 0x000040, DM_BLEND, static_cast<uint32_t>(value * 256 / total));
-    } else if (state == 1) {
+    } else if (state == EASE_SHOWN) {
         target->FillRect(0, screenH - height, width, screenH, 0x000040, DM_BLEND, 128);
         target->FrameRect(0, screenH - height, width, screenH, 0x000040, DM_COPY, 256);
         const int c = value % 64;
@@ -573,7 +573,7 @@ void CInfoMessage::Draw(CSurface* target) {
 void CInfoMessage::Close() {
     if (text) text->Close();
     text = nullptr;
-    state = 2;
+    state = EASE_CLOSING;
     step = POPUP_EASE;
     value = total = POPUP_EASE * (POPUP_EASE + 1) / 2;
     if (g_infoMessage == this) g_infoMessage = nullptr;

@@ -35,6 +35,9 @@ public:
     // hovered afterwards; 0 when the move found none (then nothing is hovered).
     int MoveCursor(int direction);
 
+    // Waiting until every item is shown, then choosing; hidden with the window.
+    enum { WAITING = 0, CHOOSING = 1, HIDDEN = 2 };
+
     CSelectMenu* items[CHOICE_SLOTS_SHOWN] = {};
     CSelectMenu* hovered = nullptr;
     int current = 0;
@@ -84,6 +87,9 @@ public:
     // The hovered picture while it is still the one in its slot (a picture the script deleted is
     // forgotten); null when none.
     CScriptObject* Hovered();
+
+    // Its one state: the pictures take the pointer and the keys.
+    enum { CHOOSING = 0 };
 
     CScriptObject* hovered = nullptr;
     int current = 0;

@@ -88,7 +88,7 @@ void CSelectButtonManager::Hover(int slot) {
 }
 
 void CSelectButtonManager::Update() {
-    if (dead || state != 0 || g_mode != GMODE_PLAY) return;
+    if (dead || state != CHOOSING || g_mode != GMODE_PLAY) return;
     CScriptObject* picture = Hovered();
     // The machine stands back at the choice's block only when a handler ran; without one it is already
     // past the command, and passing over the next one would lose it.

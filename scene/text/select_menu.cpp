@@ -66,7 +66,7 @@ void CSelectMenuManager::Create(ObjectParams*) {
     hovered = nullptr;
     for (CSelectMenu*& item : items)
         item = nullptr;
-    state = 0;
+    state = WAITING;
 
     // The field may come from a save: never read past it.
     std::string texts[CHOICE_SLOTS_SHOWN];
@@ -119,12 +119,12 @@ void CSelectMenuManager::Hover(CSelectMenu* item) {
 
 void CSelectMenuManager::Update() {
     if (dead) return;
-    if (state == 0) {
+    if (state == WAITING) {
         for (CSelectMenu* item : items)
             if (item && item->state != CSelectMenu::SHOWN) return;
-        state = 1;
+        state = CHOOSING;
     }
-    if (state != 1 || g_mode != GMODE_PLAY) return;
+    if (state != CHOOSING || g_mode != GMODE_PLAY) return;
     if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && hovered) {
         if (g_controller) g_controller->PushHistory(&g_gameState);
         PlaySystemSound(SYSSE_SELECT);
@@ -171,7 +171,7 @@ void CSelectMenuManager::Close() {
 void CSelectMenuManager::Show() {
     for (CSelectMenu* item : items)
         if (item) item->Show();
-    state = 0;
+    state = WAITING;
     if (!g_mouseActive) {
         OnMouseLeave();
         Hover(items[current]);
@@ -183,7 +183,7 @@ void CSelectMenuManager::Hide() {
     OnMouseLeave();
     for (CSelectMenu* item : items)
         if (item) item->Hide();
-    state = 2;
+    state = HIDDEN;
 }
 
 void CSelectMenuManager::OnMouseLeave() {

@@ -398,7 +398,7 @@ void CString::ExpressionChange(const std::string& name) {
 }
 
 void CString::Update() {
-    if (state == 1) {
+    if (state == STRING_CLOSING) {
         for (size_t i = 0; i < chars.size();) {
             if (chars[i]->state == CHAR_CLOSED) {
                 chars[i]->Release();
@@ -454,7 +454,7 @@ void CString::Draw(CSurface* target) {
 void CString::Close() {
     for (CChar* glyph : chars)
         glyph->Close();
-    state = 1;
+    state = STRING_CLOSING;
 }
 
 void CString::Show() {

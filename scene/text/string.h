@@ -32,6 +32,9 @@ enum {
 
 enum { KINSOKU_NO_START = 1, KINSOKU_NO_END = 2 };
 
+// The states of a text: open, and closing while its glyphs fade out.
+enum { STRING_OPEN = 0, STRING_CLOSING = 1 };
+
 // Creation record words of a text.
 enum {
     STRING_WORD_COLOUR = 9,
