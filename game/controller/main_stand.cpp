@@ -8,6 +8,7 @@
 #include "game/script/waits.h"
 #include "scene/core/object.h"
 #include "scene/core/object_manager.h"
+#include "scene/core/tween.h"
 #include "scene/text/message_window.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -62,14 +63,14 @@ void CMain::CmdShowStand(int record, int slot, int entry, int time, int noWait) 
         if (CStand* stand = StandInSlot(slot))
             stand->ChangeImage(record, time);
         else
-            NewStand(slot, record, entry, time * 3 / 5);
+            NewStand(slot, record, entry, TimeToFrames(time));
         if (noWait == 0) {
             g_wait = SWAIT_STAND;
             waitStand = slot;
         }
     } else {
         if (g_stands[slot]) g_stands[slot]->Kill();
-        if (CStand* stand = NewStand(slot, record, entry, time * 3 / 5)) stand->FinishTransition();
+        if (CStand* stand = NewStand(slot, record, entry, TimeToFrames(time))) stand->FinishTransition();
     }
     // The speaker's face follows a costume change of the same character.
     if (g_face && SameCharacter(g_face->id, record)) {
@@ -94,7 +95,7 @@ void CMain::CmdRemoveStand(int slot, int exit, int time, int noWait) {
             g_stands[i]->Kill();
             continue;
         }
-        stand->StartExit(exit, time * 3 / 5);
+        stand->StartExit(exit, TimeToFrames(time));
         if (noWait == 0 && !waited) {
             waited = true;
             g_wait = SWAIT_STAND_GONE;
@@ -121,7 +122,7 @@ void CMain::CmdMoveStand(int from, int to, int time, int noWait) {
     if (!occupant) return;
     CStand* stand = StandInSlot(from);
     if (SceneShowing() && stand) {
-        stand->MoveToSlot(to, time * 3 / 5);
+        stand->MoveToSlot(to, TimeToFrames(time));
         g_stands[from] = nullptr;
         g_stands[to] = stand;
         if (noWait == 0) {

@@ -14,6 +14,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object.h"
 #include "scene/core/object_manager.h"
+#include "scene/core/tween.h"
 #include "scene/transition/transition.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
@@ -508,7 +509,7 @@ void CMain::CmdQuake(int time, int amplitude, int flags, int wait) {
         return;
     }
     effects.quakeAmplitude = amplitude;
-    const int frames = int(int64_t(time) * 3 / 5);
+    const int frames = TimeToFrames(time);
     effects.quakeFrames = effects.quakeLeft = frames < 0 ? 0 : frames;
     if (wait) g_wait = SWAIT_QUAKE;
 }
@@ -522,7 +523,7 @@ void CMain::CmdScreenWave(int time, int amplitude, int frequency, int speed, int
     effects.waveSpeed = speed;
     effects.waveFrom = effects.waveAmplitude;
     effects.waveTo = amplitude;
-    const int frames = int(int64_t(time) * 3 / 5);
+    const int frames = TimeToFrames(time);
     // A negative length would never be reached by the counter the wait tests.
     effects.waveFrames = frames < 0 ? 0 : frames;
     effects.waveCounter = 0;
@@ -541,8 +542,8 @@ void CMain::CmdZoom(int timeAndEase, int percentX, int percentY, int centreX, in
     g_gameState.zoomCentreX = centreX;
     g_gameState.zoomCentreY = centreY;
     if (g_headless) return;
-    const int n = (timeAndEase & 0xFFFF) * 3 / 5;
-    const int accel = (timeAndEase & 0x10000) ? 1 : (timeAndEase & 0x20000) ? -1 : 0;
+    const int n = TimeToFrames(timeAndEase & 0xFFFF);
+    const int accel = Tween::EaseOf(timeAndEase);
     effects.zoomFrames = n;
     effects.zoomCounter = 0;
     effects.zoomAccel = accel;
@@ -569,7 +570,7 @@ void CMain::CmdAfterimage(int time, int strength, int wait) {
     if (g_headless) return;
     effects.afterimageFrom = effects.afterimageLevel;
     effects.afterimageTo = level;
-    const int frames = int(int64_t(time) * 3 / 5);
+    const int frames = TimeToFrames(time);
     effects.afterimageFrames = frames < 0 ? 0 : frames;
     effects.afterimageCounter = 0;
     if (effects.afterimageFrames == 0) effects.afterimageLevel = level;
@@ -584,8 +585,8 @@ void CMain::CmdPan(int timeAndEase, int x, int y, int wait) {
     g_gameState.panX = x;
     g_gameState.panY = y;
     if (g_headless) return;
-    const int n = (timeAndEase & 0xFFFF) * 3 / 5;
-    const int accel = (timeAndEase & 0x10000) ? 1 : (timeAndEase & 0x20000) ? -1 : 0;
+    const int n = TimeToFrames(timeAndEase & 0xFFFF);
+    const int accel = Tween::EaseOf(timeAndEase);
     effects.panFrames = n;
     effects.panCounter = 0;
     effects.panAccel = accel;

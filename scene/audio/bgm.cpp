@@ -13,6 +13,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
+#include "scene/core/tween.h"
 #include "scene/text/string.h"
 
 CBGMName* g_bgmTitle = nullptr;
@@ -106,7 +107,7 @@ void CBGM::Create(ObjectParams* params) {
     if (fadeTime && !g_skip) {
         level = fadeFrom = params->word[BGM_WORD_START_LEVEL];
         fadeTo = wanted;
-        fadeFrames = fadeTime * 3 / 5;
+        fadeFrames = TimeToFrames(fadeTime);
         state = SOUND_FADING;
         value = 0;
     } else {
@@ -150,7 +151,7 @@ void CBGM::FadeTo(int time, int newLevel) {
         return;
     }
     if (state == SOUND_FADING) level = fadeTo;
-    fadeFrames = time * 3 / 5;
+    fadeFrames = TimeToFrames(time);
     fadeTo = newLevel;
     fadeFrom = level;
     state = SOUND_FADING;
@@ -162,7 +163,7 @@ void CBGM::FadeOutAndKill(int time) {
         Kill();
         return;
     }
-    fadeFrames = time * 3 / 5;
+    fadeFrames = TimeToFrames(time);
     fadeTo = 0;
     fadeFrom = level;
     state = SOUND_FADING_OUT;

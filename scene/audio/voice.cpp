@@ -10,6 +10,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
+#include "scene/core/tween.h"
 #include "scene/text/string.h"
 
 CWave* g_systemVoiceWave = nullptr;
@@ -72,7 +73,7 @@ void CVoice::FadeOut(int time) {
     }
     fadeFrom = volume;
     fadeTo = 0;
-    fadeFrames = time * 3 / 5;
+    fadeFrames = TimeToFrames(time);
     state = VOICE_FADING_OUT;
     value = 0;
 }

@@ -36,17 +36,6 @@ bool EndedByClick(const EffectFrame& frame, uint32_t waitValue) {
     return frame.skip || (frame.wait == waitValue && frame.clicked);
 }
 
-// One step of an eased or linear tween's counter; the counter never passes the total.
-void StepTween(int* counter, int* weight, int accel, int total, bool end) {
-    if (accel == 0) {
-        *counter = ClampToInt(int64_t{*counter} + 1);
-    } else {
-        *counter = ClampToInt(int64_t{*counter} + *weight);
-        *weight = ClampToInt(int64_t{*weight} + accel);
-    }
-    if (end || *counter > total) *counter = total;
-}
-
 }  // namespace
 
 void ScreenEffects::Reset(int screenWidth, int screenHeight) {
@@ -55,22 +44,6 @@ void ScreenEffects::Reset(int screenWidth, int screenHeight) {
     zoomCentreX = zoomCentreFromX = zoomCentreToX = screenWidth / 2;
     zoomCentreY = zoomCentreFromY = zoomCentreToY = screenHeight / 2;
     afterimageLevel = afterimageFrom = afterimageTo = 256;
-}
-
-int TweenValue(int from, int to, int counter, int total) {
-    if (total <= 0) return to;
-    // C++ division truncates toward zero, as the 32-bit original did.
-    return ClampToInt(int64_t{from} + (int64_t{to} - from) * counter / total);
-}
-
-int TweenTotal(int frames, int accel) {
-    if (frames <= 0) return 0;
-    if (accel == 0) return frames;
-    return ClampToInt(int64_t{frames} * (int64_t{frames} + 1) / 2);
-}
-
-int TweenStartWeight(int frames, int accel) {
-    return accel < 0 ? std::max(frames, 0) : 0;
 }
 
 int UpdateSceneEffects(ScreenEffects& fx, const EffectFrame& frame, const int32_t* cosTable,
@@ -122,7 +95,7 @@ int UpdateSceneEffects(ScreenEffects& fx, const EffectFrame& frame, const int32_
 
     // Zoom.
     if (fx.zoomCounter < fx.zoomTotal) {
-        StepTween(&fx.zoomCounter, &fx.zoomWeight, fx.zoomAccel, fx.zoomTotal,
+        TweenStep(&fx.zoomCounter, &fx.zoomWeight, fx.zoomAccel, fx.zoomTotal,
                   EndedByClick(frame, kWaitZoom));
         fx.zoomX = TweenValue(fx.zoomFromX, fx.zoomToX, fx.zoomCounter, fx.zoomTotal);
         fx.zoomY = TweenValue(fx.zoomFromY, fx.zoomToY, fx.zoomCounter, fx.zoomTotal);
@@ -142,7 +115,7 @@ int UpdateSceneEffects(ScreenEffects& fx, const EffectFrame& frame, const int32_
 
     // Pan.
     if (fx.panCounter < fx.panTotal) {
-        StepTween(&fx.panCounter, &fx.panWeight, fx.panAccel, fx.panTotal, EndedByClick(frame, kWaitPan));
+        TweenStep(&fx.panCounter, &fx.panWeight, fx.panAccel, fx.panTotal, EndedByClick(frame, kWaitPan));
         fx.cameraX = fx.panX = TweenValue(fx.panFromX, fx.panToX, fx.panCounter, fx.panTotal);
         fx.cameraY = fx.panY = TweenValue(fx.panFromY, fx.panToY, fx.panCounter, fx.panTotal);
         redraw |= kRedrawAll;

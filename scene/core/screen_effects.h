@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "scene/core/tween.h"
+
 class CSurface;
 
 // Offsets that every object drawing into the scene (background, standing pictures, script pictures,
@@ -51,14 +53,6 @@ struct EffectFrame {
     bool clicked;   // left button pressed, decide triggered or the wheel turned toward the player
     uint32_t wait;  // g_wait: a click ends the effect the script waits for
 };
-
-// value = from + (to - from) x counter / total, computed wide so that long or large tweens do not
-// overflow; the same result wherever the 32-bit form did not. total <= 0 gives to.
-int TweenValue(int from, int to, int counter, int total);
-// The total of a tween of frames frames: frames when linear (accel 0), frames (frames + 1) / 2 when
-// eased; the weight it starts with: 0 accelerating, frames decelerating.
-int TweenTotal(int frames, int accel);
-int TweenStartWeight(int frames, int accel);
 
 // One frame of the effects (after the skip flag, before input handling). cosTable: 65536 entries of
 // 16.16 cosine; random: the game's generator (0 ... 32767). Returns the redraw bits to add.

@@ -82,10 +82,6 @@ const ScreenEffects* Effects() {
 
 }  // namespace
 
-int TimeToFrames(int time) {
-    return static_cast<int>(int64_t(time) * 3 / 5);
-}
-
 bool TransitionRunning() {
     if (g_transition) return true;
     CList* layer = g_objectManager ? g_objectManager->GetLayer(LAYER_TRANSITION) : nullptr;

@@ -2,9 +2,10 @@
 // CScriptObject: a free picture that the script places on the scene (a still image, a cell animation
 // or a colour rectangle) and animates with up to thirteen tweens at once. Positions are 24.8 fixed
 // point so that slow tweens move smoothly; scales are 1/256, angles 1/65,536 of a turn. Script times
-// arrive in 1/100 second and become frames as time x 3 / 5.
+// arrive in 1/100 second (scene/core/tween.h).
 
 #include "scene/core/object.h"
+#include "scene/core/tween.h"
 
 // Flags of a script picture (the creator's flags word, also written whole by the script).
 enum {
@@ -18,12 +19,6 @@ enum {
 
 // Creation words a script picture reads besides layer, id, row, x, y, width and height.
 enum { SOBJ_WORD_FLAGS = 9, SOBJ_WORD_COLOUR = 10 };
-
-// A script time and ease word: bit 16 accelerates, bit 17 decelerates, the low 16 bits are the time.
-enum { TIME_ACCELERATE = 0x10000, TIME_DECELERATE = 0x20000 };
-
-// Frames of a script time (1/100 second at 60 frames a second), truncated toward zero.
-int TimeToFrames(int time);
 
 // Sets a tween of one value going towards to over frames: it starts from the value it has now, or, with
 // no frames, at its target at once.

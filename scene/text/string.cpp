@@ -16,6 +16,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 #include "scene/core/screen_effects.h"
+#include "scene/core/tween.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/visual/stand.h"
@@ -261,7 +262,7 @@ void CString::ControlCode(char code) {
             break;
         case 'f':
             if (!ReadNumber(2, &n)) return;
-            if (MessageText() && !readInstant) fadeFrames = n * 3 / 5;
+            if (MessageText() && !readInstant) fadeFrames = TimeToFrames(n);
             break;
         case 'h': {
             size_t end = parsePos;

@@ -15,6 +15,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 #include "scene/core/screen_effects.h"
+#include "scene/core/tween.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 
@@ -123,7 +124,7 @@ void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy
 
 void CTransition::Begin(int time, bool killRunning) {
     layer = LAYER_TRANSITION;
-    frames = int(int64_t(time) * 3 / 5);
+    frames = TimeToFrames(time);
     if (killRunning && g_transition && g_transition != this) {
         g_transition->Kill();
         g_transition = nullptr;

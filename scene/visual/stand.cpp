@@ -14,6 +14,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 #include "scene/core/screen_effects.h"
+#include "scene/core/tween.h"
 #include "scene/visual/visual.h"
 
 namespace {
@@ -32,11 +33,6 @@ int TableAt(const int (&table)[N], int frame) {
 
 bool SlotInRange(int slot) {
     return slot >= 0 && slot < STAND_SLOTS;
-}
-
-int Tween(int from, int to, int counter, int total) {
-    if (total <= 0) return to;
-    return int(from + int64_t(to - from) * counter / total);
 }
 
 // The colour treatment of a stand's cell and overlay for a tone mode, from the current background.
@@ -153,7 +149,7 @@ int CStand::ClampFrames(int n) {
 
 void CStand::StartEase(int n, int newState) {
     frames = value = weight = n;
-    total = n * (n + 1) / 2;
+    total = TweenTotal(n, Tween::DECELERATE);
     step = 0;
     state = newState;
 }
@@ -203,7 +199,7 @@ void CStand::Create(ObjectParams* params) {
     targetY = y;
     weight = frames;
     step = 0;
-    total = frames * (frames + 1) / 2;
+    total = TweenTotal(frames, Tween::DECELERATE);
     g_redraw |= 7;
 }
 
@@ -330,7 +326,7 @@ void CStand::ChangeImage(int standIndex, int time) {
     CSurface* scene = g_surfaceManager ? g_surfaceManager->Create(w, h, SK_RENDERTEXTURE) : nullptr;
     if (scene && g_objectManager) g_objectManager->RenderScene(scene, 0, 0, 0, 1);
     if (time < 2 || InstantStands()) time = 2;
-    frames = value = std::max(1, int(int64_t(time) * 3 / 5));
+    frames = value = std::max(1, TimeToFrames(time));
 
     const int oldW = image ? image->GetWidth() : 0, oldH = image ? image->GetHeight() : 0;
     Rect old = {x + offsetX, y + offsetY, x + offsetX + oldW, y + offsetY + oldH};
@@ -378,7 +374,7 @@ void CStand::StartOffsetMove(int timeAndEase, int dx, int dy) {
         offsetY = offsetTargetY;
     }
     offsetCounter = 0;
-    const int n = (timeAndEase & 0xFFFF) * 3 / 5;
+    const int n = TimeToFrames(timeAndEase & 0xFFFF);
     offsetFrames = n;
     if (timeAndEase & 0x10000) {
         offsetStep = 1, offsetWeight = 0, offsetTotal = n * (n + 1) / 2;
@@ -426,14 +422,14 @@ void CStand::FinishTransition() {
 }
 
 void CStand::StepEase() {
-    step += weight;
-    weight -= 1;
+    // The base's step is the counter of a decelerating tween against total.
+    TweenStep(&step, &weight, Tween::DECELERATE, total, false);
     value += 1;
     if (startX != targetX) {
-        x = Tween(startX, targetX, step, total);
+        x = TweenValue(startX, targetX, step, total);
         y = baseY + g_system.standSlideY;
     } else if (startY != targetY) {
-        y = Tween(startY, targetY, step, total);
+        y = TweenValue(startY, targetY, step, total);
     }
 }
 
@@ -492,8 +488,8 @@ void CStand::Update() {
                 offsetCounter = offsetTotal;
                 state = STAND_IDLE;
             }
-            offsetX = Tween(offsetStartX, offsetTargetX, offsetCounter, offsetTotal);
-            offsetY = Tween(offsetStartY, offsetTargetY, offsetCounter, offsetTotal);
+            offsetX = TweenValue(offsetStartX, offsetTargetX, offsetCounter, offsetTotal);
+            offsetY = TweenValue(offsetStartY, offsetTargetY, offsetCounter, offsetTotal);
             break;
         default:
             break;

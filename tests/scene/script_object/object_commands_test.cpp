@@ -1,5 +1,6 @@
 // The script-picture, emitter and preload commands through the dispatcher, live and fast-forwarded;
 // the emitters' spawning and culling with the seeded generator; preloads shared through the caches.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,6 +271,51 @@ TEST_F(ObjectCommandTest, PreloadsHoldTheirPicturesInTheCachesUntilDeleted) {
     Frame();
     EXPECT_EQ(g_animeManager->GetTotalRefs(), 0);
     EXPECT_EQ(surfaces.GetTotalRefs(), baseline);
+}
+
+// The largest times a script can give, and negative ones, become frames without overflowing (the
+// sanitizers stop on any overflow): every tween of a script picture and of an emitter takes the frames
+// of its time (a time-and-ease word those of its low 16 bits) and runs on.
+TEST_F(ObjectCommandTest, AnyScriptTimeTakesItsFrames) {
+    for (int time : {INT32_MAX, INT32_MIN, -1, 0, TIME_ACCELERATE | 100, TIME_DECELERATE | 100, 0x7FFF0000}) {
+        SCOPED_TRACE(time);
+        const int frames = static_cast<int>(int64_t(time) * 3 / 5);
+        const int eased = (time & 0xFFFF) * 3 / 5;
+        Call(49, {3, 5, 6, 15, 10, 255, 128, 7, 0});
+        Frame();
+        CScriptObject* o = Live(3);
+        ASSERT_NE(o, nullptr);
+        Call(52, {3, time, 40, 20, 0});
+        EXPECT_EQ(o->IsMoving(), eased > 0 ? 1 : 0);
+        Call(55, {3, time, 150, 200, 0});
+        EXPECT_EQ(o->IsZooming(), eased > 0 ? 1 : 0);
+        Call(57, {3, time, 90, 0});
+        EXPECT_EQ(o->IsRotating(), eased > 0 ? 1 : 0);
+        Call(53, {3, time, 256, 0, 0});
+        EXPECT_EQ(o->velocityFrames, frames);
+        Call(58, {3, time, 300, 0});
+        EXPECT_EQ(o->spinFrames, frames);
+        Call(56, {3, time, 120, 120});
+        EXPECT_EQ(o->zoomPulsePeriod, frames);
+        Call(59, {3, time, 4, 1, 0});
+        EXPECT_EQ(o->shakeFrames, frames < 0 ? 0 : frames);
+        Call(60, {3, time, 3, 2, 1, 0});
+        EXPECT_EQ(o->waveFrames, frames);
+        Call(61, {3, time, 2, 50, 0});
+        EXPECT_EQ(o->fadeFrames, frames);
+        EXPECT_EQ(o->IsFading(), frames > 0 ? 1 : 0);
+        Call(62, {3, time, 100, 20});
+        EXPECT_EQ(o->alphaPulsePeriod, frames);
+        Call(78, {4, 0, 0, 1, 0}, {nullptr, "cells.ani"});
+        Call(91, {4, time, 100, 200, 0, 45, 0});
+        Call(92, {4, time, 10, 20, 0});
+        Call(93, {4, time, 2, 100, 0});
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        Call(51, {-1});
+        Call(79, {-1});
+        Frame();
+    }
 }
 
 class EmitterTest : public ObjectCommandTest {

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 #include <initializer_list>
@@ -12,6 +14,7 @@
 #include "game/controller/command_table.h"
 #include "game/script/decode.h"
 #include "game/script/waits.h"
+#include "scene/core/tween.h"
 #include "scene/text/message_window.h"
 #include "scene/transition/transition.h"
 #include "scene/visual/stand.h"
@@ -476,6 +479,67 @@ TEST_F(PictureCommands, AStandOfTheSpeakersCharacterTakesOverTheFace) {
     Dispatch({155, {99, 7, 0, 0, 1}});
     EXPECT_EQ(g_face, third);
     g_face = nullptr;
+}
+
+// The largest times a script can give, and negative ones, become frames without overflowing (the
+// sanitizers stop on any overflow): stands enter, move, change and leave over the frames of their time
+// (at least 2), and the screen effects take theirs, a zoom's and a pan's from the low 16 bits with the
+// ease above them.
+TEST_F(PictureCommands, AnyScriptTimeTakesItsFrames) {
+    ShowScene();
+    for (int time : {INT32_MAX, INT32_MIN, -1, 0, TIME_ACCELERATE | 100, TIME_DECELERATE | 100, 0x7FFF0000}) {
+        SCOPED_TRACE(time);
+        const int64_t frames = int64_t(time) * 3 / 5;
+        const int standFrames = frames < 2 ? 2 : int(frames);
+        Dispatch({155, {0, 3, STANDSLIDE_LEFT, time, 1}});
+        CStand* stand = StandInSlot(3);
+        ASSERT_NE(stand, nullptr);
+        EXPECT_EQ(stand->frames, standFrames);
+        EXPECT_EQ(stand->state, frames < 2 ? STAND_IDLE : STAND_ENTERING);
+        Frame();
+        Frame();
+        stand->FinishTransition();
+        Dispatch({157, {3, 4, time, 1}});
+        EXPECT_EQ(stand->frames, standFrames);
+        EXPECT_EQ(stand->state, STAND_MOVING);
+        Frame();
+        Frame();
+        Dispatch({155, {1, 4, 0, time, 1}});
+        EXPECT_EQ(stand->state, STAND_CROSSFADE);
+        EXPECT_EQ(stand->frames, time < 2 ? 1 : std::max<int>(1, int(frames)));
+        Frame();
+        Frame();
+        stand->FinishTransition();
+        Dispatch({156, {4, STANDSLIDE_DOWN, time, 1}});
+        EXPECT_EQ(stand->frames, standFrames);
+        EXPECT_EQ(stand->state, STAND_LEAVING);
+        Frame();
+        stand->FinishTransition();
+        Frame();
+
+        Dispatch({145, {time, 9, 0, 0}});
+        EXPECT_EQ(main->effects.quakeFrames, frames < 0 ? 0 : frames);
+        Dispatch({146, {time, 8, 2, 3, 0}});
+        EXPECT_EQ(main->effects.waveFrames, frames < 0 ? 0 : frames);
+        Dispatch({148, {time, 4, 0}});
+        EXPECT_EQ(main->effects.afterimageFrames, frames < 0 ? 0 : frames);
+        const int n = (time & 0xFFFF) * 3 / 5;
+        const int ease = (time & TIME_ACCELERATE) ? 1 : (time & TIME_DECELERATE) ? -1 : 0;
+        const int total = n <= 0 ? 0 : ease == 0 ? n : int(int64_t(n) * (n + 1) / 2);
+        Dispatch({147, {time, 200, 200, 10, 10, 0}});
+        EXPECT_EQ(main->effects.zoomFrames, n);
+        EXPECT_EQ(main->effects.zoomAccel, ease);
+        EXPECT_EQ(main->effects.zoomTotal, total);
+        Dispatch({149, {time, 30, 12, 0}});
+        EXPECT_EQ(main->effects.panFrames, n);
+        EXPECT_EQ(main->effects.panAccel, ease);
+        EXPECT_EQ(main->effects.panTotal, total);
+        EffectFrame effectFrame{false, false, false, SWAIT_RUN};
+        for (int i = 0; i < 2; ++i)
+            UpdateSceneEffects(main->effects, effectFrame, g_cosTable, [] { return 12345; });
+        main->effects.Reset(W, H);
+        g_sceneOffsetX = g_sceneOffsetY = g_textOffsetX = g_textOffsetY = 0;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
+#include "scene/core/tween.h"
 #include "scene/script_object/buffer_object.h"
 #include "scene/text/string.h"
 #include "tests/support/test_support.h"
@@ -484,6 +486,67 @@ TEST_F(SoundCommands, SystemSoundsPlayAtTheirSettingAndSystemVoicesOnlyForAChara
     g_systemSounds[SYSSE_FAIL] = nullptr;
     delete g_systemVoiceWave;
     g_systemVoiceWave = nullptr;
+}
+
+// The largest times a script can give, and negative ones, become frames without overflowing (the
+// sanitizers stop on any overflow): every fade starts with the frames of its time, and one that cannot
+// run ends as a fade of no time does.
+TEST_F(SoundCommands, FadesOfAnyScriptTimeTakeItsFrames) {
+    for (int time : {INT32_MAX, INT32_MIN, -1, TIME_ACCELERATE | 100, TIME_DECELERATE | 100, 0x7FFF0000}) {
+        SCOPED_TRACE(time);
+        const int frames = static_cast<int>(int64_t(time) * 3 / 5);
+        Call(195, {0, time, 80, 20, 0});
+        ASSERT_TRUE(g_bgmA);
+        EXPECT_EQ(TrackA()->fadeFrames, frames);
+        Frame(2);
+        Call(199, {time, 50});
+        if (time > 0) {
+            EXPECT_EQ(TrackA()->fadeFrames, frames);
+        }
+        Frame(2);
+        CObject* track = g_bgmA;
+        Call(197, {time, 0});
+        EXPECT_EQ(track->dead, time < 1 ? 1 : 0);
+        if (time >= 1) {
+            EXPECT_EQ(static_cast<CBGM*>(track)->fadeFrames, frames);
+        }
+        Frame();
+        if (time >= 1) track->Kill();
+        Frame();
+
+        Call(188, {2, 0, time, 100, 0, 0}, {nullptr, "Se01"});
+        Frame();
+        ASSERT_TRUE(g_seChannels[2]);
+        EXPECT_EQ(g_seChannels[2]->fadeFrames, frames);
+        Call(190, {2, time, 50});
+        if (time > 0) {
+            EXPECT_EQ(g_seChannels[2]->fadeFrames, frames);
+        }
+        Frame(2);
+        CSE* se = g_seChannels[2];
+        Call(189, {2, time, 0});
+        EXPECT_EQ(se->dead, time < 1 ? 1 : 0);
+        if (time >= 1) {
+            EXPECT_EQ(se->fadeFrames, frames);
+        }
+        Frame();
+        if (time >= 1) se->Kill();
+        Frame();
+
+        ObjectParams voice;
+        voice.word[9] = 100;
+        voice.text = "Voice01";
+        CVoice* speaking = static_cast<CVoice*>(AddObject(new CVoice, &voice));
+        ASSERT_TRUE(speaking);
+        speaking->FadeOut(time);
+        EXPECT_EQ(speaking->dead, time < 1 ? 1 : 0);
+        if (time >= 1) {
+            EXPECT_EQ(speaking->fadeFrames, frames);
+        }
+        Frame();
+        if (time >= 1) speaking->Kill();
+        Frame();
+    }
 }
 
 }  // namespace
