@@ -3,6 +3,7 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object.h"
+#include "scene/core/tween.h"
 
 int FadeStep(int from, int to, int& value, int frames) {
     value = g_skip ? frames : value + 1;
@@ -11,7 +12,7 @@ int FadeStep(int from, int to, int& value, int frames) {
         value = frames > 0 ? frames : 0;
         return to;
     }
-    return from + (to - from) * value / frames;
+    return TweenValue(from, to, value, frames);
 }
 
 bool UpdateFade(CObject& sound, int& level, int from, int to, int frames) {

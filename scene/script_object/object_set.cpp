@@ -51,11 +51,12 @@ void CScriptObjectSet::Create(ObjectParams* params) {
     spawnRight = w;
     spawnBottom = h;
     zoomXMin = zoomXMax = zoomYMin = zoomYMax = 256;
-    speedFrames = speedCounter = speedMin = speedMax = directionMin = directionMax = 0;
+    speed = spinTween = Tween{};
+    speedMin = speedMax = directionMin = directionMax = 0;
     speedMinStart = speedMaxStart = speedMinTarget = speedMaxTarget = 0;
     directionMinStart = directionMaxStart = directionMinTarget = directionMaxTarget = 0;
     angleMin = angleMax = 0;
-    spinFrames = spinCounter = spinMin = spinMax = 0;
+    spinMin = spinMax = 0;
     spinMinStart = spinMinTarget = spinMaxStart = spinMaxTarget = 0;
     paused = 0;
     m_reportedCaps = 0;
@@ -107,12 +108,11 @@ void CScriptObjectSet::SetSpawnArea(int left, int top, int right, int bottom) {
 }
 
 void CScriptObjectSet::SetVelocityRange(int time, int sMin, int sMax, int dMin, int dMax) {
-    speedFrames = TimeToFrames(time);
-    speedCounter = 0;
-    StartTween(speedFrames, speedMin, speedMinStart, speedMinTarget, sMin);
-    StartTween(speedFrames, speedMax, speedMaxStart, speedMaxTarget, sMax);
-    StartTween(speedFrames, directionMin, directionMinStart, directionMinTarget, dMin);
-    StartTween(speedFrames, directionMax, directionMaxStart, directionMaxTarget, dMax);
+    speed.Start(TimeToFrames(time), Tween::LINEAR);
+    StartTween(speed.frames, speedMin, speedMinStart, speedMinTarget, sMin);
+    StartTween(speed.frames, speedMax, speedMaxStart, speedMaxTarget, sMax);
+    StartTween(speed.frames, directionMin, directionMinStart, directionMinTarget, dMin);
+    StartTween(speed.frames, directionMax, directionMaxStart, directionMaxTarget, dMax);
 }
 
 void CScriptObjectSet::SetZoomRange(int xMin, int xMax, int yMin, int yMax) {
@@ -128,10 +128,9 @@ void CScriptObjectSet::SetRotationRange(int min, int max) {
 }
 
 void CScriptObjectSet::SetSpinRange(int time, int min, int max) {
-    spinFrames = TimeToFrames(time);
-    spinCounter = 0;
-    StartTween(spinFrames, spinMin, spinMinStart, spinMinTarget, min);
-    StartTween(spinFrames, spinMax, spinMaxStart, spinMaxTarget, max);
+    spinTween.Start(TimeToFrames(time), Tween::LINEAR);
+    StartTween(spinTween.frames, spinMin, spinMinStart, spinMinTarget, min);
+    StartTween(spinTween.frames, spinMax, spinMaxStart, spinMaxTarget, max);
 }
 
 void CScriptObjectSet::SetPaused(int valuePaused) {
@@ -177,25 +176,24 @@ void CScriptObjectSet::Update() {
     if (g_mode & GMODE_MENU_MASK) return;
     if (!(flags & SOBJ_DURING_TRANSITION) && TransitionRunning()) return;
     const bool skip = g_skip != 0;
-    if (speedCounter < speedFrames) {
-        speedCounter = skip ? speedFrames : speedCounter + 1;
-        speedMin = TweenValue(speedMinStart, speedMinTarget, speedCounter, speedFrames);
-        speedMax = TweenValue(speedMaxStart, speedMaxTarget, speedCounter, speedFrames);
-        directionMin = TweenValue(directionMinStart, directionMinTarget, speedCounter, speedFrames);
-        directionMax = TweenValue(directionMaxStart, directionMaxTarget, speedCounter, speedFrames);
+    if (speed.Running()) {
+        speed.Advance(skip);
+        speedMin = speed.Value(speedMinStart, speedMinTarget);
+        speedMax = speed.Value(speedMaxStart, speedMaxTarget);
+        directionMin = speed.Value(directionMinStart, directionMinTarget);
+        directionMax = speed.Value(directionMaxStart, directionMaxTarget);
     }
-    if (spinCounter < spinFrames) {
-        spinCounter = skip ? spinFrames : spinCounter + 1;
-        spinMin = TweenValue(spinMinStart, spinMinTarget, spinCounter, spinFrames);
-        spinMax = TweenValue(spinMaxStart, spinMaxTarget, spinCounter, spinFrames);
+    if (spinTween.Running()) {
+        spinTween.Advance(skip);
+        spinMin = spinTween.Value(spinMinStart, spinMinTarget);
+        spinMax = spinTween.Value(spinMaxStart, spinMaxTarget);
     }
     if (particles) {
         const bool moving = speedMin != 0 || speedMax != 0;
         void* p = particles->GetFirst();
         while (p) {
             CScriptObject* particle = AsParticle(p);
-            bool gone = moving ? OutOfBounds(particle)
-                               : particle->fadeFrames > 0 && particle->fadeCounter == particle->fadeFrames;
+            bool gone = moving ? OutOfBounds(particle) : particle->fade.total > 0 && particle->fade.Done();
             if (gone) {
                 particle->Kill();
                 p = particles->RemoveCurrent();

@@ -9,6 +9,7 @@
 // stderr.
 
 #include "scene/core/object.h"
+#include "scene/core/tween.h"
 
 class CList;
 class CScriptObject;
@@ -37,8 +38,8 @@ public:
     void SetSpinRange(int time, int min, int max);
     void FadeTo(int time, int mode, int level);
     void SetPaused(int value);
-    int IsBusy() const { return speedCounter < speedFrames; }
-    int IsSpinTweening() const { return spinCounter < spinFrames; }
+    int IsBusy() const { return speed.Running(); }
+    int IsSpinTweening() const { return spinTween.Running(); }
     int IsAnyParticleFading() const;
     // The waits' question for a TWEEN_ kind (0: any of the three).
     int IsBusyWith(int kind) const;
@@ -50,14 +51,14 @@ public:
     int spawnLeft = 0, spawnTop = 0, spawnRight = 0, spawnBottom = 0;
     int rowFirst = 0, rowLast = 0;
     int intervalMin = -1, intervalMax = -1;
-    int speedFrames = 0, speedCounter = 0;
+    Tween speed;
     int speedMin = 0, speedMax = 0;
     int directionMin = 0, directionMax = 0;
     int speedMinStart = 0, speedMaxStart = 0, speedMinTarget = 0, speedMaxTarget = 0;
     int directionMinStart = 0, directionMaxStart = 0, directionMinTarget = 0, directionMaxTarget = 0;
     int zoomXMin = 256, zoomXMax = 256, zoomYMin = 256, zoomYMax = 256;
     int angleMin = 0, angleMax = 0;
-    int spinFrames = 0, spinCounter = 0;
+    Tween spinTween;
     int spinMin = 0, spinMax = 0;
     int spinMinStart = 0, spinMinTarget = 0, spinMaxStart = 0, spinMaxTarget = 0;
     int flags = 0;

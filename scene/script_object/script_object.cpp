@@ -29,46 +29,6 @@ int64_t Cos(int a) {
     return g_cosTable[ReduceAngle(a)];
 }
 
-// An eased tween's frames, total, weight and step from a time-and-ease word.
-void StartEased(int timeEase, int* frames, int* counter, int* weight, int* total, int* ease) {
-    int n = TimeToFrames(timeEase & 0xFFFF);
-    *frames = n;
-    *counter = 0;
-    if (timeEase & TIME_ACCELERATE) {
-        *ease = 1;
-        *weight = 0;
-        *total = static_cast<int>(int64_t(n) * (n + 1) / 2);
-    } else if (timeEase & TIME_DECELERATE) {
-        *ease = -1;
-        *weight = n;
-        *total = static_cast<int>(int64_t(n) * (n + 1) / 2);
-    } else {
-        *ease = 0;
-        *weight = 0;
-        *total = n;
-    }
-}
-
-// One frame of an eased tween: by 1 when linear, else by the weight, which then changes by the step.
-void AdvanceEased(int* counter, int* weight, int total, int ease, bool skip) {
-    if (skip) {
-        *counter = total;
-        return;
-    }
-    if (ease == 0) {
-        *counter += 1;
-    } else {
-        *counter += *weight;
-        *weight += ease;
-    }
-    if (*counter > total) *counter = total;
-}
-
-// One frame of a linear tween.
-void AdvanceLinear(int* counter, int frames, bool skip) {
-    *counter = skip ? frames : *counter + 1;
-}
-
 int Percent(int value) {
     return static_cast<int>(int64_t(value) * 256 / 100);
 }
@@ -97,26 +57,22 @@ void CScriptObject::Create(ObjectParams* params) {
     animeRow = params->word[ObjectParams::WORD_ROW];
     flags = params->word[SOBJ_WORD_FLAGS];
     // Every tween at rest; the scale at 100 %.
-    moveFrames = moveCounter = moveWeight = moveTotal = moveEase = 0;
+    move = velocity = orbit = zoom = rotate = spinTween = wave = fade = Tween{};
     moveStartX = moveStartY = moveTargetX = moveTargetY = 0;
-    velocityFrames = velocityCounter = velocityX = velocityY = 0;
+    velocityX = velocityY = 0;
     velocityStartX = velocityStartY = velocityTargetX = velocityTargetY = 0;
-    orbitFrames = orbitCounter = orbitStartRadius = orbitTargetRadius = orbitStartAngle = orbitTargetAngle =
-        0;
+    orbitStartRadius = orbitTargetRadius = orbitStartAngle = orbitTargetAngle = 0;
     param3 = param4 = 0;
-    zoomFrames = zoomCounter = zoomWeight = zoomTotal = zoomEase = 0;
     zoomX = zoomY = zoomTargetX = zoomTargetY = 256;
     zoomStartX = zoomStartY = 0;
     zoomPulsePeriod = zoomPulseCounter = zoomPulseFromX = zoomPulseFromY = zoomPulseToX = zoomPulseToY = 0;
-    rotateFrames = rotateCounter = rotateWeight = rotateTotal = rotateEase = 0;
     angle = rotateStart = rotateTarget = 0;
-    spinFrames = spinCounter = spin = spinStart = spinTarget = 0;
-    waveAmplitude = waveStart = waveTarget = waveFrequency = waveSpeed = waveFrames = waveCounter =
-        wavePhase = 0;
+    spin = spinStart = spinTarget = 0;
+    waveAmplitude = waveStart = waveTarget = waveFrequency = waveSpeed = wavePhase = 0;
     shakeFrames = shakeLeft = shakeMode = shakeOffsetX = shakeOffsetY = shakeAmplitude = 0;
     shakePhase = platform::Random();
     shakeSpeed = 512;
-    fadeFrames = fadeCounter = fadeFrom = fadeTo = 0;
+    fadeFrom = fadeTo = 0;
     alphaPulse = alphaPulsePeriod = alphaPulseCounter = alphaPulseFrom = alphaPulseTo = 0;
     for (int i = 0; i < 4; ++i)
         cameraFollow[i] = musicSync[i] = 0;
@@ -162,48 +118,47 @@ void CScriptObject::Release() {
 }
 
 void CScriptObject::MoveTo(int timeEase, int px, int py) {
-    if (moveCounter < moveTotal) {
+    if (move.Running()) {
         x = moveTargetX;
         y = moveTargetY;
     }
-    velocityX = velocityY = velocityCounter = velocityFrames = 0;
-    StartEased(timeEase, &moveFrames, &moveCounter, &moveWeight, &moveTotal, &moveEase);
-    StartTween(moveFrames, x, moveStartX, moveTargetX, static_cast<int>(int64_t(px) * 256));
-    StartTween(moveFrames, y, moveStartY, moveTargetY, static_cast<int>(int64_t(py) * 256));
+    velocityX = velocityY = 0;
+    velocity.Stop();
+    move.StartTimed(timeEase);
+    StartTween(move.frames, x, moveStartX, moveTargetX, static_cast<int>(int64_t(px) * 256));
+    StartTween(move.frames, y, moveStartY, moveTargetY, static_cast<int>(int64_t(py) * 256));
 }
 
 void CScriptObject::SetVelocity(int time, int vx, int vy) {
-    if (moveCounter < moveTotal) {
+    if (move.Running()) {
         x = moveTargetX;
         y = moveTargetY;
     }
-    moveCounter = moveTotal = 0;
-    velocityCounter = 0;
-    velocityFrames = TimeToFrames(time);
-    StartTween(velocityFrames, velocityX, velocityStartX, velocityTargetX, vx);
-    StartTween(velocityFrames, velocityY, velocityStartY, velocityTargetY, vy);
+    move.Stop();
+    velocity.Start(TimeToFrames(time), Tween::LINEAR);
+    StartTween(velocity.frames, velocityX, velocityStartX, velocityTargetX, vx);
+    StartTween(velocity.frames, velocityY, velocityStartY, velocityTargetY, vy);
 }
 
 void CScriptObject::SetOrbit(int time, int speed, int direction) {
-    if (moveCounter < moveTotal) {
+    if (move.Running()) {
         x = moveTargetX;
         y = moveTargetY;
     }
-    moveCounter = moveTotal = 0;
-    orbitFrames = TimeToFrames(time);
-    orbitCounter = 0;
-    StartTween(orbitFrames, orbitRadius(), orbitStartRadius, orbitTargetRadius, Percent(speed));
-    StartTween(orbitFrames, orbitAngle(), orbitStartAngle, orbitTargetAngle, Degrees(direction));
+    move.Stop();
+    orbit.Start(TimeToFrames(time), Tween::LINEAR);
+    StartTween(orbit.frames, orbitRadius(), orbitStartRadius, orbitTargetRadius, Percent(speed));
+    StartTween(orbit.frames, orbitAngle(), orbitStartAngle, orbitTargetAngle, Degrees(direction));
 }
 
 void CScriptObject::ZoomTo(int timeEase, int percentX, int percentY) {
-    if (zoomCounter < zoomTotal) {
+    if (zoom.Running()) {
         zoomX = zoomTargetX;
         zoomY = zoomTargetY;
     }
-    StartEased(timeEase, &zoomFrames, &zoomCounter, &zoomWeight, &zoomTotal, &zoomEase);
-    StartTween(zoomFrames, zoomX, zoomStartX, zoomTargetX, Percent(percentX));
-    StartTween(zoomFrames, zoomY, zoomStartY, zoomTargetY, Percent(percentY));
+    zoom.StartTimed(timeEase);
+    StartTween(zoom.frames, zoomX, zoomStartX, zoomTargetX, Percent(percentX));
+    StartTween(zoom.frames, zoomY, zoomStartY, zoomTargetY, Percent(percentY));
 }
 
 void CScriptObject::ZoomPulse(int period, int percentX, int percentY) {
@@ -216,20 +171,19 @@ void CScriptObject::ZoomPulse(int period, int percentX, int percentY) {
 }
 
 void CScriptObject::RotateTo(int timeEase, int degrees) {
-    if (rotateCounter < rotateTotal) angle = rotateTarget;
-    spinCounter = spinFrames = 0;
-    StartEased(timeEase, &rotateFrames, &rotateCounter, &rotateWeight, &rotateTotal, &rotateEase);
+    if (rotate.Running()) angle = rotateTarget;
+    spinTween.Stop();
+    rotate.StartTimed(timeEase);
     rotateStart = angle;
     rotateTarget = Degrees(degrees);
-    angle = rotateFrames == 0 ? rotateTarget : rotateStart;
+    angle = rotate.frames == 0 ? rotateTarget : rotateStart;
 }
 
 void CScriptObject::SetSpin(int time, int speed) {
-    if (rotateCounter < rotateTotal) angle = rotateTarget;
-    rotateCounter = rotateTotal = 0;
-    spinCounter = 0;
-    spinFrames = TimeToFrames(time);
-    StartTween(spinFrames, spin, spinStart, spinTarget, speed);
+    if (rotate.Running()) angle = rotateTarget;
+    rotate.Stop();
+    spinTween.Start(TimeToFrames(time), Tween::LINEAR);
+    StartTween(spinTween.frames, spin, spinStart, spinTarget, speed);
 }
 
 void CScriptObject::Shake(int time, int amplitude, int mode) {
@@ -241,23 +195,21 @@ void CScriptObject::Shake(int time, int amplitude, int mode) {
 }
 
 void CScriptObject::SetWave(int time, int amplitude, int frequency, int speed) {
-    waveFrames = TimeToFrames(time);
-    waveCounter = 0;
+    wave.Start(TimeToFrames(time), Tween::LINEAR);
     waveStart = waveTarget;
     waveFrequency = frequency;
     waveSpeed = speed;
-    waveAmplitude = waveFrames == 0 ? amplitude : waveTarget;
+    waveAmplitude = wave.frames == 0 ? amplitude : waveTarget;
     waveTarget = amplitude;
 }
 
 void CScriptObject::FadeTo(int time, int mode, int level, int killAtEnd) {
-    fadeFrames = TimeToFrames(time);
+    fade.Start(TimeToFrames(time), Tween::LINEAR);
     blendMode = mode;
     fadeFrom = alpha;
-    fadeCounter = 0;
     fadeTo = level;
     killAtFadeEnd = killAtEnd;
-    if (fadeFrames == 0) alpha = level;
+    if (fade.frames == 0) alpha = level;
 }
 
 void CScriptObject::AlphaPulse(int period, int levelA, int levelB) {
@@ -307,26 +259,26 @@ void CScriptObject::Update() {
     const bool skip = g_skip != 0;
     bool changed = false;
 
-    if (moveCounter < moveTotal) {
-        AdvanceEased(&moveCounter, &moveWeight, moveTotal, moveEase, skip);
-        x = TweenValue(moveStartX, moveTargetX, moveCounter, moveTotal);
-        y = TweenValue(moveStartY, moveTargetY, moveCounter, moveTotal);
+    if (move.Running()) {
+        move.Advance(skip);
+        x = move.Value(moveStartX, moveTargetX);
+        y = move.Value(moveStartY, moveTargetY);
         changed = true;
     }
-    if (velocityCounter < velocityFrames) {
-        AdvanceLinear(&velocityCounter, velocityFrames, skip);
-        velocityX = TweenValue(velocityStartX, velocityTargetX, velocityCounter, velocityFrames);
-        velocityY = TweenValue(velocityStartY, velocityTargetY, velocityCounter, velocityFrames);
+    if (velocity.Running()) {
+        velocity.Advance(skip);
+        velocityX = velocity.Value(velocityStartX, velocityTargetX);
+        velocityY = velocity.Value(velocityStartY, velocityTargetY);
     }
     if (velocityX != 0 || velocityY != 0) {
         x += velocityX;
         y += velocityY;
         changed = true;
     }
-    if (orbitCounter < orbitFrames) {
-        AdvanceLinear(&orbitCounter, orbitFrames, skip);
-        orbitRadius() = TweenValue(orbitStartRadius, orbitTargetRadius, orbitCounter, orbitFrames);
-        orbitAngle() = TweenValue(orbitStartAngle, orbitTargetAngle, orbitCounter, orbitFrames);
+    if (orbit.Running()) {
+        orbit.Advance(skip);
+        orbitRadius() = orbit.Value(orbitStartRadius, orbitTargetRadius);
+        orbitAngle() = orbit.Value(orbitStartAngle, orbitTargetAngle);
         changed = true;
     }
     if (orbitRadius() != 0) {
@@ -334,10 +286,10 @@ void CScriptObject::Update() {
         y += static_cast<int>((int64_t(orbitRadius()) * g_sinTable[ReduceAngle(orbitAngle())]) >> 16);
         changed = true;
     }
-    if (zoomCounter < zoomTotal) {
-        AdvanceEased(&zoomCounter, &zoomWeight, zoomTotal, zoomEase, skip);
-        zoomX = TweenValue(zoomStartX, zoomTargetX, zoomCounter, zoomTotal);
-        zoomY = TweenValue(zoomStartY, zoomTargetY, zoomCounter, zoomTotal);
+    if (zoom.Running()) {
+        zoom.Advance(skip);
+        zoomX = zoom.Value(zoomStartX, zoomTargetX);
+        zoomY = zoom.Value(zoomStartY, zoomTargetY);
         changed = true;
     }
     if (zoomPulsePeriod > 0) {
@@ -350,14 +302,14 @@ void CScriptObject::Update() {
         zoomY = TweenValue(zoomPulseFromY, zoomPulseToY, zoomPulseCounter, zoomPulsePeriod);
         changed = true;
     }
-    if (rotateCounter < rotateTotal) {
-        AdvanceEased(&rotateCounter, &rotateWeight, rotateTotal, rotateEase, skip);
-        angle = TweenValue(rotateStart, rotateTarget, rotateCounter, rotateTotal);
+    if (rotate.Running()) {
+        rotate.Advance(skip);
+        angle = rotate.Value(rotateStart, rotateTarget);
         changed = true;
     }
-    if (spinCounter < spinFrames) {
-        AdvanceLinear(&spinCounter, spinFrames, skip);
-        spin = TweenValue(spinStart, spinTarget, spinCounter, spinFrames);
+    if (spinTween.Running()) {
+        spinTween.Advance(skip);
+        spin = spinTween.Value(spinStart, spinTarget);
     }
     if (spin != 0) {
         // The angle is not wrapped; it runs on as a 32-bit value.
@@ -380,13 +332,13 @@ void CScriptObject::Update() {
     if (shakeAmplitude == 0) shakeOffsetX = shakeOffsetY = 0;
     wavePhase = static_cast<int>((int64_t(wavePhase) + int64_t(waveSpeed) * 64) % 65536);
     if (wavePhase < 0) wavePhase += 65536;
-    if (waveCounter < waveFrames) {
-        ++waveCounter;
-        waveAmplitude = TweenValue(waveStart, waveTarget, waveCounter, waveFrames);
+    if (wave.Running()) {
+        wave.Advance(false);
+        waveAmplitude = wave.Value(waveStart, waveTarget);
     }
-    if (fadeCounter < fadeFrames) {
-        AdvanceLinear(&fadeCounter, fadeFrames, skip);
-        alpha = TweenValue(fadeFrom, fadeTo, fadeCounter, fadeFrames);
+    if (fade.Running()) {
+        fade.Advance(skip);
+        alpha = fade.Value(fadeFrom, fadeTo);
         changed = true;
     } else if (killAtFadeEnd) {
         Kill();
@@ -599,7 +551,7 @@ void CScriptObject::Draw(CSurface* target) {
 }
 
 void CScriptObject::DrawCapture(CSurface* target, int withEffects) {
-    if (withEffects || (fadeCounter >= fadeFrames && !(flags & SOBJ_NO_CAPTURE))) DrawAt(target, 1);
+    if (withEffects || (fade.Done() && !(flags & SOBJ_NO_CAPTURE))) DrawAt(target, 1);
 }
 
 int CScriptObject::HitTest(int px, int py) {

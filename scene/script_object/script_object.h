@@ -58,43 +58,37 @@ public:
     void SetCameraFollow(int a, int b, int c, int d);
     void SetMusicSync(int a, int b, int c, int d);
 
-    int IsMoving() const { return moveCounter < moveTotal || velocityCounter < velocityFrames; }
-    int IsZooming() const { return zoomCounter < zoomTotal; }
-    int IsRotating() const { return rotateCounter < rotateTotal || spinCounter < spinFrames; }
+    int IsMoving() const { return move.Running() || velocity.Running(); }
+    int IsZooming() const { return zoom.Running(); }
+    int IsRotating() const { return rotate.Running() || spinTween.Running(); }
     int IsShaking() const { return shakeAmplitude != 0; }
-    int IsFading() const { return fadeCounter < fadeFrames; }
+    int IsFading() const { return fade.Running(); }
     // The waits' question: busy with a tween of the kind (TWEEN_ kinds; 0 any of them).
     int IsBusy(int kind) const;
 
     // The width and height of what is drawn now (the image, or the cell shown); 0 without a picture.
     int GetPictureSize(int* w, int* h);
 
-    int moveFrames = 0;
-    int moveCounter = 0, moveWeight = 0, moveTotal = 0, moveEase = 0;
+    // Each tween's clock; the values it moves are kept beside it, from (Start) and to (Target).
+    Tween move, velocity, orbit, zoom, rotate, spinTween, wave, fade;
     int moveStartX = 0, moveStartY = 0;
     int moveTargetX = 0, moveTargetY = 0;
-    int velocityFrames = 0, velocityCounter = 0;
     int velocityX = 0, velocityY = 0;
     int velocityStartX = 0, velocityStartY = 0, velocityTargetX = 0, velocityTargetY = 0;
-    int orbitFrames = 0, orbitCounter = 0;
     int orbitStartRadius = 0, orbitTargetRadius = 0;
     int orbitStartAngle = 0, orbitTargetAngle = 0;
-    int zoomFrames = 0, zoomCounter = 0, zoomWeight = 0, zoomTotal = 0, zoomEase = 0;
     int zoomX = 256, zoomY = 256;
     int zoomStartX = 256, zoomStartY = 256, zoomTargetX = 256, zoomTargetY = 256;
     int zoomPulsePeriod = 0, zoomPulseCounter = 0;
     int zoomPulseFromX = 0, zoomPulseFromY = 0, zoomPulseToX = 0, zoomPulseToY = 0;
-    int rotateFrames = 0, rotateCounter = 0, rotateWeight = 0, rotateTotal = 0, rotateEase = 0;
     int angle = 0;
     int rotateStart = 0, rotateTarget = 0;
-    int spinFrames = 0, spinCounter = 0;
     int spin = 0;
     int spinStart = 0, spinTarget = 0;
     int waveAmplitude = 0;
     int waveStart = 0, waveTarget = 0;
     int waveFrequency = 0;
     int waveSpeed = 0;
-    int waveFrames = 0, waveCounter = 0;
     int wavePhase = 0;
     int shakeFrames = 0;
     int shakeLeft = 0;
@@ -103,7 +97,6 @@ public:
     int shakeMode = 0;
     int shakeOffsetX = 0, shakeOffsetY = 0;
     int shakeAmplitude = 0;
-    int fadeFrames = 0, fadeCounter = 0;
     int fadeFrom = 0, fadeTo = 0;
     int alphaPulse = 0;
     int alphaPulsePeriod = 0, alphaPulseCounter = 0;

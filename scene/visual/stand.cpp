@@ -148,9 +148,8 @@ int CStand::ClampFrames(int n) {
 }
 
 void CStand::StartEase(int n, int newState) {
-    frames = value = weight = n;
-    total = TweenTotal(n, Tween::DECELERATE);
-    step = 0;
+    frames = value = n;
+    slide.Start(n, Tween::DECELERATE);
     state = newState;
 }
 
@@ -170,7 +169,7 @@ void CStand::Create(ObjectParams* params) {
     frames = params ? params->word[STAND_WORD_FRAMES] : 0;
     cacheValid = 0;
     offsetX = offsetY = 0;
-    offsetCounter = offsetWeight = offsetTotal = offsetFrames = offsetStep = 0;
+    offset.Stop();
     offsetStartX = offsetStartY = offsetTargetX = offsetTargetY = 0;
     if (InstantStands()) frames = 2;
     BuildImage();
@@ -197,9 +196,7 @@ void CStand::Create(ObjectParams* params) {
     }
     targetX = x;
     targetY = y;
-    weight = frames;
-    step = 0;
-    total = TweenTotal(frames, Tween::DECELERATE);
+    slide.Start(frames, Tween::DECELERATE);
     g_redraw |= 7;
 }
 
@@ -369,28 +366,18 @@ void CStand::StartShake() {
 }
 
 void CStand::StartOffsetMove(int timeAndEase, int dx, int dy) {
-    if (offsetCounter < offsetTotal) {
+    if (offset.Running()) {
         offsetX = offsetTargetX;
         offsetY = offsetTargetY;
     }
-    offsetCounter = 0;
-    const int n = TimeToFrames(timeAndEase & 0xFFFF);
-    offsetFrames = n;
-    if (timeAndEase & 0x10000) {
-        offsetStep = 1, offsetWeight = 0, offsetTotal = n * (n + 1) / 2;
-    } else if (timeAndEase & 0x20000) {
-        offsetStep = -1, offsetWeight = n, offsetTotal = n * (n + 1) / 2;
-    } else {
-        offsetStep = 0, offsetWeight = 0, offsetTotal = n;
-    }
+    offset.StartTimed(timeAndEase);
     offsetStartX = offsetX;
     offsetStartY = offsetY;
     offsetTargetX = dx;
     offsetTargetY = dy;
-    if (n == 0) {
+    if (offset.frames == 0) {
         offsetStartX = offsetX = dx;
         offsetStartY = offsetY = dy;
-        offsetTotal = 0;
         state = STAND_IDLE;
     } else {
         state = STAND_OFFSET_MOVE;
@@ -422,14 +409,13 @@ void CStand::FinishTransition() {
 }
 
 void CStand::StepEase() {
-    // The base's step is the counter of a decelerating tween against total.
-    TweenStep(&step, &weight, Tween::DECELERATE, total, false);
+    slide.Advance(false);
     value += 1;
     if (startX != targetX) {
-        x = TweenValue(startX, targetX, step, total);
+        x = slide.Value(startX, targetX);
         y = baseY + g_system.standSlideY;
     } else if (startY != targetY) {
-        y = TweenValue(startY, targetY, step, total);
+        y = slide.Value(startY, targetY);
     }
 }
 
@@ -449,7 +435,7 @@ void CStand::Update() {
         case STAND_MOVING:
             value += 1;
             StepEase();
-            if (weight <= 0 || g_skip) {
+            if (slide.weight <= 0 || g_skip) {
                 if (slot % 11 == 0 || slot % 11 == 1) {
                     Kill();
                 } else {
@@ -476,20 +462,10 @@ void CStand::Update() {
             if (value >= SHAKE_FRAMES || g_skip) x = baseX, value = 0, state = STAND_IDLE;
             break;
         case STAND_OFFSET_MOVE:
-            if (offsetCounter < offsetTotal) {
-                if (offsetStep == 0) {
-                    offsetCounter += 1;
-                } else {
-                    offsetCounter += offsetWeight;
-                    offsetWeight += offsetStep;
-                }
-            }
-            if (g_skip || offsetCounter >= offsetTotal) {
-                offsetCounter = offsetTotal;
-                state = STAND_IDLE;
-            }
-            offsetX = TweenValue(offsetStartX, offsetTargetX, offsetCounter, offsetTotal);
-            offsetY = TweenValue(offsetStartY, offsetTargetY, offsetCounter, offsetTotal);
+            if (offset.Running()) offset.Advance(g_skip != 0);
+            if (offset.Done()) state = STAND_IDLE;
+            offsetX = offset.Value(offsetStartX, offsetTargetX);
+            offsetY = offset.Value(offsetStartY, offsetTargetY);
             break;
         default:
             break;

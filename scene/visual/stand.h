@@ -6,6 +6,7 @@
 // background, and then animated by one of ten states.
 
 #include "scene/core/object.h"
+#include "scene/core/tween.h"
 
 class CSurface;
 
@@ -82,10 +83,12 @@ public:
     int startX = 0, startY = 0;
     int targetX = 0, targetY = 0;
     int captureX = 0, captureY = 0;
-    int offsetCounter = 0, offsetWeight = 0, offsetTotal = 0, offsetFrames = 0, offsetStep = 0;
+    // The offset move's tween and offset.
+    Tween offset;
     int offsetX = 0, offsetY = 0;
     int offsetStartX = 0, offsetStartY = 0, offsetTargetX = 0, offsetTargetY = 0;
-    int weight = 0;
+    // Entering, leaving and moving: a decelerating tween of frames frames from start to target.
+    Tween slide;
     int cacheValid = 0;
 
 private:
