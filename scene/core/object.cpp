@@ -33,9 +33,18 @@ int CObject::HitTestRect(int px, int py) {
                : 0;
 }
 
+namespace {
+
+// The total of the eased fade of n frames.
+int EaseTotal(int n) {
+    return n * (n + 1) / 2;
+}
+
+}  // namespace
+
 int CObject::EaseShow(int n, bool instant) {
     step = n;
-    total = n * (n + 1) / 2;
+    total = EaseTotal(n);
     if (instant) {
         state = EASE_SHOWN;
         value = total;
@@ -48,7 +57,7 @@ int CObject::EaseShow(int n, bool instant) {
 
 int CObject::EaseHide(int n, bool instant) {
     step = n;
-    total = n * (n + 1) / 2;
+    total = EaseTotal(n);
     value = instant ? 0 : total;
     state = instant ? EASE_HIDDEN : EASE_HIDING;
     return 1;
@@ -61,7 +70,7 @@ int CObject::EaseClose(int n, bool instant) {
     }
     state = EASE_CLOSING;
     step = n;
-    total = n * (n + 1) / 2;
+    total = EaseTotal(n);
     value = total;
     return 1;
 }
@@ -78,6 +87,27 @@ int CObject::EaseUpdate() {
             state = EASE_HIDDEN;
         else
             Kill();
+    }
+    return 1;
+}
+
+int CObject::StepUpdate(int by, int full) {
+    if (state == EASE_APPEARING) {
+        value += by;
+        if (value >= full) {
+            value = full;
+            state = EASE_SHOWN;
+        }
+        return 1;
+    }
+    if (state != EASE_CLOSING && state != EASE_HIDING) return 0;
+    value -= by;
+    if (value <= 0) {
+        value = 0;
+        if (state == EASE_CLOSING)
+            Kill();
+        else
+            state = EASE_HIDDEN;
     }
     return 1;
 }

@@ -93,6 +93,9 @@ public:
     int EaseUpdate();
     // value scaled to 0 .. full (0 while total is 0).
     int EaseLevel(int full) const;
+    // One update of the same machine run by a fixed step: value climbs by `by` to full while appearing
+    // and falls by it to 0 while closing or hiding (the face, the day window, the rules).
+    int StepUpdate(int by, int full);
 
     enum { EASE_APPEARING = 0, EASE_SHOWN = 1, EASE_CLOSING = 2, EASE_HIDING = 3, EASE_HIDDEN = 4 };
 

@@ -29,7 +29,9 @@ CObject* g_infoMessage = nullptr;
 
 namespace {
 
+// The eased fades' frames; the fixed steps of the face, the day window and the rules, and where they end.
 enum { WINDOW_EASE = 12, POPUP_EASE = 6 };
+enum { FACE_STEP = 64, DAY_STEP = 32, FADE_FULL = 256, RULE_STEP = 32, RULE_FULL = 192 };
 
 bool InstantWindow() {
     return g_skip || g_config.instantWindows;
@@ -50,29 +52,6 @@ int WindowX() {
 
 int WindowY() {
     return g_messageWindow ? g_messageWindow->GetY() : g_system.messageWindowY;
-}
-
-// The face and the day window fade in (appearing to shown) and out by a fixed step a frame; closing
-// ends in Kill, hiding in hidden.
-void StepFade(CObject* object, int step) {
-    int& state = object->state;
-    int& value = object->value;
-    if (state == CObject::EASE_APPEARING) {
-        value += step;
-        if (value >= 256) {
-            value = 256;
-            state = CObject::EASE_SHOWN;
-        }
-    } else if (state == CObject::EASE_CLOSING || state == CObject::EASE_HIDING) {
-        value -= step;
-        if (value <= 0) {
-            value = 0;
-            if (state == CObject::EASE_CLOSING)
-                object->Kill();
-            else
-                state = CObject::EASE_HIDDEN;
-        }
-    }
 }
 
 }  // namespace
@@ -105,10 +84,7 @@ void CMessageWindow::Create(ObjectParams* params) {
     x = g_system.messageWindowX;
     y = g_system.messageWindowY;
     anime = SystemAnime(SYSANIME_MESSAGEWINDOW);
-    value = 0;
-    step = WINDOW_EASE;
-    total = WINDOW_EASE * (WINDOW_EASE + 1) / 2;
-    state = EASE_APPEARING;
+    EaseShow(WINDOW_EASE, InstantWindow());
     FrameRow();
     // The cache takes the larger of the two frames, so either fits.
     int w = 0, h = 0;
@@ -120,10 +96,6 @@ void CMessageWindow::Create(ObjectParams* params) {
     }
     if (w > 0 && h > 0 && g_surfaceManager) cache = g_surfaceManager->Create(w, h, SK_TEXTURE);
     cacheValid = 0;
-    if (InstantWindow()) {
-        state = EASE_SHOWN;
-        value = total;
-    }
 }
 
 void CMessageWindow::Release() {
@@ -207,14 +179,7 @@ void CNameWindow::Create(ObjectParams* params) {
     x = g_system.nameWindowX;
     y = g_system.nameWindowY;
     anime = SystemAnime(SYSANIME_NAMEWINDOW);
-    value = 0;
-    step = WINDOW_EASE;
-    total = WINDOW_EASE * (WINDOW_EASE + 1) / 2;
-    state = EASE_APPEARING;
-    if (InstantWindow()) {
-        state = EASE_SHOWN;
-        value = total;
-    }
+    EaseShow(WINDOW_EASE, InstantWindow());
 }
 
 void CNameWindow::Update() {
@@ -258,7 +223,7 @@ void CMessageLine::Create(ObjectParams* params) {
         value = 0;
     } else if (g_skip) {
         state = EASE_SHOWN;
-        value = 192;
+        value = RULE_FULL;
     } else {
         state = EASE_APPEARING;
         value = 0;
@@ -266,28 +231,11 @@ void CMessageLine::Create(ObjectParams* params) {
 }
 
 void CMessageLine::Update() {
-    const int old = value;
-    if (state == EASE_APPEARING) {
-        value += 32;
-        if (old == 160) {
-            state = EASE_SHOWN;
-            value = 192;
-        }
-    } else if (state == EASE_CLOSING || state == EASE_HIDING) {
-        value -= 32;
-        if (old <= 32) {
-            if (state == EASE_CLOSING) {
-                Kill();
-            } else {
-                state = EASE_HIDDEN;
-                value = 0;
-            }
-        }
-    }
+    StepUpdate(RULE_STEP, RULE_FULL);
 }
 
 void CMessageLine::Draw(CSurface* target) {
-    if (!target || !g_config.showRules || state > EASE_HIDING) return;
+    if (!target || !g_config.showRules || state == EASE_HIDDEN) return;
     const uint32_t level = static_cast<uint32_t>(value * g_config.windowOpacity / 64);
     const int ox = g_textOffsetX, oy = g_textOffsetY;
     target->HLine(x1 + ox, x2 + ox, lineY + oy, lineColour, DM_BLEND, level);
@@ -300,7 +248,7 @@ void CMessageLine::Close() {
         return;
     }
     state = EASE_CLOSING;
-    value = 192;
+    value = RULE_FULL;
 }
 
 void CMessageLine::Show() {
@@ -310,7 +258,7 @@ void CMessageLine::Show() {
 
 void CMessageLine::Hide() {
     state = EASE_HIDING;
-    value = 192;
+    value = RULE_FULL;
 }
 
 // ---- CModeIcon
@@ -401,7 +349,7 @@ void CFace::Release() {
 }
 
 void CFace::Update() {
-    StepFade(this, 64);
+    StepUpdate(FACE_STEP, FADE_FULL);
 }
 
 void CFace::Draw(CSurface* target) {
@@ -446,7 +394,7 @@ void CDayWindow::Create(ObjectParams* params) {
     anime = SystemAnime(SYSANIME_DAYWINDOW);
     Refresh();
     state = InstantWindow() ? EASE_SHOWN : EASE_APPEARING;
-    value = state == EASE_SHOWN ? 256 : 0;
+    value = state == EASE_SHOWN ? FADE_FULL : 0;
 }
 
 void CDayWindow::Refresh() {
@@ -479,13 +427,13 @@ void CDayWindow::Refresh() {
 }
 
 void CDayWindow::Update() {
-    StepFade(this, 32);
+    StepUpdate(DAY_STEP, FADE_FULL);
     g_redraw |= 3;
 }
 
 void CDayWindow::Draw(CSurface* target) {
-    if (!target || !anime || !g_config.showDayWindow || state > EASE_HIDING) return;
-    const uint32_t level = static_cast<uint32_t>(state == EASE_SHOWN ? 256 : value);
+    if (!target || !anime || !g_config.showDayWindow || state == EASE_HIDDEN) return;
+    const uint32_t level = static_cast<uint32_t>(state == EASE_SHOWN ? FADE_FULL : value);
     anime->DrawAlpha(target, x, y, 0, 0, DM_BLEND, level);
     if (g_gameState.month >= 0 && g_gameState.day >= 0) {
         for (int i = 0; i < cellCount; ++i)
@@ -503,7 +451,7 @@ void CDayWindow::Close() {
 
 void CDayWindow::Show() {
     state = g_config.instantWindows ? EASE_SHOWN : EASE_APPEARING;
-    if (state == EASE_SHOWN) value = 256;
+    if (state == EASE_SHOWN) value = FADE_FULL;
 }
 
 void CDayWindow::Hide() {
@@ -515,10 +463,7 @@ void CDayWindow::Hide() {
 
 void CInfoMessage::Create(ObjectParams* params) {
     layer = LAYER_TEXT;
-    step = POPUP_EASE;
-    total = POPUP_EASE * (POPUP_EASE + 1) / 2;
-    value = 0;
-    state = EASE_APPEARING;
+    EaseShow(POPUP_EASE, false);
     const char* message = params && params->text ? params->text : "";
     const int length = static_cast<int>(strnlen(message, 1024));
     width = length * 7 + 12;
@@ -535,21 +480,13 @@ void CInfoMessage::Create(ObjectParams* params) {
 }
 
 void CInfoMessage::Update() {
-    const int old = step;
-    if (state == EASE_APPEARING) {
-        value += step;
-        step -= 1;
-        if (old <= 1) {
-            value = 0;
-            state = EASE_SHOWN;
-        }
-    } else if (state == EASE_SHOWN) {
+    if (state == EASE_SHOWN) {
+        // Shown, value counts the frames it stays.
         if (++value >= 128) Close();
-    } else if (state == EASE_CLOSING) {
-        value -= step;
-        step -= 1;
-        if (old <= 1) Kill();
+        return;
     }
+    EaseUpdate();
+    if (state == EASE_SHOWN) value = 0;
 }
 
 void CInfoMessage::Draw(CSurface* target) {
@@ -573,9 +510,7 @@ void CInfoMessage::Draw(CSurface* target) {
 void CInfoMessage::Close() {
     if (text) text->Close();
     text = nullptr;
-    state = EASE_CLOSING;
-    step = POPUP_EASE;
-    value = total = POPUP_EASE * (POPUP_EASE + 1) / 2;
+    EaseClose(POPUP_EASE, false);
     if (g_infoMessage == this) g_infoMessage = nullptr;
 }
 
@@ -592,10 +527,7 @@ void CMessageBox::Create(ObjectParams* params) {
     layer = LAYER_DIALOG;
     x = g_system.messageBoxX;
     y = g_system.messageBoxY;
-    step = POPUP_EASE;
-    total = POPUP_EASE * (POPUP_EASE + 1) / 2;
-    value = 0;
-    state = EASE_APPEARING;
+    EaseShow(POPUP_EASE, false);
     g_messageBox = this;
     if (g_surfaceManager && g_systemPack)
         image = g_surfaceManager->LoadFromPack(g_systemPack, "MessageBox.png", SK_TEXTURE);
