@@ -107,6 +107,24 @@ void Refuse(CMain& main, const std::string& text) {
     main.ShowInfoMessage(text.c_str(), 1);
 }
 
+// The settings menu or the event chart, whichever g_mode shows, closes and the story comes back: the
+// script goes on when it opened the screen, the message window returns otherwise.
+void LeaveListScreen(CMain& main, bool cancelSound) {
+    const bool config = g_mode == GMODE_CONFIG;
+    if (config)
+        main.CloseConfigMenu();
+    else
+        main.CloseEventSheet();
+    main.ShowMessageLayer();
+    if (cancelSound) PlaySystemSound(SYSSE_CANCEL);
+    if (g_wait == (config ? SWAIT_CONFIG : SWAIT_EVENTSHEET)) {
+        g_mode = GMODE_PLAY;
+        g_wait = SWAIT_RUN;
+    } else {
+        g_mode = GMODE_WINDOW_RETURN;
+    }
+}
+
 }  // namespace
 
 void ReportNotBuilt(const char* what) {
@@ -281,18 +299,7 @@ void CMain::ExecuteCommand(int id) {
                 ShowMessageLayer();
                 g_mode = GMODE_SAVEMENU_CLOSING;
             } else if (g_mode == GMODE_CONFIG || g_mode == GMODE_EVENTSHEET) {
-                const bool config = g_mode == GMODE_CONFIG;
-                if (config)
-                    CloseConfigMenu();
-                else
-                    CloseEventSheet();
-                ShowMessageLayer();
-                if (g_wait == (config ? SWAIT_CONFIG : SWAIT_EVENTSHEET)) {
-                    g_mode = GMODE_PLAY;
-                    g_wait = SWAIT_RUN;
-                } else {
-                    g_mode = GMODE_WINDOW_RETURN;
-                }
+                LeaveListScreen(*this, false);
             }
             break;
         case BUTTON_LEAVE_AUTO:
@@ -517,19 +524,7 @@ void CMain::UpdateMode() {
         case GMODE_CONFIG:
         case GMODE_EVENTSHEET: {
             if (!input || !ClickedAway()) break;
-            const bool config = g_mode == GMODE_CONFIG;
-            if (config)
-                CloseConfigMenu();
-            else
-                CloseEventSheet();
-            ShowMessageLayer();
-            PlaySystemSound(SYSSE_CANCEL);
-            if (g_wait == (config ? SWAIT_CONFIG : SWAIT_EVENTSHEET)) {
-                g_wait = SWAIT_RUN;
-                g_mode = GMODE_PLAY;
-            } else {
-                g_mode = GMODE_WINDOW_RETURN;
-            }
+            LeaveListScreen(*this, true);
             break;
         }
         case GMODE_AUTO:
