@@ -61,6 +61,10 @@ void SetFrameReporter(FrameReporter reporter) {
     g_frameCounter = FrameCounter();
 }
 
+void ResetFrameReporter() {
+    SetFrameReporter(DefaultReporter());
+}
+
 void TraceFrameCounts(const FrameCounts& counts) {
     std::fprintf(stderr, "frames: %d updates, %d drawn, worst gap %u ms\n", counts.updates, counts.drawn,
                  static_cast<unsigned>(counts.worstGap));

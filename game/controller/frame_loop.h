@@ -42,6 +42,8 @@ struct FrameCounts {
 // to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms"; null reports nothing.
 using FrameReporter = void (*)(const FrameCounts& counts);
 void SetFrameReporter(FrameReporter reporter);
+// The reporter a fresh process starts with: the trace when ZERAL_TRACE is set, else none.
+void ResetFrameReporter();
 void TraceFrameCounts(const FrameCounts& counts);
 
 // One tick. lastFrameTime is the clock at the last drawn frame (the application's own field).

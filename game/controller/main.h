@@ -442,6 +442,17 @@ extern const char* const g_systemAnimeNames[SYSANIME_COUNT];  // the members of 
 // calls it once; a test calls it for the CMain it builds; null takes it all down again.
 void InstallController(CMain* main);
 
+// Puts the controller's own globals back as a fresh process has them: the frame pacing and its
+// reporter, no dispatch observer, no not-built command reported, the command strings empty, no load
+// pending, no script error written, the mode windows' slots empty, the window active with no wheel, no
+// step or save-message recorder. What InstallController wires and what start-up creates (g_main, the
+// main window, the input, the backlog list, the thumbnail archive) are left to them.
+void ResetControllerGlobals();
+// Its parts kept beside their globals: the script errors' count (script_runner.cpp) and the save read
+// ahead of a load (main_load.cpp).
+void ResetScriptErrorLines();
+void DropPendingLoad();
+
 // The runner's answers to its waits' probes (script_runner.cpp): a script object's or object set's
 // tween of a kind still running (main_object.cpp), and a screen effect that a wait names ended:
 // SWAIT_QUAKE when the amplitude is 0, SWAIT_SCREEN_WAVE when the wave's counter has reached its

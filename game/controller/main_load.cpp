@@ -241,6 +241,11 @@ void RestorePreloads(const GameState& gs) {
 
 }  // namespace
 
+void DropPendingLoad() {
+    g_pendingLoad.reset();
+    g_pendingSlot = -1;
+}
+
 int CMain::PrepareLoad(int slot) {
     g_pendingLoad.reset();
     g_pendingSlot = -1;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -17,7 +18,10 @@
 #include "engine/sound/wave.h"
 #include "engine/sound/wave_manager.h"
 #include "engine/util/list.h"
+#include "game/controller/command_table.h"
+#include "game/controller/frame_loop.h"
 #include "game/controller/main.h"
+#include "game/controller/main_mode.h"
 #include "game/controller/main_window.h"
 #include "game/controller/notice_dialog.h"
 #include "game/controller/script.h"
@@ -49,6 +53,22 @@ void InstallController(CMain* main) {
         UninstallWaitProbes();
         UninstallTextVoice();
     }
+}
+
+void ResetControllerGlobals() {
+    ResetFramePacing();
+    ResetFrameReporter();
+    SetCommandObserver(nullptr);
+    ResetNotBuiltReports();
+    std::memset(g_commandStrings, 0, sizeof g_commandStrings);
+    DropPendingLoad();
+    ResetScriptErrorLines();
+    g_checkWindow = g_backlogManager = g_configMenu = g_eventSheet = nullptr;
+    g_checkAnswer = 0;
+    g_windowActive = 1;
+    g_wheelRaw = 0;
+    SetStepRecorder(nullptr);
+    SetSaveMessageRecorder(nullptr);
 }
 
 const char* const g_systemAnimeNames[SYSANIME_COUNT] = {

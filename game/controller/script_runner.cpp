@@ -31,6 +31,14 @@ namespace {
 
 // Script errors are written to stderr; a script that repeats one in a loop writes only the first few.
 int g_errorLines = 0;
+}  // namespace
+
+void ResetScriptErrorLines() {
+    g_errorLines = 0;
+}
+
+namespace {
+
 void ScriptError(const char* text, int value) {
     if (g_errorLines >= 16) return;
     ++g_errorLines;

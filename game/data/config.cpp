@@ -254,6 +254,12 @@ int ReadConfigFile(const char* path) {
 
 }  // namespace
 
+void ResetConfigGlobals() {
+    std::memset(&g_config, 0, sizeof g_config);
+    g_leftAlone.clear();
+    g_leftAloneSaid = 0;
+}
+
 void SetConfigDefaults() {
     DefaultBlock(g_config);
     const SystemData& s = g_system;

@@ -116,6 +116,9 @@ int LoadConfig(const char* path = kConfigPath);
 int SaveConfig(const char* path = kConfigPath);
 // Sets the defaults of the settings and the persistent arrays without reading anything.
 void SetConfigDefaults();
+// g_config all zero and no file left alone, as at start, before any default is set (part of
+// ResetGameData).
+void ResetConfigGlobals();
 
 // Recomputes the text colour of every character that uses font colour fontColour.
 void UpdateCharColours(int fontColour);

@@ -7,8 +7,12 @@
 #include "engine/file/file.h"
 #include "engine/file/pack.h"
 #include "game/data/button_table.h"
+#include "game/data/config.h"
 #include "game/data/edition.h"
 #include "game/data/game_state.h"
+#include "game/data/kept_file.h"
+#include "game/data/read_marks.h"
+#include "game/data/save_file.h"
 #include "platform/codepage.h"
 #include "platform/window.h"
 
@@ -367,6 +371,15 @@ void FreeGameData() {
     FreeArray(g_charColours);
     FreeArray(g_fontColors);
     FreeArray(g_eventStates);
+}
+
+void ResetGameData() {
+    std::memset(&g_system, 0, sizeof g_system);
+    ResetConfigGlobals();
+    std::memset(&g_gameState, 0, sizeof g_gameState);
+    FreeSnapshots();
+    std::memset(g_saveHeaders, 0, sizeof g_saveHeaders);
+    ResetKeptFileFailures();
 }
 
 int GetWeekday(int month, int day) {

@@ -261,6 +261,12 @@ int LoadGameData();
 int LoadGameDataFrom(CPack* pack);
 // Frees every table and array; safe after a partial load and when called twice.
 void FreeGameData();
+// Puts the game data's plain globals back as a fresh process has them: the system record, the
+// settings, the game state and the save headers all zero, no snapshot kept, no file left alone, no
+// kept-file failure counted. The tables, the button table, the persistent arrays and their counts are
+// left to their owner: FreeGameData for what a load made, the caller for records it lent (a test's
+// own array), since a pointer here does not tell which it is.
+void ResetGameData();
 
 // The weekday (0..6) of a game date by the system record's calendar; a month outside 1..12 is taken
 // as the nearest month.

@@ -51,3 +51,7 @@ void ReportFileLeftAlone(const char* path) {
 int KeptFileFailures() {
     return g_failures;
 }
+
+void ResetKeptFileFailures() {
+    g_failures = 0;
+}

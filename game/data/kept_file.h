@@ -13,3 +13,5 @@ void ReportWriteFailure(const char* path, int error);
 void ReportFileLeftAlone(const char* path);
 // The failures said since the program started.
 int KeptFileFailures();
+// Back to none said, as at start (part of ResetGameData).
+void ResetKeptFileFailures();

@@ -57,3 +57,15 @@ void UninstallWaitProbes() {
 void ResetWaitProbes() {
     g_waitProbes = g_installedProbes;
 }
+
+void ResetScriptGlobals() {
+    g_wait = SWAIT_IDLE;
+    g_headless = 0;
+    g_scriptCallsPerFrame = 100000;
+    g_scriptWorkPerFrame = 2000000;
+    g_scriptTimePerFrame = 100;
+    g_scriptCallsPerRun = 1000000;
+    g_scriptWorkPerRun = 200000000;
+    g_scriptTimePerRun = 1000;
+    UninstallWaitProbes();
+}

@@ -101,3 +101,7 @@ void InstallWaitProbes(const ScriptWaitProbes& probes);
 void UninstallWaitProbes();
 // Puts every probe back to the installed answers (tests replace single probes).
 void ResetWaitProbes();
+
+// Puts every global above back as a fresh process has it: g_wait idle, not fast-forwarding, the
+// runner's bounds at their defaults, the idle probes installed and in use.
+void ResetScriptGlobals();

@@ -145,3 +145,9 @@ void RestartAllSeChannels() {
         if (se) se->RestartSound();
     }
 }
+
+void ResetAudioGlobals() {
+    g_bgmTitle = nullptr;
+    for (CSE*& channel : g_seChannels)
+        channel = nullptr;
+}

@@ -126,6 +126,10 @@ extern CBGMName* g_bgmTitle;
 extern CSE* g_seChannels[SE_CHANNELS];
 extern CWave* g_systemVoiceWave;
 
+// Empties the title and the sound-effect channels, as in a fresh process; the system voice's sound is
+// its owner's (start-up) to free and clear.
+void ResetAudioGlobals();
+
 // Loads name + ".ogg", else name + ".wav", from pack into wave, the name used in fileName. A name too
 // long for the field loads nothing rather than being cut into another name.
 int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name);

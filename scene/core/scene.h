@@ -107,3 +107,12 @@ extern CObject* g_objectSets[OBJECT_SET_SLOTS];
 extern int g_extraScene;
 extern int g_replayScene;
 extern int g_eventScene;
+
+// Puts the scene's plain state back as a fresh process has it: g_mode GMODE_PLAY, out of the
+// scenario, every single-instance slot above and the object manager's (g_visual, g_transition,
+// g_movie) empty, no chosen extra scene, the input snapshot and g_skip clear, no redraw bits, fill
+// mode, scene and text offsets and quake phase zero. The services (the archives, the sound device and
+// shared sounds, the drawing back-end and its surface, the object manager, the system animations and
+// sounds, g_controller) are left to their owners, which free and clear them: a slot only names an
+// object its manager owns, a service pointer owns what it names.
+void ResetSceneGlobals();

@@ -15,6 +15,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 #include "scene/core/screen_effects.h"
+#include "scene/script_object/buffer_object.h"
 #include "scene/script_object/script_object.h"
 
 int g_emitterMaxParticles = 4096;
@@ -272,4 +273,11 @@ void CScriptObjectSet::FadeTo(int time, int mode, int level) {
     }
     blendMode = mode;
     alpha = level;
+}
+
+void ResetScriptObjectGlobals() {
+    g_emitterMaxParticles = 4096;
+    g_emitterMaxPrerun = 3600;
+    for (CObject*& p : g_preloads)
+        p = nullptr;
 }

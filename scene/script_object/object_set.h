@@ -19,6 +19,9 @@ class CScriptObject;
 extern int g_emitterMaxParticles;
 extern int g_emitterMaxPrerun;
 
+// The emitters' limits back at their defaults and the preload slots empty, as in a fresh process.
+void ResetScriptObjectGlobals();
+
 // Creation words of an emitter besides the id.
 enum { SET_WORD_FLAGS = 9, SET_WORD_ROW_FIRST = 10, SET_WORD_ROW_LAST = 11 };
 

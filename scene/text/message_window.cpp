@@ -564,3 +564,11 @@ void CMessageBox::Close() {
     text = nullptr;
     EaseClose(POPUP_EASE, false);
 }
+
+void ResetTextGlobals() {
+    g_nameWindow = g_nameText = g_face = g_dayWindow = nullptr;
+    for (CObject*& line : g_messageLines)
+        line = nullptr;
+    g_popup = g_infoMessage = nullptr;
+    g_textVoice = TextVoiceHooks{nullptr, nullptr, nullptr};
+}

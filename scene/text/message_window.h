@@ -18,6 +18,9 @@ extern CObject* g_messageLines[MESSAGE_LINES];
 extern CObject* g_popup;
 extern CObject* g_infoMessage;
 
+// The slots above empty and no voice hooks (g_textVoice), as in a fresh process.
+void ResetTextGlobals();
+
 class CMessageWindow : public CObject {
 public:
     ~CMessageWindow() override;
