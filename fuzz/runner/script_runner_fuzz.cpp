@@ -9,9 +9,11 @@
 #include "game/controller/command_table.h"
 #include "game/controller/main.h"
 #include "game/controller/script.h"
+#include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/script/waits.h"
 #include "platform/clock.h"
+#include "scene/core/scene.h"
 
 namespace {
 
@@ -49,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // so that only these bounds end them and a run does the same on any machine.
     static StillClock clock;
     platform::SetClock(&clock);
+    // Each input starts from what a fresh process holds, whatever the one before it left.
+    ResetGameData();
+    ResetScriptGlobals();
+    ResetSceneGlobals();
+    ResetControllerGlobals();
     g_scriptCallsPerFrame = 2000;
     g_scriptCallsPerRun = 5000;
     g_scriptWorkPerFrame = 20000;
@@ -56,10 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMain* main = Controller();
     InstallController(main);
     ResetGameStateBlock(g_gameState);
-    g_gameState.scriptName[0] = '\0';
     for (int i = 0; i < 8; ++i)
         g_system.argVars[i] = i == 7 ? 5000 : 990 + i;  // one variable number out of range
-    g_headless = 0;
     main->dispatchLock = 0;
     if (!main->script->LoadImage(data, size)) return 0;
     g_wait = SWAIT_RUN;

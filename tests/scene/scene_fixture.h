@@ -25,6 +25,7 @@
 #include "scene/core/object.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/screen_effects.h"
+#include "tests/support/reset_globals.h"
 #include "tests/support/test_support.h"
 #include "tools/ani/ani_writer.h"
 
@@ -56,10 +57,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(platform::MakeFolder(dir.file("system")));
         ASSERT_TRUE(platform::MakeFolder(dir.file("stand")));
-        std::memset(&g_system, 0, sizeof g_system);
+        testsupport::ResetAllGlobals();
         g_system.screenWidth = W;
         g_system.screenHeight = H;
-        std::memset(&g_config, 0, sizeof g_config);
         ResetGameStateBlock(g_gameState);
         InitRotationTables(W, H);
         ASSERT_TRUE(surfaces.Init());
@@ -70,15 +70,6 @@ protected:
         effects.Reset(W, H);
         g_objectManager->LinkController(&effects, nullptr);
         ASSERT_TRUE(frame.Create(W, H, SK_TEXTURE));
-        g_visual = g_transition = g_movie = nullptr;
-        for (CObject*& s : g_stands)
-            s = nullptr;
-        g_fillMode = 0;
-        g_fillColour = 0;
-        g_redraw = 0;
-        g_skip = 0;
-        g_headless = 0;
-        g_sceneOffsetX = g_sceneOffsetY = 0;
         visuals.assign(4, VisualRecord{});
         stands.assign(4, StandRecord{});
         for (VisualRecord& v : visuals)
@@ -102,15 +93,11 @@ protected:
         delete systemPack;
         delete standPack;
         g_systemPack = g_standPack = nullptr;
-        g_visual = g_transition = nullptr;
-        for (CObject*& s : g_stands)
-            s = nullptr;
+        // The tables are this fixture's records, not the game data's to free.
         g_visualTable = nullptr;
         g_standTable = nullptr;
-        g_tableRecords[TABLE_VISUAL] = g_tableRecords[TABLE_STAND] = 0;
-        g_fillMode = 0;
-        g_skip = 0;
         FreeRotationTables();
+        testsupport::ResetAllGlobals();
     }
 
     void SetTables() {

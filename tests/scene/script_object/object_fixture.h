@@ -21,6 +21,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/script_object/script_object.h"
+#include "tests/support/reset_globals.h"
 #include "tests/support/test_support.h"
 #include "tools/ani/ani_writer.h"
 #include "tools/pac/pac_writer.h"
@@ -34,11 +35,9 @@ protected:
     void SetUp() override {
         InitRotationTables(SCREEN_W, SCREEN_H);
         platform::SeedRandom(1234);
+        testsupport::ResetAllGlobals();
         g_system.screenWidth = SCREEN_W;
         g_system.screenHeight = SCREEN_H;
-        g_mode = GMODE_PLAY;
-        g_skip = 0;
-        g_redraw = 0;
         ani::Picture pic = ani::GridSheet(1, 1, 8, 8);
         ani::Picture sheet = ani::GridSheet(2, 1, 4, 4);
         ani::Anime a;
@@ -70,19 +69,14 @@ protected:
         g_objectManager->FlushPending();
         delete g_objectManager;
         g_objectManager = nullptr;
-        for (CObject*& o : g_scriptObjects)
-            o = nullptr;
-        for (CObject*& o : g_objectSets)
-            o = nullptr;
         EXPECT_EQ(g_animeManager->GetTotalRefs(), 0);
         delete g_animeManager;
         g_animeManager = nullptr;
         EXPECT_EQ(surfaces.GetTotalRefs(), 0);
         g_surfaceManager = nullptr;
         g_systemPack = nullptr;
-        g_bgmA = nullptr;
-        g_mode = 0;
         FreeRotationTables();
+        testsupport::ResetAllGlobals();
     }
 
     // One frame of the scene: update, join, remove the dead.

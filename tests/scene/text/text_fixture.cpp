@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "tests/support/reset_globals.h"
 
 namespace texttest {
 
 void TextTest::SetUp() {
     platform::SetCodePage(platform::kCodePage932);
-    std::memset(&g_system, 0, sizeof g_system);
+    testsupport::ResetAllGlobals();
     g_system.screenWidth = 800;
     g_system.screenHeight = 600;
     g_system.messageLineBytes = 256;
@@ -23,7 +24,6 @@ void TextTest::SetUp() {
     g_system.fontPresets[1] = FontPreset{16, 16, 1, 2};
     g_system.fontPresets[RUBY_PRESET] = FontPreset{12, 12, 0, 0};
     g_system.fontPresets[7] = FontPreset{20, 20, 0, 0};
-    std::memset(&g_config, 0, sizeof g_config);
     std::memcpy(g_config.fontFace, SJ_GOTHIC, sizeof SJ_GOTHIC);
     g_config.textSpeed = 16;
     g_config.autoSpeed = 16;
@@ -33,9 +33,6 @@ void TextTest::SetUp() {
     g_config.showInfoMessages = 1;
     ResetGameStateBlock(g_gameState);
     g_wait = SWAIT_RUN;
-    g_mode = GMODE_PLAY;
-    g_skip = 0;
-    g_headless = 0;
     g_surfaceManager = new CMemorySurfaceManager;
     g_surfaceManager->Init();
     g_objectManager = new CObjectManager(g_surfaceManager, 800, 600);
@@ -50,13 +47,7 @@ void TextTest::TearDown() {
     g_objectManager = nullptr;
     delete g_surfaceManager;
     g_surfaceManager = nullptr;
-    g_messageText = g_messageWindow = g_voice = g_messageBox = nullptr;
-    g_nameWindow = g_nameText = g_face = g_dayWindow = g_popup = g_infoMessage = nullptr;
-    for (CObject*& line : g_messageLines)
-        line = nullptr;
-    for (CObject*& s : g_stands)
-        s = nullptr;
-    g_skip = 0;
+    testsupport::ResetAllGlobals();
 }
 
 CString* TextTest::MakeText(const std::string& text, int style, int wrap, int x, int y) {

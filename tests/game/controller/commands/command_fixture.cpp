@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstring>
+#include "tests/support/reset_globals.h"
 
 namespace commandtest {
 
@@ -44,21 +44,12 @@ void CommandTest::SetUp() {
     ASSERT_TRUE(platform::SetWorkingFolder(dir.path()));
     ASSERT_TRUE(platform::MakeFolder(dir.file("Save")));
     ASSERT_TRUE(platform::MakeFolder(dir.file("Scripts")));
+    testsupport::ResetAllGlobals();
     ResetGameStateBlock(g_gameState);
-    g_gameState.scriptName[0] = '\0';
-    g_gameState.currentLabel = 0;
-    std::memset(&g_system, 0, sizeof g_system);
     for (int i = 0; i < 8; ++i)
         g_system.argVars[i] = 900 + i;
     g_config.autoSpeed = 16;
-    g_config.stopAtChoice = 0;
     g_wait = SWAIT_RUN;
-    g_mode = GMODE_PLAY;
-    g_headless = 0;
-    g_skip = 0;
-    g_extraScene = 0;
-    g_replayScene = -1;
-    g_eventScene = -1;
     main = new CMain;
     InstallController(main);
     s_clicked = 0;
@@ -74,21 +65,10 @@ void CommandTest::TearDown() {
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         if (replaced[id]) SetCommandHandler(id, saved[id]);
     }
-    SetCommandObserver(nullptr);
     delete main;  // also the script, the read marks and the archives
     InstallController(nullptr);
     objects.clear();
-    g_messageText = g_messageWindow = g_transition = g_bgmA = g_bgmB = g_voice = g_movie = nullptr;
-    g_messageBox = g_selectMenu = g_selectButtons = g_extraMode = nullptr;
-    for (CObject*& s : g_stands)
-        s = nullptr;
-    for (CObject*& s : g_scriptObjects)
-        s = nullptr;
-    for (CObject*& s : g_objectSets)
-        s = nullptr;
-    ResetWaitProbes();
-    g_headless = 0;
-    g_skip = 0;
+    testsupport::ResetAllGlobals();
     platform::SetWorkingFolder(oldFolder);
 }
 

@@ -55,12 +55,11 @@ protected:
         std::strcpy(stands[1].ani, "Figure.ani");
     }
     void TearDown() override {
+        g_cgSeen = nullptr;  // this fixture's array, not the game data's to free
         SceneTest::TearDown();
-        g_cgSeen = nullptr;  // the controller's shutdown frees the game data it finds
         delete main;
         InstallController(nullptr);
-        g_headless = 0;
-        g_wait = SWAIT_RUN;
+        testsupport::ResetAllGlobals();
         platform::SetWorkingFolder(oldFolder);
     }
 

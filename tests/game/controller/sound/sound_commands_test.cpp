@@ -29,6 +29,7 @@
 #include "scene/core/tween.h"
 #include "scene/script_object/buffer_object.h"
 #include "scene/text/string.h"
+#include "tests/support/reset_globals.h"
 #include "tests/support/test_support.h"
 #include "tools/game_data/gamedata_tool.h"
 #include "tools/sound/sound_writer.h"
@@ -69,6 +70,7 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldFolder = cwd;
         ASSERT_TRUE(platform::SetWorkingFolder(dir.path()));
+        testsupport::ResetAllGlobals();
         platform::MakeFolder(dir.file("Save"));
         platform::MakeFolder(dir.file("Config"));
         platform::MakeFolder(dir.file("System"));
@@ -86,9 +88,6 @@ protected:
         g_config.systemVoiceChar = -1;
         ResetGameStateBlock(g_gameState);
         g_wait = SWAIT_RUN;
-        g_headless = 0;
-        g_skip = 0;
-        ResetWaitProbes();
         s_clicked = 0;
 
         testsupport::WriteFile(dir.file("System/Bgm01.wav"), Wav(3000));
@@ -118,9 +117,7 @@ protected:
     void TearDown() override {
         delete main;  // the objects, the caches, the device, the archives and the game data
         InstallController(nullptr);
-        ResetWaitProbes();
-        g_headless = 0;
-        g_skip = 0;
+        testsupport::ResetAllGlobals();
         platform::SetWorkingFolder(oldFolder);
     }
     int Call(int id, std::vector<int> values, std::vector<const char*> texts = {}) {
