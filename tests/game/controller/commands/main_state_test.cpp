@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/util/list.h"
+#include "game/data/save_file.h"
 #include "tests/game/controller/commands/command_fixture.h"
 
 namespace commandtest {
@@ -84,6 +85,55 @@ TEST_F(MainStateTest, AResetWritesTheReadMarksAndCalmsTheLiveGame) {
     EXPECT_EQ(main->autoSaveRequest, 0);
     EXPECT_EQ(main->clickSkip, 0);
     EXPECT_EQ(g_extraScene, 0);
+}
+
+// A game played a while by real commands (variables set, a call made, its arguments passed, a wait
+// left open), then reset: the block is the one a new game of the same script starts with, except the
+// script's name and label, which the reset keeps; it saves and loads as that block; and the script run
+// again from it does exactly what it did from a new game.
+TEST_F(CommandTest, AResetGameIsANewGameOfTheSameScript) {
+    g_system.screenWidth = 800;
+    g_system.screenHeight = 600;
+    Stand(200, SetWait<SWAIT_CLICK>);
+    WriteScript("a.bin",
+                "entry 0\nblock\ncall 168 1, 11\n"
+                "block\ncall 184 5, 31, 32, 33, 34, 35, 36, 37, 38\ncall 168 2, 12\nend\n"
+                "entry 5\nblock\ncall 168 3, 13\ncall 200\ncall 185\n");
+    ResetGameStateBlock(g_gameState);
+    Start("a.bin");
+    const auto fresh = std::make_unique<GameState>(g_gameState);
+    Frame();
+    ASSERT_EQ(g_wait, SWAIT_CLICK);
+    const auto played = std::make_unique<GameState>(g_gameState);
+    ASSERT_NE(std::memcmp(played.get(), fresh.get(), sizeof(GameState)), 0);
+    const std::vector<int> firstRun = SeenIds();
+
+    EXPECT_EQ(main->ResetGameState(), 1);
+
+    // The script's name and label stay, as the reset promises; the rest is a new game's block.
+    EXPECT_STREQ(g_gameState.scriptName, played->scriptName);
+    EXPECT_EQ(g_gameState.currentLabel, played->currentLabel);
+    auto expected = std::make_unique<GameState>(*fresh);
+    std::memcpy(expected->scriptName, played->scriptName, sizeof expected->scriptName);
+    expected->currentLabel = played->currentLabel;
+    EXPECT_EQ(std::memcmp(&g_gameState, expected.get(), sizeof(GameState)), 0);
+    EXPECT_EQ(ValidateGameState(g_gameState), 1);
+
+    // Saved and loaded, it is that block still.
+    SaveHeader header = {};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(EncodeSave(header, g_gameState, nullptr, 0, bytes), 1);
+    auto loaded = std::make_unique<SaveContents>();
+    ASSERT_EQ(DecodeSave(bytes.data(), bytes.size(), *loaded), 1);
+    EXPECT_EQ(std::memcmp(&loaded->state, expected.get(), sizeof(GameState)), 0);
+
+    // Played again from the start, the script calls the same commands and leaves the same block.
+    g_seen.clear();
+    Start("a.bin");
+    Frame();
+    EXPECT_EQ(g_wait, SWAIT_CLICK);
+    EXPECT_EQ(SeenIds(), firstRun);
+    EXPECT_EQ(std::memcmp(&g_gameState, played.get(), sizeof(GameState)), 0);
 }
 
 TEST_F(MainStateTest, ASnapshotOfTheLiveBlockTakesTheWaitTheBlockAndTheBacklog) {

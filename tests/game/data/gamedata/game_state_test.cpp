@@ -24,37 +24,6 @@ protected:
     }
 };
 
-TEST_F(GameStateTest, AResetEmptiesEverySlotAndKeepsTheScript) {
-    std::memset(&g_gameState, 0x5A, sizeof g_gameState);
-    std::strcpy(g_gameState.scriptName, "chapter1.bin");
-    g_gameState.currentLabel = 12;
-    ResetLiveGameState();
-    EXPECT_STREQ(g_gameState.scriptName, "chapter1.bin");
-    EXPECT_EQ(g_gameState.currentLabel, 12);
-    for (const ScriptObjectState& o : g_gameState.objects)
-        ASSERT_EQ(o.flags, -1);
-    for (const ObjectSetState& s : g_gameState.objectSets)
-        ASSERT_EQ(s.setFlags, -1);
-    for (const BufferObjectState& p : g_gameState.preloads)
-        ASSERT_EQ(p.preloadKind, PRELOAD_EMPTY);
-    for (int32_t r : g_gameState.standRecords)
-        ASSERT_EQ(r, -1);
-    EXPECT_EQ(g_gameState.callDepth, -1);
-    EXPECT_EQ(g_gameState.currentBlock, -1);
-    EXPECT_EQ(g_gameState.visual, -1);
-    EXPECT_EQ(g_gameState.bgmA, -1);
-    EXPECT_EQ(g_gameState.bgmB, -1);
-    EXPECT_EQ(g_gameState.windowType, -1);
-    EXPECT_EQ(g_gameState.event, -1);
-    EXPECT_EQ(g_gameState.zoomCentreX, 400);
-    EXPECT_EQ(g_gameState.zoomCentreY, 300);
-    EXPECT_EQ(g_gameState.zoomX, 256);
-    EXPECT_EQ(g_gameState.afterimage, 256);
-    EXPECT_EQ(g_gameState.vars[999], 0);
-    EXPECT_EQ(g_gameState.reserved5248c[511], 0);
-    EXPECT_EQ(ValidateGameState(g_gameState), 1);
-}
-
 TEST_F(GameStateTest, ComputeWeekdayStoresTheWeekday) {
     g_gameState.month = 3;
     g_gameState.day = 1;
