@@ -11,12 +11,23 @@ int g_headless = 0;
 // scene's run between two waits takes, even one that loads several pictures: cutting such a run
 // would show a half-changed scene for a frame (a background drawn before the cross-fade that should
 // have captured the one before it).
-int g_scriptCallsPerFrame = 100000;
-uint64_t g_scriptWorkPerFrame = 2000000;
-uint32_t g_scriptTimePerFrame = 100;
-int g_scriptCallsPerRun = 1000000;
-uint64_t g_scriptWorkPerRun = 200000000;
-uint32_t g_scriptTimePerRun = 1000;
+namespace {
+
+const int kCallsPerFrame = 100000;
+const uint64_t kWorkPerFrame = 2000000;
+const uint32_t kTimePerFrame = 100;
+const int kCallsPerRun = 1000000;
+const uint64_t kWorkPerRun = 200000000;
+const uint32_t kTimePerRun = 1000;
+
+}  // namespace
+
+int g_scriptCallsPerFrame = kCallsPerFrame;
+uint64_t g_scriptWorkPerFrame = kWorkPerFrame;
+uint32_t g_scriptTimePerFrame = kTimePerFrame;
+int g_scriptCallsPerRun = kCallsPerRun;
+uint64_t g_scriptWorkPerRun = kWorkPerRun;
+uint32_t g_scriptTimePerRun = kTimePerRun;
 
 namespace {
 
@@ -61,11 +72,11 @@ void ResetWaitProbes() {
 void ResetScriptGlobals() {
     g_wait = SWAIT_IDLE;
     g_headless = 0;
-    g_scriptCallsPerFrame = 100000;
-    g_scriptWorkPerFrame = 2000000;
-    g_scriptTimePerFrame = 100;
-    g_scriptCallsPerRun = 1000000;
-    g_scriptWorkPerRun = 200000000;
-    g_scriptTimePerRun = 1000;
+    g_scriptCallsPerFrame = kCallsPerFrame;
+    g_scriptWorkPerFrame = kWorkPerFrame;
+    g_scriptTimePerFrame = kTimePerFrame;
+    g_scriptCallsPerRun = kCallsPerRun;
+    g_scriptWorkPerRun = kWorkPerRun;
+    g_scriptTimePerRun = kTimePerRun;
     UninstallWaitProbes();
 }

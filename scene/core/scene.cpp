@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "scene/core/controller.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/screen_effects.h"
@@ -37,8 +38,6 @@ CObject* g_objectSets[OBJECT_SET_SLOTS] = {};
 int g_extraScene = 0;
 int g_replayScene = -1;
 int g_eventScene = -1;
-
-#include "scene/core/controller.h"
 
 CController* g_controller = nullptr;
 

@@ -18,8 +18,15 @@
 #include "scene/script_object/buffer_object.h"
 #include "scene/script_object/script_object.h"
 
-int g_emitterMaxParticles = 4096;
-int g_emitterMaxPrerun = 3600;
+namespace {
+
+const int kMaxParticles = 4096;
+const int kMaxPrerun = 3600;
+
+}  // namespace
+
+int g_emitterMaxParticles = kMaxParticles;
+int g_emitterMaxPrerun = kMaxPrerun;
 
 namespace {
 
@@ -276,8 +283,8 @@ void CScriptObjectSet::FadeTo(int time, int mode, int level) {
 }
 
 void ResetScriptObjectGlobals() {
-    g_emitterMaxParticles = 4096;
-    g_emitterMaxPrerun = 3600;
+    g_emitterMaxParticles = kMaxParticles;
+    g_emitterMaxPrerun = kMaxPrerun;
     for (CObject*& p : g_preloads)
         p = nullptr;
 }
