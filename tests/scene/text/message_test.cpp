@@ -14,6 +14,7 @@
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 #include "tests/scene/text/text_fixture.h"
+#include "tests/support/script_args.h"
 #include "tests/support/test_support.h"
 
 namespace texttest {
@@ -47,12 +48,7 @@ protected:
     }
     // Dispatches command id with integer and string arguments in their positions.
     int Call(int id, std::vector<int> values, std::vector<const char*> texts = {}) {
-        ScriptArgs args{};
-        args.count = static_cast<int>(std::max(values.size(), texts.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            args.value[i] = values[i];
-        for (size_t i = 0; i < texts.size(); ++i)
-            args.text[i] = texts[i];
+        const ScriptArgs args = testsupport::MakeScriptArgs(values, texts);
         return main->Dispatch(id, &args);
     }
     std::vector<BacklogRecord> Backlog() {

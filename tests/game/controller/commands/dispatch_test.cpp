@@ -6,6 +6,7 @@
 #include <set>
 
 #include "tests/game/controller/commands/command_fixture.h"
+#include "tests/support/script_args.h"
 
 namespace commandtest {
 namespace {
@@ -101,12 +102,7 @@ protected:
 
     // Dispatches id with integer values and, where text[i] is set, string arguments.
     int Call(int id, std::vector<int> values, std::vector<const char*> texts = {}) {
-        ScriptArgs args{};
-        args.count = static_cast<int>(std::max(values.size(), texts.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            args.value[i] = values[i];
-        for (size_t i = 0; i < texts.size(); ++i)
-            args.text[i] = texts[i];
+        const ScriptArgs args = testsupport::MakeScriptArgs(values, texts);
         return main->Dispatch(id, &args);
     }
 

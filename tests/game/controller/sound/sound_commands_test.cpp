@@ -30,6 +30,7 @@
 #include "scene/script_object/buffer_object.h"
 #include "scene/text/string.h"
 #include "tests/support/reset_globals.h"
+#include "tests/support/script_args.h"
 #include "tests/support/test_support.h"
 #include "tools/game_data/gamedata_tool.h"
 #include "tools/sound/sound_writer.h"
@@ -121,12 +122,7 @@ protected:
         platform::SetWorkingFolder(oldFolder);
     }
     int Call(int id, std::vector<int> values, std::vector<const char*> texts = {}) {
-        ScriptArgs args{};
-        args.count = static_cast<int>(std::max(values.size(), texts.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            args.value[i] = values[i];
-        for (size_t i = 0; i < texts.size(); ++i)
-            args.text[i] = texts[i];
+        const ScriptArgs args = testsupport::MakeScriptArgs(values, texts);
         return main->Dispatch(id, &args);
     }
     // The object manager's part of one frame.
