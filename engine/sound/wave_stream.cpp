@@ -161,34 +161,41 @@ void CWaveStream::FillHalf(uint32_t offset) {
         return;
     }
     uint32_t fed = m_fed.load();
-    uint32_t filled = 0;
-    if (static_cast<uint64_t>(fed) + h <= m_total) {
-        filled = m_decoder->Read(s, h);
+    // The half holds the rest of the sound when it ends inside it, or when the decoder comes up short
+    // of the length the stream declared (a damaged page, a last granule that claims too much): then
+    // its end is the sound's end, or the track would play on in silence and never reach the total.
+    const bool inside = static_cast<uint64_t>(fed) + h <= m_total;
+    const uint32_t want = inside ? h : m_total - fed;
+    uint32_t filled = m_decoder->Read(s, want);
+    if (inside && filled == want) {
         m_fed = fed + filled;
         m_refillTime = platform::TimeMs();
-    } else {
-        filled = m_decoder->Read(s, m_total - fed);
-        if (m_streamLoop) {
-            // A loop shorter than the half comes round as often as it takes to fill it.
-            const uint64_t loopAt = static_cast<uint64_t>(m_loopStart) * m_blockAlign;
-            uint64_t newFed = static_cast<uint64_t>(fed) + filled;
-            while (filled < h && loopAt < m_total) {
-                m_decoder->Seek(static_cast<uint32_t>(loopAt));
-                newFed = loopAt;
-                uint32_t want = h - filled;
-                if (want > m_total - loopAt) want = static_cast<uint32_t>(m_total - loopAt);
-                uint32_t got = m_decoder->Read(s + filled, want);
-                filled += got;
-                newFed += got;
-                if (got == 0) break;
-            }
-            m_fed = static_cast<uint32_t>(newFed);
-            m_refillTime = platform::TimeMs();
-        } else {
-            // A stop made meanwhile stays a stop.
-            int playing = STREAM_PLAYING;
-            m_state.compare_exchange_strong(playing, STREAM_ENDING);
+    } else if (m_streamLoop) {
+        // A loop shorter than the half comes round as often as it takes to fill it.
+        const uint64_t loopAt = static_cast<uint64_t>(m_loopStart) * m_blockAlign;
+        uint64_t newFed = static_cast<uint64_t>(fed) + filled;
+        while (filled < h && loopAt < m_total) {
+            m_decoder->Seek(static_cast<uint32_t>(loopAt));
+            newFed = loopAt;
+            uint32_t more = h - filled;
+            if (more > m_total - loopAt) more = static_cast<uint32_t>(m_total - loopAt);
+            uint32_t got = m_decoder->Read(s + filled, more);
+            filled += got;
+            newFed += got;
+            if (got == 0) break;
         }
+        m_fed = static_cast<uint32_t>(newFed);
+        m_refillTime = platform::TimeMs();
+    } else {
+        // What a short decoder delivered still counts as fed; a sound that ends where it declared
+        // leaves fed where it was.
+        if (inside) {
+            m_fed = fed + filled;
+            m_refillTime = platform::TimeMs();
+        }
+        // A stop made meanwhile stays a stop.
+        int playing = STREAM_PLAYING;
+        m_state.compare_exchange_strong(playing, STREAM_ENDING);
     }
     if (filled < h) std::memset(s + filled, silence, h - filled);
     m_buffer->Write(offset, s, h);

@@ -3,8 +3,11 @@
 // clock the test moves.
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "tests/engine/sound/riff.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_support.h"
+#include "tools/sound/sound_writer.h"
 
 namespace {
 
@@ -58,6 +62,39 @@ private:
     int64_t m_frames;
     int64_t m_at = 0;
 };
+
+// An Ogg Vorbis stream of frames of noise (44,100 Hz stereo, so that it takes several pages) whose last
+// page claims claimed frames: its granule position raised and its checksum made again, as a damaged or
+// badly cut file has it.
+std::vector<uint8_t> OggClaiming(int frames, int64_t claimed) {
+    sound::Pcm pcm;
+    pcm.channels = 2;
+    pcm.rate = kRate;
+    uint32_t x = 1;
+    for (int i = 0; i < 2 * frames; ++i) {
+        x = x * 1103515245u + 12345u;
+        pcm.samples.push_back(static_cast<int16_t>(static_cast<int>(x >> 16) % 8000 - 4000));
+    }
+    std::vector<uint8_t> bytes = sound::EncodeOgg(pcm);
+    size_t last = 0;
+    for (size_t at = 0; at + 27 <= bytes.size();) {
+        last = at;
+        size_t size = 27 + bytes[at + 26];
+        for (int i = 0; i < bytes[at + 26]; ++i)
+            size += bytes[at + 27 + i];
+        at += size;
+    }
+    uint8_t* header = &bytes[last];
+    for (int b = 0; b < 8; ++b)
+        header[6 + b] = static_cast<uint8_t>(static_cast<uint64_t>(claimed) >> (8 * b));
+    ogg_page page;
+    page.header = header;
+    page.header_len = 27 + header[26];
+    page.body = header + page.header_len;
+    page.body_len = static_cast<long>(bytes.size() - last) - page.header_len;
+    ogg_page_checksum_set(&page);
+    return bytes;
+}
 
 class StreamTest : public ::testing::Test {
 protected:
@@ -151,6 +188,56 @@ TEST_F(StreamTest, WhatTheDecoderDoesNotDeliverIsSilenceAndIsNotCounted) {
     EXPECT_EQ(out[2 * (2 * kRate - 1)], 0);
     ASSERT_TRUE(WaitRefills(4));
     EXPECT_EQ(stream.GetFed(), kHalf * 3 / 2);
+}
+
+TEST_F(StreamTest, AStreamThatEndsBeforeItsDeclaredLengthEndsThereAndLoops) {
+    // A second of sound whose last page claims three: the decoder runs dry at the start of the second
+    // half, two seconds before the total.
+    const int frames = kRate;
+    const std::vector<uint8_t> bytes = OggClaiming(frames, 3 * kRate);
+    CFile file;
+    ASSERT_TRUE(file.OpenMemory(bytes.data(), bytes.size()));
+    std::unique_ptr<CWaveDecodeOgg> decoder(new CWaveDecodeOgg);
+    ASSERT_TRUE(decoder->Open(&file));
+    ASSERT_EQ(decoder->GetTotal(), 3u * kHalf);
+    // What the decoder really delivers, read through a decoder of its own.
+    CFile other;
+    ASSERT_TRUE(other.OpenMemory(bytes.data(), bytes.size()));
+    CWaveDecodeOgg reference;
+    ASSERT_TRUE(reference.Open(&other));
+    std::vector<int16_t> sound(static_cast<size_t>(3 * kRate) * 2);
+    sound.resize(reference.Read(sound.data(), static_cast<uint32_t>(sound.size() * 2)) / 2);
+    // (the last block is not cut down to the granule that would have said where the sound ends)
+    ASSERT_GE(sound.size(), static_cast<size_t>(frames) * 2);
+    ASSERT_LT(sound.size(), static_cast<size_t>(frames) * 2 + 4096);
+
+    ASSERT_TRUE(stream.OpenWithDecoder(decoder.release()));
+    stream.PlayLoop(0, 0);
+    ASSERT_TRUE(WaitRefills(2));
+    // Three seconds come round the real sound three times, without a gap and never silent for good.
+    size_t at = 0;
+    for (int second = 0; second < 3; ++second) {
+        std::vector<int16_t> out = Pull(kRate);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], sound[at]) << "second " << second << " sample " << i;
+            at = (at + 1) % sound.size();
+        }
+        ASSERT_TRUE(WaitRefills(3 + second));
+    }
+    EXPECT_EQ(stream.GetState(), STREAM_PLAYING);
+
+    // Played once, it ends where the sound does, as a stream that reached its total.
+    CFile again;
+    ASSERT_TRUE(again.OpenMemory(bytes.data(), bytes.size()));
+    std::unique_ptr<CWaveDecodeOgg> once(new CWaveDecodeOgg);
+    ASSERT_TRUE(once->Open(&again));
+    stream.Release();
+    ASSERT_TRUE(stream.OpenWithDecoder(once.release()));
+    const int refills = stream.GetRefills();
+    stream.Play(0);
+    ASSERT_TRUE(WaitRefills(refills + 2));
+    EXPECT_EQ(stream.GetState(), STREAM_ENDING);
+    EXPECT_EQ(stream.GetFed(), sound.size() * 2);
 }
 
 TEST_F(StreamTest, PlayedOnceItEndsInSilenceAndKeepsRunning) {
