@@ -95,6 +95,11 @@ void CWaveStream::Start(int loop, int loopStartFrame, uint32_t fed) {
     m_streamLoop = loop;
     if (loop) m_loopStart = loopStartFrame;
     m_decoder->Seek(fed);
+    // Until the worker fills half B, what plays before half A is the second that leads up to it.
+    m_soundEnd = fed;
+    MapHalf(0, fed, m_half, 0, m_half);
+    MapHalf(1, static_cast<int64_t>(fed) - m_half, m_half, 0, m_half);
+    MarkRefill(0);
     FillHalf(0);
     m_loop = 1;
     m_buffer->SetPosition(0);
@@ -150,13 +155,47 @@ void CWaveStream::StopThread() {
     }
 }
 
+void CWaveStream::MapHalf(int half, int64_t start, uint32_t first, uint32_t period, uint32_t sound) {
+    HalfMap& m = m_map[half];
+    m.start = start;
+    m.first = first;
+    m.period = period;
+    m.sound = sound;
+}
+
+// The refill of half has just been timed: the other half is the one playing from now on.
+void CWaveStream::MarkRefill(int half) {
+    const HalfMap& playing = m_map[1 - half];
+    m_clockMap.start = playing.start.load();
+    m_clockMap.first = playing.first.load();
+    m_clockMap.period = playing.period.load();
+    m_clockMap.sound = playing.sound.load();
+    m_clockNext = SoundAt(m_map[half], 0);
+}
+
+int64_t CWaveStream::SoundAt(const HalfMap& m, uint32_t x) const {
+    const int64_t start = m.start.load();
+    const uint32_t sound = m.sound.load() / m_blockAlign * m_blockAlign;
+    if (sound == 0) return start;
+    if (x >= sound) x = sound - m_blockAlign;
+    const uint32_t first = m.first.load();
+    if (x < first) return start + x;
+    uint32_t into = x - first;
+    const uint32_t period = m.period.load();
+    if (period > 0) into %= period;
+    return static_cast<int64_t>(m_loopStart) * m_blockAlign + into;
+}
+
 void CWaveStream::FillHalf(uint32_t offset) {
     if (!m_buffer || !m_decoder || m_state.load() == STREAM_STOPPED) return;
     const uint32_t h = m_half;
+    const int half = offset == 0 ? 0 : 1;
     uint8_t* s = m_scratch.data();
     const uint8_t silence = m_buffer->GetFormat().bits == 8 ? 0x80 : 0;
+    const int64_t lastFrame = m_soundEnd >= m_blockAlign ? m_soundEnd - m_blockAlign : 0;
     if (m_state.load() == STREAM_ENDING) {
         m_buffer->Silence(offset, h);
+        MapHalf(half, lastFrame, 0, 0, 0);
         ++m_refills;
         return;
     }
@@ -167,9 +206,13 @@ void CWaveStream::FillHalf(uint32_t offset) {
     const bool inside = static_cast<uint64_t>(fed) + h <= m_total;
     const uint32_t want = inside ? h : m_total - fed;
     uint32_t filled = m_decoder->Read(s, want);
+    const uint32_t first = filled;
+    uint32_t period = 0;
+    bool timed = true;
     if (inside && filled == want) {
         m_fed = fed + filled;
         m_refillTime = platform::TimeMs();
+        m_soundEnd = static_cast<int64_t>(fed) + filled;
     } else if (m_streamLoop) {
         // A loop shorter than the half comes round as often as it takes to fill it.
         const uint64_t loopAt = static_cast<uint64_t>(m_loopStart) * m_blockAlign;
@@ -180,25 +223,36 @@ void CWaveStream::FillHalf(uint32_t offset) {
             uint32_t more = h - filled;
             if (more > m_total - loopAt) more = static_cast<uint32_t>(m_total - loopAt);
             uint32_t got = m_decoder->Read(s + filled, more);
+            if (period == 0) period = got;
             filled += got;
             newFed += got;
             if (got == 0) break;
         }
         m_fed = static_cast<uint32_t>(newFed);
         m_refillTime = platform::TimeMs();
+        if (filled > 0) m_soundEnd = static_cast<int64_t>(newFed);
     } else {
         // What a short decoder delivered still counts as fed; a sound that ends where it declared
         // leaves fed where it was.
         if (inside) {
             m_fed = fed + filled;
             m_refillTime = platform::TimeMs();
+        } else {
+            timed = false;
         }
+        if (filled > 0) m_soundEnd = static_cast<int64_t>(fed) + filled;
         // A stop made meanwhile stays a stop.
         int playing = STREAM_PLAYING;
         m_state.compare_exchange_strong(playing, STREAM_ENDING);
     }
     if (filled < h) std::memset(s + filled, silence, h - filled);
     m_buffer->Write(offset, s, h);
+    if (filled > 0) {
+        MapHalf(half, fed, first, period, filled);
+    } else {
+        MapHalf(half, lastFrame, 0, 0, 0);
+    }
+    if (timed) MarkRefill(half);
     ++m_refills;
 }
 
@@ -243,19 +297,23 @@ void CWaveStream::Release() {
     m_state = STREAM_STOPPED;
 }
 
+// Both positions are those of the sound heard: the play time estimates how far into its half the
+// cursor is from the time of the last refill, the play position reads the cursor.
 int CWaveStream::GetPlayTimeMs() {
-    if (!m_thread || !m_buffer || m_bytesPerSecond == 0) return 0;
+    if (!m_thread || !m_buffer || m_bytesPerSecond == 0 || m_blockAlign == 0) return 0;
     uint32_t since = platform::TimeMs() - m_refillTime.load();
-    int64_t ms =
-        (since < 1000 ? since : 1000) + static_cast<int64_t>(m_fed.load()) * 1000 / m_bytesPerSecond - 2000;
+    if (since > 1000) since = 1000;
+    const uint32_t x =
+        static_cast<uint32_t>(static_cast<uint64_t>(since) * (m_half / m_blockAlign) / 1000) * m_blockAlign;
+    const int64_t at = x < m_half ? SoundAt(m_clockMap, x) : m_clockNext.load();
+    const int64_t ms = at * 1000 / m_bytesPerSecond;
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
 int CWaveStream::GetPlayPosition() {
-    if (!m_thread || !m_buffer || m_blockAlign == 0) return 0;
-    const int64_t frames = m_bytesPerSecond / m_blockAlign;
-    if (frames == 0) return 0;
-    const int64_t cursor = m_buffer->GetPosition() / m_blockAlign;
-    int64_t position = cursor % frames + m_fed.load() / m_blockAlign - 2 * frames;
+    if (!m_thread || !m_buffer || m_blockAlign == 0 || m_half == 0) return 0;
+    uint32_t cursor = m_buffer->GetPosition() / m_blockAlign * m_blockAlign;
+    const int half = cursor >= m_half ? 1 : 0;
+    const int64_t position = SoundAt(m_map[half], cursor - half * m_half) / m_blockAlign;
     return position < 0 ? 0 : static_cast<int>(position);
 }

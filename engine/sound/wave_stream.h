@@ -74,6 +74,11 @@ private:
     void Start(int loop, int loopStartFrame, uint32_t fed);
     int StartThread();
     void StopThread();
+    struct HalfMap;
+    // The byte of the sound that sits at offset x of a half as the map tells it.
+    int64_t SoundAt(const HalfMap& map, uint32_t x) const;
+    void MapHalf(int half, int64_t start, uint32_t first, uint32_t period, uint32_t sound);
+    void MarkRefill(int half);
 
     CWaveDecode* m_decoder = nullptr;
     CPack* m_pack = nullptr;
@@ -88,6 +93,21 @@ private:
     uint32_t m_total = 0;
     std::atomic<uint32_t> m_refillTime{0};
     std::atomic<int> m_refills{0};
-    uint32_t m_half = 0;             // one second of sound, in bytes
+    uint32_t m_half = 0;  // one second of sound, in bytes
+    // What each half holds, as bytes of the sound: from start, first bytes straight on; then from the
+    // loop point, coming round every period bytes (0: once). Past its sound bytes the half is silence,
+    // heard as the last frame of sound. fed alone runs ahead of the cursor by a half and more, and
+    // jumps back to the loop point before the wrap is heard; the positions are read from these.
+    struct HalfMap {
+        std::atomic<int64_t> start{0};
+        std::atomic<uint32_t> first{0};
+        std::atomic<uint32_t> period{0};
+        std::atomic<uint32_t> sound{0};
+    };
+    HalfMap m_map[2];
+    // The play time counts on from the last refill: the half then playing, and the byte after it.
+    HalfMap m_clockMap;
+    std::atomic<int64_t> m_clockNext{0};
+    int64_t m_soundEnd = 0;          // the byte after the last one of sound written (the worker's)
     std::vector<uint8_t> m_scratch;  // one half, decoded before it is copied in
 };

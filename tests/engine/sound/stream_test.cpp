@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -155,6 +156,71 @@ TEST_F(StreamTest, ALoopWrapsInsideAHalfAndPlaysOnFromTheLoopPoint) {
     ASSERT_TRUE(WaitRefills(4));
     // What was fed counts from the loop point on: half a second past it.
     EXPECT_EQ(stream.GetFed(), kHalf);
+}
+
+// 1.5 s looping from 0.5 s: the sound frame heard after elapsed frames of play from the start.
+const int kLoopFrames = kRate * 3 / 2;
+const int kLoopAt = kRate / 2;
+int64_t Heard(int64_t elapsed) {
+    return elapsed < kLoopFrames ? elapsed : kLoopAt + (elapsed - kLoopFrames) % (kLoopFrames - kLoopAt);
+}
+
+TEST_F(StreamTest, ThePositionIsThatOfTheFrameHeardAcrossTheWrap) {
+    // Each wrap is written into a half a second and more before it is heard; the position must not
+    // jump back to the loop point with it.
+    ASSERT_TRUE(stream.OpenWithDecoder(new FakeDecoder(kLoopFrames)));
+    stream.PlayLoop(kLoopAt, 0);
+    ASSERT_TRUE(WaitRefills(2));
+    const int step = kRate / 12;
+    for (int64_t elapsed = 0; elapsed < 4 * kRate; elapsed += step) {
+        // A half is refilled once the cursor has entered the other one.
+        ASSERT_TRUE(WaitRefills(2 + static_cast<int>(elapsed / kRate)));
+        ASSERT_EQ(stream.GetPlayPosition(), Heard(elapsed)) << "after " << elapsed << " frames";
+        ASSERT_EQ(Pull(step)[0], Left(Heard(elapsed))) << "after " << elapsed << " frames";
+    }
+}
+
+TEST_F(StreamTest, ThePlayTimeCountsOnThroughTheWrap) {
+    ASSERT_TRUE(stream.OpenWithDecoder(new FakeDecoder(kLoopFrames)));
+    stream.PlayLoop(kLoopAt, 0);
+    ASSERT_TRUE(WaitRefills(2));
+    clock.Advance(600);
+    EXPECT_EQ(stream.GetPlayTimeMs(), 600);
+    // Into the second half, which holds 1.0 .. 1.5 s and then 0.5 .. 1.0 s again.
+    Pull(kRate);
+    ASSERT_TRUE(WaitRefills(3));
+    EXPECT_EQ(stream.GetPlayTimeMs(), 1000);
+    clock.Advance(300);
+    EXPECT_EQ(stream.GetPlayTimeMs(), 1300);
+    clock.Advance(400);
+    EXPECT_EQ(stream.GetPlayTimeMs(), 700);
+}
+
+TEST_F(StreamTest, APauseNearTheWrapResumesWhereItPaused) {
+    ASSERT_TRUE(stream.OpenWithDecoder(new FakeDecoder(kLoopFrames)));
+    // Before the wrap is written, after it is written and before it is heard, just after it is heard,
+    // and a round later.
+    for (int64_t at : {int64_t(kRate) * 3 / 10, int64_t(kRate) * 12 / 10, int64_t(kRate) * 149 / 100,
+                       int64_t(kRate) * 17 / 10, int64_t(kRate) * 29 / 10}) {
+        SCOPED_TRACE(at);
+        int refills = stream.GetRefills();
+        stream.PlayLoop(kLoopAt, 0);
+        ASSERT_TRUE(WaitRefills(refills + 2));
+        for (int64_t elapsed = 0; elapsed < at;) {
+            ASSERT_TRUE(WaitRefills(refills + 2 + static_cast<int>(elapsed / kRate)));
+            const int64_t n = std::min<int64_t>(at - elapsed, kRate / 4);
+            Pull(static_cast<int>(n));
+            elapsed += n;
+        }
+        stream.Pause();
+        EXPECT_EQ(stream.GetState(), STREAM_PAUSED);
+        EXPECT_EQ(stream.GetPausePosition(), Heard(at));
+        refills = stream.GetRefills();
+        stream.PlayLoop(stream.GetLoopStart(), stream.GetPausePosition());
+        ASSERT_TRUE(WaitRefills(refills + 2));
+        EXPECT_EQ(Pull(1)[0], Left(Heard(at)));
+        stream.Stop();
+    }
 }
 
 TEST_F(StreamTest, PlayTimeFollowsTheClockAndHoldsPastHalfAnHour) {
