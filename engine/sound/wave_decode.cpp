@@ -116,9 +116,9 @@ const int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 5
 
 int CWaveDecodeADPCM::DecodeNibble(Channel& ch, int code) {
     int s = code >= 8 ? code - 16 : code;
-    // Divided, truncating toward zero, as the standard decoders do: a shift rounds negative predictions
-    // down and the error feeds back into every later sample.
-    int prediction = (ch.sample1 * kCoef1[ch.predictor] + ch.sample2 * kCoef2[ch.predictor]) / 256;
+    // An arithmetic shift, as the format has it: it rounds negative predictions down, where a division
+    // would round them toward zero and the difference would feed back into every later sample.
+    int prediction = (ch.sample1 * kCoef1[ch.predictor] + ch.sample2 * kCoef2[ch.predictor]) >> 8;
     int sample = prediction + s * ch.delta;
     if (sample < -32768) sample = -32768;
     if (sample > 32767) sample = 32767;

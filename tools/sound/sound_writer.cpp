@@ -32,7 +32,7 @@ struct AdpcmState {
 
 // One sample coded as the nearest nibble; the state steps on as the decoder's will.
 int EncodeNibble(AdpcmState& st, int sample, int64_t* error) {
-    const int prediction = (st.sample1 * kCoef1[st.predictor] + st.sample2 * kCoef2[st.predictor]) / 256;
+    const int prediction = (st.sample1 * kCoef1[st.predictor] + st.sample2 * kCoef2[st.predictor]) >> 8;
     const int diff = sample - prediction;
     int code = (diff >= 0 ? diff + st.delta / 2 : diff - st.delta / 2) / st.delta;
     code = code < -8 ? -8 : code > 7 ? 7 : code;

@@ -12,6 +12,7 @@
 
 #include "engine/file/file.h"
 #include "engine/sound/wave_decode.h"
+#include "tests/engine/sound/adpcm_reference.h"
 #include "tests/engine/sound/riff.h"
 #include "tests/support/test_support.h"
 
@@ -52,6 +53,10 @@ bool DecodeAll(CFile& file, Decoder& decoder, std::vector<uint8_t>& out) {
     return true;
 }
 
+int ReadSample(const std::vector<uint8_t>& bytes, size_t i) {
+    return static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
 struct MemoryFile {
     explicit MemoryFile(const std::string& b) : bytes(b) { file.OpenMemory(bytes.data(), bytes.size()); }
     std::string bytes;
@@ -86,12 +91,17 @@ TEST(PcmDecoder, RefusesWhatTheMixerCannotPlay) {
     }
 }
 
-TEST(AdpcmDecoder, MatchesSdlSampleForSample) {
+TEST(AdpcmDecoder, MatchesAShiftingReferenceSampleForSample) {
+    // SDL's loader reads the same number of samples in the same format; its samples differ, for it
+    // divides the prediction by 256 where the format shifts it.
     std::string path = testsupport::FixturePath("wav/sdl-sample-msadpcm.wav");
     SDL_AudioSpec spec;
-    std::vector<uint8_t> reference = SdlDecode(path, &spec);
-    ASSERT_FALSE(reference.empty()) << SDL_GetError();
+    std::vector<uint8_t> sdl = SdlDecode(path, &spec);
+    ASSERT_FALSE(sdl.empty()) << SDL_GetError();
     ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    AdpcmReference reference;
+    std::string bytes = testsupport::ReadFile(path);
+    ASSERT_TRUE(DecodeAdpcmReference(std::vector<uint8_t>(bytes.begin(), bytes.end()), &reference));
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str()));
     CWaveDecodeADPCM decoder;
@@ -100,12 +110,33 @@ TEST(AdpcmDecoder, MatchesSdlSampleForSample) {
     EXPECT_EQ(decoder.GetFormat().channels, 1);
     EXPECT_EQ(decoder.GetFormat().samplesPerSec, 22050u);
     EXPECT_EQ(decoder.GetSamplesPerBlock(), 1012);
-    ASSERT_EQ(ours.size(), reference.size());
+    ASSERT_EQ(ours.size(), sdl.size());
+    ASSERT_EQ(ours.size(), reference.samples.size() * 2);
     size_t first = 0;
-    while (first < ours.size() && ours[first] == reference[first])
+    while (first < reference.samples.size() && ReadSample(ours, first) == reference.samples[first])
         ++first;
-    EXPECT_EQ(first, ours.size()) << "first difference at byte " << first;
+    EXPECT_EQ(first, reference.samples.size()) << "first difference at sample " << first;
     EXPECT_FALSE(decoder.Seek(0));
+}
+
+TEST(AdpcmDecoder, ANegativePredictionRoundsDown) {
+    // Predictor 3 (192, 64) on sample 1 = -1: -192 / 256 is 0, -192 >> 8 is -1. Code 0 adds nothing.
+    struct Case {
+        CWaveDecodeADPCM::Channel channel;
+        int code;
+        int sample;
+    } cases[] = {
+        {{16, 3, -1, 0}, 0, -1},       {{16, 5, 100, 300}, 0, -65},  // (46,000 - 62,400) >> 8; divided, -64
+        {{20, 6, -7, 3}, 1, -14 + 20},  // (-2,744 - 696) >> 8, then one step of 20; divided, -13 + 20
+        {{16, 4, -1, 0}, 15, -1 - 16},  // -240 >> 8 and code -1
+        {{16, 3, 1, 1}, 0, 1},          // positive: the same either way
+    };
+    for (const Case& c : cases) {
+        CWaveDecodeADPCM::Channel ch = c.channel;
+        EXPECT_EQ(CWaveDecodeADPCM::DecodeNibble(ch, c.code), c.sample)
+            << "predictor " << c.channel.predictor << " samples " << c.channel.sample1 << ", "
+            << c.channel.sample2;
+    }
 }
 
 TEST(OggDecoder, MatchesVorbisfileAndSeeksToSampleFrames) {
