@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/file/file.h"
@@ -53,24 +54,20 @@ int CWave::Load(CPack* pack, const char* name, const EchoParams* echo) {
     Release();
     CFile file;
     if (!pack || !name || !file.OpenPack(pack, name)) return 0;
-    return LoadFromFile(&file, echo);
+    return LoadNamed(&file, echo, name);
 }
 
 int CWave::LoadFromFile(CFile* stream, const EchoParams* echo) {
+    return LoadNamed(stream, echo, nullptr);
+}
+
+int CWave::LoadNamed(CFile* stream, const EchoParams* echo, const char* name) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
-    uint64_t start = stream->Tell();
-    std::unique_ptr<CWaveDecode> decoder;
-    for (int kind = 0; kind < 3 && !decoder; ++kind) {
-        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
-        std::unique_ptr<CWaveDecode> candidate;
-        if (kind == 0) candidate.reset(new CWaveDecodePCM);
-        if (kind == 1) candidate.reset(new CWaveDecodeOgg);
-        if (kind == 2) candidate.reset(new CWaveDecodeADPCM);
-        if (candidate->Open(stream)) decoder = std::move(candidate);
-    }
+    std::string refusal;
+    std::unique_ptr<CWaveDecode> decoder(OpenWaveDecoder(stream, 1, &refusal));
     if (!decoder) {
-        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+        ReportRefusedSound(name, refusal);
         return 0;
     }
     WaveFormat format = decoder->GetFormat();

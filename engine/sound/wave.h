@@ -50,6 +50,9 @@ public:
     int GetLoop() const { return m_loop; }
 
 protected:
+    // LoadFromFile; a sound no decoder plays is named on stderr under name (when there is one).
+    int LoadNamed(CFile* stream, const EchoParams* echo, const char* name);
+
     platform::SoundBuffer* m_buffer = nullptr;
     int m_loop = 0;
     int m_volume = 0;

@@ -1,8 +1,11 @@
 #include "engine/sound/wave_decode.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "engine/file/file.h"
 #include "engine/util/endian.h"
@@ -65,25 +68,40 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
 
 // ---- PCM ----
 
+int CWaveDecode::Refuse(const char* format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_refusal = text;
+    return 0;
+}
+
 int CWaveDecodePCM::Open(CFile* stream) {
     if (!stream) return 0;
     uint32_t size = 0;
     if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
-    // Under 16 bytes the record has no block or bit count; over 18 it is another format's.
-    if (size < 16 || size > 18) return 0;
     uint8_t b[18] = {};
-    if (stream->Read(b, size) != size) return 0;
+    const uint32_t head = size < 18 ? size : 18;
+    if (stream->Read(b, head) != head) return 0;
+    // MS-ADPCM is the other WAVE decoder's; every other format tag is this one's to play or to name.
+    if (head >= 2 && ReadLe16(b) == WAVE_FORMAT_MSADPCM) return 0;
+    // Over 18 bytes the record is another format's (extensible, say); under 16 it has no bit count.
+    if (size > 18 || size < 16) return Refuse("a format record of %u bytes is not PCM", size);
     WaveFormat f;
     ParseFormat(b, size, f);
-    // Only what the mixer plays, and a record whose sizes agree with each other.
-    if (f.formatTag != WAVE_FORMAT_PCM || (f.channels != 1 && f.channels != 2) ||
-        (f.bitsPerSample != 8 && f.bitsPerSample != 16) || !RateOk(f.samplesPerSec))
-        return 0;
-    if (f.blockAlign != f.channels * f.bitsPerSample / 8 ||
-        f.avgBytesPerSec != static_cast<uint64_t>(f.samplesPerSec) * f.blockAlign)
-        return 0;
+    if (f.formatTag != WAVE_FORMAT_PCM) return Refuse("format %u is not PCM", f.formatTag);
+    if (f.channels != 1 && f.channels != 2) return Refuse("%u channels (1 or 2 are played)", f.channels);
+    if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
+        return Refuse("%u bits a sample (8 or 16 are played)", f.bitsPerSample);
+    if (!RateOk(f.samplesPerSec)) return Refuse("a rate of %u Hz", f.samplesPerSec);
+    // The block and byte rate follow from the rest: the sound plays as its channels, rate and bits
+    // say, and its positions and times count by what plays, whatever the two fields hold.
+    f.blockAlign = static_cast<uint16_t>(f.channels * f.bitsPerSample / 8);
+    f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
     f.extraSize = 0;
-    if (!FindRiffChunk(stream, "data", &size, 0)) return 0;
+    if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
     m_format = f;
     m_dataSize = size - size % f.blockAlign;
     m_total = m_dataSize;
@@ -134,27 +152,26 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     if (!stream) return 0;
     uint32_t size = 0;
     if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
-    // The format record, the samples per block and the coefficient count.
-    if (size < 22) return 0;
     uint64_t fmtStart = stream->Tell();
-    uint8_t b[22];
-    if (stream->Read(b, 22) != 22) return 0;
+    // The format record, the samples per block and the coefficient count.
+    uint8_t b[22] = {};
+    const uint32_t head = size < 22 ? size : 22;
+    if (stream->Read(b, head) != head) return 0;
+    if (head < 2 || ReadLe16(b) != WAVE_FORMAT_MSADPCM) return 0;
+    if (size < 22) return Refuse("an MS-ADPCM format record of %u bytes (22 at least)", size);
     WaveFormat f;
     ParseFormat(b, 18, f);
     int samplesPerBlock = ReadLe16(b + 18);
-    if (f.formatTag != WAVE_FORMAT_MSADPCM) return 0;
-    // No channel loops forever on an empty header; more than two overflow the frame.
-    if ((f.channels != 1 && f.channels != 2) || f.bitsPerSample != 4 || !RateOk(f.samplesPerSec)) return 0;
-    if (samplesPerBlock < 2) return 0;
-    // The block is its header and the nibbles of its frames; the decoder walks blocks by that count.
-    uint32_t block = 7u * f.channels + ((static_cast<uint32_t>(samplesPerBlock) - 2) * f.channels + 1) / 2;
-    if (f.blockAlign != block || f.avgBytesPerSec == 0) return 0;
+    // No channel loops forever on an empty header; more than two overflow the frame. The block size
+    // and the bits are not used: a block ends when its samples are complete.
+    if (f.channels != 1 && f.channels != 2) return Refuse("%u channels (1 or 2 are played)", f.channels);
+    if (!RateOk(f.samplesPerSec)) return Refuse("a rate of %u Hz", f.samplesPerSec);
     // The coefficients are the standard ones whatever the file lists: past the whole chunk.
     uint64_t next = fmtStart + size;
     if (next > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(next), CFile::SEEK_FROM_START)) return 0;
-    if (!FindRiffChunk(stream, "data", &size, 0)) return 0;
+    if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
     // Every byte gives at most two 16-bit samples.
-    if (size > 0x3FFFFFFFu) return 0;
+    if (size > 0x3FFFFFFFu) return Refuse("a data chunk of %u bytes", size);
     m_format = WaveFormat{};
     SetPcm16Output(m_format, f.channels, f.samplesPerSec);
     m_dataSize = size;
@@ -224,4 +241,55 @@ uint32_t CWaveDecodeADPCM::Read(void* buffer, uint32_t count) {
         }
     }
     return written;
+}
+
+// ---- choosing a decoder ----
+
+CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal) {
+    if (refusal) refusal->clear();
+    if (!stream) return nullptr;
+    const uint64_t start = stream->Tell();
+    const int kinds = whole ? 3 : 2;
+    for (int kind = 0; kind < kinds; ++kind) {
+        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+        std::unique_ptr<CWaveDecode> decoder;
+        if (kind == 0) decoder.reset(new CWaveDecodePCM);
+        if (kind == 1) decoder.reset(new CWaveDecodeOgg);
+        if (kind == 2) decoder.reset(new CWaveDecodeADPCM);
+        if (decoder->Open(stream)) return decoder.release();
+        if (refusal && refusal->empty()) *refusal = decoder->GetRefusal();
+    }
+    if (!whole && refusal && refusal->empty()) {
+        // Music streams and MS-ADPCM cannot seek: a file the whole-sound decoder would take says so.
+        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+        CWaveDecodeADPCM adpcm;
+        *refusal = adpcm.Open(stream) ? "MS-ADPCM, which music cannot stream (PCM or Ogg Vorbis can)"
+                                      : adpcm.GetRefusal();
+    }
+    stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+    return nullptr;
+}
+
+namespace {
+
+// The sounds named so far, in lower case (the loaders run on the main thread).
+std::set<std::string>& Refused() {
+    static std::set<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+void ReportRefusedSound(const char* name, const std::string& refusal) {
+    if (!name || refusal.empty()) return;
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (!Refused().insert(key).second) return;
+    std::fprintf(stderr, "sound: \"%s\" is not played: %s\n", name, refusal.c_str());
+}
+
+void ResetRefusedSounds() {
+    Refused().clear();
 }

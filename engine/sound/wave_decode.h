@@ -7,6 +7,7 @@
 // file gives a failed Open or a short sound, never a huge allocation or an endless walk.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/util/base.h"
 
@@ -40,8 +41,15 @@ public:
     const WaveFormat& GetFormat() const { return m_format; }
     // PCM bytes the decoder will deliver at most; the caller sizes its buffer by it.
     uint32_t GetTotal() const { return m_total; }
+    // After a failed Open of a file in the decoder's own format: why it is not played (empty when the
+    // file is of another format, which the next decoder may take).
+    const std::string& GetRefusal() const { return m_refusal; }
 
 protected:
+    // Open's answer for a file of the decoder's format that it cannot play.
+    int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    std::string m_refusal;
     CFile* m_stream = nullptr;
     WaveFormat m_format{};
     uint32_t m_dataSize = 0;
@@ -90,6 +98,15 @@ private:
     struct Vorbis;
     Vorbis* m_vorbis = nullptr;
 };
+
+// Tries the decoders on the stream in the order the loaders use (PCM, Ogg Vorbis, and for a whole sound
+// MS-ADPCM), putting the stream back to where it was before each; the first that opens it, or null.
+// When none does and the file was of a format one of them knows, why goes to refusal.
+CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal);
+// Says once per sound name on stderr that the sound is not played, and why.
+void ReportRefusedSound(const char* name, const std::string& refusal);
+// Forgets which names were reported, as a fresh process has it.
+void ResetRefusedSounds();
 
 // The RIFF walk shared by the WAVE decoders: checks "RIFF" .. "WAVE" (from the stream's position) when
 // header is set, then skips chunks until one named id; its size, bounded by what the stream still

@@ -56,13 +56,16 @@ int CWaveDecodeOgg::Open(CFile* stream) {
     if (ov_open_callbacks(stream, &m_vorbis->file, nullptr, 0, callbacks) < 0) return 0;
     m_vorbis->open = true;
     vorbis_info* info = ov_info(&m_vorbis->file, -1);
-    if (!info || (info->channels != 1 && info->channels != 2) || info->rate < 1 || info->rate > 384000)
-        return 0;
+    if (!info) return 0;
+    if (info->channels != 1 && info->channels != 2)
+        return Refuse("Ogg Vorbis of %d channels (1 or 2 are played)", info->channels);
+    if (info->rate < 1 || info->rate > 384000) return Refuse("Ogg Vorbis at %ld Hz", info->rate);
     // The length in sample frames as the stream's last granule gives it; the time total rounds.
     ogg_int64_t frames = ov_pcm_total(&m_vorbis->file, -1);
     if (frames < 0) return 0;
     uint64_t bytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(info->channels) * 2;
-    if (bytes > 0x7FFFFFFFu) return 0;
+    if (bytes > 0x7FFFFFFFu)
+        return Refuse("Ogg Vorbis of %lld sample frames", static_cast<long long>(frames));
     WaveFormat& f = m_format;
     f = WaveFormat{};
     f.formatTag = WAVE_FORMAT_PCM;

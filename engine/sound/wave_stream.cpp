@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/file/file.h"
 #include "engine/sound/dsound.h"
@@ -39,20 +40,23 @@ int CWaveStream::Open(CPack* pack, const char* name) {
         m_file = nullptr;
         return 0;
     }
-    return OpenDecoder(m_file);
+    return OpenDecoderNamed(m_file, name);
 }
 
 int CWaveStream::OpenDecoder(CFile* stream) {
+    return OpenDecoderNamed(stream, nullptr);
+}
+
+int CWaveStream::OpenDecoderNamed(CFile* stream, const char* name) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
-    uint64_t start = stream->Tell();
-    std::unique_ptr<CWaveDecode> decoder(new CWaveDecodePCM);
-    if (!decoder->Open(stream)) {
-        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
-        decoder.reset(new CWaveDecodeOgg);
-        if (!decoder->Open(stream)) return 0;
+    std::string refusal;
+    CWaveDecode* decoder = OpenWaveDecoder(stream, 0, &refusal);
+    if (!decoder) {
+        ReportRefusedSound(name, refusal);
+        return 0;
     }
-    return OpenWithDecoder(decoder.release());
+    return OpenWithDecoder(decoder);
 }
 
 int CWaveStream::OpenWithDecoder(CWaveDecode* decoder) {

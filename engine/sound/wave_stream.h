@@ -71,6 +71,7 @@ public:
 
 private:
     friend class CWaveStreamThread;
+    int OpenDecoderNamed(CFile* stream, const char* name);
     void Start(int loop, int loopStartFrame, uint32_t fed);
     int StartThread();
     void StopThread();

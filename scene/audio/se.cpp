@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/sound/wave.h"
+#include "engine/sound/wave_decode.h"
 #include "game/data/config.h"
 #include "game/script/waits.h"
 #include "scene/audio/sound_objects.h"
@@ -147,6 +148,7 @@ void RestartAllSeChannels() {
 }
 
 void ResetAudioGlobals() {
+    ResetRefusedSounds();
     g_bgmTitle = nullptr;
     for (CSE*& channel : g_seChannels)
         channel = nullptr;

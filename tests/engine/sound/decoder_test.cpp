@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -217,8 +218,6 @@ TEST(RiffWalk, RefusesDamagedFiles) {
         {"no channels", Riff(Chunk("fmt ", Fmt(1, 0, 8000, 32000, 4, 16)) + data)},
         {"three channels", Riff(Chunk("fmt ", Fmt(1, 3, 8000, 48000, 6, 16)) + data)},
         {"12 bits", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 48000, 3, 12)) + data)},
-        {"block disagrees", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 32000, 2, 16)) + data)},
-        {"byte rate disagrees", Riff(Chunk("fmt ", Fmt(1, 2, 8000, 100, 4, 16)) + data)},
         {"rate 0", Riff(Chunk("fmt ", Fmt(1, 2, 0, 0, 4, 16)) + data)},
         {"truncated header", Riff(fmt + data).substr(0, 10)},
     };
@@ -262,15 +261,13 @@ TEST(AdpcmDecoder, APredictorOf7EndsTheDecodingAfterTheBlocksBefore) {
     EXPECT_EQ(out.size(), 1000u);
 }
 
-TEST(AdpcmDecoder, RefusesChannelCountsAndBlocksThatDoNotAgree) {
+TEST(AdpcmDecoder, RefusesChannelCountsItCannotDecode) {
     struct Case {
         const char* what;
         std::string fmt;
     } cases[] = {
         {"no channels", AdpcmFmt(1, 22050, 500).replace(2, 2, std::string("\0\0", 2))},
         {"three channels", AdpcmFmt(1, 22050, 500).replace(2, 2, std::string("\3\0", 2))},
-        {"block disagrees", AdpcmFmt(1, 22050, 500).replace(12, 2, std::string("\0\2", 2))},
-        {"too few samples a block", AdpcmFmt(1, 22050, 500).replace(18, 2, std::string("\1\0", 2))},
         {"record cut short", AdpcmFmt(1, 22050, 500).substr(0, 20)},
         {"PCM", PcmFmt(1, 22050, 16)},
     };
@@ -278,6 +275,59 @@ TEST(AdpcmDecoder, RefusesChannelCountsAndBlocksThatDoNotAgree) {
         MemoryFile f(Riff(Chunk("fmt ", c.fmt) + Chunk("data", std::string(512, '\0'))));
         CWaveDecodeADPCM decoder;
         EXPECT_FALSE(decoder.Open(&f.file)) << c.what;
+    }
+}
+
+// The fields a decoder does not use may hold anything: PCM plays as its channels, rate and bits say
+// (the block and the byte rate follow from them), MS-ADPCM ends a block when its samples are complete.
+TEST(WaveDecoders, TakeWhateverTheFieldsTheyDoNotUseHold) {
+    const std::string pcmData = "\x01\x02\x03\x04\x05\x06\x07\x08";
+    const std::string block = AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12'));
+    std::vector<uint8_t> adpcmFrames;
+    {
+        MemoryFile f(Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500)) + Chunk("data", block)));
+        CWaveDecodeADPCM decoder;
+        ASSERT_TRUE(DecodeAll(f.file, decoder, adpcmFrames));
+        ASSERT_EQ(adpcmFrames.size(), 1000u);
+    }
+    const std::string adpcm = AdpcmFmt(1, 22050, 500);
+    struct Case {
+        const char* what;
+        std::string fmt;
+        int adpcm;
+        uint16_t block;     // of the output
+        uint32_t byteRate;  // of the output
+        size_t bytes;       // decoded
+    } cases[] = {
+        {"PCM, block too small", Fmt(1, 2, 8000, 32000, 2, 16), 0, 4, 32000, 8},
+        {"PCM, block too large", Fmt(1, 1, 8000, 8000, 4, 8), 0, 1, 8000, 8},
+        {"PCM, byte rate too low", Fmt(1, 2, 8000, 100, 4, 16), 0, 4, 32000, 8},
+        {"PCM, byte rate and block 0", Fmt(1, 1, 11025, 0, 0, 16), 0, 2, 22050, 8},
+        {"MS-ADPCM, block disagrees", std::string(adpcm).replace(12, 2, std::string("\0\2", 2)), 1, 2, 44100,
+         1000},
+        {"MS-ADPCM, block 0", std::string(adpcm).replace(12, 2, std::string("\0\0", 2)), 1, 2, 44100, 1000},
+        {"MS-ADPCM, byte rate 0", std::string(adpcm).replace(8, 4, std::string(4, '\0')), 1, 2, 44100, 1000},
+        {"MS-ADPCM, 0 bits", std::string(adpcm).replace(14, 2, std::string("\0\0", 2)), 1, 2, 44100, 1000},
+        // One sample a block: a block is its header and its two frames; the next header is a nibble
+        // byte, whose predictor (0x12) ends the decoding.
+        {"MS-ADPCM, 1 sample a block", std::string(adpcm).replace(18, 2, std::string("\1\0", 2)), 1, 2, 44100,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFile f(Riff(Chunk("fmt ", c.fmt) + Chunk("data", c.adpcm ? block : pcmData)));
+        std::vector<uint8_t> out;
+        std::unique_ptr<CWaveDecode> decoder(c.adpcm ? static_cast<CWaveDecode*>(new CWaveDecodeADPCM)
+                                                     : new CWaveDecodePCM);
+        ASSERT_TRUE(DecodeAll(f.file, *decoder, out));
+        EXPECT_EQ(decoder->GetFormat().blockAlign, c.block);
+        EXPECT_EQ(decoder->GetFormat().avgBytesPerSec, c.byteRate);
+        ASSERT_EQ(out.size(), c.bytes);
+        if (c.adpcm) {
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), adpcmFrames.begin()));
+        } else {
+            EXPECT_EQ(std::string(out.begin(), out.end()), pcmData);
+        }
     }
 }
 

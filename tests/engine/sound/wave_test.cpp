@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/sound/wave.h"
 #include "engine/sound/wave_decode.h"
 #include "engine/sound/wave_manager.h"
+#include "engine/sound/wave_stream.h"
 #include "platform/sound.h"
 #include "tests/engine/sound/riff.h"
 #include "tests/support/test_support.h"
@@ -95,6 +97,61 @@ TEST_F(SoundTest, EveryKindLoadsAndWhatIsNoSoundFailsAndLeavesTheStreamAtItsStar
     }
     CWave missing;
     EXPECT_FALSE(missing.Load(&pack, "none.wav", nullptr));
+}
+
+TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
+    const std::string data = Chunk("data", std::string(64, '\0'));
+    const std::string three = AdpcmFmt(1, 22050, 500).replace(2, 2, std::string("\3\0", 2));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;  // empty: not named
+    } cases[] = {
+        {"deep.wav", testsupport::ReadFile(testsupport::FixturePath("wav/pluck-pcm24.wav")),
+         "24 bits a sample (8 or 16 are played)"},
+        {"three.wav", Riff(Chunk("fmt ", Fmt(1, 3, 8000, 48000, 6, 16)) + data), "3 channels"},
+        {"float.wav", Riff(Chunk("fmt ", Fmt(3, 2, 8000, 64000, 8, 32)) + data), "format 3 is not PCM"},
+        {"extensible.wav",
+         Riff(Chunk("fmt ", Fmt(0xFFFE, 2, 8000, 32000, 4, 16, std::string(24, '\0'))) + data),
+         "a format record of 40 bytes is not PCM"},
+        {"adpcm3.wav", Riff(Chunk("fmt ", three) + data), "3 channels"},
+        {"nodata.wav", Riff(Chunk("fmt ", PcmFmt(1, 8000, 8))), "no data chunk"},
+        {"text.wav", "hello, this is no sound at all", ""},
+    };
+    for (const Case& c : cases)
+        Member(c.name, c.bytes);
+    ResetRefusedSounds();
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            CWave wave;
+            EXPECT_FALSE(wave.Load(&pack, c.name, nullptr)) << c.name;
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = std::string("sound: \"") + c.name + "\" is not played: ";
+        const size_t at = said.find(line);
+        if (!*c.why) {
+            EXPECT_EQ(at, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "named twice";
+        EXPECT_EQ(said.compare(at + line.size(), std::strlen(c.why), c.why), 0) << said;
+    }
+    // Music streams PCM and Ogg Vorbis only: an MS-ADPCM member says so, once.
+    Member("voice.wav", testsupport::ReadFile(testsupport::FixturePath("wav/sdl-sample-msadpcm.wav")));
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        CWaveStream music;
+        EXPECT_FALSE(music.Open(&pack, "voice.wav"));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: \"voice.wav\" is not played: MS-ADPCM, which music cannot stream (PCM or Ogg Vorbis "
+              "can)\n");
+    ResetRefusedSounds();
 }
 
 TEST_F(SoundTest, PauseResumesWherePlayStartsOver) {
