@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -176,6 +177,76 @@ TEST_F(SoundCommands, MusicPlaysAtItsVolumeAndDucksUnderTheVoice) {
     Frame(32);
     EXPECT_EQ(TrackVolume(g_bgmA), 256);
     EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), 256);
+}
+
+// Music of frames at 44,100 Hz stereo whose left sample of frame f is f % 30000 + 1 (the right one its
+// negative): each frame is known by its sound.
+int16_t Counted(int64_t f) {
+    return static_cast<int16_t>(f % 30000 + 1);
+}
+std::string CountingWav(int frames) {
+    sound::Pcm pcm;
+    pcm.channels = 2;
+    pcm.rate = 44100;
+    for (int f = 0; f < frames; ++f) {
+        pcm.samples.push_back(Counted(f));
+        pcm.samples.push_back(static_cast<int16_t>(-Counted(f)));
+    }
+    return Bytes(sound::EncodeWav(pcm));
+}
+
+TEST_F(SoundCommands, MusicStartsAtItsLoopPointOrAtZeroAsAskedAndComesRoundToIt) {
+    // Record 0 loops from frame 1,000, record 1 from frame 0, record 2 plays once.
+    const int frames = 44100 * 3 / 2;
+    platform::MakeFolder(dir.file("Music"));
+    for (const char* name : {"Bgm01.wav", "Bgm02.wav", "Bgm03.wav"})
+        testsupport::WriteFile(dir.file(std::string("Music/") + name), CountingWav(frames));
+    delete g_systemPack;
+    g_systemPack = new CPack;
+    g_systemPack->Init();
+    ASSERT_TRUE(g_systemPack->AddDirectory("Music"));
+    struct Case {
+        int record;
+        int fromLoopPoint;
+        int loops;
+        int64_t first;   // the first frame heard
+        int64_t wrapTo;  // the frame heard after the last one (-1: silence)
+    } cases[] = {
+        {0, 0, 1, 0, 1000}, {0, 1, 1, 1000, 1000}, {1, 0, 1, 0, 0}, {1, 1, 1, 0, 0}, {2, 1, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("record " + std::to_string(c.record) + (c.fromLoopPoint ? " from its loop point" : ""));
+        Call(201, {});
+        Call(193, {c.record, 100, c.fromLoopPoint});
+        ASSERT_TRUE(g_bgmA);
+        CWaveStream* stream = TrackA()->stream;
+        auto waitRefills = [&](int n) {
+            for (int i = 0; i < 20000 && stream->GetRefills() < n; ++i)
+                usleep(1000);
+            return stream->GetRefills() >= n;
+        };
+        const int32_t gain = platform::SoundGainQ16(VolumeToAttenuation(TrackVolume(g_bgmA)));
+        auto heard = [&](int64_t f) {
+            return static_cast<int16_t>((static_cast<int64_t>(Counted(f)) * gain) >> 16);
+        };
+        EXPECT_EQ(stream->GetStreamLoop(), c.loops);
+        ASSERT_TRUE(waitRefills(2));
+        std::vector<int16_t> out(2);
+        platform::MixSound(g_waveDevice, out.data(), 1);
+        EXPECT_EQ(out[0], heard(c.first));
+        // On to the end of the sound, a second at most between refills.
+        int64_t played = 1;
+        for (int refills = 2; played < frames - c.first;) {
+            const int64_t n = std::min<int64_t>(frames - c.first - played, 44100 / 4);
+            std::vector<int16_t> piece(static_cast<size_t>(n) * 2);
+            platform::MixSound(g_waveDevice, piece.data(), static_cast<int>(n));
+            played += n;
+            refills = 2 + static_cast<int>(played / 44100);
+            ASSERT_TRUE(waitRefills(refills));
+        }
+        platform::MixSound(g_waveDevice, out.data(), 1);
+        EXPECT_EQ(out[0], c.wrapTo < 0 ? 0 : heard(c.wrapTo));
+    }
 }
 
 TEST_F(SoundCommands, TheSameMusicAgainChangesNothingAndOnceMusicIsNotRecorded) {
