@@ -345,7 +345,8 @@ public:
 
     // Loading a save (main_load.cpp). LoadGame: slot 0..108 without a state loads that slot's file, a
     // state loads that block (a snapshot), a slot below 0 rebuilds the scene from the live block. A
-    // file or block that does not decode and validate is refused (0) before anything changes.
+    // file or block that does not decode and validate, or whose script or block this game lacks, is
+    // refused (0) before anything changes.
     // ClearScene ends every scene element and fades to black over time (script units).
     int LoadGame(int slot, const GameState* state);
     void ClearScene(int time);
@@ -353,9 +354,9 @@ public:
     void RebuildScene();
     // The choice menu or buttons of a block waiting for a choice, made again.
     void RestoreChoices();
-    // Reads and checks the file of slot ahead of its load (kept for LoadGame); 0 when it is missing or
-    // damaged. ConfirmLoad is the player's load of a slot: refused with a status text while the game
-    // goes on, or the scene cleared and GMODE_LOADING set.
+    // Reads and checks the file of slot ahead of its load (kept for LoadGame); 0 when it is missing,
+    // damaged or names a script or block this game lacks. ConfirmLoad is the player's load of a slot:
+    // refused with a status text while the game goes on, or the scene cleared and GMODE_LOADING set.
     int PrepareLoad(int slot);
     int ConfirmLoad(int slot);
     // The environment's ZERAL_LOAD=N (the file number, 1..109): the save loaded at start-up.

@@ -3,12 +3,14 @@
 // before it; and the steps of the interface modes that carry a load through.
 //
 // A save file is read and decoded whole, and checked, before anything of the running game changes: a
-// file that is missing, torn or damaged is refused with the game going on where it was.
+// file that is missing, torn or damaged, or a block whose script cannot go on, is refused with the game
+// going on where it was.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/util/list.h"
 #include "game/controller/main.h"
@@ -84,6 +86,24 @@ int RestoredWait(int saved, bool messageShown) {
         default:
             return SWAIT_RUN;
     }
+}
+
+// The script a block names, and the block it stood in, as the load will look for them. A block whose
+// script this game does not have, or whose block that script lacks, would leave a game that cannot
+// run: it is refused as a damaged file is.
+bool ScriptCanGoOn(const GameState& gs, bool haveMachine) {
+    if (!haveMachine) return true;
+    char name[sizeof gs.scriptName];
+    platform::CopyText(name, sizeof name, gs.scriptName);
+    CScript probe;
+    if (!probe.Load(name, g_systemPack)) return false;
+    return gs.currentBlock < 0 || probe.SeekBlock(gs.currentBlock);
+}
+
+void ReportScriptRefused(const GameState& gs, const char* what) {
+    std::fprintf(stderr,
+                 "load: %s names script \"%s\" at block %d, which this game cannot run; the game goes on\n",
+                 what, platform::ToUtf8(gs.scriptName).c_str(), static_cast<int>(gs.currentBlock));
 }
 
 void RestoreScreenEffects(ScreenEffects& fx, const GameState& gs) {
@@ -258,6 +278,12 @@ int CMain::PrepareLoad(int slot) {
                      platform::ToUtf8(path).c_str());
         return 0;
     }
+    if (!ScriptCanGoOn(contents->state, script != nullptr)) {
+        char path[32] = "";
+        SavePath(slot, path, sizeof path);
+        ReportScriptRefused(contents->state, ("\"" + platform::ToUtf8(path) + "\"").c_str());
+        return 0;
+    }
     g_pendingLoad = std::move(contents);
     g_pendingSlot = slot;
     return 1;
@@ -312,6 +338,10 @@ int CMain::LoadGame(int slot, const GameState* state) {
             // The reset below clears the live block: the one to load is copied first.
             copy.reset(new GameState(g_gameState));
             state = copy.get();
+        }
+        if (!ScriptCanGoOn(*state, script != nullptr)) {
+            ReportScriptRefused(*state, contents ? "the save" : "the snapshot");
+            return 0;
         }
         // The loading picture, and the live block and its live counterparts back to a fresh game.
         ShowLoading();

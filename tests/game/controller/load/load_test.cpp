@@ -320,6 +320,27 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
         {"huge snapshot count", put(good, stateEnd, 0xFFFFFFFF)},
         {"a snapshot without bytes", put(good, stateEnd, 1)},
     };
+    // Whole files whose block names a script this game does not have, or a block beyond its script's
+    // (the scene script has blocks 0 to 3): the load could not go on, so they are damaged too.
+    const auto changed = [&](void (*change)(SaveContents&)) {
+        std::unique_ptr<SaveContents> contents(new SaveContents);
+        EXPECT_EQ(DecodeSave(reinterpret_cast<const uint8_t*>(good.data()), good.size(), *contents), 1);
+        change(*contents);
+        const GameState* snapshots[SAVE_SNAPSHOT_MAX] = {};
+        for (int i = 0; i < contents->snapshotCount; ++i)
+            snapshots[i] = &contents->snapshots[i];
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(EncodeSave(contents->header, contents->state, snapshots, contents->snapshotCount, bytes),
+                  1);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    cases.push_back({"a script this game does not have",
+                     changed([](SaveContents& c) { std::strcpy(c.state.scriptName, "Missing.bin"); })});
+    cases.push_back({"no script at all", changed([](SaveContents& c) { c.state.scriptName[0] = '\0'; })});
+    cases.push_back(
+        {"the block after the script's last", changed([](SaveContents& c) { c.state.currentBlock = 4; })});
+    cases.push_back({"a block far beyond the script's",
+                     changed([](SaveContents& c) { c.state.currentBlock = 0x7FFFFFFF; })});
     // A state whose bytes are garbage: a different coded block of the same size.
     {
         std::string garbage = good;
@@ -549,6 +570,48 @@ TEST_F(LoadTest, GoingBackWithoutSnapshotsLoadsNoFile) {
     EXPECT_EQ(g_snapshotList->GetCount(), 0);
     ASSERT_FALSE(g_messages.empty());
     EXPECT_EQ(g_messages.back().text, GetEdition().Text(TEXT_BACK_TO_CHOICE));
+}
+
+// Going back to a snapshot that the load cannot use: the snapshot is dropped, and the running game
+// comes back as it was, without a status text.
+TEST_F(LoadTest, GoingBackToASnapshotThatCannotBeUsedLeavesTheRunningGame) {
+    StartSavedScene();
+    struct Case {
+        const char* what;
+        void (*change)(GameState&);
+    };
+    const Case cases[] = {
+        {"a speaker outside Char.dat", [](GameState& s) { s.speaker = g_tableRecords[TABLE_CHAR]; }},
+        {"a script this game does not have", [](GameState& s) { std::strcpy(s.scriptName, "Missing.bin"); }},
+        {"a block beyond its script's", [](GameState& s) { s.currentBlock = 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSnapshots();
+        std::unique_ptr<GameState> bad(new GameState(*saved));
+        bad->vars[5] = 55;  // what a load that went ahead would show
+        c.change(*bad);
+        ::PushHistory(bad.get());
+        g_main->ClearScene(50);
+        g_wait = SWAIT_IDLE;
+        g_mode = GMODE_BACK_LOAD;
+        g_messages.clear();
+        for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
+            Frame();
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        EXPECT_EQ(g_snapshotList->GetCount(), 0);
+        EXPECT_TRUE(g_messages.empty());
+        ASSERT_TRUE(RunToQuietMessage(3000));
+        EXPECT_EQ(g_wait, SWAIT_CLICK);
+        g_main->RefreshGameState();
+        EXPECT_EQ(std::memcmp(&g_gameState, saved.get(), sizeof(GameState)), 0)
+            << FirstDifference(g_gameState, *saved);
+        EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+    }
+    // The script still runs: a click brings the second message.
+    Frame(true);
+    ASSERT_TRUE(RunToQuietMessage(3000));
+    EXPECT_EQ(g_backlogList->GetCount(), 2);
 }
 
 // The script's auto-save request is written at the next click wait, and said on screen.
