@@ -165,6 +165,7 @@ void CMain::CmdRequestAutoSave() {
 
 int CMain::LoadSaveHeaders() {
     TraceStep("save headers");
+    CloseAutoSaveGaps();
     ReadSaveHeaders();
     return 1;
 }

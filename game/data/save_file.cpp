@@ -11,6 +11,7 @@
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 
 static_assert(sizeof(SaveHeader) == SAVE_HEADER_SIZE, "SaveHeader");
 static_assert(offsetof(SaveHeader, thumbnail) == 0, "SaveHeader");
@@ -231,4 +232,24 @@ void ReadSaveHeaders() {
     for (int slot = 0; slot < SAVE_SLOTS; ++slot) {
         if (!ReadSaveHeader(slot, g_saveHeaders[slot])) ClearSaveHeader(g_saveHeaders[slot]);
     }
+}
+
+int CloseAutoSaveGaps() {
+    int moved = 0;
+    int next = SAVE_AUTO_FIRST;  // where the next file of the history belongs
+    for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot) {
+        char from[32], to[32];
+        if (!SavePath(slot, from, sizeof from)) continue;
+        const std::string source = platform::HostPath(from);
+        if (!platform::FileExists(source)) continue;
+        // One rename onto a missing file at a time: a kill here leaves a hole that the next start closes.
+        if (slot != next && SavePath(next, to, sizeof to) &&
+            platform::RenameFile(source, platform::HostPath(to))) {
+            ++moved;
+            ++next;
+        } else {
+            next = slot + 1;
+        }
+    }
+    return moved;
 }

@@ -82,3 +82,8 @@ std::unique_ptr<SaveContents> ReadSave(int slot);
 int ReadSaveHeader(int slot, SaveHeader& header);
 // Every slot's header into g_saveHeaders; slots without a usable file are empty.
 void ReadSaveHeaders();
+
+// A run killed while the auto-save history moved up leaves a hole in it, every file whole. At start-up,
+// before the headers are read, the files after each hole move down into it, so that the history is
+// contiguous again, newest first (in slot 99). Returns the number of files moved.
+int CloseAutoSaveGaps();

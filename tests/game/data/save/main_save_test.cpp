@@ -1,6 +1,7 @@
 // The controller's saves: a slot's file and header, the auto-save history, what the player is told,
 // and failed writes that leave every old file and header as it was.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,15 +155,79 @@ TEST_F(MainSaveTest, AGapInTheHistoryMovesUpAsAGap) {
     EXPECT_EQ(SavedId(102), 1);
 }
 
+// The files a kill leaves when the history's shift has made its first `renames` moves (the newest
+// save still under its temporary name): the oldest slot's file is replaced first, then each file moves
+// up one slot.
+void KillShiftAfter(int renames, const std::function<std::string(int)>& slotFile) {
+    for (int slot = SAVE_AUTO_LAST; slot > SAVE_AUTO_LAST - renames; --slot)
+        ASSERT_TRUE(platform::RenameFile(slotFile(slot - 1), slotFile(slot))) << slot;
+}
+
+// The ids of the history's slots, newest first, -1 for a slot without a file.
+std::vector<int> History() {
+    std::vector<int> ids;
+    for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
+        ids.push_back(SavedId(slot));
+    return ids;
+}
+
+TEST_F(MainSaveTest, AStartAfterAKillInTheHistoryShiftClosesTheHole) {
+    for (int id = 1; id <= 10; ++id)
+        ASSERT_EQ(AutoSaveWithId(id), 1);
+    std::vector<std::string> files;
+    for (int n = 100; n <= 109; ++n)
+        files.push_back(Bytes(n));
+    const auto file = [this](int slot) { return SaveFile(slot + 1); };
+    // A kill before the first move, after each of the nine, and (9) just before the newest arrives.
+    for (int renames = 0; renames <= SAVE_AUTO_LAST - SAVE_AUTO_FIRST; ++renames) {
+        SCOPED_TRACE(renames);
+        for (int n = 100; n <= 109; ++n)
+            ASSERT_TRUE(testsupport::WriteFile(SaveFile(n), files[n - 100]));
+        KillShiftAfter(renames, file);
+        ASSERT_EQ(main_.LoadSaveHeaders(), 1);
+        // Newest first with no hole; only the oldest is gone, and only once a move has replaced it.
+        std::vector<int> expect = {10, 9, 8, 7, 6, 5, 4, 3, 2, renames ? -1 : 1};
+        EXPECT_EQ(History(), expect);
+        for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot) {
+            std::unique_ptr<SaveContents> contents = ReadSave(slot);
+            EXPECT_EQ(SaveSlotEmpty(g_saveHeaders[slot]), contents == nullptr) << slot;
+            if (contents) {
+                EXPECT_EQ(std::memcmp(&contents->header, &g_saveHeaders[slot], sizeof(SaveHeader)), 0)
+                    << slot;
+            }
+        }
+        EXPECT_TRUE(Strays().empty());
+    }
+    // Kills one after another, each followed by a start: the history stays whole and in order, and the
+    // next auto-save that is not killed fills it again.
+    for (int renames = 0; renames <= SAVE_AUTO_LAST - SAVE_AUTO_FIRST; ++renames) {
+        KillShiftAfter(renames, file);
+        ASSERT_EQ(main_.LoadSaveHeaders(), 1);
+    }
+    EXPECT_EQ(History(), (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, -1}));
+    ASSERT_EQ(AutoSaveWithId(11), 1);
+    EXPECT_EQ(History(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+}
+
 TEST_F(MainSaveTest, StartUpReadsEveryHeader) {
     g_gameState.vars[0] = 1;
     ASSERT_EQ(main_.SaveGame(0), 1);
-    ASSERT_EQ(main_.SaveGame(108), 1);
+    ASSERT_EQ(main_.SaveGame(98), 1);
+    for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
+        ASSERT_EQ(main_.SaveGame(slot), 1);
     for (SaveHeader& h : g_saveHeaders)
         ClearSaveHeader(h);
     ASSERT_EQ(main_.LoadSaveHeaders(), 1);
     for (int slot = 0; slot < SAVE_SLOTS; ++slot)
-        EXPECT_EQ(SaveSlotEmpty(g_saveHeaders[slot]), slot != 0 && slot != 108) << slot;
+        EXPECT_EQ(SaveSlotEmpty(g_saveHeaders[slot]), slot != 0 && slot < 98) << slot;
+    // A history that lacks its newer saves moves down: the one file left is the newest.
+    for (int slot = SAVE_AUTO_FIRST; slot < SAVE_AUTO_LAST; ++slot)
+        ASSERT_TRUE(platform::RemoveFile(SaveFile(slot + 1)));
+    ASSERT_EQ(main_.LoadSaveHeaders(), 1);
+    for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
+        EXPECT_EQ(SaveSlotEmpty(g_saveHeaders[slot]), slot != SAVE_AUTO_FIRST) << slot;
+    EXPECT_TRUE(Exists(100));
+    EXPECT_FALSE(Exists(109));
 }
 
 TEST_F(MainSaveTest, AutoSaveRequestOutsideFastForwardAndExtraScenes) {

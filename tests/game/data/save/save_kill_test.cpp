@@ -1,7 +1,7 @@
 // Saves killed with SIGKILL at random moments of the write: every file left is a whole save, the
 // manual slot holds the old or a newer save, the auto-save history keeps its order with at most one
-// gap, and what is left besides the saves is only the durable writer's temporary files (which the
-// start-up clean-up removes).
+// gap (which the next start closes), and what is left besides the saves is only the durable writer's
+// temporary files (which the start-up clean-up removes).
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -136,8 +136,17 @@ TEST_F(SaveKillTest, KilledSavesLeaveOldOrNewWholeFiles) {
             ASSERT_TRUE(platform::IsTemporaryName(stray)) << stray;
         tempsLeft += platform::RemoveStaleTemporaryFiles(dir_.file("Save"));
         ASSERT_TRUE(Strays().empty());
-        // The next run starts from what the files say.
+        // The next run starts from what the files say, with the holes a kill left closed: the history
+        // is contiguous from the newest slot and keeps its order.
+        CloseAutoSaveGaps();
         ReadSaveHeaders();
+        std::vector<int> closed;
+        ASSERT_TRUE(HistoryIds(closed));
+        ASSERT_EQ(closed, ids);
+        for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
+            ASSERT_EQ(SaveSlotEmpty(g_saveHeaders[slot]),
+                      slot - SAVE_AUTO_FIRST >= static_cast<int>(ids.size()))
+                << slot;
     }
     std::printf(
         "[ kill test ] %d rounds, %d killed during a save, %d temporary files cleaned, one save "
