@@ -24,6 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "scene/core/object_manager.h"
+#include "scene/text/string.h"
 
 namespace {
 
@@ -78,8 +79,10 @@ int CMain::BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes) 
     header.gameMonth = g_gameState.month;
     header.gameDay = g_gameState.day;
     header.saveEvent = g_gameState.event;
-    // The block's text is the message on screen.
-    const char* message = g_gameState.messageText[0] ? g_gameState.messageText : nullptr;
+    // The message on screen, not the block's record of the last one: at a choice the click that ended
+    // the message has closed its text, and the choice's options are the summary.
+    const CString* shown = dynamic_cast<const CString*>(g_messageText);
+    const char* message = shown ? shown->Source() : nullptr;
     MakeSummary(header, g_gameState, message, (g_wait & SWAIT_CHOICE_MENU) != 0);
     platform::LocalTime now = platform::GetLocalTime();
     const int32_t savedAt[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};

@@ -213,6 +213,8 @@ protected:
         Start();
         ASSERT_TRUE(RunToQuietMessage(3000));
         ASSERT_EQ(g_main->SaveGame(0), 1);
+        // A message on screen is the summary.
+        EXPECT_STREQ(g_saveHeaders[0].summary, "The scene of the load test.");
         saved.reset(new GameState(g_gameState));
         savedFrame = Pixels();
     }
@@ -707,6 +709,16 @@ TEST_F(LoadTest, TheDemoComesBackToItsChoiceAndTheSameAnswerGivesTheSameFrame) {
     }
     ASSERT_NE(RunToChoice(3000), nullptr);
     ASSERT_TRUE(platform::FileExists(SaveFile(100)));
+    // The auto-save of the choice is summed up by its two options, as the panel shows it.
+    {
+        const Edition& e = GetEdition();
+        std::string options;
+        for (const char* text : {g_gameState.choiceTexts[0], g_gameState.choiceTexts[1]})
+            options += e.Char(CHAR_LENTICULAR_OPEN) + std::string(text) + e.Char(CHAR_LENTICULAR_CLOSE);
+        ASSERT_FALSE(std::string(g_gameState.choiceTexts[1]).empty());
+        EXPECT_EQ(std::string(g_saveHeaders[SAVE_AUTO_FIRST].summary), options);
+        EXPECT_EQ(g_saveHeaders[SAVE_AUTO_FIRST].saveSpeaker, g_system.defaultSpeaker);
+    }
     // The second option, pointed at and clicked.
     const auto answer = [this] {
         CSelectMenuManager* menu = MenuIn();

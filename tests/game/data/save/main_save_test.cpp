@@ -8,6 +8,7 @@
 
 #include "game/data/edition.h"
 #include "game/script/waits.h"
+#include "scene/core/scene.h"
 #include "tests/game/data/save/save_test_support.h"
 
 namespace {
@@ -58,6 +59,30 @@ TEST_F(MainSaveTest, SlotFileAndHeaderFollowAWrittenSave) {
     EXPECT_EQ(contents->state.savedWait, SWAIT_CLICK);
     EXPECT_EQ(std::memcmp(&contents->header, &h, sizeof h), 0);
     EXPECT_TRUE(Strays().empty());
+}
+
+// At a choice the click has ended the message: the block still records it, but the screen shows the
+// options, and they are the summary, with the default speaker's colour.
+TEST_F(MainSaveTest, ASaveAtAChoiceSumsUpItsOptionsNotTheLastMessage) {
+    ASSERT_EQ(g_messageText, nullptr);
+    g_gameState.speaker = 1;
+    std::strcpy(g_gameState.messageText, "The message before the choice.");
+    std::strcpy(g_gameState.choiceTexts[0], "Stars");
+    std::strcpy(g_gameState.choiceTexts[1], "Moon");
+    g_wait = SWAIT_CHOICE_MENU;
+    ASSERT_EQ(main_.AutoSave(), 1);
+    const Edition& e = GetEdition();
+    const std::string open = e.Char(CHAR_LENTICULAR_OPEN), close = e.Char(CHAR_LENTICULAR_CLOSE);
+    const SaveHeader& h = g_saveHeaders[SAVE_AUTO_FIRST];
+    EXPECT_EQ(std::string(h.summary), open + "Stars" + close + open + "Moon" + close);
+    EXPECT_EQ(h.saveSpeaker, g_system.defaultSpeaker);
+    // Without a choice either, the save title.
+    std::strcpy(g_gameState.saveTitle, "chapter");
+    g_wait = SWAIT_CLICK;
+    ASSERT_EQ(main_.SaveGame(0), 1);
+    EXPECT_STREQ(g_saveHeaders[0].summary, "chapter");
+    EXPECT_EQ(g_saveHeaders[0].saveSpeaker, g_system.defaultSpeaker);
+    g_wait = SWAIT_RUN;
 }
 
 TEST_F(MainSaveTest, SavesCarryTheSnapshotsOldestFirst) {
