@@ -158,8 +158,9 @@ int DecodeSave(const uint8_t* data, size_t size, SaveContents& out) {
         if (!UnpackBlock(huffman, data, size, pos, out.snapshots[i])) return 0;
         out.snapshotCount = static_cast<int>(i) + 1;
     }
-    // Bytes after the last snapshot are not a file this program wrote.
-    return pos == size ? 1 : 0;
+    // Bytes after the last snapshot are not a file this program wrote. A header that marks the slot
+    // empty lists it as empty, so it does not load either.
+    return pos == size && !SaveSlotEmpty(out.header) ? 1 : 0;
 }
 
 namespace {

@@ -70,8 +70,8 @@ struct SaveContents {
     GameState snapshots[SAVE_SNAPSHOT_MAX];  // oldest first
 };
 // Decodes a whole file image. 1 only when every section is present and whole, the file ends where its
-// last section does, and the state and each snapshot pass ValidateGameState; out is scratch and may be
-// partly written on failure.
+// last section does, the header does not mark the slot empty, and the state and each snapshot pass
+// ValidateGameState; out is scratch and may be partly written on failure.
 int DecodeSave(const uint8_t* data, size_t size, SaveContents& out);
 // Reads and decodes the file of a slot (null: nothing usable, also for a missing file).
 std::unique_ptr<SaveContents> ReadSave(int slot);

@@ -338,6 +338,8 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
     };
     cases.push_back({"a script this game does not have",
                      changed([](SaveContents& c) { std::strcpy(c.state.scriptName, "Missing.bin"); })});
+    // A header that lists the slot as empty: the slot is empty for the load as for the list.
+    cases.push_back({"listed as empty", changed([](SaveContents& c) { c.header.saveSpeaker = -1; })});
     cases.push_back({"no script at all", changed([](SaveContents& c) { c.state.scriptName[0] = '\0'; })});
     cases.push_back(
         {"the block after the script's last", changed([](SaveContents& c) { c.state.currentBlock = 4; })});

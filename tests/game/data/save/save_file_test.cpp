@@ -1,6 +1,7 @@
 // The save file: its layout, a round trip that is byte-identical, damaged files refused, the
 // thumbnail and the summary.
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,6 +158,16 @@ TEST(SaveLayout, DamagedFilesAreRefused) {
         PutWordAt(bad, c.at, c.value);
         EXPECT_EQ(DecodeSave(bad.data(), bad.size(), *contents), 0);
     }
+    // A whole file whose header marks the slot empty: the slot lists as empty, so it does not load.
+    for (int32_t speaker : {-1, -2, INT32_MIN}) {
+        SCOPED_TRACE(speaker);
+        std::unique_ptr<SaveHeader> empty = SampleHeader();
+        empty->saveSpeaker = speaker;
+        std::unique_ptr<GameState> state = SampleState(3);
+        std::vector<uint8_t> out;
+        ASSERT_EQ(EncodeSave(*empty, *state, nullptr, 0, out), 1);
+        EXPECT_EQ(DecodeSave(out.data(), out.size(), *contents), 0);
+    }
     // Garbage after the last snapshot, and a state whose texts are not terminated.
     std::vector<uint8_t> longer = file;
     longer.push_back(0);
@@ -207,6 +218,14 @@ TEST_F(SaveFolderTest, TornOrShortFilesListAsEmpty) {
     other[0] = 99;
     ASSERT_TRUE(testsupport::WriteFile(SaveFile(1), other));
     EXPECT_EQ(ReadSaveHeader(0, *header), 0);
+    // A whole file whose header marks the slot empty is empty for the list and for the load alike.
+    std::unique_ptr<SaveHeader> empty = SampleHeader();
+    empty->saveSpeaker = -1;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(EncodeSave(*empty, *SampleState(3), nullptr, 0, bytes), 1);
+    ASSERT_TRUE(testsupport::WriteFile(SaveFile(1), std::string(bytes.begin(), bytes.end())));
+    EXPECT_EQ(ReadSaveHeader(0, *header), 0);
+    EXPECT_EQ(ReadSave(0), nullptr);
 }
 
 TEST(SaveThumbnail, AveragesWholeBlocksAndNeverReadsPastTheScene) {
