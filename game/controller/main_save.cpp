@@ -30,6 +30,7 @@ namespace {
 
 void (*g_saveMessageRecorder)(const char* text, int isError) = nullptr;
 
+// The log says which file and why; the player is told in the edition's language, as every other text.
 void ReportSaveFailure(CMain& main, int slot, int error) {
     char path[32] = "";
     SavePath(slot, path, sizeof path);
@@ -37,7 +38,13 @@ void ReportSaveFailure(CMain& main, int slot, int error) {
                        (error ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
                        "; the previous file is kept";
     std::fprintf(stderr, "%s\n", line.c_str());
-    main.ShowSaveMessage(line.c_str(), 1);
+    const Edition& edition = GetEdition();
+    char text[128];
+    if (slot >= SAVE_AUTO_FIRST)
+        platform::CopyText(text, sizeof text, edition.Text(TEXT_AUTOSAVE_FAILED));
+    else
+        std::snprintf(text, sizeof text, edition.Text(TEXT_SAVE_FAILED), slot + 1);
+    main.ShowSaveMessage(text, 1);
 }
 
 std::string SlotHostPath(int slot) {

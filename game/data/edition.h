@@ -28,6 +28,8 @@ enum EditionTextId {
     TEXT_SKIP_UNREAD,          // skip to the next choice stopped at unread text
     TEXT_SKIP_REACHED,         // skip to the next choice reached the choice
     TEXT_AUTOSAVED,            // the auto-save history was written
+    TEXT_SAVE_FAILED,          // slot %d could not be written; its old file is kept
+    TEXT_AUTOSAVE_FAILED,      // the auto-save could not be written; the history is kept
     TEXT_SLOT_EMPTY,           // slot %d holds no save
     TEXT_AUTO_SLOT_EMPTY,      // auto-save slot %d holds no save
     TEXT_NO_SCROLL,            // a list cannot scroll further

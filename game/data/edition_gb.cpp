@@ -24,6 +24,8 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_SKIP_UNREAD, "遇到未读文本停止快进"},
     {TEXT_SKIP_REACHED, "快进到下一个选择肢"},
     {TEXT_AUTOSAVED, "自动存档完毕"},
+    {TEXT_SAVE_FAILED, "%d号存档储存失败"},
+    {TEXT_AUTOSAVE_FAILED, "自动存档失败"},
     {TEXT_SLOT_EMPTY, "%d号没有存档数据"},
     {TEXT_AUTO_SLOT_EMPTY, "AUTO %d号没有存档数据"},
     {TEXT_NO_SCROLL, "无法继续向上（下）滚动"},

@@ -24,6 +24,8 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_SKIP_UNREAD, "未読文で停止しました"},
     {TEXT_SKIP_REACHED, "次の選択肢まで進みました"},
     {TEXT_AUTOSAVED, "オートセーブしました"},
+    {TEXT_SAVE_FAILED, "%d番にセーブできませんでした"},
+    {TEXT_AUTOSAVE_FAILED, "オートセーブできませんでした"},
     {TEXT_SLOT_EMPTY, "%d番にはセーブされていません"},
     {TEXT_AUTO_SLOT_EMPTY, "AUTO %d番にはセーブされていません"},
     {TEXT_NO_SCROLL, "これ以上スクロールできません"},

@@ -116,7 +116,11 @@ TEST_F(MainSaveTest, FailedSaveKeepsFileHeaderAndLastSlotAndSaysSo) {
     EXPECT_EQ(Bytes(6), before);
     EXPECT_EQ(std::memcmp(header.get(), &g_saveHeaders[5], sizeof *header), 0);
     EXPECT_EQ(g_config.lastSavedSlot, 2);
+    // The player is told in the edition's words (the log has the file and the reason).
     ASSERT_EQ(Messages().size(), 1u);
+    char text[128];
+    std::snprintf(text, sizeof text, GetEdition().Text(TEXT_SAVE_FAILED), 6);
+    EXPECT_EQ(Messages()[0].text, text);
     EXPECT_EQ(Messages()[0].isError, 1);
     EXPECT_TRUE(Strays().empty());
 }
@@ -163,6 +167,7 @@ TEST_F(MainSaveTest, FailedAutoSaveLeavesTheHistoryAsItWas) {
     for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
         EXPECT_EQ(std::memcmp(&headers[slot - SAVE_AUTO_FIRST], &g_saveHeaders[slot], sizeof(SaveHeader)), 0);
     ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, GetEdition().Text(TEXT_AUTOSAVE_FAILED));
     EXPECT_EQ(Messages()[0].isError, 1);
     EXPECT_TRUE(Strays().empty());
 }
