@@ -679,6 +679,12 @@ TEST_F(ModesTest, TheButtonActionsStartTheirModesOrRefuse) {
     ASSERT_TRUE(RunToRevealed(600));
     ASSERT_EQ(g_wait, SWAIT_CLICK);
     Probe choice;
+    // The save menu open at the page that begins with slot first.
+    const auto inSaveMenu = [&](int first) {
+        g_config.savePage = first;
+        main->saveMenuLoad = 0;
+        g_mode = GMODE_SAVEMENU;
+    };
     struct Action {
         const char* name;
         int id;
@@ -727,6 +733,13 @@ TEST_F(ModesTest, TheButtonActionsStartTheirModesOrRefuse) {
         {"quit", BUTTON_QUIT, nullptr, GMODE_QUIT_CONFIRM},
         {"a save panel beside the bar", 14, [] { g_config.savePage = 0; }, GMODE_SLOT_CONFIRM},
         {"a save panel on an auto-save", 14, [] { g_config.savePage = 99; }, GMODE_PLAY, TEXT_AUTOSAVE_ONLY},
+        // The panels of the open save menu: a manual slot asks, an auto-save slot is refused.
+        {"the save menu's panel on the last manual slot", 21, [&] { inSaveMenu(90); },
+         GMODE_SAVEMENU_CONFIRM},
+        {"the save menu's panel on the newest auto-save", 22, [&] { inSaveMenu(90); }, GMODE_SAVEMENU,
+         TEXT_AUTOSAVE_ONLY},
+        {"the save menu's panel on an auto-save", 14, [&] { inSaveMenu(99); }, GMODE_SAVEMENU,
+         TEXT_AUTOSAVE_ONLY},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
@@ -754,6 +767,7 @@ TEST_F(ModesTest, TheButtonActionsStartTheirModesOrRefuse) {
     g_selectMenu = g_selectButtons = nullptr;
     g_extraScene = 0;
     g_config.savePage = 0;
+    main->saveMenuLoad = 0;
     g_mode = GMODE_PLAY;
 
     // The question whose switch is off answers yes without a window; one that is on cannot be shown
