@@ -210,6 +210,17 @@ TEST_F(SaveFolderTest, TornOrShortFilesListAsEmpty) {
         ReadSaveHeaders();
         EXPECT_TRUE(SaveSlotEmpty(g_saveHeaders[0]));
     }
+    // A whole file with bytes after its last section (a zero, a word that could be a size, a second
+    // copy of the file) is not a file this program wrote: it lists as empty too.
+    for (const std::string& tail : {std::string(1, '\0'), std::string("\x04\0\0\0", 4), whole}) {
+        SCOPED_TRACE(tail.size());
+        ASSERT_TRUE(testsupport::WriteFile(SaveFile(1), whole + tail));
+        EXPECT_EQ(ReadSaveHeader(0, *header), 0);
+        EXPECT_EQ(ReadSave(0), nullptr);
+        g_saveHeaders[0].saveSpeaker = 5;
+        ReadSaveHeaders();
+        EXPECT_TRUE(SaveSlotEmpty(g_saveHeaders[0]));
+    }
     EXPECT_EQ(std::memcmp(running.get(), &g_gameState, sizeof g_gameState), 0);
     // A missing file and one of another version read as empty too.
     ASSERT_TRUE(platform::RemoveFile(SaveFile(1)));
