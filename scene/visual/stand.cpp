@@ -249,13 +249,26 @@ void CStand::BuildImage() {
     }
     image = g_surfaceManager->Create(r.right - r.left, r.bottom - r.top, SK_TEXTURE);
     if (image) {
-        image->Clear();
-        uint32_t mode = 0, param = 0;
-        StandTone(toneMode, false, &mode, &param);
-        cell->Draw(image, w / 2 - r.left, h - sprite->GetHeight() - r.top, 0, 0, mode, param);
-        if (overlay) {
-            StandTone(toneMode, true, &mode, &param);
-            overlay->AlphaBltAll(image, record->overlayX - r.left, record->overlayY - r.top, mode, param);
+        uint32_t cellMode = 0, cellParam = 0, overlayMode = 0, overlayParam = 0;
+        StandTone(toneMode, false, &cellMode, &cellParam);
+        StandTone(toneMode, true, &overlayMode, &overlayParam);
+        auto compose = [&](CSurface* into, bool toned) {
+            into->Clear();
+            cell->Draw(into, w / 2 - r.left, h - sprite->GetHeight() - r.top, 0, 0,
+                       toned ? cellMode : DM_COPY, toned ? cellParam : 256);
+            if (overlay)
+                overlay->AlphaBltAll(into, record->overlayX - r.left, record->overlayY - r.top,
+                                     toned ? overlayMode : DM_COPY, toned ? overlayParam : 256);
+        };
+        compose(image, true);
+        // Most tones give colour without alpha; the picture keeps the alpha of its untoned composition.
+        if (cellMode != DM_COPY || (overlay && overlayMode != DM_COPY)) {
+            if (CSurface* plain =
+                    g_surfaceManager->Create(image->GetWidth(), image->GetHeight(), SK_TEXTURE)) {
+                compose(plain, false);
+                plain->CopyAlphaTo(image);
+                g_surfaceManager->Release(plain);
+            }
         }
         if (record->mask[0]) {
             char mask[sizeof record->mask + 1];

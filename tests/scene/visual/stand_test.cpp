@@ -217,7 +217,43 @@ TEST_F(StandTest, AStandTakesTheBackgroundsTone) {
     RefreshStands();  // nothing changed in the mode or tone: kept
     EXPECT_EQ(stand->image->GetPixel(2, 2), kFigure);
     stand->BuildImage();
-    EXPECT_EQ(stand->image->GetPixel(2, 2) & 0xFFFFFFu, ref::Mul(kFigure, 0xFF80FF) & 0xFFFFFFu);
+    EXPECT_EQ(stand->image->GetPixel(2, 2), ref::Mul(kFigure, 0xFF80FF) | 0xFF000000u);
+    Frame();
+    EXPECT_EQ(Pixel(kLeft + 2, kTop + 2), ref::Mul(kFigure, 0xFF80FF));
+}
+
+TEST_F(StandTest, EveryToneKeepsTheCellsAlpha) {
+    struct Case {
+        int effect;
+        uint32_t colour;  // 0x00RRGGBB of the toned figure
+    };
+    const uint32_t tint = 0x6090C0;
+    const Case cases[] = {
+        {VFX_DARKEN, ref::Scale(kFigure, 50 * 256 / 100)},
+        {VFX_BRIGHTEN, ref::Lighten(kFigure, 50 * 256 / 100) & 0xFFFFFFu},
+        {VFX_SEPIA, ref::Tint(kFigure, 0xFFF0C8)},
+        {VFX_GREY, ref::Grey(kFigure)},
+        {VFX_RED, ref::Tint(kFigure, 0xFF0000)},
+        {VFX_GREEN, ref::Tint(kFigure, 0x00FF00)},
+        {VFX_BLUE, ref::Tint(kFigure, 0x0000FF)},
+        {VFX_TINT, ref::Tint(kFigure, tint)},
+        {VFX_TINT_B, ref::Mul(kFigure, tint)},
+        {VFX_TINT_C, ref::Screen(kFigure, tint) & 0xFFFFFFu},
+        {VFX_NEGATIVE, ~kFigure & 0xFFFFFFu},
+    };
+    CStand* stand = Enter(21, 0, STANDSLIDE_NONE, 0);
+    Frame();
+    for (const Case& c : cases) {
+        visual->mode = VISUAL_STAND_TONE | c.effect;
+        visual->effectParam1 = c.effect == VFX_DARKEN || c.effect == VFX_BRIGHTEN ? 50 : 0x60;
+        visual->effectParam2 = 0x90;
+        visual->effectParam3 = 0xC0;
+        stand->BuildImage();
+        EXPECT_EQ(stand->image->GetPixel(2, 2), c.colour | 0xFF000000u) << c.effect;
+        g_redraw = 7;
+        Frame();
+        EXPECT_EQ(Pixel(kLeft + 2, kTop + 2), c.colour) << c.effect;
+    }
 }
 
 TEST_F(StandTest, AStandWithoutItsAnimationDrawsNothingAndTonesNothing) {
