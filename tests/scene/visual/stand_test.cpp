@@ -1,5 +1,8 @@
 #include "scene/visual/stand.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "scene/visual/visual.h"
 #include "tests/engine/draw/pixel_reference.h"
 #include "tests/scene/scene_fixture.h"
@@ -254,6 +257,55 @@ TEST_F(StandTest, EveryToneKeepsTheCellsAlpha) {
         Frame();
         EXPECT_EQ(Pixel(kLeft + 2, kTop + 2), c.colour) << c.effect;
     }
+}
+
+TEST_F(StandTest, TheLongestTimesAScriptCanGive) {
+    // Every time is an int from the script: its frames and eased totals must not overflow.
+    const int longest = TimeToFrames(INT_MAX);
+    EXPECT_EQ(longest, int(int64_t{INT_MAX} * 3 / 5));
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    CStand* stand = Enter(21, 0, STANDSLIDE_RIGHT, longest);
+    Settle();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(stand->state, STAND_ENTERING);
+    EXPECT_TRUE(between(stand->x, stand->baseX, stand->baseX + 50)) << stand->x;
+    stand->FinishTransition();
+    EXPECT_EQ(stand->state, STAND_IDLE);
+
+    stand->MoveToSlot(20, longest);
+    g_stands[21] = nullptr;  // the command moves the entry
+    g_stands[20] = stand;
+    Frame();
+    EXPECT_EQ(stand->state, STAND_MOVING);
+    EXPECT_TRUE(between(stand->x, stand->startX, stand->targetX)) << stand->x;
+    g_skip = 1;
+    Frame();
+    g_skip = 0;
+    EXPECT_EQ(stand->state, STAND_IDLE);
+
+    stand->StartOffsetMove(0xFFFF | TIME_ACCELERATE, 40, -40);
+    Frame();
+    EXPECT_EQ(stand->state, STAND_OFFSET_MOVE);
+    EXPECT_TRUE(between(stand->offsetX, 0, 40)) << stand->offsetX;
+    stand->StartOffsetMove(0xFFFF | TIME_DECELERATE, 0, 0);  // the unfinished move jumps to its end
+    Frame();
+    EXPECT_TRUE(between(stand->offsetX, 0, 40)) << stand->offsetX;
+
+    stand->ChangeImage(1, INT_MAX);
+    EXPECT_EQ(stand->frames, longest);
+    Frame();
+    EXPECT_EQ(stand->state, STAND_CROSSFADE);
+    stand->FinishTransition();
+
+    stand->StartExit(STANDSLIDE_LEFT, longest);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(stand->state, STAND_LEAVING);
+    EXPECT_TRUE(between(stand->x, stand->startX, stand->startX - 50)) << stand->x;
+    stand->FinishTransition();
+    Settle();
+    EXPECT_EQ(g_stands[20], nullptr);
 }
 
 TEST_F(StandTest, AStandWithoutItsAnimationDrawsNothingAndTonesNothing) {
