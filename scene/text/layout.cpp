@@ -3,6 +3,7 @@
 // and stretched lines, and ruby.
 
 #include <cstring>
+#include <string>
 
 #include "game/data/config.h"
 #include "game/data/edition.h"
@@ -29,6 +30,15 @@ bool InGroup(const char* c, int id) {
 
 int Length(const char* c) {
     return c[0] && platform::IsLeadByte(static_cast<unsigned char>(c[0])) && c[1] ? 2 : 1;
+}
+
+// The first "@" at or after from that is a character of its own, walking by characters: the trail byte
+// of a double-byte character may be 0x40.
+size_t FindSeparator(const std::string& text, size_t from) {
+    for (size_t i = from; i < text.size(); i += static_cast<size_t>(Length(text.c_str() + i))) {
+        if (text[i] == '@') return i;
+    }
+    return std::string::npos;
 }
 
 }  // namespace
@@ -161,13 +171,13 @@ void CString::StretchLine() {
 void CString::Ruby() {
     // "@r" base "@" ruby "@": a group that lacks its closing "@" ends the text.
     const size_t baseStart = parsePos;
-    const size_t baseEnd = source.find('@', baseStart);
+    const size_t baseEnd = FindSeparator(source, baseStart);
     if (baseEnd == std::string::npos) {
         parsePos = source.size();
         return;
     }
     const size_t rubyStart = baseEnd + 1;
-    const size_t rubyEnd = source.find('@', rubyStart);
+    const size_t rubyEnd = FindSeparator(source, rubyStart);
     if (rubyEnd == std::string::npos) {
         parsePos = source.size();
         return;

@@ -155,12 +155,14 @@ void CString::Create(ObjectParams* params) {
         penY += g_system.messageIndent;
         lastLineY = y;
     } else if (style == TS_BACKLOG) {
+        // Walked by characters: the trail byte of a double-byte character may be 0x40.
         const char* at = source.c_str();
-        while ((at = std::strchr(at, '@')) != nullptr && at[1] != 'n' && at[1] != 'r') {
-            if (!at[1]) break;
-            ++at;
+        while (*at && !(at[0] == '@' && (at[1] == 'n' || at[1] == 'r'))) {
+            const bool lead =
+                at[0] != '@' && platform::IsLeadByte(static_cast<unsigned char>(at[0])) && at[1];
+            at += lead ? 2 : 1;
         }
-        if (at && at[1] == 'r') {
+        if (at[0] == '@' && at[1] == 'r') {
             penY += g_system.messageIndent;
             lastLineY = y;
         }

@@ -121,6 +121,30 @@ TEST_F(LayoutTest, RubySpreadsOverItsBaseAndMovesWholeToTheNextLine) {
     EXPECT_EQ(t->Chars()[19]->x, 100);
 }
 
+TEST_F(LayoutTest, RubyGroupsAreSplitAtTheirOwnSeparatorsOnly) {
+    // Characters whose second byte is "@" (0x40), in the base, in the ruby and after the group.
+    const char* trails[] = {"\x83\x40", "\x89\x40", "\x8B\x40", "\x96\x40",
+                            "\x8F\x40", "\x8E\x40", "\x94\x40", "\x95\x40"};
+    for (const char* c : trails) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const std::string text = std::string("@r") + c + SJ_KAN "@" SJ_A + c + SJ_I "@" + c + SJ_A;
+        CString* t = MakeText(text, TS_MESSAGE, 480, 100, 100);
+        // Base c, KAN; ruby A, c, I above them; then c and A.
+        ASSERT_EQ(t->Chars().size(), 7u);
+        const int baseY = t->Chars()[0]->y;
+        const std::string glyphs[] = {c, SJ_KAN, SJ_A, c, SJ_I, c, SJ_A};
+        const int ys[] = {baseY, baseY, baseY - 13, baseY - 13, baseY - 13, baseY, baseY};
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(t->Chars()[i]->character, glyphs[i]) << i;
+            EXPECT_EQ(t->Chars()[i]->y, ys[i]) << i;
+        }
+        EXPECT_EQ(t->Chars()[2]->cellWidth, 12);
+        EXPECT_EQ(t->Chars()[5]->x, 100 + 48);
+        EXPECT_EQ(t->PlainText(), std::string(c) + SJ_KAN + c + SJ_A);
+        t->Kill();
+    }
+}
+
 TEST_F(LayoutTest, LayoutsThatWouldDivideByZero) {
     g_system.fontPresets[3] = FontPreset{0, 24, 0, 0};
     // A glyph width and gap of 0 (the look-ahead's step), a ruby wider than the line at the line start

@@ -188,6 +188,11 @@ TEST_F(StringTest, BacklogTextsRenderWhileVisibleOnly) {
     CString* plain = MakeText(SJ_A "@n@r" SJ_KAN "@" SJ_A "@", TS_BACKLOG, 480, 0, 100);
     EXPECT_EQ(ruby->Chars()[0]->y, 112);
     EXPECT_EQ(plain->Chars()[0]->y, 100);
+    // A character whose second byte is "@" is no code: "\x8B\x40" then "r" or "n" is not "@r" or "@n".
+    CString* trailR = MakeText("\x8B\x40r@n@r" SJ_KAN "@" SJ_A "@", TS_BACKLOG, 480, 0, 100);
+    CString* trailN = MakeText("\x8B\x40n@r" SJ_KAN "@" SJ_A "@", TS_BACKLOG, 480, 0, 100);
+    EXPECT_EQ(trailR->Chars()[0]->y, 100);
+    EXPECT_EQ(trailN->Chars()[0]->y, 112);
 }
 
 TEST_F(StringTest, CloseFadesEveryGlyphAndTheTextKillsItself) {

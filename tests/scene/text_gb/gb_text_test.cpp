@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
@@ -62,6 +63,55 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     EXPECT_NE(platform::GlyphFontFile(font, nullptr).find("wqy"), std::string::npos);
     string->Release();
     delete string;
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// GBK characters whose second byte is "@" (0x40): a ruby group is split at its own "@" only.
+TEST(GbText, RubyGroupsAreSplitAtTheirOwnSeparatorsOnly) {
+    platform::SetCodePage(*GetEdition().codePage);
+    std::memset(&g_system, 0, sizeof g_system);
+    g_system.screenWidth = 800;
+    g_system.screenHeight = 600;
+    g_system.messageLineBytes = 256;
+    for (FontPreset& p : g_system.fontPresets)
+        p = FontPreset{24, 24, 0, 4};
+    g_system.fontPresets[RUBY_PRESET] = FontPreset{12, 12, 0, 0};
+    std::memset(&g_config, 0, sizeof g_config);
+    g_surfaceManager = new CMemorySurfaceManager;
+    g_surfaceManager->Init();
+
+    const char* trails[] = {"\x81\x40", "\x90\x40", "\xB1\x40", "\xD0\x40", "\xFE\x40"};
+    const std::string ji = "\xBB\xFA", xie = "\xD0\xB5";  // ji and xie, whose second bytes are no "@"
+    for (const char* c : trails) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const std::string text = std::string("@r") + c + ji + "@" + c + xie + "@" + c;
+        ObjectParams p;
+        p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
+        p.word[STRING_WORD_STYLE] = TS_CHOICE;
+        p.word[STRING_WORD_WRAP] = 400;
+        p.text = text.c_str();
+        CString* string = new CString;
+        string->Init();
+        string->Create(&p);
+        // Base c, ji; ruby c, xie above them; then c.
+        ASSERT_EQ(string->Chars().size(), 5u);
+        const int y = string->Chars()[0]->y;
+        const std::string glyphs[] = {c, ji, c, xie, c};
+        const int ys[] = {y, y, y - 13, y - 13, y};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(string->Chars()[i]->character, glyphs[i]) << i;
+            EXPECT_EQ(string->Chars()[i]->y, ys[i]) << i;
+        }
+        EXPECT_EQ(string->Chars()[4]->x, 48);
+        EXPECT_EQ(string->PlainText(), std::string(c) + ji + c);
+        string->Release();
+        delete string;
+    }
     delete g_surfaceManager;
     g_surfaceManager = nullptr;
 }
