@@ -240,7 +240,7 @@ CommandInfo kCommands[COMMAND_COUNT] = {
     ZERAL_ROW(161, CmdStandOffset, "p0:slot p1 p2 p3 p4", FF_RECORDS, false, FAMILY_STAND),
     ZERAL_ROW(162, CmdOpenMessageWindow, "p0", FF_RECORDS, false, FAMILY_MESSAGE),
     ZERAL_ROW(163, CmdCloseMessageWindow, "", FF_RECORDS, false, FAMILY_MESSAGE),
-    ZERAL_ROW(164, CmdMessage, "p0 p1:stand* s2 s3", FF_RECORDS, false, FAMILY_MESSAGE),
+    ZERAL_ROW(164, CmdMessage, "p0 p1:stand? s2 s3", FF_RECORDS, false, FAMILY_MESSAGE),
     ZERAL_ROW(165, CmdAppendMessage, "s0", FF_RECORDS, false, FAMILY_MESSAGE),
     ZERAL_ROW(166, CmdClearMessage, "", FF_RECORDS, false, FAMILY_MESSAGE),
     ZERAL_ROW(167, CmdWaitClick, "", FF_IDLE, false, FAMILY_MESSAGE),

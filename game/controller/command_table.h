@@ -17,7 +17,8 @@ struct CommandInfo {
     int id;
     const char* name;  // the handler, as "CMain::CmdMessage"; NULL for numbers without a command
     const char*
-        args;  // "p0:slot s1 p2 ..." (pN integer, sN string, ":kind" a checked index, "*" negative ok)
+        args;  // "p0:slot s1 p2 ..." (pN integer, sN string, ":kind" a checked index, "*" negative ok,
+               // "?" negative ok and a value outside taken as none)
     FastForward fastForward;
     bool query;  // returns its value into register A
     CommandFamily family;
@@ -36,6 +37,8 @@ const CommandSignature& GetCommandSignature(int id);
 int CommandNotBuilt(CMain& main, const CommandCall& call);
 // Forgets which numbers have reported so (tests).
 void ResetNotBuiltReports();
+// Forgets which bad indices taken as none have been reported on stderr.
+void ResetIndexReports();
 
 // Tests watch the dispatcher: the observer sees every call that passed the lock, the number and the
 // range checks and the fast-forward rules, just before its handler runs. NULL removes it.

@@ -2,7 +2,10 @@
 // the sixteen string buffers, refuses numbers without a command and index arguments out of range,
 // applies the fast-forward rules and runs the command's handler through its table row.
 
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include "game/controller/command_table.h"
 #include "game/controller/main.h"
@@ -17,6 +20,19 @@ char g_commandStrings[COMMAND_STRING_BUFFERS][COMMAND_STRING_SIZE];
 namespace {
 
 CommandObserver g_observer = nullptr;
+
+// The refused indices already reported: command, argument and value.
+std::set<std::tuple<int, int, int>>& ReportedIndices() {
+    static std::set<std::tuple<int, int, int>> reported;
+    return reported;
+}
+
+// A bad index the command runs without: said once on stderr for each command, argument and value.
+void ReportIndexTakenAsNone(const CommandInfo& info, int arg, int value) {
+    if (!ReportedIndices().insert({info.id, arg, value}).second) return;
+    std::fprintf(stderr, "command %d (%s): argument %d, index %d, is outside its table; taken as none\n",
+                 info.id, info.name ? info.name : "?", arg, value);
+}
 
 enum { SYSTEM_SOUND_COUNT = 7 };
 
@@ -34,6 +50,10 @@ int InTable(const void* table, int tableId, int value) {
 }
 
 }  // namespace
+
+void ResetIndexReports() {
+    ReportedIndices().clear();
+}
 
 void SetCommandObserver(CommandObserver observer) {
     g_observer = observer;
@@ -113,7 +133,11 @@ int CMain::Dispatch(int id, const ScriptArgs* args) {
     for (int i = 0; i < signature.count; ++i) {
         const CommandArg& arg = signature.arg[i];
         if (arg.allowNegative && call.value[i] < 0) continue;
-        if (!CommandIndexInRange(arg.kind, call.value[i])) return 0;
+        if (CommandIndexInRange(arg.kind, call.value[i])) continue;
+        // A message with a bad face is still the story's text: it is shown without the face.
+        if (!arg.noneWhenOutside) return 0;
+        ReportIndexTakenAsNone(*info, i, call.value[i]);
+        call.value[i] = -1;
     }
 
     if (g_headless) {

@@ -60,6 +60,7 @@ void ResetControllerGlobals() {
     ResetFrameReporter();
     SetCommandObserver(nullptr);
     ResetNotBuiltReports();
+    ResetIndexReports();
     std::memset(g_commandStrings, 0, sizeof g_commandStrings);
     DropPendingLoad();
     ResetScriptErrorLines();

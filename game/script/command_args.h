@@ -65,7 +65,8 @@ enum ArgKind {
 
 struct CommandArg {
     ArgKind kind;
-    bool allowNegative;  // a negative value means "all" or "none" and passes the range check
+    bool allowNegative;    // a negative value means "all" or "none" and passes the range check
+    bool noneWhenOutside;  // a value outside the range is taken as none (-1): the command still runs
 };
 
 // One command as the dispatcher hands it to its handler: the integer of every argument, and for
@@ -140,12 +141,12 @@ inline constexpr bool ParseCommandArgsText(const char* text, CommandSignature* o
         }
         // Arguments are numbered by their position in the call, so the numbers run 0, 1, 2 ...
         if (!digits || number != out->count) return false;
-        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false};
+        CommandArg arg{type == 's' ? ARG_STRING : ARG_INT, false, false};
         if (*p == ':') {
             if (type != 'p') return false;
             ++p;
             size_t length = 0;
-            while (p[length] && p[length] != ' ' && p[length] != '*')
+            while (p[length] && p[length] != ' ' && p[length] != '*' && p[length] != '?')
                 ++length;
             bool found = false;
             for (const KindName& k : kKindNames) {
@@ -158,6 +159,9 @@ inline constexpr bool ParseCommandArgsText(const char* text, CommandSignature* o
             p += length;
             if (*p == '*') {
                 arg.allowNegative = true;
+                ++p;
+            } else if (*p == '?') {
+                arg.allowNegative = arg.noneWhenOutside = true;
                 ++p;
             }
         }

@@ -100,6 +100,25 @@ TEST_F(MessageTest, HeadlessMessagesRecordGameStateAndTheBacklog) {
     EXPECT_EQ(g_objectManager->GetPending()->GetCount(), 0);
 }
 
+TEST_F(MessageTest, AMessageWithAStandOutsideTheTableShowsItsTextWithoutAFace) {
+    StandRecord stands[2] = {};
+    g_standTable = stands;
+    g_tableRecords[TABLE_STAND] = 2;
+    testing::internal::CaptureStderr();
+    Call(164, {1, 2, 0, 0}, {nullptr, nullptr, "", SJ_A SJ_I});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("command 164"), std::string::npos) << said;
+    ASSERT_NE(g_messageText, nullptr);
+    EXPECT_EQ(g_face, nullptr);
+    EXPECT_EQ(g_wait, SWAIT_CLICK);
+    std::vector<BacklogRecord> log = Backlog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].stand, -1);
+    EXPECT_STREQ(log[0].text, SJ_A SJ_I);
+    g_standTable = nullptr;
+    g_tableRecords[TABLE_STAND] = 0;
+}
+
 TEST_F(MessageTest, FixedFieldsAndTheBacklogTakeWhatFitsOnACharacterBoundary) {
     // 1,023 bytes of the record: a text of 700 double-byte characters keeps 511 of them whole.
     std::string longText;

@@ -168,6 +168,7 @@ TEST(CommandTableTest, ArgumentTexts) {
     ASSERT_EQ(message.count, 4);
     EXPECT_EQ(message.arg[1].kind, ARG_STAND);
     EXPECT_TRUE(message.arg[1].allowNegative);
+    EXPECT_TRUE(message.arg[1].noneWhenOutside);
     EXPECT_EQ(message.arg[2].kind, ARG_STRING);
     EXPECT_EQ(message.arg[3].kind, ARG_STRING);
     EXPECT_EQ(GetCommandSignature(123).count, 12);
@@ -370,6 +371,38 @@ TEST_F(DispatchTest, IndexArgumentsOutOfRangeAreIgnored) {
     Call(171, {0});
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(observed.empty());
+}
+
+TEST_F(DispatchTest, AMessageWithAStandOutsideTheTableIsShownWithoutItsFace) {
+    // The face is refused, not the story's text; the first of each bad index is said on stderr.
+    for (int round = 0; round < 2; ++round) {
+        observed.clear();
+        testing::internal::CaptureStderr();
+        Call(164, {2, 57, 0, 0}, {nullptr, nullptr, "", "Hello"});
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(observed.size(), 1u);
+        EXPECT_EQ(observed[0].values[1], -1);
+        EXPECT_EQ(g_gameState.faceStand, -1);
+        EXPECT_STREQ(g_gameState.messageText, "Hello");
+        if (round == 0) {
+            EXPECT_NE(said.find("command 164"), std::string::npos) << said;
+            EXPECT_NE(said.find("57"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+    // Another bad index is said too; a stand in the table and none (-1) pass as they are.
+    testing::internal::CaptureStderr();
+    Call(164, {2, 4, 0, 0}, {nullptr, nullptr, "", "Again"});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(" 4,"), std::string::npos);
+    for (int stand : {3, -1}) {
+        observed.clear();
+        testing::internal::CaptureStderr();
+        Call(164, {2, stand, 0, 0}, {nullptr, nullptr, "", "Fine"});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(observed.size(), 1u);
+        EXPECT_EQ(observed[0].values[1], stand);
+    }
 }
 
 TEST_F(DispatchTest, QueriesReturnIntoRegisterA) {
