@@ -435,7 +435,7 @@ int ShowBox(Window* owner, BoxRequest request) {
     return request.escapeAnswer;
 }
 
-int ShowMessageBox(Window* owner, const char* text, const char* caption, int type) {
+int ShowMessageBox(Window* owner, const char* text, const char* caption, int type, const BoxWords& words) {
     BoxRequest request;
     request.rawText = text ? text : "";
     request.rawCaption = caption ? caption : "Error";
@@ -447,7 +447,8 @@ int ShowMessageBox(Window* owner, const char* text, const char* caption, int typ
             request.escapeAnswer = ANSWER_CANCEL;
             break;
         case BOX_YESNO:
-            request.buttons = {{"Yes", ANSWER_YES}, {"No", ANSWER_NO}};
+            request.buttons = {{words.yes && *words.yes ? words.yes : "Yes", ANSWER_YES},
+                               {words.no && *words.no ? words.no : "No", ANSWER_NO}};
             request.defaultAnswer = ANSWER_YES;
             request.escapeAnswer = ANSWER_NO;
             break;

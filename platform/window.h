@@ -132,7 +132,14 @@ void SetBoxHook(BoxHook hook);
 // taken down), and once one has come no box is shown. Where no box can be shown (no display, headless
 // drivers) the text goes to stderr and the answer is the escape answer, the one that ends the question
 // without going on: OK, Cancel, No.
-int ShowMessageBox(Window* owner, const char* text, const char* caption, int type);
+// words names the Yes and No buttons in the program's language (code page), as the system's own boxes
+// would; a missing or empty word reads "Yes" or "No".
+struct BoxWords {
+    const char* yes = nullptr;
+    const char* no = nullptr;
+};
+int ShowMessageBox(Window* owner, const char* text, const char* caption, int type,
+                   const BoxWords& words = {});
 // A box of the caller's own buttons (texts in the code page, as are rawText and rawCaption); returns
 // the chosen button's answer, or escapeAnswer when it is closed or cannot be shown.
 int ShowBox(Window* owner, BoxRequest request);

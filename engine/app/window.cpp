@@ -12,8 +12,9 @@ void CWindowBase::Show(int command) {
     m_window.Show(command != SHOW_HIDE);
 }
 
-int CWindowBase::MessageBox(const char* text, const char* caption, int type) {
-    return platform::ShowMessageBox(&m_window, text, caption, type);
+int CWindowBase::MessageBox(const char* text, const char* caption, int type,
+                            const platform::BoxWords& words) {
+    return platform::ShowMessageBox(&m_window, text, caption, type, words);
 }
 
 void CWindowBase::Move(int x, int y, int width, int height, int repaint) {

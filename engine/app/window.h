@@ -38,7 +38,7 @@ public:
 
     virtual int IsWindow() const { return m_window.IsOpen(); }
     void Show(int command);
-    int MessageBox(const char* text, const char* caption, int type);
+    int MessageBox(const char* text, const char* caption, int type, const platform::BoxWords& words = {});
     void Move(int x, int y, int width, int height, int repaint);
     void Minimize();
 

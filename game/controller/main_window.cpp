@@ -18,7 +18,9 @@ int g_wheelRaw = 0;
 CMainWindow::~CMainWindow() = default;
 
 void CMainWindow::OnClose() {
-    int answer = MessageBox(GetEdition().Text(TEXT_CONFIRM_QUIT), g_system.caption, platform::BOX_YESNO);
+    const Edition& edition = GetEdition();
+    int answer = MessageBox(edition.Text(TEXT_CONFIRM_QUIT), g_system.caption, platform::BOX_YESNO,
+                            {edition.Text(TEXT_BOX_YES), edition.Text(TEXT_BOX_NO)});
     if (answer == platform::ANSWER_NO) {
         // The click that closed the box does not reach the game.
         g_ignoreInput = 1;

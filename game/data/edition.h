@@ -63,6 +63,8 @@ enum EditionTextId {
     TEXT_NOTICE_OK,          // notice dialog: push button IDOK
     TEXT_NOTICE_CAPTION,     // notice dialog: caption
     TEXT_NOTICE_FONT,        // notice dialog: font face
+    TEXT_BOX_YES,            // the Yes button of a question box (the close question)
+    TEXT_BOX_NO,             // its No button
     TEXT_COUNT
 };
 

@@ -61,6 +61,8 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_NOTICE_OK, "OK"},
     {TEXT_NOTICE_CAPTION, "Dialog"},
     {TEXT_NOTICE_FONT, "宋体"},
+    {TEXT_BOX_YES, "是"},
+    {TEXT_BOX_NO, "否"},
 };
 
 // GB2312 has no katakana middle dot; its own middle dot takes that place in the line-breaking group.

@@ -61,6 +61,8 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_NOTICE_OK, "OK"},
     {TEXT_NOTICE_CAPTION, "Dialog"},
     {TEXT_NOTICE_FONT, "ＭＳ Ｐゴシック"},
+    {TEXT_BOX_YES, "はい"},
+    {TEXT_BOX_NO, "いいえ"},
 };
 
 const EditionText kChars[CHARS_COUNT] = {

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
 #include "tests/game/controller/main/test_game.h"
+#include "tests/support/quit_question.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ void CloseThenSignal() {
 TEST(QuitBox, ASignalWhileItIsOpenEndsTheGameInOrder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CloseThenSignal(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuitBox, ItsButtonsSpeakTheEditionsLanguage) {
+    const testsupport::QuitQuestion asked = testsupport::AskQuitAndAnswerNo();
+    // "hai" and "iie" in UTF-8.
+    EXPECT_EQ(asked.buttons,
+              (std::vector<std::string>{"\xE3\x81\xAF\xE3\x81\x84", "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"}));
+    EXPECT_EQ(asked.answers, (std::vector<int>{platform::ANSWER_YES, platform::ANSWER_NO}));
+    EXPECT_EQ(asked.ignoredInput, 1);  // No: the game stays and the closing click does not reach it
 }
 
 }  // namespace
