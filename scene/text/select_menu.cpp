@@ -2,6 +2,8 @@
 // keys, and the chosen slot goes into the choice-result variable; the menu then leaves its lines in
 // the backlog.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -30,6 +32,7 @@ namespace {
 enum { ITEM_EASE = 16, ITEM_TOTAL = ITEM_EASE * (ITEM_EASE + 1) / 2, GLOW_FULL = 192 };
 // The item's size when "SelectMenu.ani" cannot be read: a plain dark panel of this height.
 enum { FALLBACK_HEIGHT = 40 };
+enum { CHOICE_WRAP = 640 };
 const uint32_t kFallbackFrame = 0xFF202C48u;
 
 void AppendText(char* field, size_t size, const char* text) {
@@ -50,6 +53,22 @@ void SpriteSize(CAnime* anime, int row, int* w, int* h) {
         *w = s->GetWidth();
         *h = s->GetHeight();
     }
+}
+
+// An item is one framed line and the next item lies 50 pixels below, so its text does not wrap: the
+// wrap width is 640, or the whole line when the choice's glyphs make it wider, up to the screen's width
+// (what lies beyond it is not seen, and the text's surface stays within it).
+int ChoiceWrapWidth(const char* text) {
+    const FontPreset& f = g_system.fontPresets[StylePreset(TS_CHOICE)];
+    // The line breaks when one more full-width glyph would pass the wrap width.
+    int64_t width = f.glyphWidth;
+    for (const char* c = text; *c;) {
+        const bool lead = platform::IsLeadByte(static_cast<unsigned char>(c[0])) && c[1];
+        width += lead ? f.glyphWidth + f.charGap : f.glyphWidth / 2 + f.charGap;
+        c += lead ? 2 : 1;
+    }
+    const int64_t most = std::max<int64_t>(CHOICE_WRAP, g_system.screenWidth);
+    return static_cast<int>(std::clamp<int64_t>(width, CHOICE_WRAP, most));
 }
 
 }  // namespace
@@ -307,7 +326,7 @@ void CSelectMenu::MakeText() {
     p.word[ObjectParams::WORD_Y] = y + 6;
     p.word[STRING_WORD_COLOUR] = static_cast<int32_t>(taken ? 0xFFFFFFu : 0xFFFF00u);
     p.word[STRING_WORD_STYLE] = TS_CHOICE;
-    p.word[STRING_WORD_WRAP] = 640;
+    p.word[STRING_WORD_WRAP] = ChoiceWrapWidth(text);
     p.word[STRING_WORD_OWNER] = -1;
     p.text = text;
     textObject = AddObject(new CString, &p);

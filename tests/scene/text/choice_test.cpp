@@ -280,6 +280,33 @@ TEST_F(ChoiceTest, ItemsKeepTheirSlotsInACentredColumnAndWaitBySlot) {
     EXPECT_EQ(g_selectMenu, nullptr);
 }
 
+TEST_F(ChoiceTest, AFullLengthOptionStaysOnItsOwnLine) {
+    // 63 bytes: 31 full-width characters and one half-width, in the choices' 24-pixel glyphs.
+    std::string longest;
+    for (int i = 0; i < 31; ++i)
+        longest += SJ_A;
+    longest += "A";
+    ASSERT_EQ(longest.size(), 63u);
+    std::strcpy(g_gameState.choiceTexts[0], longest.c_str());
+    std::strcpy(g_gameState.choiceTexts[1], "BB");
+    CSelectMenuManager* menu = static_cast<CSelectMenuManager*>(OpenChoiceMenu());
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 10; ++i)
+        Frames(1);
+    CString* text = dynamic_cast<CString*>(menu->items[0]->textObject);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->Chars().size(), 32u);
+    for (const CChar* glyph : text->Chars()) {
+        EXPECT_EQ(glyph->line, 0);
+        EXPECT_EQ(glyph->y, text->Chars()[0]->y);
+    }
+    EXPECT_EQ(text->Chars().back()->x, text->x + 31 * 24);
+    // It ends above the next option.
+    EXPECT_LE(text->y + text->GetBottom(), menu->items[1]->y);
+    menu->Kill();
+    Frames(1);
+}
+
 TEST_F(ChoiceTest, TheChosenOptionIsMarkedTakenAtItsBlockAndTheBacklogShowsTheMenu) {
     Start(kMenuScript);
     CSelectMenuManager* menu = RunToMenu();
