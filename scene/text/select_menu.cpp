@@ -141,7 +141,10 @@ void CSelectMenuManager::Update() {
     if (state == WAITING) {
         for (CSelectMenu* item : items)
             if (item && item->state != CSelectMenu::SHOWN) return;
+        // Ready from the next frame: the click or key of this frame came before the menu could be seen
+        // whole.
         state = CHOOSING;
+        return;
     }
     if (state != CHOOSING || g_mode != GMODE_PLAY) return;
     if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && hovered) {

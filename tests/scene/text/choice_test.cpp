@@ -240,6 +240,30 @@ TEST_F(ChoiceTest, NoInputChoosesBeforeEveryItemHasComeInNorAClickBesideTheItems
     EXPECT_EQ(menu->hovered, nullptr);
 }
 
+TEST_F(ChoiceTest, TheMenuTakesInputFromTheFrameAfterItBecomesReady) {
+    g_mode = GMODE_PLAY;
+    g_mouseActive = 0;  // the first item is hovered from the start
+    g_gameState.vars[kResult] = -5;
+    std::strcpy(g_gameState.choiceTexts[0], "AAAA");
+    std::strcpy(g_gameState.choiceTexts[1], "BB");
+    CSelectMenuManager* menu = static_cast<CSelectMenuManager*>(OpenChoiceMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->hovered, menu->items[0]);
+    // Decide held in every frame: the frame in which the last item has come in only readies the menu.
+    for (int i = 0; i < 100 && g_selectMenu == menu && menu->state == CSelectMenuManager::WAITING; ++i) {
+        g_trigger = INPUT_DECIDE;
+        Frames(1);
+    }
+    EXPECT_EQ(Var(kResult), -5);
+    ASSERT_EQ(g_selectMenu, menu);
+    ASSERT_EQ(menu->state, CSelectMenuManager::CHOOSING);
+    g_trigger = INPUT_DECIDE;
+    Frames(1);
+    g_trigger = 0;
+    EXPECT_EQ(g_selectMenu, nullptr);
+    EXPECT_EQ(Var(kResult), 0);
+}
+
 TEST_F(ChoiceTest, ItemsKeepTheirSlotsInACentredColumnAndWaitBySlot) {
     struct Case {
         bool window;
