@@ -296,6 +296,31 @@ TEST_F(PictureCommands, ScreenEffectCommands) {
     g_sceneOffsetX = g_sceneOffsetY = g_textOffsetX = g_textOffsetY = 0;
 }
 
+TEST_F(PictureCommands, ACrossFadeKeepsThePanWithinTheNewBackground) {
+    // A background 40 pixels wider than the screen, panned 100 pixels before it is brought in.
+    WritePng("system", "Wide.png", MakePicture(W + 40, H, Second));
+    Mount();
+    std::strcpy(visuals[2].image, "Wide.png");
+    ShowScene();
+    Dispatch({99, {2, 0, 0, 0, 0}});
+    Dispatch({149, {0, 100, 0, 1}});
+    EXPECT_EQ(main->effects.cameraX, 100);
+    Dispatch({109, {20, 1}});
+    CCrossFade* fade = dynamic_cast<CCrossFade*>(g_transition);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(main->effects.cameraX, 40);
+    EXPECT_EQ(main->effects.panX, 40);
+    EXPECT_EQ(g_gameState.panX, 40);
+    EXPECT_EQ(main->effects.cameraY, 0);
+    EXPECT_EQ(g_gameState.panY, 0);
+    // The new scene is captured with the clamped camera: its left column is the background's column 40.
+    ASSERT_NE(fade->newCapture, nullptr);
+    EXPECT_EQ(fade->newCapture->GetPixel(0, 3) & 0xFFFFFFu, Second(40, 3) & 0xFFFFFFu);
+    Run();
+    EXPECT_EQ(Pixel(0, 3), Second(40, 3) & 0xFFFFFFu);
+    EXPECT_EQ(Pixel(W - 1, 3), Second(W + 39, 3) & 0xFFFFFFu);
+}
+
 TEST_F(PictureCommands, StandsEnterAnimatedOnlyWhenTheSceneShows) {
     // Before any transition has shown the background, a stand appears at once and nothing waits.
     Dispatch({99, {0, 0, 0, 0, 0}});
