@@ -922,6 +922,30 @@ TEST_F(ModesTest, SkippingEverythingStopsAtAChoice) {
     EXPECT_EQ(g_skip, 0);
 }
 
+TEST_F(ModesTest, UpAtAnOpenChoiceLeavesTheBacklogClosed) {
+    Start(std::string(kThreeMessages)
+              .replace(std::string(kThreeMessages).find("call 163"), 8,
+                       "call 94 0, \"Yes\"\ncall 94 1, \"No\"\ncall 95"));
+    ASSERT_TRUE(RunToRevealed(600));
+    g_config.skipReadOnly = 0;
+    main->ExecuteCommand(BUTTON_SKIP);
+    for (int i = 0; i < 200 && g_wait != SWAIT_CHOICE_MENU; ++i)
+        Frame();
+    ASSERT_EQ(g_wait, SWAIT_CHOICE_MENU);
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    CObject* menu = g_selectMenu;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(g_backlogList->GetCount(), 0);
+    ASSERT_EQ(g_mode, GMODE_PLAY);
+    // The key belongs to the choice: the backlog it would open from reading stays closed.
+    Frame(Input{0, 0, INPUT_UP});
+    EXPECT_EQ(g_backlogManager, nullptr);
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_selectMenu, menu);
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
+}
+
 TEST_F(ModesTest, TheHiddenWindowHidesAndComesBack) {
     Start(kThreeMessages);
     ASSERT_TRUE(RunToRevealed(600));
