@@ -73,7 +73,7 @@ inline int SampleAt(const Voice& v, uint32_t frame, int channel) {
         const uint8_t* p = v.data + static_cast<size_t>(frame) * v.block + channel * 2;
         return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
     }
-    return (static_cast<int>(v.data[static_cast<size_t>(frame) * v.block + channel]) - 128) << 8;
+    return (static_cast<int>(v.data[static_cast<size_t>(frame) * v.block + channel]) - 128) * 256;
 }
 
 void FireStop(Voice& v) {

@@ -129,6 +129,28 @@ TEST_F(ManualMixer, ConvertsMonoEightBitAndOtherRates) {
     delete buffer;
 }
 
+// Every 8-bit value, below the midpoint as well as above it, is heard 256 times as loud in 16 bits.
+TEST_F(ManualMixer, EightBitSamplesCoverTheWholeSixteenBitRange) {
+    struct Case {
+        uint8_t sample;
+        int16_t heard;
+    };
+    const Case cases[] = {{0x00, -32768}, {0x01, -32512}, {0x7F, -256},
+                          {0x80, 0},      {0x81, 256},    {0xFF, 32512}};
+    std::vector<uint8_t> samples;
+    for (const Case& c : cases)
+        samples.push_back(c.sample);
+    SoundBuffer* buffer = SoundBuffer::Create(device, PcmFormat{1, 44100, 8}, 6, false);
+    ASSERT_TRUE(buffer && buffer->Write(0, samples.data(), 6));
+    buffer->Play(false);
+    std::vector<int16_t> out = Pull(6);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(out[2 * i], cases[i].heard) << i;
+        EXPECT_EQ(out[2 * i + 1], cases[i].heard) << i;
+    }
+    delete buffer;
+}
+
 TEST_F(ManualMixer, RefusesWhatItCannotPlay) {
     EXPECT_EQ(SoundBuffer::Create(device, PcmFormat{3, 44100, 16}, 600, false), nullptr);
     EXPECT_EQ(SoundBuffer::Create(device, PcmFormat{2, 44100, 24}, 600, false), nullptr);
