@@ -1,5 +1,6 @@
 // A compiled script from any bytes: loaded through the byte stream, then run for a bounded number of
 // steps with a dispatcher stub that reads every argument the way the game's dispatcher does.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,7 +15,8 @@ public:
     int Command(int id, const ScriptArgs* args) override {
         if (args->count < 0 || args->count > SCRIPT_MAX_ARGS) abort();
         char buffer[16];
-        int sum = id;
+        // Any values at all: the sum wraps as the machine's own 32-bit arithmetic does.
+        uint32_t sum = static_cast<uint32_t>(id);
         for (int i = 0; i < args->count; ++i) {
             if (IsStringArg(i)) {
                 // Buffer copies as the dispatcher makes them, cut on a character boundary.
@@ -24,12 +26,12 @@ public:
             } else if (args->text[i]) {
                 abort();
             }
-            sum += args->value[i];
+            sum += static_cast<uint32_t>(args->value[i]);
         }
         // Some commands move the machine, as the jump, call and return commands do.
         if (id == 182) SeekEntry(args->count ? args->value[0] : 0);
         if (id == 185) SeekBlock(args->count ? args->value[0] : 0);
-        return sum;
+        return static_cast<int>(sum);
     }
 };
 
