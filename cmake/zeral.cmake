@@ -19,8 +19,10 @@ if(ZERAL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ZERAL_FUZZ needs clang")
   endif()
-  # Libraries get coverage instrumentation; only the fuzz targets link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Libraries get coverage instrumentation; only the fuzz targets link libFuzzer's main. Undefined
+  # behaviour ends the run as a fault does, so that the fuzzer keeps the input and a replay fails.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

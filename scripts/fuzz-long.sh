@@ -15,6 +15,9 @@ set -- "${@:1:$#-1}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz-long: SECONDS must be a number"; exit 2; }
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
+# Undefined behaviour ends the input as a crash does, so fork mode keeps it as a finding instead of
+# losing the message in a child's log.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()

@@ -10,6 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd)
 seed=${FUZZ_SEED:-1}
+# Undefined behaviour is a fault like any other: the build makes it fatal, and so does the run (for
+# code built without that flag), with the stack that led to it.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 list="$build/fuzz-targets.txt"
 [ -f "$list" ] || { echo "fuzz: $list is missing (not a fuzz build?)"; exit 1; }
 out="$build/fuzz-out"
