@@ -36,7 +36,11 @@ void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+// Warnings are ignored, but one: libpng reports a chunk longer than the chunk bound as a benign error,
+// which a reader only hears as a warning, and then allocates the whole chunk all the same.
+void PngWarning(png_structp png, png_const_charp message) {
+    if (message && std::strstr(message, "chunk data is too large")) png_longjmp(png, 1);
+}
 
 // True when the whole image was read. No object with a destructor lives in this frame.
 bool DecodePng(PngRead* r) {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -63,6 +64,64 @@ std::string EncodePng(int width, int height, uint32_t format) {
         return std::string();
     out.resize(size);
     return out;
+}
+
+// One chunk: its length, type, data and CRC (the right one unless another is given).
+std::string Chunk(const std::string& type, const std::string& data, const uint32_t* crc = nullptr) {
+    std::string out(4, '\0');
+    Put32Be(out, 0, static_cast<uint32_t>(data.size()));
+    out += type + data;
+    std::string tail(4, '\0');
+    Put32Be(tail, 0,
+            crc ? *crc
+                : static_cast<uint32_t>(crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
+                                              reinterpret_cast<const Bytef*>(data.data()),
+                                              static_cast<uInt>(data.size()))));
+    return out + tail;
+}
+
+// A chunk header whose length says far more than follows it, and a few of its bytes.
+std::string HugeChunkStart(const std::string& type, uint32_t length) {
+    std::string out(4, '\0');
+    Put32Be(out, 0, length);
+    return out + type + std::string("big\0\x08", 5) + std::string(20, '\0');
+}
+
+// The largest block that the address sanitizer saw allocated while the bytes were read, or 0 in a build
+// without it (where nothing can watch the allocations).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZERAL_WATCHES_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZERAL_WATCHES_ALLOCATIONS 1
+#endif
+#endif
+#ifdef ZERAL_WATCHES_ALLOCATIONS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+void OnMalloc(const volatile void*, size_t size) {
+    if (g_watching.load() && size > g_largest.load()) g_largest.store(size);
+}
+void OnFree(const volatile void*) {}
+#endif
+
+size_t LargestAllocation(const std::string& bytes, int* result) {
+#ifdef ZERAL_WATCHES_ALLOCATIONS
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    if (!installed) return 0;
+    g_largest = 0;
+    g_watching = true;
+    CBitmap bitmap;
+    *result = ReadBytes(bitmap, bytes);
+    g_watching = false;
+    return g_largest;
+#else
+    CBitmap bitmap;
+    *result = ReadBytes(bitmap, bytes);
+    return 0;
+#endif
 }
 
 }  // namespace
@@ -183,5 +242,32 @@ TEST(PngReader, GreyWithAlphaBecomesColourWithAlpha) {
             uint32_t alpha = static_cast<uint8_t>((i + 1) * 13 + 5);
             EXPECT_EQ(Pixel(bitmap, x, y), (alpha << 24) | (grey << 16) | (grey << 8) | grey);
         }
+    }
+}
+
+// A chunk longer than the reader's chunk bound (8 MiB) ends the reading at its header: nothing of its
+// length is allocated and the picture is refused.
+TEST(PngReader, AChunkPastTheChunkBoundIsRefusedUnallocated) {
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    std::string header(13, '\0');
+    Put32Be(header, 0, 8);
+    Put32Be(header, 4, 8);
+    header[8] = 8;  // bit depth
+    header[9] = 3;  // palette
+    const uint32_t badCrc = 0x12345678;
+    // 79 bytes: an 8 x 8 palette header, an sRGB chunk with a bad CRC, then an sPLT chunk of 0x64676A70
+    // bytes.
+    const std::string palette = signature + Chunk("IHDR", header) +
+                                Chunk("sRGB", std::string(1, '\0'), &badCrc) +
+                                HugeChunkStart("sPLT", 0x64676A70);
+    ASSERT_EQ(palette.size(), 79u);
+    // A whole picture with a text chunk of 1 GiB after its header.
+    std::string whole = Suite("basn2c08");
+    const std::string text = whole.substr(0, 33) + HugeChunkStart("tEXt", 0x40000000) + whole.substr(33);
+    for (const std::string* bytes : {&palette, &text}) {
+        SCOPED_TRACE(bytes == &palette ? "sPLT" : "tEXt");
+        int result = -1;
+        EXPECT_LE(LargestAllocation(*bytes, &result), size_t{8} << 20);
+        EXPECT_EQ(result, 0);
     }
 }
