@@ -56,9 +56,13 @@ fuzz_one() {
   local t=$1 bin=$2 log="$out/$1.log"
   local seeds="$root/fuzz/seeds/$t" corpus="$out/$t.corpus"
   mkdir -p "$corpus"
+  # The inputs and the corpus are given by paths relative to the run's folder, as a developer gives
+  # them: a target must read them wherever its inputs take it.
   local inputs=()
   if [ -d "$seeds" ]; then
-    while IFS= read -r -d '' f; do inputs+=("$f"); done < <(find "$seeds" -type f -print0 | sort -z)
+    local from
+    from=$(realpath --relative-to="$out" "$seeds")
+    while IFS= read -r -d '' f; do inputs+=("$from/$f"); done < <(cd "$seeds" && find . -type f -printf '%P\0' | sort -z)
   fi
   if [ ${#inputs[@]} -gt 0 ]; then
     # Given files, libFuzzer runs each once and writes nothing.
@@ -66,12 +70,17 @@ fuzz_one() {
       echo "replay" >"$out/$t.failed"
       return 1
     fi
-    cp "${inputs[@]}" "$corpus"/
+    (cd "$out" && cp "${inputs[@]}" "$corpus"/)
   fi
   local runs=${FUZZ_RUNS:-$(runs_of "$t")}
   if ! (cd "$out" && "${norandom[@]}" "$bin" "${common[@]}" "${fixed[@]}" -seed="$seed" -runs="$runs" -artifact_prefix="$out/$t-" \
-    "$corpus") >>"$log" 2>&1; then
+    "$t.corpus") >>"$log" 2>&1; then
     echo "run" >"$out/$t.failed"
+    return 1
+  fi
+  # A corpus that was read shows in libFuzzer's first report ("INITED ... corp: N/SIZE").
+  if [ ${#inputs[@]} -gt 0 ] && ! grep -q 'INITED.* corp: ' "$log"; then
+    echo "corpus" >"$out/$t.failed"
     return 1
   fi
   echo "${#inputs[@]} inputs replayed, $runs runs" >"$out/$t.ok"
@@ -103,8 +112,11 @@ for i in "${!pids[@]}"; do
     continue
   fi
   failed=1
-  if [ "$(cat "$out/$t.failed" 2>/dev/null)" = replay ]; then
+  reason=$(cat "$out/$t.failed" 2>/dev/null || true)
+  if [ "$reason" = replay ]; then
     echo "fuzz: $t FAILS ON AN INPUT OF ITS CORPUS (fuzz/seeds/$t)"
+  elif [ "$reason" = corpus ]; then
+    echo "fuzz: $t DID NOT READ ITS CORPUS, given by a relative path ($out/$t.corpus)"
   else
     echo "fuzz: $t FOUND A FAULT (seed $seed)"
   fi

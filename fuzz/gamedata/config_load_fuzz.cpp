@@ -7,6 +7,7 @@
 #include "game/data/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzgame::InScratchFolder scratch;
     fuzzgame::LoadSmallGame();
     if (!fuzzgame::WriteWhole("Save/Config.dat", data, size)) return 0;
     if (LoadConfig()) {

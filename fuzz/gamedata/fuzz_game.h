@@ -1,6 +1,6 @@
 #pragma once
 // What the game-data fuzz targets share: an edition of their own (the clang build has none), a scratch
-// working folder with "Save\", boxes answered silently, and the members of a small game.
+// working folder with "Save\" for each input, boxes answered silently, and the members of a small game.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,24 +33,45 @@ const Edition& GetEdition() {
 
 namespace fuzzgame {
 
-// Makes a scratch folder the working directory once, with "Save\" in it.
-inline void EnterScratchFolder() {
-    static bool done = [] {
+// The scratch folder of the run, made once with "Save\" in it (a host path).
+inline const std::string& ScratchFolder() {
+    static const std::string folder = [] {
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string pattern = std::string(base) + "/zeral-fuzz-game-XXXXXX";
         char* made = mkdtemp(&pattern[0]);
-        if (!made || chdir(made) != 0) std::abort();
-        static std::string folder = made;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        });
-        platform::MakeFolder("Save");
+        if (!made) std::abort();
+        std::string path = made;
+        if (!platform::MakeFolder(path + "/Save")) std::abort();
         platform::SetBoxHook([](const platform::BoxRequest&) { return platform::ANSWER_OK; });
-        return true;
+        return path;
     }();
-    (void)done;
+    static const bool removed = std::atexit([] {
+                                    std::error_code ec;
+                                    std::filesystem::remove_all(folder, ec);
+                                }) == 0;
+    (void)removed;
+    return folder;
 }
+
+// One input in the scratch folder: the game's files are relative to the working folder. libFuzzer reads
+// its corpus and writes what it keeps between inputs, by the paths it was given (relative ones too),
+// so each input goes back to the folder the run started in when it ends.
+class InScratchFolder {
+public:
+    InScratchFolder() {
+        static const std::string start = std::filesystem::current_path().string();
+        m_start = &start;
+        if (chdir(ScratchFolder().c_str()) != 0) std::abort();
+    }
+    ~InScratchFolder() {
+        if (chdir(m_start->c_str()) != 0) std::abort();
+    }
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+private:
+    const std::string* m_start = nullptr;
+};
 
 // The members of a small game with every table.
 inline gamedata::Members SmallGame() {
@@ -98,10 +119,9 @@ inline bool IndexMembers(const gamedata::Members& members, const std::string& ar
     return pack.Init() && pack.AddArchive(archive.c_str());
 }
 
-// Loads the small game once.
+// Loads the small game once (in the scratch folder).
 inline void LoadSmallGame() {
     static bool done = [] {
-        EnterScratchFolder();
         CPack pack;
         if (!IndexMembers(SmallGame(), "small.pac", pack) || !LoadGameDataFrom(&pack)) std::abort();
         return true;

@@ -11,7 +11,7 @@
 #include "game/data/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzgame::EnterScratchFolder();
+    fuzzgame::InScratchFolder scratch;
     static const char* const kNames[16] = {
         "System.dat",       "BGM.dat",       "CGMode.dat",     "MusicMode.dat",
         "ReplayMode.dat",   "EventMode.dat", "EventSheet.dat", "Visual.dat",

@@ -9,7 +9,7 @@
 #include "game/data/read_marks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzgame::EnterScratchFolder();
+    fuzzgame::InScratchFolder scratch;
     if (!fuzzgame::WriteWhole("Save/Script.dat", data, size)) return 0;
     int count = 0;
     {

@@ -44,7 +44,7 @@ CMain* Controller() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzgame::EnterScratchFolder();
+    fuzzgame::InScratchFolder scratch;
     WriteInput("a.bin", data, size);
     WriteInput("b.bin", data, size);
     // Looping scripts end their frame soon, so that the fuzzer runs many inputs; the clock stands still,
