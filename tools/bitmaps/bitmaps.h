@@ -1,7 +1,7 @@
 #pragma once
 // Pictures made by the project itself: the program's bitmap resources (drawn here, stored as BMP files
 // in resources/bitmaps and compiled into the program from there) and small valid files of every
-// picture format, the seeds of the readers' fuzz targets.
+// picture format, the seeds of the readers' fuzz targets (and the drawing-geometry target's seeds).
 
 #include <string>
 #include <vector>
@@ -28,5 +28,7 @@ std::vector<Seed> BmpSeeds();
 std::vector<Seed> PngSeeds();
 std::vector<Seed> JpegSeeds();
 std::vector<Seed> GifSeeds();
+// Blits, stretches, quadrilaterals, fills and lines in the drawing-geometry target's input layout.
+std::vector<Seed> GeometrySeeds();
 
 }  // namespace bitmaps

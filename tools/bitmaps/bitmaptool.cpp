@@ -1,5 +1,6 @@
 // bitmaptool resources FOLDER: writes the program's bitmap resources as BMP files (card.bmp...).
-// bitmaptool seeds FOLDER: writes the fuzz seeds of the picture readers, one sub-folder per target.
+// bitmaptool seeds FOLDER: writes the fuzz seeds of the picture readers and of the drawing geometry, one
+// sub-folder per target.
 
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         bool ok = WriteSeeds(folder + "/fuzz_bitmap_bmp", bitmaps::BmpSeeds()) &&
                   WriteSeeds(folder + "/fuzz_bitmap_png", bitmaps::PngSeeds()) &&
                   WriteSeeds(folder + "/fuzz_bitmap_jpeg", bitmaps::JpegSeeds()) &&
-                  WriteSeeds(folder + "/fuzz_bitmap_gif", bitmaps::GifSeeds());
+                  WriteSeeds(folder + "/fuzz_bitmap_gif", bitmaps::GifSeeds()) &&
+                  WriteSeeds(folder + "/fuzz_draw_geometry", bitmaps::GeometrySeeds());
         return ok ? 0 : 1;
     }
     return Usage();

@@ -173,6 +173,18 @@ TEST(ImagePlugin, PicturesComeFromTheFirstPluginThatAccepts) {
     EXPECT_EQ(bitmap.AdoptDib(g_pluginDib.data(), g_pluginDib.size(), nullptr, 0), 0);
 }
 
+// The drawing-geometry target's seeds are checked in as the tool writes them.
+TEST(FuzzSeeds, GeometrySeedsAreCheckedIn) {
+    const std::vector<bitmaps::Seed> seeds = bitmaps::GeometrySeeds();
+    EXPECT_GE(seeds.size(), 5u);
+    for (const bitmaps::Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        EXPECT_EQ(
+            testsupport::ReadFile(testsupport::SourcePath("fuzz/seeds/fuzz_draw_geometry/" + seed.name)),
+            seed.bytes);
+    }
+}
+
 TEST(FuzzSeeds, EverySeedIsAPictureOfItsFormat) {
     struct Family {
         std::vector<bitmaps::Seed> seeds;
