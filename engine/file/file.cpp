@@ -79,7 +79,7 @@ int CFile::OpenPack(CPack* pack, const char* name) {
     }
     // Decoded whole into a block of the member's size (at least one byte, so an empty member has one);
     // only the coded modes are decoded, and a stored member that cannot be opened cannot be read either.
-    if (entry->mode < 1 || entry->mode > 3) return 0;
+    if (entry->mode < 1 || entry->mode > 3 || !CPack::SizeFitsPacked(*entry)) return 0;
     uint8_t* block = new (std::nothrow) uint8_t[entry->size ? entry->size : 1];
     if (!block) return 0;
     if (!pack->ReadEntry(entry, block)) {

@@ -182,7 +182,8 @@ bool CPack::DecodeDirectory(Archive& archive, const uint8_t* packed, uint32_t pa
             char* name = reinterpret_cast<char*>(record);
             if (!std::memchr(name, 0, kNameSize)) name[platform::CutLength(name, kNameSize - 1)] = '\0';
             entry.name = name;
-            if (entry.size > ExpansionBound(mode, entry.packedSize)) return false;
+            // A size past what the packed bytes can hold is refused when the member is read, not here:
+            // one damaged member does not take the archive's others with it.
             if (static_cast<uint64_t>(entry.offset) + entry.packedSize > fileSize) return false;
         }
     }
@@ -309,6 +310,10 @@ int CPack::GetPath(char* dest, const char* name) {
     return 0;
 }
 
+bool CPack::SizeFitsPacked(const PackEntry& entry) {
+    return entry.size <= ExpansionBound(entry.mode, entry.packedSize);
+}
+
 int CPack::ReadEntry(PackEntry* entry, uint8_t* buffer) {
     if (!m_ready || !entry || !buffer) return 0;
     platform::File file;
@@ -319,7 +324,7 @@ int CPack::ReadEntry(PackEntry* entry, uint8_t* buffer) {
 int CPack::ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer) {
     if (!m_ready || !entry || !buffer) return 0;
     if (entry->mode < 0 || entry->mode > 3) return 0;
-    if (entry->size > ExpansionBound(entry->mode, entry->packedSize)) return 0;
+    if (!SizeFitsPacked(*entry)) return 0;
     if (!file.Seek(entry->offset)) return 0;
     // The holding file may have changed since it was registered: a short read fails.
     if (entry->mode == 0) return ReadExactly(file, buffer, entry->size) ? 1 : 0;
@@ -346,7 +351,7 @@ int CPack::ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer
 
 int CPack::OpenDirect(PackEntry* entry, platform::File& handle) {
     handle.Close();
-    if (!entry || entry->mode != 0) return 0;
+    if (!entry || entry->mode != 0 || !SizeFitsPacked(*entry)) return 0;
     if (!handle.OpenRead(platform::HostPath(entry->path)) || !handle.Seek(entry->offset)) {
         handle.Close();
         return 0;

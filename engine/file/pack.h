@@ -52,8 +52,12 @@ public:
     // Reads and decodes a member into a buffer of at least its size. 0 when the member cannot be read
     // or its size is more than its packed bytes can hold in its storage mode.
     int ReadEntry(PackEntry* entry, uint8_t* buffer);
+    // False when the member says more bytes than its packed bytes can hold in its storage mode: such a
+    // member is registered (its archive's other members stay readable) but never read.
+    static bool SizeFitsPacked(const PackEntry& entry);
     // ReadEntry from the entry's holding file, opened by the caller (a tool that reads every member).
     int ReadEntryFrom(platform::File& file, PackEntry* entry, uint8_t* buffer);
+    // A read handle at a stored member's first byte; 0 for another mode or a size past its bytes.
     int OpenDirect(PackEntry* entry, platform::File& handle);
 
     // Every entry in registration order.

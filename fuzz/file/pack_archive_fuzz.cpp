@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -33,9 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CPack pack;
     if (pack.AddArchive(path.c_str())) {
-        // Every member, whatever it claims: the index bounds each size by what its packed bytes can hold.
+        // Every member, whatever it claims: one whose size is more than its packed bytes can hold is
+        // registered but refused before anything is read or allocated for it.
         for (PackEntry* entry : pack.GetEntries()) {
             if (entry->mode < 0 || entry->mode > 3) continue;  // registered, never read
+            if (!CPack::SizeFitsPacked(*entry)) {
+                uint8_t none[1];
+                if (pack.ReadEntry(entry, none)) std::abort();
+                CFile stream;
+                if (pack.Find(entry->name) == entry && stream.OpenPack(&pack, entry->name)) std::abort();
+                continue;
+            }
             std::unique_ptr<uint8_t[]> buffer(new uint8_t[entry->size + 1ull]);
             pack.ReadEntry(entry, buffer.get());
             if (pack.Find(entry->name) != entry) continue;  // a later duplicate: the stream opens the first

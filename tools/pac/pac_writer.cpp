@@ -271,9 +271,19 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
     platform::File source;
     if (!source.OpenRead(archive)) return Fail(error, "cannot open " + archive);
     std::vector<uint8_t> data;
+    // A member that says more bytes than its packed data can hold is refused, as the game refuses it,
+    // and the others are extracted all the same.
+    std::string refused;
     for (const Planned& p : planned) {
         PackEntry* entry = p.entry;
         const std::string target = folder + "/" + p.hostName;
+        if (!CPack::SizeFitsPacked(*entry)) {
+            if (!refused.empty()) refused += '\n';
+            refused += "member " + p.hostName + " says " + std::to_string(entry->size) +
+                       " bytes, more than its " + std::to_string(entry->packedSize) +
+                       " packed bytes can hold";
+            continue;
+        }
         try {
             data.resize(entry->size ? entry->size : 1);
         } catch (const std::bad_alloc&) {
@@ -285,6 +295,7 @@ bool ExtractArchive(const std::string& archive, const std::string& folder, std::
     }
     // One flush of the whole folder at the end instead of one per file: extracting is not a save.
     if (!SyncFolder(folder)) return Fail(error, "cannot flush " + folder);
+    if (!refused.empty()) return Fail(error, refused);
     return true;
 }
 

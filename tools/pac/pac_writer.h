@@ -58,7 +58,9 @@ bool ListArchive(const std::string& archive, std::vector<std::string>& lines, st
 // the folder at the end. Fails before writing anything when a name does not convert to UTF-8 and back
 // exactly, is not a plain file name (empty, "." or "..", or with a separator), or two names would be
 // written as one host file. Of two members with one name (without regard to case) the first is written,
-// as the game would find it, and a notice says that the second was skipped.
+// as the game would find it, and a notice says that the second was skipped. A member whose size is more
+// than its packed bytes can hold is not written: the others are, and the result is false with one line
+// of the error for each such member.
 bool ExtractArchive(const std::string& archive, const std::string& folder, std::string* error,
                     std::vector<std::string>* notices = nullptr);
 

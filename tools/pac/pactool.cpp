@@ -2,7 +2,7 @@
 //   pactool create [--mode 0|1|2|3] OUT.pac FILE...
 //   pactool list IN.pac
 //   pactool extract IN.pac DIR
-// Errors give one line on stderr and exit status 1.
+// Errors give one line on stderr and exit status 1 (extract: one for each member it cannot write).
 
 #include <cstdio>
 #include <cstring>
@@ -20,9 +20,15 @@ int Usage() {
     return 1;
 }
 
+// One line on stderr for each line of the reason.
 int Error(const std::string& reason) {
-    std::fprintf(stderr, "pactool: %s\n", reason.c_str());
-    return 1;
+    size_t start = 0;
+    for (;;) {
+        size_t end = reason.find('\n', start);
+        std::fprintf(stderr, "pactool: %s\n", reason.substr(start, end - start).c_str());
+        if (end == std::string::npos) return 1;
+        start = end + 1;
+    }
 }
 
 }  // namespace

@@ -171,11 +171,11 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
         {pac::FAULT_COUNT_TOO_LARGE, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 0, 0},
         {pac::FAULT_MEMBER_PAST_END, 2, 0},
-        // A size beyond what the packed bytes can hold in the mode: stored 0xFFFFFF from 5 bytes, LZSS
-        // more than 144 bytes a 17, zlib more than 1,032 a byte.
-        {pac::FAULT_OVERSIZED_MEMBER, 0, 0},
-        {pac::FAULT_OVERSIZED_MEMBER, 1, 0},
-        {pac::FAULT_OVERSIZED_MEMBER, 3, 0},
+        // A size beyond what the packed bytes can hold in the mode is the member's fault, not the
+        // archive's (see below).
+        {pac::FAULT_OVERSIZED_MEMBER, 0, 1},
+        {pac::FAULT_OVERSIZED_MEMBER, 1, 1},
+        {pac::FAULT_OVERSIZED_MEMBER, 3, 1},
         // Records that need more bits than the directory holds.
         {pac::FAULT_COUNT_ONE_MORE, 0, 0},
         {pac::FAULT_COUNT_ONE_MORE, 3, 0},
@@ -202,6 +202,36 @@ TEST(CPack, RejectsArchivesThatDoNotFitTheirFile) {
     std::string none = Write(dir, "none.pac", {});
     EXPECT_EQ(pack.AddArchive(none.c_str()), 1);
     EXPECT_EQ(static_cast<int>(pack.GetEntries().size()), 4);
+}
+
+// A member whose size is beyond what its packed bytes can hold in its mode (stored 0xFFFFFF from 3
+// bytes, LZSS more than 144 bytes a 17, zlib more than 1,032 a byte) is registered with that size and
+// refused whenever it is asked for; the members after it are read as ever.
+TEST(CPack, AMemberPastItsPackedBytesIsRefusedAlone) {
+    TempDir dir;
+    std::vector<pac::Member> members = {
+        {"bad.bin", Bytes("xyz")}, {"b.txt", Bytes("bravo")}, {"c.txt", Sample(3000, 4)}};
+    for (int mode : {0, 1, 3}) {
+        SCOPED_TRACE(mode);
+        std::string path = Write(dir, "one-bad.pac", members, mode, pac::FAULT_OVERSIZED_MEMBER);
+        CPack pack;
+        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        ASSERT_EQ(pack.GetEntries().size(), 3u);
+        EXPECT_EQ(ReadMember(pack, "b.txt"), members[1].data);
+        EXPECT_EQ(ReadMember(pack, "c.txt"), members[2].data);
+
+        PackEntry* bad = pack.Find("bad.bin");
+        ASSERT_NE(bad, nullptr);
+        EXPECT_EQ(bad->size, 0xFFFFFFu);
+        EXPECT_FALSE(CPack::SizeFitsPacked(*bad));
+        CFile stream;
+        EXPECT_EQ(stream.OpenPack(&pack, "bad.bin"), 0);
+        platform::File handle;
+        EXPECT_EQ(pack.OpenDirect(bad, handle), 0);
+        // Refused before a byte is written: the buffer is far smaller than the size it says.
+        uint8_t small[4] = {};
+        EXPECT_EQ(pack.ReadEntry(bad, small), 0);
+    }
 }
 
 // Members at the most their coders can expand are read; one byte more than a Huffman stream's own tree

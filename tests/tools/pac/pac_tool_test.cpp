@@ -136,8 +136,8 @@ TEST_F(PacToolTest, ExtractWritesOnlyPlainNamesOnce) {
 }
 
 // Names are checked as they reach the host: one that does not convert to UTF-8 and back exactly is
-// refused before anything is written (an invalid pair would turn into U+FFFD and a separator), and so
-// is an archive whose member claims more than its packed bytes can hold.
+// refused before anything is written (an invalid pair would turn into U+FFFD and a separator). A member
+// that claims more than its packed bytes can hold is not written either.
 TEST_F(PacToolTest, ExtractRefusesNamesThatDoNotConvertExactly) {
     struct Case {
         const char* name;
@@ -170,6 +170,32 @@ TEST_F(PacToolTest, ExtractRefusesNamesThatDoNotConvertExactly) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
     EXPECT_FALSE(platform::FileExists(dir_.file("big/big.bin")));
+}
+
+// One member that says more than its packed bytes can hold: it is listed with the size it says, every
+// other member is extracted, and it alone is refused with one line and status 1.
+TEST_F(PacToolTest, ADamagedMemberIsRefusedAloneAndTheOthersExtracted) {
+    const std::vector<pac::Member> members = {
+        {"bad.bin", {'x', 'y', 'z'}}, {"good.txt", {'g', 'o', 'o', 'd'}}, {"also.txt", {'a', 'l', 's', 'o'}}};
+    for (int mode : {pac::MODE_STORED, pac::MODE_LZSS, pac::MODE_ZLIB}) {
+        SCOPED_TRACE(mode);
+        std::string error;
+        ASSERT_TRUE(pac::WriteArchive(dir_.file("one-bad.pac"), members,
+                                      pac::Options{mode, pac::FAULT_OVERSIZED_MEMBER}, &error));
+        ToolRun list = Pactool(dir_, "list " + dir_.file("one-bad.pac"));
+        EXPECT_EQ(list.status, 0) << list.err;
+        EXPECT_EQ(Lines(list.out), 3u) << list.out;
+        EXPECT_EQ(list.out.compare(0, 20, "bad.bin 12 16777215 "), 0) << list.out;
+
+        const std::string out = dir_.file("one-bad-" + std::to_string(mode));
+        ToolRun extract = Pactool(dir_, "extract " + dir_.file("one-bad.pac") + " " + out);
+        EXPECT_EQ(extract.status, 1);
+        EXPECT_EQ(Lines(extract.err), 1u) << extract.err;
+        EXPECT_NE(extract.err.find("bad.bin"), std::string::npos) << extract.err;
+        EXPECT_FALSE(platform::FileExists(out + "/bad.bin"));
+        EXPECT_EQ(ReadFile(out + "/good.txt"), "good");
+        EXPECT_EQ(ReadFile(out + "/also.txt"), "also");
+    }
 }
 
 TEST_F(PacToolTest, CommandCreatesListsAndExtracts) {
