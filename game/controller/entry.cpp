@@ -1,8 +1,9 @@
 // The program's entry: the program folder becomes the working folder, the game data is read, a second
 // copy of the game ends at once, and the application runs until its message loop ends. The exit status
-// is 0 when the game ran and every file it keeps was written, 1 when start-up failed or a file it keeps
-// could not be written (each said on stderr).
+// is 0 when the game ran and every file it keeps was written, 1 when start-up failed, another copy runs
+// or a file it keeps could not be written (each said on stderr).
 
+#include <cstdio>
 #include <string>
 
 #include "game/controller/zeral.h"
@@ -29,11 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The lock stays held for the life of the process.
+    // The lock stays held for the life of the process. A second copy says where the first holds it.
     static platform::InstanceLock instanceLock;
     if (instanceLock.Acquire(g_system.appName) == platform::InstanceLock::HELD_ELSEWHERE) {
+        std::fprintf(stderr, "start: the game already runs (its lock is %s)\n",
+                     platform::InstanceLock::LockPath(g_system.appName).c_str());
         FreeGameData();
-        return 0;
+        return 1;
     }
     // Only this copy writes "Save": a temporary file found there now is what a write of an earlier run
     // left when that run was killed.

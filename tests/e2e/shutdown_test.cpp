@@ -176,17 +176,20 @@ TEST(EndToEnd, TheFrameLoopReportsItsCountsEachSecond) {
     EXPECT_GE(reports, 3);
 }
 
-TEST(EndToEnd, ASecondCopyEndsSilentlyWhileTheFirstRuns) {
+TEST(EndToEnd, ASecondCopySaysTheGameRunsAndWhereItsLockIs) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(GameJson("Start.bin"), "Start.bin", kScript));
     e2e::Player first;
     ASSERT_TRUE(first.Start(folder));
     ASSERT_TRUE(first.WaitForLog("step: frame loop\n", kStartTimeout)) << first.Log();
-    // The same game, so the same lock; the second copy keeps a log of its own.
+    // The same game, so the same lock (in the test's folder); the second copy keeps a log of its own,
+    // starts nothing, and says in one line why.
     e2e::Player second;
     ASSERT_TRUE(second.Start(folder, "second.log"));
-    EXPECT_EQ(second.Wait(kStartTimeout), 0);
-    EXPECT_EQ(second.Log().find("step:"), std::string::npos) << second.Log();
+    EXPECT_EQ(second.Wait(kStartTimeout), 1);
+    const std::string log = second.Log();
+    EXPECT_EQ(log,
+              "start: the game already runs (its lock is " + folder.file("zeral-ZeralEndToEnd.lock") + ")\n");
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(kStartTimeout), 0);
 }
