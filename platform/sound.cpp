@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "platform/sound_alsa.h"
 #include "platform/thread.h"
 
 namespace platform {
@@ -174,12 +176,26 @@ int32_t SoundGainQ16(int hundredthsDb) {
     return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, hundredthsDb / 2000.0)));
 }
 
+namespace {
+
+// Once per process, with SDL's reason.
+void SayNoDevice() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "sound: no sound device found (%s); the game runs silent\n", SDL_GetError());
+}
+
+}  // namespace
+
 SoundDevice* OpenSoundDevice(bool manual) {
     if (g_device) return g_device;
     SoundDevice* device = new SoundDevice;
     device->manual = manual;
     if (!manual) {
+        QuietAlsa quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SayNoDevice();
             delete device;
             return nullptr;
         }
@@ -194,6 +210,7 @@ SoundDevice* OpenSoundDevice(bool manual) {
         // SDL converts for a device that wants another format; our mixer always makes this one.
         device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device->id == 0) {
+            SayNoDevice();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             delete device;
             return nullptr;

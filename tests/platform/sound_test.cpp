@@ -3,8 +3,11 @@
 
 #include "platform/sound.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -206,6 +209,32 @@ TEST_F(ManualMixer, InactiveProgramSilencesAllButGlobalFocusBuffers) {
     out = Pull(1);
     EXPECT_EQ(out[0], tone[20]);
     delete local;
+}
+
+// Without a device to open (an ALSA card that does not exist, which every machine lacks), the start says
+// once, in one line, that there is none, and nothing of the sound library's own errors reaches stderr.
+// In a child process, whose stderr is a file and whose "once" is fresh.
+TEST(NoSoundDevice, IsSaidOnceWithoutTheLibrarysOwnErrors) {
+    testsupport::TempDir dir;
+    const std::string log = dir.file("stderr");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 2) < 0) _exit(3);
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", "hw:99,0", 1);
+        bool none = !platform::OpenSoundDevice() && !platform::OpenSoundDevice();
+        _exit(none ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "a device opened";
+    const std::string text = testsupport::ReadFile(log);
+    EXPECT_EQ(text.rfind("sound: no sound device found (", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
 }
 
 // The real device over SDL's disk driver: what the callback mixed lands in a file, paced as a sound
