@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the demo under valgrind (memcheck) in a virtual X server for a while, ends it with SIGTERM through
+# its orderly shutdown, and fails on any memory error or leak: on demand, not part of the test command
+# (the tests already run under the address and undefined-behaviour sanitizers). Leaks that system
+# libraries keep for the life of the process are suppressed by scripts/valgrind-demo.supp; a new one is
+# reported with its suppression in the log, to be added there once it is known not to be ours.
+#   scripts/valgrind-demo.sh [SECONDS]   how long the demo runs (default 30)
+# It builds the player and the demo as scripts/demo.sh does (build/, build/demo); the log is
+# build/valgrind-demo.log. The exit status is valgrind's: 0 clean, 3 an error or a leak.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "valgrind-demo: SECONDS must be a number"; exit 2; }
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZERAL_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)"
+demo/build.sh build build/demo
+
+log=build/valgrind-demo.log
+status=0
+# SIGTERM after SECONDS (the player writes its files and ends); valgrind's leak check comes after it.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  timeout --preserve-status -s TERM -k 600 "$seconds" \
+  valgrind --error-exitcode=3 --num-callers=40 --leak-check=full --show-leak-kinds=definite,possible \
+  --errors-for-leak-kinds=definite,possible --suppressions=scripts/valgrind-demo.supp \
+  --gen-suppressions=all --log-file="$log" build/demo/game || status=$?
+grep -E "ERROR SUMMARY|definitely lost|possibly lost" "$log" || true
+if [ "$status" -eq 0 ]; then
+  echo "valgrind-demo: clean (log: $log)"
+else
+  echo "valgrind-demo: exit status $status (log: $log)"
+fi
+exit "$status"
