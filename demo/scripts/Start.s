@@ -52,7 +52,7 @@ call 164 0, -1, "", "文字は一つずつ現れます。@n改行のあとに、
 ; The next message's click wait writes the newest auto-save ("Save\Save100.dat").
 call 39
 block 2
-call 164 0, -1, "案内役", "三つ目の文は長いので、メッセージウィンドウの幅で自動的に折り返されます。句読点や閉じ括弧は、行の頭に来ないように前の行へ寄せられます。ウィンドウを閉じるか、シグナルを送ると終わります。"
+call 164 0, -1, "案内役", "三つ目の文は長いので、メッセージウィンドウの幅で自動的に折り返されます。句読点や閉じ括弧は、行の頭に来ないように前の行へ寄せられます。"
 ; The choice of two: the answer goes into variable ANSWER (choiceResultVar of game.json) and
 ; decides the next message. The choice is auto-saved as it opens.
 call 94 0, "星の話を聞く"

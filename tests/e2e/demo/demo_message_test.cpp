@@ -1,6 +1,7 @@
 // The demo game run headless in the player's own frame up to its second message: the message's text
 // is drawn inside the message window and nowhere else (what the text layer adds to the frame lies in
-// the window), and the first message's name plate has gone with its speaker.
+// the window), and the first message's name plate has gone with its speaker; then through the whole
+// demo, where every message's glyphs lie inside the window and its speaker's name inside the plate.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ TEST_F(DemoMessageTest, TheSecondMessageIsDrawnInsideTheWindowOnly) {
     TextPixels(&inside, &outside);
     EXPECT_GT(inside, 1000);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DemoMessageTest, EveryMessageOfAWholeRunIsDrawnInsideItsWindow) {
+    ExpectEveryMessageInsideItsWindow();
 }
 
 }  // namespace

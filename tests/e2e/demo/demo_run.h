@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "game/controller/main.h"
@@ -16,21 +17,37 @@
 #include "scene/core/object_manager.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
+#include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
 
 namespace demo {
 
-// The demo's message window (demo/game.json).
+// The demo's message window and the speaker's name plate (demo/game.json, demo/build.sh).
 const int kLeft = 40, kTop = 430, kRight = 760, kBottom = 580;
+const int kNameLeft = 40, kNameTop = 388, kNameRight = 220, kNameBottom = 424;
+
+// The pixels a text draws inside a box and outside it.
+struct Ink {
+    int inside = 0, outside = 0;
+};
+
+// One message of a run, fully shown: its text and where its glyphs and its speaker's name are drawn.
+struct ShownMessage {
+    std::string source;
+    Ink text;  // against the message window
+    Ink name;  // against the name plate; none for a message without a speaker
+};
 
 class DemoRun : public DemoGame {
 protected:
-    void Frame(bool click = false) {
+    void Frame(bool click = false, int trigger = 0) {
         g_mouseLeft = click ? MOUSE_PRESSED : 0;
+        g_trigger = trigger;
         g_main->Update();
         g_main->Draw();
         g_mouseLeft = 0;
+        g_trigger = 0;
     }
     // Frames until the current message text is fully shown (at most limit); false when none is.
     bool RunToRevealed(int limit) {
@@ -67,6 +84,75 @@ protected:
             const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
             ++*(x >= kLeft && x < kRight && y >= kTop && y < kBottom ? inside : outside);
         }
+    }
+    // What the text object draws by itself on an empty frame of the screen's size: the pixels it
+    // changes inside the box (left, top, right, bottom) and outside it.
+    static Ink InkOf(CObject* text, int left, int top, int right, int bottom) {
+        Ink ink;
+        if (!text) return ink;
+        const uint32_t empty = 0xFF00FF;  // a colour no glyph is drawn in
+        CMemorySurface frame;
+        if (!frame.Create(g_frameSurface->GetWidth(), g_frameSurface->GetHeight(), 0)) return ink;
+        frame.FillRect(0, 0, frame.GetWidth(), frame.GetHeight(), empty, DM_COPY, 0);
+        text->Draw(&frame);
+        for (int y = 0; y < frame.GetHeight(); ++y)
+            for (int x = 0; x < frame.GetWidth(); ++x) {
+                if ((frame.GetPixel(x, y) & 0xFFFFFFu) == empty) continue;
+                ++(x >= left && x < right && y >= top && y < bottom ? ink.inside : ink.outside);
+            }
+        return ink;
+    }
+    // The whole demo from its start to its end: every message fully shown with every glyph at its
+    // full level, then clicked away; the choice answered with its first option and the star chosen.
+    // At most limit frames.
+    std::vector<ShownMessage> EveryMessage(int limit) {
+        std::vector<ShownMessage> shown;
+        CObject* last = nullptr;
+        bool started = false;
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (g_messageWindow) started = true;
+            if (started && !g_messageWindow && !g_messageText) break;  // the window has closed: the end
+            CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
+            if (menu && menu->state == 1) {
+                Frame(false, INPUT_DOWN);  // nothing hovered yet: the first option
+                Frame(false, INPUT_DECIDE);
+                continue;
+            }
+            if (g_selectButtons) {
+                g_mouseX = 400;  // on the star
+                g_mouseY = 84;
+                Frame();
+                Frame(true);
+                continue;
+            }
+            CString* text = static_cast<CString*>(g_messageText);
+            if (!text) last = nullptr;  // a later text may take the address of a deleted one
+            if (!text || text == last || !text->IsRevealDone() || !text->Chars().back()->IsShown()) continue;
+            for (int j = 0; j < 30; ++j)
+                Frame();  // every glyph has its full level
+            ShownMessage message;
+            message.source = text->Source();
+            message.text = InkOf(g_messageText, kLeft, kTop, kRight, kBottom);
+            message.name = InkOf(g_nameText, kNameLeft, kNameTop, kNameRight, kNameBottom);
+            shown.push_back(message);
+            last = text;
+            Frame(true);  // the click ends the message
+        }
+        return shown;
+    }
+    // Every message of a whole run lies inside the message window and its speaker's name inside the
+    // name plate: the six messages a run with the first option shows (demo/scripts/Start.s).
+    void ExpectEveryMessageInsideItsWindow() {
+        const std::vector<ShownMessage> shown = EveryMessage(20000);
+        EXPECT_EQ(shown.size(), 6u);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE("message " + std::to_string(i + 1) + ": " + platform::ToUtf8(shown[i].source));
+            EXPECT_GT(shown[i].text.inside, 500);
+            EXPECT_EQ(shown[i].text.outside, 0);
+            EXPECT_EQ(shown[i].name.outside, 0);
+        }
+        EXPECT_GT(shown[0].name.inside, 100);  // the first message has the guide's name
     }
     std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> out;

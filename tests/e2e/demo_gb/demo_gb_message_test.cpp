@@ -1,7 +1,8 @@
 // The demo game run by the GB2312 edition headless to its second message: the edition reads its own
 // game data and script (the Chinese texts of "Tavrin.pac", before the Shift-JIS ones of the base
 // archives), the speaker's name and the messages are GB2312 texts, their glyphs come from a Chinese
-// face, one glyph for each character, and they are drawn inside the message window only.
+// face, one glyph for each character, and they are drawn inside the message window only; so is every
+// message of a whole run, and the speaker's name inside its plate.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,11 @@ TEST_F(DemoGbMessageTest, TheSecondMessageIsAChineseTextDrawnInsideTheWindow) {
     TextPixels(&inside, &outside);
     EXPECT_GT(inside, 1000);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DemoGbMessageTest, EveryChineseMessageOfAWholeRunIsDrawnInsideItsWindow) {
+    ASSERT_EQ(GetEdition().codePage->number, 936);
+    ExpectEveryMessageInsideItsWindow();
 }
 
 }  // namespace
