@@ -61,11 +61,21 @@ cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
 for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton NewIcon TitleBar \
-  Slider BackLog MessageIcon HelpChip DayWindow; do
+  Slider BackLog HelpChip DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
-# The script pictures of the first script: a still star and a two-cell spark.
-"$tools/anitool" sheet "$work/System/Star.bmp" 1 1 48 48
+# The message window's icons, 16-pixel cells of their own sheet: animations 0 and 1 the waiting mark
+# (for a new text and for one read before, the same picture, so that a loaded scene looks as it was
+# saved) and 2 the pause dot.
+"$tools/picturetool" picture message-icons 16 48 "$work/System/MessageIcon.png"
+{
+  printf 'sheet MessageIcon.png\nsprite 0 0 16 16 0 0\nsprite 0 16 16 16 0 0\nsprite 0 32 16 16 0 0\n'
+  printf 'anime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\n'
+} >"$work/MessageIcon.txt"
+"$tools/anitool" build "$work/MessageIcon.txt" "$work/System/MessageIcon.ani"
+# The script pictures of the first script: a star (hard-edged, on the black that a BMP makes
+# transparent) and a two-cell spark.
+"$tools/picturetool" picture star 48 48 "$work/System/Star.bmp"
 "$tools/anitool" sheet "$work/System/Spark.bmp" 2 1 12 12
 printf 'sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\nanime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n' \
   >"$work/Spark.txt"

@@ -20,7 +20,8 @@ TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
     // The demo's pictures, made as demo/build.sh makes them, join the system archive.
     const std::string anitool = e2e::Quote(testsupport::BuildPath("tools/anitool"));
     const std::string system = folder.file("work/system");
-    ASSERT_TRUE(e2e::Run(anitool + " sheet " + e2e::Quote(system + "/Star.bmp") + " 1 1 48 48"));
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/picturetool")) + " picture star 48 48 " +
+                         e2e::Quote(system + "/Star.bmp")));
     ASSERT_TRUE(e2e::Run(anitool + " sheet " + e2e::Quote(system + "/Spark.bmp") + " 2 1 12 12"));
     ASSERT_TRUE(testsupport::WriteFile(folder.file("Spark.txt"),
                                        "sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\n"

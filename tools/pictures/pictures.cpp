@@ -100,6 +100,73 @@ uint32_t Panel(int x, int y, int w, int h) {
     return Rgb(36, Mix(52, 70, y, h), Mix(104, 130, y, h));
 }
 
+// Whether a point (in half pixels from the centre) lies inside a five-pointed star of outer radius
+// outer (in half pixels), its first point straight up: an even-odd test against its ten corners, which
+// alternate between the outer radius and 0.382 of it.
+bool InStar(int64_t px, int64_t py, int64_t outer) {
+    // Cosines and sines in thousandths of the corners' angles, from straight up clockwise by 36 degrees.
+    static const int kCos[10] = {0, 588, 951, 951, 588, 0, -588, -951, -951, -588};
+    static const int kSin[10] = {-1000, -809, -309, 309, 809, 1000, 809, 309, -309, -809};
+    int64_t cx[10], cy[10];
+    for (int k = 0; k < 10; ++k) {
+        const int64_t r = k % 2 ? outer * 382 / 1000 : outer;
+        cx[k] = r * kCos[k] / 1000;
+        cy[k] = r * kSin[k] / 1000;
+    }
+    bool inside = false;
+    for (int k = 0, j = 9; k < 10; j = k++) {
+        if ((cy[k] > py) == (cy[j] > py)) continue;
+        // The edge crosses the point's row: left or right of the point.
+        const int64_t t = (cx[j] - cx[k]) * (py - cy[k]) - (px - cx[k]) * (cy[j] - cy[k]);
+        if ((cy[j] > cy[k]) == (t > 0)) inside = !inside;
+    }
+    return inside;
+}
+
+// A gold five-pointed star with an orange rim, centred in the picture, on transparency (its edge is
+// hard, so that a BMP of it, where pure black is transparent, has the same outline).
+uint32_t Star(int x, int y, int w, int h) {
+    const int64_t outer = 2 * (std::min(w, h) / 2 - 1);
+    if (outer <= 0) return 0;
+    // The points reach 0.809 of the radius downward: the star is lowered to sit in the middle.
+    const int64_t px = 2 * x + 1 - w, py = 2 * y + 1 - h - outer * 95 / 1000;
+    if (!InStar(px, py, outer)) return 0;
+    if (!InStar(px, py, outer - 6)) return Rgb(230, 130, 20);
+    const int64_t d = ISqrt(px * px + py * py);
+    const int t = int(std::min<int64_t>(d, outer));
+    return Rgb(255, Mix(250, 200, t, int(outer)), Mix(190, 50, t, int(outer)));
+}
+
+// The message window's icons, in square cells a third of the picture's height high, each a light mark
+// with a dark outline on transparency: rows 0 and 1 the waiting mark (a triangle pointing down, the
+// same for a new text and for one read before), row 2 the pause mark (a dot).
+uint32_t MessageIcons(int x, int y, int w, int h) {
+    const int side = std::min(w, h / 3);
+    if (side < 8 || x >= side || y >= 3 * side) return 0;
+    const int row = y / side;
+    const int64_t px = 2 * x + 1, py = 2 * (y % side) + 1;  // half pixels in the cell
+    const int64_t s = 2 * side;
+    const uint32_t light = Rgb(255, 235, 150), outline = Rgb(20, 30, 60);
+    if (row <= 1) {
+        const int64_t top = s / 4, bottom = s * 3 / 4, centre = s / 2, half = s * 5 / 16;
+        // The triangle: its half width shrinks from the top edge to the tip.
+        auto inside = [&](int64_t qx, int64_t qy) {
+            if (qy < top || qy > bottom) return false;
+            return std::abs(qx - centre) <= half * (bottom - qy) / (bottom - top);
+        };
+        if (inside(px, py)) return light;
+        // The outline: the pixels next to the triangle.
+        for (int dy = -2; dy <= 2; dy += 2)
+            for (int dx = -2; dx <= 2; dx += 2)
+                if (inside(px + dx, py + dy)) return outline;
+        return 0;
+    }
+    const int64_t dx = px - s / 2, dy = py - s / 2, d2 = dx * dx + dy * dy;
+    if (d2 <= (s / 5) * (s / 5)) return light;
+    if (d2 <= (s / 5 + 3) * (s / 5 + 3)) return outline;
+    return 0;
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -114,6 +181,10 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Curtain(x, y, w, h);
     else if (style == "panel")
         *out = Panel(x, y, w, h);
+    else if (style == "star")
+        *out = Star(x, y, w, h);
+    else if (style == "message-icons")
+        *out = MessageIcons(x, y, w, h);
     else
         return false;
     return true;

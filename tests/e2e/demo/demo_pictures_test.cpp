@@ -1,0 +1,118 @@
+// The demo's star and the message window's icons as the player loads them: the star is a star shape
+// on transparency, not a square, and stands out from the window's colour; the waiting mark (for a new
+// text and for one read before) and the pause mark are shapes of their own colours; and once the first
+// message is fully shown the mark shows on the window.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/anime/anime.h"
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "scene/core/scene.h"
+#include "tests/e2e/demo/demo_run.h"
+
+namespace {
+
+using DemoPicturesTest = demo::DemoRun;
+
+// The colour of the demo's message window (its frame sheet, demo/build.sh).
+const uint32_t kWindowColour = 0x285AA0;  // (40, 90, 160)
+
+// How far two colours (0x..RRGGBB) lie apart: the sum of the channels' differences.
+int Distance(uint32_t a, uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return sum;
+}
+
+// What a picture (a sheet's rectangle) is made of.
+struct Look {
+    bool cornersClear = true;  // the four corners transparent
+    int opaque = 0;            // pixels of alpha 255
+    int standingOut = 0;       // opaque pixels far from the window's colour
+};
+
+Look LookOf(CSurface* sheet, const Rect& r) {
+    Look look;
+    const int corners[4][2] = {
+        {r.left, r.top}, {r.right - 1, r.top}, {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}};
+    for (const auto& c : corners)
+        if ((sheet->GetPixel(c[0], c[1]) >> 24) != 0) look.cornersClear = false;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t p = sheet->GetPixel(x, y);
+            if ((p >> 24) != 0xFF) continue;
+            ++look.opaque;
+            if (Distance(p & 0xFFFFFFu, kWindowColour) > 150) ++look.standingOut;
+        }
+    return look;
+}
+
+bool SameCell(CSprite* a, CSprite* b) {
+    const Rect ra = a->GetSource(), rb = b->GetSource();
+    for (int y = 0; y < ra.bottom - ra.top; ++y)
+        for (int x = 0; x < ra.right - ra.left; ++x)
+            if (a->GetSheet()->GetPixel(ra.left + x, ra.top + y) !=
+                b->GetSheet()->GetPixel(rb.left + x, rb.top + y))
+                return false;
+    return true;
+}
+
+TEST_F(DemoPicturesTest, TheStarIsAStarShapeThatStandsOutFromTheWindow) {
+    CSurface* star = g_surfaceManager->LoadFromPack(g_systemPack, "Star.bmp", SK_TEXTURE);
+    ASSERT_NE(star, nullptr);
+    const int w = star->GetWidth(), h = star->GetHeight();
+    const Look look = LookOf(star, MakeRect(0, 0, w, h));
+    const uint32_t centre = star->GetPixel(w / 2, h / 2);
+    g_surfaceManager->Release(star);
+    EXPECT_TRUE(look.cornersClear);
+    // A five-pointed star covers about a quarter of its square: neither the square nor a disc.
+    EXPECT_GT(look.opaque, w * h / 6);
+    EXPECT_LT(look.opaque, w * h / 2);
+    EXPECT_EQ(centre >> 24, 0xFFu);
+    EXPECT_GT(Distance(centre & 0xFFFFFFu, kWindowColour), 300);
+    EXPECT_GT(look.standingOut, look.opaque * 3 / 4);
+}
+
+TEST_F(DemoPicturesTest, TheWaitingMarkIsAShapeOfItsOwnColoursForNewAndReadTexts) {
+    CAnime* icons = g_systemAnimes[SYSANIME_MESSAGEICON];
+    ASSERT_NE(icons, nullptr);
+    // Rows 0 and 1 the waiting mark, for a new text and for one read before; row 2 the pause mark.
+    for (int row = 0; row <= 2; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ASSERT_GE(icons->GetTotalTicks(row), 1);
+        for (int tick = 0; tick < icons->GetTotalTicks(row); ++tick) {
+            CSprite* cell = icons->GetSprite(row, tick);
+            ASSERT_NE(cell, nullptr);
+            const Look look = LookOf(cell->GetSheet(), cell->GetSource());
+            EXPECT_TRUE(look.cornersClear) << "tick " << tick;
+            EXPECT_GT(look.standingOut, 10) << "tick " << tick;
+            EXPECT_LT(look.opaque, cell->GetWidth() * cell->GetHeight() * 3 / 4) << "tick " << tick;
+        }
+    }
+    // A loaded scene, whose text has been read, shows the mark it was saved with.
+    EXPECT_TRUE(SameCell(icons->GetSprite(0, 0), icons->GetSprite(1, 0)));
+}
+
+TEST_F(DemoPicturesTest, OnceTheFirstMessageIsShownTheWaitingMarkShowsOnTheWindow) {
+    ASSERT_TRUE(RunToRevealed(3000));
+    for (int i = 0; i < 12; ++i)
+        Frame();  // the mark has come in fully
+    const int left = g_messageWindow->GetX() + g_system.waitIconX;
+    const int top = g_messageWindow->GetY() + g_system.waitIconY;
+    const uint32_t window = g_frameSurface->GetPixel(left - 4, top + 8) & 0xFFFFFFu;
+    EXPECT_EQ(window, kWindowColour);
+    // The mark's box in the frame: its corners are the window's, and the mark stands out inside.
+    int standingOut = 0;
+    for (int y = top; y < top + 16; ++y)
+        for (int x = left; x < left + 16; ++x)
+            if (Distance(g_frameSurface->GetPixel(x, y) & 0xFFFFFFu, window) > 150) ++standingOut;
+    EXPECT_GT(standingOut, 20);
+    EXPECT_EQ(g_frameSurface->GetPixel(left, top) & 0xFFFFFFu, window);
+    EXPECT_EQ(g_frameSurface->GetPixel(left + 15, top + 15) & 0xFFFFFFu, window);
+}
+
+}  // namespace
