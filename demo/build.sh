@@ -73,10 +73,10 @@ done
   printf 'anime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\n'
 } >"$work/MessageIcon.txt"
 "$tools/anitool" build "$work/MessageIcon.txt" "$work/System/MessageIcon.ani"
-# The script pictures of the first script: a star (hard-edged, on the black that a BMP makes
-# transparent) and a two-cell spark.
+# The script pictures of the first script: a star and a two-cell spark (a sparkle and a smaller one),
+# hard-edged, on the black that a BMP makes transparent.
 "$tools/picturetool" picture star 48 48 "$work/System/Star.bmp"
-"$tools/anitool" sheet "$work/System/Spark.bmp" 2 1 12 12
+"$tools/picturetool" picture spark 24 12 "$work/System/Spark.bmp"
 printf 'sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\nanime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n' \
   >"$work/Spark.txt"
 "$tools/anitool" build "$work/Spark.txt" "$work/System/Spark.ani"

@@ -22,7 +22,8 @@ TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
     const std::string system = folder.file("work/system");
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/picturetool")) + " picture star 48 48 " +
                          e2e::Quote(system + "/Star.bmp")));
-    ASSERT_TRUE(e2e::Run(anitool + " sheet " + e2e::Quote(system + "/Spark.bmp") + " 2 1 12 12"));
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/picturetool")) + " picture spark 24 12 " +
+                         e2e::Quote(system + "/Spark.bmp")));
     ASSERT_TRUE(testsupport::WriteFile(folder.file("Spark.txt"),
                                        "sheet Spark.bmp\nsprite 0 0 12 12 6 6\nsprite 12 0 12 12 6 6\n"
                                        "anime\nframe 0 8\nframe 1 8\nanime\nframe 1 6\nframe 0 6\n"));

@@ -167,6 +167,21 @@ uint32_t MessageIcons(int x, int y, int w, int h) {
     return 0;
 }
 
+// Sparkles in square cells as high as the picture, side by side: four thin pointed arms around a
+// white core, the arms shorter in each next cell (the pulse of an animation), on transparency with a
+// hard edge (a BMP of it keeps the outline).
+uint32_t Spark(int x, int y, int w, int h) {
+    const int side = h;
+    if (side < 4 || x >= w / side * side) return 0;
+    const int cell = x / side, cells = w / side;
+    const int64_t s = 2 * side;
+    const int64_t dx = std::abs(2 * (x % side) + 1 - side), dy = std::abs(2 * y + 1 - side);
+    const int64_t arm = (s / 2 - 3) * (cells + 1 - cell) / (cells + 1);
+    if (dx + dy <= s / 6) return Rgb(255, 255, 235);
+    if (std::max(dx, dy) <= arm && dx * dy <= arm) return Rgb(255, 225, 130);
+    return 0;
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -183,6 +198,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Panel(x, y, w, h);
     else if (style == "star")
         *out = Star(x, y, w, h);
+    else if (style == "spark")
+        *out = Spark(x, y, w, h);
     else if (style == "message-icons")
         *out = MessageIcons(x, y, w, h);
     else

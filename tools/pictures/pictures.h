@@ -6,6 +6,8 @@
 //   "curtain" a soft grey tile for the curtain transition
 //   "panel"   a dark blue panel with a light rim (the choice items' sheet)
 //   "star"    a gold five-pointed star with an orange rim on transparency, hard-edged
+//   "spark"   sparkles in square cells as high as the picture: four thin arms round a white core,
+//             shorter in each next cell, on transparency, hard-edged
 //   "message-icons"  the message window's icons, one square cell a row, a third of the height
 //             high: rows 0 and 1 the waiting mark (a light triangle pointing down), row 2 the pause dot
 // and masks (one byte a pixel, the order in which a transition turns the pixels):

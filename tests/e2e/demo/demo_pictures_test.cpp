@@ -1,7 +1,8 @@
-// The demo's star and the message window's icons as the player loads them: the star is a star shape
-// on transparency, not a square, and stands out from the window's colour; the waiting mark (for a new
-// text and for one read before) and the pause mark are shapes of their own colours; and once the first
-// message is fully shown the mark shows on the window.
+// The demo's star, its spark and the message window's icons as the player loads them: the star is a
+// star shape on transparency, not a square, and stands out from the window's colour; the spark's two
+// cells are sparkles of two sizes; the waiting mark (for a new text and for one read before) and the
+// pause mark are shapes of their own colours; and once the first message is fully shown the mark
+// shows on the window.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,24 @@ TEST_F(DemoPicturesTest, TheStarIsAStarShapeThatStandsOutFromTheWindow) {
     EXPECT_EQ(centre >> 24, 0xFFu);
     EXPECT_GT(Distance(centre & 0xFFFFFFu, kWindowColour), 300);
     EXPECT_GT(look.standingOut, look.opaque * 3 / 4);
+}
+
+TEST_F(DemoPicturesTest, TheSparksTwoCellsAreSparklesOfTwoSizes) {
+    CSurface* spark = g_surfaceManager->LoadFromPack(g_systemPack, "Spark.bmp", SK_TEXTURE);
+    ASSERT_NE(spark, nullptr);
+    const int side = spark->GetHeight();
+    ASSERT_EQ(spark->GetWidth(), 2 * side);
+    const Look big = LookOf(spark, MakeRect(0, 0, side, side));
+    const Look small = LookOf(spark, MakeRect(side, 0, 2 * side, side));
+    const uint32_t centre = spark->GetPixel(side / 2, side / 2);
+    g_surfaceManager->Release(spark);
+    for (const Look& look : {big, small}) {
+        EXPECT_TRUE(look.cornersClear);
+        EXPECT_LT(look.opaque, side * side / 2);
+        EXPECT_GT(look.standingOut, look.opaque * 3 / 4);
+    }
+    EXPECT_GT(big.opaque, small.opaque);  // the pulse
+    EXPECT_GT(Distance(centre & 0xFFFFFFu, kWindowColour), 300);
 }
 
 TEST_F(DemoPicturesTest, TheWaitingMarkIsAShapeOfItsOwnColoursForNewAndReadTexts) {
