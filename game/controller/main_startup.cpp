@@ -114,7 +114,12 @@ static_assert(sizeof kMountTable / sizeof kMountTable[0] == 32, "31 rows and the
 int AddArchive(CPack* pack, const char* root, const char* name) {
     char path[512];
     if (std::snprintf(path, sizeof path, "%s%s.pac", root, name) >= static_cast<int>(sizeof path)) return 0;
-    return pack->AddArchive(path);
+    if (pack->AddArchive(path)) return 1;
+    // A file that is there but does not read as an archive (cut short, damaged) is named, so the
+    // player knows which one to restore; the question that follows only says one is missing.
+    if (platform::FileExists(platform::HostPath(path)))
+        std::fprintf(stderr, "archives: \"%s\" is damaged and is not mounted\n", path);
+    return 0;
 }
 
 int AddDirectory(CPack* pack, const char* root, const char* name) {

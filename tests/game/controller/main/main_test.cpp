@@ -250,6 +250,31 @@ TEST_F(MainTest, AMissingRequiredArchiveAsksAndCancelEndsStartUpThroughTheShutdo
     EXPECT_TRUE(platform::FileExists(game.file("Save/Config.dat")));
 }
 
+TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
+    Load();
+    // An optional archive that is only a header's worth of bytes and a required one mounted after it,
+    // cut short (its directory at the end is gone).
+    const std::string visual = game.file("Visual.pac");
+    const std::string bytes = testsupport::ReadFile(visual);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(testsupport::WriteFile(visual, bytes.substr(0, bytes.size() * 2 / 3)));
+    ASSERT_TRUE(
+        testsupport::WriteFile(game.file("Bgm.pac"), std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x')));
+    int asked = 0;
+    platform::SetBoxHook([&](const platform::BoxRequest&) {
+        ++asked;
+        return platform::ANSWER_CANCEL;
+    });
+    testing::internal::CaptureStderr();
+    CZeral app;
+    EXPECT_EQ(app.Init(""), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(err.find("\"Visual.pac\" is damaged and is not mounted"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"Bgm.pac\" is damaged and is not mounted"), std::string::npos) << err;
+    app.ExitInstance();
+}
+
 TEST_F(MainTest, OkRetriesTheArchiveInTheProgramFolder) {
     game.missing = {"Stand"};
     Load();
