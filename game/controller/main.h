@@ -382,6 +382,7 @@ public:
     // The scene's door to the controller (the rest of it is above).
     ScreenEffects& Effects() override { return effects; }
     CObject* Focus() override { return focus; }
+    int SliderDrag() override { return sliderDrag; }
 
     CScript* script = nullptr;
     CSurface* bossImage = nullptr;

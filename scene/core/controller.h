@@ -13,6 +13,8 @@ public:
     virtual ScreenEffects& Effects() = 0;
     // The control under the pointer or the keys, null when none.
     virtual CObject* Focus() = 0;
+    // How the focused slider is dragged: 0 not, 1 by the pointer, 2 by the left and right keys.
+    virtual int SliderDrag() = 0;
     // The script's handler of a choice among script objects: event 0 pointer enters, 1 leaves, 2 chosen,
     // 3 cancelled. SkipCommand runs the command that waited on to its end.
     virtual int RunScriptEvent(int event, int id) = 0;
