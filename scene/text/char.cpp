@@ -314,6 +314,11 @@ void CChar::Render() {
     drawY = y + originY;
 }
 
+void CChar::RenderAndDraw(CSurface* target) {
+    Render();
+    if (sprite && target) sprite->Draw(target, drawX, drawY, DM_COPY, 256);
+}
+
 void DrawShadowed(CSurface* dst, CSurface* src, int x, int y, int alpha) {
     if (!dst || !src) return;
     const uint32_t level = static_cast<uint32_t>((alpha * 3) >> 2);

@@ -53,6 +53,9 @@ public:
     int IsShown() const { return state == CHAR_SHOWN; }
     // Renders the picture into the text's surface unless it has one already.
     void Render();
+    // Render, then the picture copied onto target at the draw position, its alpha with it (a text drawn
+    // into a picture of its owner's).
+    void RenderAndDraw(CSurface* target);
     // Forgets the picture (the text's surface is going or being cleared); Render makes it again.
     void DropSprite();
     // The text's surface was replaced by a larger copy: the picture now lives there.

@@ -454,6 +454,16 @@ void CString::Draw(CSurface* target) {
     g_textOffsetY = oy;
 }
 
+void CString::DrawCharsNoOffset(CSurface* target) {
+    if (!target) return;
+    const int ox = g_textOffsetX, oy = g_textOffsetY;
+    g_textOffsetX = g_textOffsetY = 0;
+    for (CChar* glyph : chars)
+        glyph->RenderAndDraw(target);
+    g_textOffsetX = ox;
+    g_textOffsetY = oy;
+}
+
 void CString::Close() {
     for (CChar* glyph : chars)
         glyph->Close();

@@ -79,6 +79,9 @@ public:
     int GetFirstPendingLine() const;
     int IsRevealDone() const;
     void SetColour(int newColour);
+    // Every glyph rendered and copied onto target at its position, the text offset taken as zero: a
+    // text drawn once into a picture of its owner's (chips, panels, labels).
+    void DrawCharsNoOffset(CSurface* target);
 
     // Layout (layout.cpp).
     void AddChar(const char* c, int isGaiji);
