@@ -153,6 +153,12 @@ public:
     void CloseFace();
     void CloseDayWindow();
     void CloseHelpChip();
+    // The pop-ups: each closes the one shown and opens its own into g_popup. RefreshSaveInfo shows the
+    // focused save panel's chip again after its slot has changed.
+    void ShowHelpChip(int x, int y, const char* text);
+    CObject* ShowEventInfo(int x, int y, int event, int above);
+    void ShowSaveInfo(int x, int y, int slot);
+    void RefreshSaveInfo();
     void ShowInfoMessage(const char* text, int isError);
     void CloseInfoMessage();
     void ShowMessageLayer();
@@ -321,7 +327,6 @@ public:
     void CloseConfigMenu();
     void OpenEventSheet(int group);
     void CloseEventSheet();
-    void RefreshSaveInfo();
 
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);

@@ -12,11 +12,15 @@
 #include "game/controller/command_table.h"
 #include "game/controller/main.h"
 #include "game/controller/main_window.h"
+#include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/script/waits.h"
+#include "menu/event_info.h"
+#include "menu/help_chip.h"
+#include "menu/save_info.h"
 #include "platform/codepage.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
@@ -58,13 +62,6 @@ void AppendField(char* field, size_t size, const char* text) {
     const size_t used = strnlen(field, size);
     if (used + 1 >= size) return;
     platform::CopyText(field + used, size - used, text);
-}
-
-// The part of a command that needs an object not built yet says so once.
-void ReportNotBuilt(CMain& main, int id) {
-    CommandCall call{};
-    call.id = id;
-    CommandNotBuilt(main, call);
 }
 
 // The focused button lets go of the focus and its help pop-up.
@@ -281,6 +278,52 @@ void CMain::CloseHelpChip() {
     g_popup = nullptr;
 }
 
+void CMain::ShowHelpChip(int x, int y, const char* text) {
+    CloseHelpChip();
+    if (!g_config.showHelpChips || !text || !text[0]) return;
+    ObjectParams p;
+    p.word[ObjectParams::WORD_X] = x;
+    p.word[ObjectParams::WORD_Y] = y;
+    p.text = text;
+    g_popup = AddObject(new CHelpChip, &p);
+}
+
+CObject* CMain::ShowEventInfo(int x, int y, int event, int above) {
+    CloseHelpChip();
+    // An event the table lacks has nothing to show.
+    if (!TableRecord(g_eventTable, TABLE_EVENT, event)) return nullptr;
+    ObjectParams p;
+    p.word[ObjectParams::WORD_ID] = event;
+    p.word[ObjectParams::WORD_X] = x;
+    p.word[ObjectParams::WORD_Y] = y;
+    p.word[EVENT_INFO_WORD_ABOVE] = above;
+    g_popup = AddObject(new CEventInfo, &p);
+    return g_popup;
+}
+
+void CMain::ShowSaveInfo(int x, int y, int slot) {
+    CloseHelpChip();
+    ObjectParams p;
+    p.word[ObjectParams::WORD_ID] = slot;
+    p.word[ObjectParams::WORD_X] = x;
+    p.word[ObjectParams::WORD_Y] = y;
+    g_popup = AddObject(new CSaveInfo, &p);
+}
+
+void CMain::RefreshSaveInfo() {
+    // A focused save panel shows its slot's chip again, where the old one stood.
+    if (!focus || !g_popup || !g_buttonObjects) return;
+    for (int id = 0; id < g_system.buttonCount; ++id) {
+        if (g_buttonObjects[id] != focus) continue;
+        const ButtonEntry* entry = GetButton(id);
+        if (!entry || entry->kind != BTN_SAVESLOT) return;
+        const int px = g_popup->GetX(), py = g_popup->GetY();
+        CloseHelpChip();
+        ShowSaveInfo(px, py, g_config.savePage + id - 13);
+        return;
+    }
+}
+
 void CMain::ShowInfoMessage(const char* text, int isError) {
     CloseInfoMessage();
     if (!g_config.showInfoMessages) return;
@@ -431,9 +474,7 @@ void CMain::CmdChoiceButtons(int label, int cancel) {
 }
 
 void CMain::CmdShowEventInfo(int x, int y, int event) {
-    CloseHelpChip();
-    // The event pop-up is not built.
-    ReportNotBuilt(*this, 97);
+    ShowEventInfo(x, y, event, 0);
 }
 
 void CMain::CmdMessageBox(const char* text) {

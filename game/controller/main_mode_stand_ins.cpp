@@ -47,13 +47,6 @@ void CMain::CloseEventSheet() {
     ReportNotBuilt("event chart");
 }
 
-void CMain::RefreshSaveInfo() {
-    // Only a focused save panel with its pop-up has anything to refresh.
-    if (!focus || !g_popup || !g_buttonObjects) return;
-    for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
-        if (g_buttonObjects[id] == focus) ReportNotBuilt("save pop-up");
-}
-
 void AskConfirmation(int type) {
     int ask = 1;
     switch (type) {
