@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anime/anime_manager.h"
@@ -355,6 +356,45 @@ TEST_F(PopupTest, TheMessageBoxFadesToAtMost224AndTheStatusMessageLeavesAfter140
     EXPECT_EQ(states[133], CObject::EASE_CLOSING);
     const std::vector<int> closing(values.begin() + 133, values.end());
     EXPECT_EQ(closing, (std::vector<int>{21, 15, 10, 6, 3, 1}));
+}
+
+// The extent of what is not black along a row or a column of the frame: first and one past the last.
+std::pair<int, int> Extent(CMemorySurface& surface, bool row, int at, int length) {
+    int first = -1, last = -1;
+    for (int i = 0; i < length; ++i) {
+        const uint32_t pixel = (row ? surface.GetPixel(i, at) : surface.GetPixel(at, i)) & 0xFFFFFF;
+        if (!pixel) continue;
+        if (first < 0) first = i;
+        last = i + 1;
+    }
+    return {first, last};
+}
+
+TEST_F(PopupTest, TheStatusMessageOpensFromItsMiddleLineAndNarrowsToItsWidth) {
+    main->ShowInfoMessage("Saved", 0);
+    CInfoMessage* info = static_cast<CInfoMessage*>(g_infoMessage);
+    ASSERT_NE(info, nullptr);
+    const int w = 5 * 7 + 12, h = 28;
+    ASSERT_EQ(info->width, w);
+    g_objectManager->FlushPending();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "opening frame " << i + 1);
+        g_objectManager->UpdateAll();
+        ASSERT_EQ(info->state, CObject::EASE_APPEARING);
+        const int v = kOpening[i], d = v * 32 / 21, f = v * (h / 2) / 21;
+        frame.Clear();
+        info->Draw(&frame);
+        EXPECT_EQ(Extent(frame, false, 20, SCREEN_H),
+                  std::make_pair(SCREEN_H - h / 2 - f, SCREEN_H - h / 2 + f));
+        EXPECT_EQ(Extent(frame, true, SCREEN_H - h / 2, SCREEN_W), std::make_pair(0, w - d + 32));
+    }
+    g_objectManager->UpdateAll();
+    ASSERT_EQ(info->state, CObject::EASE_SHOWN);
+    frame.Clear();
+    info->Draw(&frame);
+    EXPECT_EQ(Extent(frame, false, 20, SCREEN_H), std::make_pair(SCREEN_H - h, SCREEN_H));
+    EXPECT_EQ(Extent(frame, true, SCREEN_H - 10, SCREEN_W), std::make_pair(0, w));
+    EXPECT_EQ(frame.GetPixel(0, SCREEN_H - 1) & 0xFFFFFF, 0x000040u);  // the frame, copied
 }
 
 TEST_F(PopupTest, EventChipsStandBelowOrAboveThePointInsideTheScreen) {
