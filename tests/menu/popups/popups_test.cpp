@@ -533,6 +533,40 @@ TEST_F(PopupTest, SaveChipsShowTheSlotAroundThePoint) {
     ASSERT_NE(dynamic_cast<CSaveInfo*>(g_popup), nullptr);
 }
 
+// The rows of a picture that hold ink (any pixel not fully transparent) below the rule under the title.
+std::vector<int> InkRows(CSurface* picture) {
+    std::vector<int> rows;
+    for (int y = 32; y < picture->GetHeight(); ++y) {
+        for (int x = 0; x < picture->GetWidth(); ++x) {
+            if (picture->GetPixel(x, y) >> 24) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(PopupTest, AnEmptySlotsNoticeStandsLowerInTheSaveMenuAndWithoutTheHint) {
+    g_mode = GMODE_PLAY;
+    main->ShowSaveInfo(400, 300, 7);
+    CSaveInfo* outside = dynamic_cast<CSaveInfo*>(g_popup);
+    ASSERT_NE(outside, nullptr);
+    ASSERT_NE(outside->info, nullptr);
+    const std::vector<int> rowsOutside = InkRows(outside->info);
+    g_mode = GMODE_SAVEMENU;
+    main->ShowSaveInfo(400, 300, 7);
+    CSaveInfo* inside = dynamic_cast<CSaveInfo*>(g_popup);
+    ASSERT_NE(inside, nullptr);
+    const std::vector<int> rowsInside = InkRows(inside->info);
+    g_mode = GMODE_PLAY;
+    ASSERT_FALSE(rowsOutside.empty());
+    ASSERT_FALSE(rowsInside.empty());
+    EXPECT_EQ(rowsInside.front() - rowsOutside.front(), 20);
+    // Outside the menu the hint's two lines reach further down than the notice alone.
+    EXPECT_GT(rowsOutside.back(), rowsInside.back());
+}
+
 TEST_F(PopupTest, ARefreshShowsTheFocusedPanelsSlotWhereTheChipStood) {
     std::vector<ButtonEntry> table(BUTTON_FIXED_COUNT);
     std::vector<CObject*> objects(BUTTON_FIXED_COUNT, nullptr);
