@@ -318,6 +318,8 @@ public:
     void ClearFocus();
     void CmdEnterScenario();
     void CmdLeaveScenario();
+    void CmdShowCursor();
+    void CmdHideCursor();
     void CmdCancelAutoSkip();
     // What the modes call of the menu screens, which are not built: each says once on stderr that it
     // is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.

@@ -27,6 +27,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
+#include "scene/visual/mouse_cursor.h"
 
 CObject* g_checkWindow = nullptr;
 int g_checkAnswer = 0;
@@ -358,6 +359,14 @@ void CMain::CmdEnterScenario() {
 
 void CMain::CmdLeaveScenario() {
     g_inScenario = 0;
+}
+
+void CMain::CmdShowCursor() {
+    if (cursor) cursor->Show();
+}
+
+void CMain::CmdHideCursor() {
+    if (cursor) cursor->Hide();
 }
 
 void CMain::CmdCancelAutoSkip() {

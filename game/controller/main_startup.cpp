@@ -37,6 +37,7 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
+#include "scene/visual/mouse_cursor.h"
 
 CMain* g_main = nullptr;
 CMainWindow* g_mainWindow = nullptr;
@@ -237,7 +238,9 @@ int CMain::Initialize() {
     ResetGameState();
     if (!LoadSaveHeaders()) return 0;
 
-    TraceStep("mouse cursor (waits)");
+    TraceStep("mouse cursor");
+    cursor = static_cast<CMouseCursor*>(AddObject(new CMouseCursor, nullptr));
+    if (cursor) cursor->SetId(g_config.cursorMode);
 
     TraceStep("first script");
     script = new CScript;

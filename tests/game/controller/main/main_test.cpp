@@ -18,7 +18,10 @@
 #include "platform/file.h"
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/visual/mouse_cursor.h"
 #include "tests/game/controller/main/test_game.h"
+#include "tests/support/script_args.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ const std::vector<std::string> kStartup = {
     "system sounds",
     "game state",
     "save headers",
-    "mouse cursor (waits)",
+    "mouse cursor",
     "first script",
     "bars (waits)",
     "save panels (waits)",
@@ -125,6 +128,16 @@ TEST_F(MainTest, StartUpAndShutdownRunInTheirOrderAndWriteTheFiles) {
         EXPECT_EQ(g_mode, GMODE_PLAY);
         EXPECT_STREQ(g_gameState.scriptName, "Start.bin");
         EXPECT_NE(g_main->modeIcon, nullptr);  // the message icons live from start-up, before any window
+        // The game's pointer in the settings' mode; commands 15 and 16 let the script show and hide it.
+        ASSERT_NE(g_main->cursor, nullptr);
+        EXPECT_EQ(g_main->cursor->id, g_config.cursorMode);
+        EXPECT_EQ(g_main->cursor->layer, LAYER_CURSOR);
+        EXPECT_EQ(g_main->cursor->shown, 0);
+        const ScriptArgs none = testsupport::MakeScriptArgs({}, {});
+        g_main->Dispatch(15, &none);
+        EXPECT_EQ(g_main->cursor->shown, 1);
+        g_main->Dispatch(16, &none);
+        EXPECT_EQ(g_main->cursor->shown, 0);
         EXPECT_EQ(g_messageWindow, nullptr);
         ASSERT_NE(g_mainWindow, nullptr);
         EXPECT_TRUE(g_mainWindow->IsWindow());

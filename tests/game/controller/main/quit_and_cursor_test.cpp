@@ -24,14 +24,15 @@
 
 namespace {
 
-TEST(BossScreen, F1TwiceLeavesThePointerShown) {
+TEST(BossScreen, F1ShowsTheSystemPointerAndTheSecondGivesItBackHidden) {
     gametest::TestGame game;
     std::string error;
     ASSERT_TRUE(game.Build(&error)) << error;
     ASSERT_EQ(LoadGameData(), 1);
     CZeral app;
     ASSERT_EQ(app.Init(""), 1);
-    ASSERT_TRUE(platform::IsCursorShown());
+    // Over the game the system pointer is hidden: the game draws its own.
+    ASSERT_FALSE(platform::IsCursorShown());
     for (int press = 0; press < 2; ++press) {
         ClearInputSnapshot();
         g_keyPressed[DIK_F1] = 1;
@@ -39,7 +40,7 @@ TEST(BossScreen, F1TwiceLeavesThePointerShown) {
         g_main->Update();
         ClearInputSnapshot();
         EXPECT_EQ(g_main->bossScreen, press == 0 ? 1 : 0);
-        EXPECT_TRUE(platform::IsCursorShown()) << "after F1 number " << press + 1;
+        EXPECT_EQ(platform::IsCursorShown(), press == 0) << "after F1 number " << press + 1;
     }
     app.ExitInstance();
     FreeGameData();
