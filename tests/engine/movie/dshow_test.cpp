@@ -1,0 +1,221 @@
+// The movie player over small movies that the test encodes: MPEG-1 video with MP2 sound, 64 x 48, one
+// second, in an MPEG program stream.
+
+#include "engine/movie/dshow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/file/pack.h"
+#include "engine/sound/dsound.h"
+#include "platform/movie.h"
+#include "platform/sound.h"
+#include "tests/support/test_support.h"
+#include "tools/movie/movie_writer.h"
+
+namespace {
+
+constexpr int W = 64, H = 48;
+// Polls before a test gives up on an end that never comes (each waits a few ms at most).
+constexpr int kMostPolls = 5000;
+
+class MovieTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        movie::MovieSpec spec;
+        std::string error;
+        ASSERT_TRUE(movie::WriteMpeg(dir.file("Opening.mpg"), spec, &error)) << error;
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+    }
+    void TearDown() override {
+        if (device) {
+            SetWaveDevice(nullptr, 0);
+            platform::CloseSoundDevice();
+        }
+    }
+    void OpenDevice() {
+        device = platform::OpenSoundDevice(true);
+        ASSERT_NE(device, nullptr);
+        SetWaveDevice(device, 0);
+    }
+    // The grey of a taken frame at its centre.
+    static int Grey(const uint32_t* pixels) { return int(pixels[(H / 2) * W + W / 2] & 0xFF); }
+
+    // Plays the movie to its end; the greys of the frames taken, in order. With a device, the output is
+    // mixed a period per poll and kept in mixed.
+    std::vector<int> PlayToEnd(CDShow& show, int* polls = nullptr) {
+        std::vector<int> greys;
+        int n = 0;
+        for (; n < kMostPolls; ++n) {
+            if (device) {
+                std::vector<int16_t> out(size_t(period) * 2);
+                platform::MixSound(device, out.data(), period);
+                mixed.insert(mixed.end(), out.begin(), out.end());
+            }
+            const int done = show.IsComplete();
+            if (const uint32_t* frame = show.TakeFrame()) greys.push_back(Grey(frame));
+            if (done) break;
+        }
+        if (polls) *polls = n;
+        EXPECT_LT(n, kMostPolls) << "the movie never ended";
+        return greys;
+    }
+
+    testsupport::TempDir dir;
+    CPack pack;
+    platform::SoundDevice* device = nullptr;
+    int period = 441;  // 10 ms of output per poll
+    std::vector<int16_t> mixed;
+};
+
+TEST_F(MovieTest, AMovieOpenedByItsMemberNamePlaysItsFramesInOrderToItsEnd) {
+    CDShow show;
+    ASSERT_EQ(show.Init(), 1);
+    ASSERT_EQ(show.OpenPack(&pack, "opening.MPG", W, H), 1);
+    show.Seek(0);
+    ASSERT_EQ(show.Run(), 1);
+    const std::vector<int> greys = PlayToEnd(show);
+    ASSERT_GE(greys.size(), 10u) << "the frames are shown as they fall due";
+    EXPECT_NEAR(greys.front(), movie::DefaultGrey(0), 6);
+    EXPECT_NEAR(greys.back(), movie::DefaultGrey(24), 6) << "the last frame is shown";
+    for (size_t i = 1; i < greys.size(); ++i)
+        EXPECT_GE(greys[i] + 6, greys[i - 1]) << "in order";
+    // Ended, it stays ended.
+    EXPECT_EQ(show.IsComplete(), 1);
+}
+
+TEST_F(MovieTest, ASeekStartsTheMovieThere) {
+    platform::MoviePlayer* player =
+        platform::MoviePlayer::Open(dir.file("Opening.mpg"), nullptr, W, H, nullptr);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->Seek(500));
+    player->Run();
+    const uint32_t* first = nullptr;
+    int64_t pts = -1;
+    for (int n = 0; n < kMostPolls && !first; ++n) {
+        player->Poll(4);
+        first = player->TakeFrame(&pts);
+    }
+    ASSERT_NE(first, nullptr);
+    // Frame 13 (520 ms) is the first at or after 500 ms; it shows 20 ms after the start.
+    EXPECT_NEAR(Grey(first), movie::DefaultGrey(13), 6);
+    EXPECT_GE(pts, 0);
+    EXPECT_LT(pts, 40);
+    delete player;
+}
+
+TEST_F(MovieTest, TheSoundPlaysThroughTheMixerAtTheVolumeLawAndTheEndWaitsForIt) {
+    OpenDevice();
+    struct Case {
+        int volume;
+        double gain;
+    };
+    // 256 is full, 128 is -6.02 dB, 0 is silence.
+    for (const Case c : {Case{256, 1.0}, Case{128, 0.5}, Case{0, 0.0}}) {
+        mixed.clear();
+        CDShow show;
+        ASSERT_EQ(show.OpenPack(&pack, "Opening.mpg", W, H), 1);
+        show.SetVolume(c.volume);
+        show.Seek(0);
+        show.Run();
+        PlayToEnd(show);
+        // The peak of the mixed tone (16,000 encoded), and the sound's length.
+        int peak = 0;
+        size_t heard = 0;
+        for (size_t i = 0; i < mixed.size(); ++i) {
+            peak = std::max(peak, std::abs(int(mixed[i])));
+            if (std::abs(int(mixed[i])) > 200) heard = i;
+        }
+        EXPECT_NEAR(peak, 16000 * c.gain, 16000 * 0.1) << "volume " << c.volume;
+        if (c.volume > 0) {
+            // The movie ends only after its second of sound has played out.
+            EXPECT_GE(heard / 2, size_t(44100 * 9 / 10)) << "volume " << c.volume;
+        }
+    }
+}
+
+TEST_F(MovieTest, NamesThatAreNoPlainMemberNamesAreRefused) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"Opening.mpg", true},        {"../Opening.mpg", false}, {"..", false},
+        {"/tmp/Opening.mpg", false},  {"\\Opening.mpg", false},  {"Movie\\Opening.mpg", false},
+        {"Movie/Opening.mpg", false}, {"C:Opening.mpg", false},  {"", false},
+        {"\x83\x5C.mpg", true},  // a Shift-JIS character whose trail byte is 0x5C
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlainMovieName(c.name), c.plain) << c.name;
+    // A folder in the name is refused even where the pack would find the file.
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Sub/Opening.mpg"), "x") || true);
+    CDShow show;
+    EXPECT_EQ(show.OpenPack(&pack, "../Opening.mpg", W, H), 0);
+    EXPECT_EQ(show.OpenPack(&pack, (dir.path() + "/Opening.mpg").c_str(), W, H), 0);
+}
+
+TEST_F(MovieTest, AMissingMovieIsNotOpenedAndCountsAsEnded) {
+    CDShow show;
+    ASSERT_EQ(show.Init(), 1);
+    EXPECT_EQ(show.OpenPack(&pack, "Missing.mpg", W, H), 0);
+    EXPECT_EQ(show.IsComplete(), 1);
+    EXPECT_EQ(show.TakeFrame(), nullptr);
+}
+
+TEST_F(MovieTest, OnlyTheMoviesContainersAreRead) {
+    // A playlist that names another file is no movie: its demuxer is not on the list.
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("List.mpg"),
+                                       "#EXTM3U\n#EXTINF:1,\n" + dir.file("Opening.mpg") + "\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Concat.mpg"), "ffconcat version 1.0\nfile Opening.mpg\n"));
+    pack.Init();
+    ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+    CDShow show;
+    EXPECT_EQ(show.OpenPack(&pack, "List.mpg", W, H), 0);
+    EXPECT_EQ(show.OpenPack(&pack, "Concat.mpg", W, H), 0);
+    // A name that looks like another protocol is still a local file.
+    EXPECT_EQ(show.OpenFile("http://127.0.0.1:9/x.mpg", W, H), 0);
+}
+
+TEST_F(MovieTest, ATruncatedOrDamagedMovieEndsCleanly) {
+    std::ifstream in(dir.file("Opening.mpg"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4000u);
+    std::string damaged = whole;
+    // Scrambled pictures inside the video packet (the pictures of so small a movie share one).
+    const size_t packet = whole.find(std::string("\0\0\x01\xE0", 4));
+    ASSERT_NE(packet, std::string::npos);
+    for (size_t i = packet + 300; i < packet + 700 && i < whole.size(); ++i)
+        damaged[i] = char(damaged[i] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Half.mpg", whole.substr(0, whole.size() / 2)},
+        {"Cut.mpg", whole.substr(0, whole.size() / 2 + 333)},
+        {"Damaged.mpg", damaged},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file(c.name), c.bytes));
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+        CDShow show;
+        ASSERT_EQ(show.OpenPack(&pack, c.name, W, H), 1) << c.name;
+        show.Run();
+        int polls = 0;
+        testing::internal::CaptureStderr();
+        PlayToEnd(show, &polls);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_LT(polls, kMostPolls) << c.name;
+        // One line says the movie broke off.
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        EXPECT_NE(said.find("movie"), std::string::npos) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Writes small movies: MPEG-1 video and MP2 sound in an MPEG program stream (.mpg), the pictures and
+// the tone drawn by the caller or by the defaults below.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace movie {
+
+struct MovieSpec {
+    int width = 64;
+    int height = 48;
+    int fps = 25;
+    int frames = 25;  // one second at 25 frames a second
+    // 0xRRGGBB of pixel (x, y) of frame n; the default is a flat grey of 8 × n.
+    std::function<uint32_t(int n, int x, int y)> pixel;
+    bool audio = true;
+    int toneHz = 440;       // a sine at this pitch, 0 for silence
+    int amplitude = 16000;  // of the sine, of 32767
+    int sampleRate = 44100;
+};
+
+// The grey level of frame n in the default pictures.
+inline int DefaultGrey(int n) {
+    return (16 + n * 8) & 0xFF;
+}
+
+bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* error);
+
+}  // namespace movie
