@@ -86,7 +86,7 @@ CommandInfo kCommands[COMMAND_COUNT] = {
     ZERAL_ROW_NOT_BUILT(9, CmdExit, "p0", FF_ACTS, false, FAMILY_FLOW),
     {10, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
     ZERAL_ROW_NOT_BUILT(11, CmdRandom, "p0", FF_ACTS, true, FAMILY_FLOW),
-    ZERAL_ROW_NOT_BUILT(12, CmdMovie, "s0 p1 p2", FF_IDLE, false, FAMILY_FLOW),
+    ZERAL_ROW(12, CmdMovie, "s0 p1 p2", FF_IDLE, false, FAMILY_FLOW),
     ZERAL_ROW_NOT_BUILT(13, CmdWait, "p0 p1", FF_IDLE, false, FAMILY_FLOW),
     {14, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
     ZERAL_ROW(15, CmdShowCursor, "", FF_ACTS, false, FAMILY_FLOW),

@@ -319,6 +319,8 @@ public:
     void CmdEnterScenario();
     void CmdLeaveScenario();
     void CmdShowCursor();
+    // Command 12: the movie file s0 at volume p1 (percent) from p2 ms; the script waits for its end.
+    void CmdMovie(const char* file, int volume, int start);
     void CmdHideCursor();
     void CmdCancelAutoSkip();
     // What the modes call of the menu screens, which are not built: each says once on stderr that it

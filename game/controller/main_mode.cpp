@@ -28,6 +28,7 @@
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
 #include "scene/visual/mouse_cursor.h"
+#include "scene/visual/movie.h"
 
 CObject* g_checkWindow = nullptr;
 int g_checkAnswer = 0;
@@ -359,6 +360,16 @@ void CMain::CmdEnterScenario() {
 
 void CMain::CmdLeaveScenario() {
     g_inScenario = 0;
+}
+
+void CMain::CmdMovie(const char* file, int volume, int start) {
+    if (g_headless || g_config.moviesOff) return;
+    ObjectParams p;
+    p.text = file;
+    p.word[MOVIE_WORD_VOLUME] = volume;
+    p.word[MOVIE_WORD_START] = start;
+    AddObject(new CMovie, &p);
+    g_wait = SWAIT_MOVIE;
 }
 
 void CMain::CmdShowCursor() {

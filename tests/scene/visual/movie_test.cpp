@@ -1,0 +1,116 @@
+#include "scene/visual/movie.h"
+
+#include "engine/movie/dshow.h"
+#include "scene/visual/visual.h"
+#include "tests/scene/scene_fixture.h"
+#include "tools/movie/movie_writer.h"
+
+namespace scenetest {
+namespace {
+
+// Frames before a test gives up on a movie that never ends (each polls a few ms at most).
+constexpr int kMostFrames = 5000;
+
+class MovieTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        movie::MovieSpec spec;
+        spec.audio = false;
+        std::string error;
+        ASSERT_TRUE(movie::WriteMpeg(dir.file("system/Opening.mpg"), spec, &error)) << error;
+        Mount();
+        g_frameSurface = &frame;
+        g_config.bgmVolume = 64;
+    }
+    void TearDown() override {
+        g_frameSurface = nullptr;
+        SceneTest::TearDown();
+    }
+    CMovie* Play(const char* name, int volume = 100, int start = 0) {
+        ObjectParams p;
+        p.text = name;
+        p.word[MOVIE_WORD_VOLUME] = volume;
+        p.word[MOVIE_WORD_START] = start;
+        return static_cast<CMovie*>(g_objectManager->AddObject(new CMovie, &p));
+    }
+    // The centre's grey, or -1 while the frame is black.
+    int Grey() {
+        const uint32_t p = Pixel(W / 2, H / 2);
+        return p == 0 ? -1 : int(p & 0xFF);
+    }
+};
+
+TEST_F(MovieTest, AMoviePlaysAloneToItsEndAndThenTheSceneIsBack) {
+    ObjectParams bg;
+    bg.word[1] = 0;
+    g_objectManager->AddObject(new CVisual, &bg);
+    Frame();
+    ASSERT_EQ(Pixel(W / 2, H / 2), Gradient(W / 2, H / 2) & 0xFFFFFFu);
+    CMovie* m = Play("Opening.mpg");
+    EXPECT_EQ(g_movie, m);
+    EXPECT_EQ(m->layer, LAYER_DEFAULT);
+    EXPECT_EQ(Grey(), -1) << "the screen is blacked before the movie";
+    std::vector<int> greys;
+    int n = 0;
+    for (; n < kMostFrames && g_movie; ++n) {
+        Frame();
+        if (g_movie && Grey() >= 0 && (greys.empty() || greys.back() != Grey())) greys.push_back(Grey());
+    }
+    ASSERT_LT(n, kMostFrames) << "the movie never ended";
+    ASSERT_GE(greys.size(), 10u);
+    // Only the movie's frames were shown: greys of the movie, never the background's blue-heavy gradient.
+    EXPECT_NEAR(greys.front(), movie::DefaultGrey(0), 6);
+    EXPECT_NEAR(greys.back(), movie::DefaultGrey(24), 6);
+    Frame();
+    EXPECT_EQ(Pixel(W / 2, H / 2), Gradient(W / 2, H / 2) & 0xFFFFFFu) << "the scene is drawn again";
+}
+
+TEST_F(MovieTest, TheStartPositionSkipsTheFramesBeforeIt) {
+    Play("Opening.mpg", 100, 500);
+    int first = -1;
+    for (int n = 0; n < kMostFrames && g_movie && first < 0; ++n) {
+        Frame();
+        first = Grey();
+    }
+    EXPECT_NEAR(first, movie::DefaultGrey(13), 6);
+}
+
+TEST_F(MovieTest, AMissingOrRefusedMovieEndsAtOnce) {
+    for (const char* name : {"Missing.mpg", "../system/Opening.mpg", "system\\Opening.mpg", ""}) {
+        CMovie* m = Play(name);
+        EXPECT_EQ(m->dead, 1) << name;
+        Settle();
+        EXPECT_EQ(g_movie, nullptr) << name;
+    }
+}
+
+TEST_F(MovieTest, ReleasingAnOlderMovieLeavesTheNewerOneCurrent) {
+    CMovie* first = Play("Opening.mpg");
+    CMovie* second = Play("Opening.mpg");
+    ASSERT_EQ(g_movie, second);
+    first->Kill();
+    Settle();
+    EXPECT_EQ(g_movie, second);
+    second->Kill();
+    Settle();
+    EXPECT_EQ(g_movie, nullptr);
+}
+
+TEST_F(MovieTest, TheVolumeIsThePercentOfTheMusicSetting) {
+    const struct {
+        int percent, bgm, level;
+    } cases[] = {{100, 64, 256}, {100, 32, 128}, {100, 0, 0}, {50, 64, 128},
+                 {0, 64, 0},     {250, 64, 256}, {-5, 64, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MovieVolume(c.percent, c.bgm), c.level) << c.percent << " " << c.bgm;
+    g_config.bgmVolume = 32;
+    CMovie* m = Play("Opening.mpg", 100);
+    ASSERT_NE(m->player, nullptr);
+    EXPECT_EQ(m->player->Attenuation(), -602);
+    m->Kill();
+    Settle();
+}
+
+}  // namespace
+}  // namespace scenetest
