@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the demo game with the project's tools: demo/build.sh BUILD OUT
 #   BUILD  the build folder holding tools/pactool, tools/scriptasm, tools/gamedata, tools/anitool,
-#          tools/picturetool, tools/soundtool, tools/retext and the player
+#          tools/picturetool, tools/soundtool, tools/retext, tools/movietool and the player
 #   OUT    the game folder to write (made when missing)
 set -euo pipefail
 demo=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: demo/build.sh BUILD OUT}" && pwd)
 out=${2:?usage: demo/build.sh BUILD OUT}
 tools=$build/tools
-for tool in pactool scriptasm gamedata anitool picturetool soundtool retext; do
+for tool in pactool scriptasm gamedata anitool picturetool soundtool retext movietool; do
   if [ ! -x "$tools/$tool" ]; then
     echo "demo: $tools/$tool is not built" >&2
     exit 1
@@ -19,6 +19,11 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$out/.work
 rm -rf "$work"
+
+# The closing movie (MPEG-1 with an MP2 tone, two seconds), a loose file in the "Movie" folder beside
+# the program, where the player reads movies.
+mkdir -p "$out/Movie"
+"$tools/movietool" "$out/Movie/Ending.mpg" 320 240 2
 mkdir -p "$work/config" "$work/script" "$work/System" "$work/Visual" "$work/Stand"
 
 # The game data.
@@ -94,6 +99,12 @@ printf 'sheet SelectMenu.png\nsprite 0 0 16 40 0 0\nsprite 16 0 16 40 0 0\nsprit
   >"$work/SelectMenu.txt"
 for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/SelectMenu.txt"; done
 "$tools/anitool" build "$work/SelectMenu.txt" "$work/System/SelectMenu.ani"
+# The game's own mouse pointer: two styles (animation rows 0 and 1), each a cell whose top left
+# corner is the pointer's hot spot.
+"$tools/anitool" sheet "$work/System/Mouse.bmp" 2 1 12 12
+printf 'sheet Mouse.bmp\nsprite 0 0 12 12 0 0\nsprite 12 0 12 12 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/Mouse.txt"
+"$tools/anitool" build "$work/Mouse.txt" "$work/System/Mouse.ani"
 # The seven system sounds, short tones of their own pitch.
 set -- Cursor 1320 Select 1760 Cancel 660 Fail 220 Menu 990 Save 1175 Start 880
 while [ $# -gt 0 ]; do
@@ -122,6 +133,11 @@ for folder in "$demo"/content/*/; do
   "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done
 rm -rf "$work"
+
+# The closing movie (MPEG-1 with an MP2 tone, two seconds), a loose file in the "Movie" folder beside
+# the program, where the player reads movies.
+mkdir -p "$out/Movie"
+"$tools/movietool" "$out/Movie/Ending.mpg" 320 240 2
 
 # The player, linked into the folder so that the folder is its program folder.
 for program in game game-gb; do

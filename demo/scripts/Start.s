@@ -1,6 +1,7 @@
 ; The first script of the demo game, run once at start-up: the pictures below, then the message window
 ; opens, the guide says three things (a click goes on after each), asks a choice of two (auto-saved)
-; and answers it, lets the player pick the star with the pointer, and the window closes. Commands that
+; and answers it, lets the player pick the star with the pointer, the window closes and a short movie
+; plays (a click ends it early). Commands that
 ; the player does not carry out yet report themselves on stderr, once each.
 .equ ANSWER 50
 .equ EVENT 60
@@ -8,6 +9,8 @@ entry 0
 block 0
 ; The story proper begins: from here the player can hide the window, start auto mode and open the menus.
 call 17
+; The game's own pointer shows while the mouse is in use.
+call 15
 ; The music starts (track A, looping from its fifth note) and a chime sounds once.
 call 193 0, 100, 0
 call 186 "Se01", 100, 0
@@ -83,6 +86,8 @@ call 51 20
 call 164 0, -1, "案内役", "星を選びました。デモはこれで終わりです。"
 block 8
 call 163
+; The closing movie, at the music volume; the script waits for its end or a click.
+call 12 "Ending.mpg", 100, 0
 end
 ; The handler of the star's events: EVENT is 0 when the pointer comes onto it, 1 when it leaves, 2
 ; when it is chosen.

@@ -133,6 +133,20 @@ TEST_F(DemoChoiceTest, TheMouseAnswersTheFirstOptionThenTheStarFollowsThePointer
     EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 20);
     EXPECT_EQ(NextMessage(), MessageAfter("block 7"));
     EXPECT_EQ(g_scriptObjects[20], nullptr);  // the script deleted it after the choice
+
+    // A click on the last message: the window closes and the closing movie plays until a click.
+    Point(5, 5, true);
+    for (int i = 0; i < 600 && !g_movie; ++i)
+        Frame();
+    ASSERT_NE(g_movie, nullptr);
+    EXPECT_EQ(g_wait, SWAIT_MOVIE);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_NE(g_movie, nullptr);
+    Point(5, 5, true);
+    Frame();
+    EXPECT_EQ(g_movie, nullptr);
+    EXPECT_EQ(g_wait, SWAIT_IDLE);  // the script has ended
 }
 
 }  // namespace
