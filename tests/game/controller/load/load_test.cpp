@@ -191,7 +191,14 @@ protected:
         }
         return false;
     }
+    // The frame drawn again with the pointer off the window: the game's pointer, drawn where the mouse
+    // is, is no part of what a save brings back.
     std::vector<uint32_t> Pixels() {
+        const int mouseX = g_mouseX, mouseY = g_mouseY;
+        g_mouseX = g_mouseY = -1;
+        g_main->Draw();
+        g_mouseX = mouseX;
+        g_mouseY = mouseY;
         std::vector<uint32_t> out;
         for (int y = 0; y < g_frameSurface->GetHeight(); ++y)
             for (int x = 0; x < g_frameSurface->GetWidth(); ++x)
