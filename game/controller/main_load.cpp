@@ -32,6 +32,7 @@
 #include "scene/text/message_window.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
+#include "scene/visual/mouse_cursor.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 
@@ -314,6 +315,9 @@ void CMain::LoadAtStart() {
         std::fprintf(stderr, "load: ZERAL_LOAD=%s is not a save number 1 .. %d\n", value, SAVE_SLOTS);
         return;
     }
+    // The load at start-up stands where the title's load would be, whose script has shown the game's
+    // own pointer by then; a save resumes past that command, so the pointer is shown here.
+    if (cursor) cursor->Show();
     ConfirmLoad(static_cast<int>(number) - 1);
 }
 

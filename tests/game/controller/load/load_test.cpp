@@ -34,6 +34,7 @@
 #include "scene/text/message_window.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
+#include "scene/visual/mouse_cursor.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -672,6 +673,9 @@ TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
     EXPECT_EQ(g_messages[0].text, SlotText(TEXT_LOADED_AUTO, 1));
     EXPECT_STREQ(g_gameState.messageText, block->messageText);
     EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
+    // The script's command that shows the game's pointer lies before the save's place.
+    ASSERT_NE(g_main->cursor, nullptr);
+    EXPECT_EQ(g_main->cursor->shown, 1);
 
     // A number that names no save leaves the game to its first script.
     Stop();
