@@ -99,10 +99,10 @@ printf 'sheet SelectMenu.png\nsprite 0 0 16 40 0 0\nsprite 16 0 16 40 0 0\nsprit
   >"$work/SelectMenu.txt"
 for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/SelectMenu.txt"; done
 "$tools/anitool" build "$work/SelectMenu.txt" "$work/System/SelectMenu.ani"
-# The game's own mouse pointer: two styles (animation rows 0 and 1), each a cell whose top left
-# corner is the pointer's hot spot.
-"$tools/anitool" sheet "$work/System/Mouse.bmp" 2 1 12 12
-printf 'sheet Mouse.bmp\nsprite 0 0 12 12 0 0\nsprite 12 0 12 12 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+# The game's own mouse pointer: two styles (animation rows 0 and 1, a white and a gold arrow), each
+# a cell whose top left corner, the arrow's tip, is the pointer's hot spot.
+"$tools/picturetool" picture pointer 32 16 "$work/System/Mouse.bmp"
+printf 'sheet Mouse.bmp\nsprite 0 0 16 16 0 0\nsprite 16 0 16 16 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
   >"$work/Mouse.txt"
 "$tools/anitool" build "$work/Mouse.txt" "$work/System/Mouse.ani"
 # The seven system sounds, short tones of their own pitch.

@@ -167,6 +167,31 @@ uint32_t MessageIcons(int x, int y, int w, int h) {
     return 0;
 }
 
+// Mouse pointers in square cells as high as the picture, side by side: an arrow whose tip is the
+// cell's top left pixel (the hot spot), light with a dark outline, white in the first cell and gold in
+// the next, on transparency with a hard edge (a BMP of it keeps the outline).
+uint32_t Pointer(int x, int y, int w, int h) {
+    const int side = h;
+    if (side < 8 || x >= w / side * side) return 0;
+    const int cell = x / side;
+    const int cx = x % side;
+    // The arrow: a wedge from the tip down to three quarters of the cell, then a stem to the bottom.
+    auto inside = [&](int qx, int qy) {
+        if (qx < 0 || qy < 0 || qy >= side) return false;
+        const int head = side * 3 / 4;
+        if (qy < head) return qx <= qy * 2 / 3;
+        return qx >= qy - head && qx <= qy - head + side / 4;
+    };
+    const uint32_t fill = cell == 0 ? Rgb(255, 255, 255) : Rgb(255, 215, 90);
+    const uint32_t outline = Rgb(25, 25, 35);
+    if (!inside(cx, y)) return 0;
+    // The rim: a pixel of the arrow beside one outside it, or on the cell's top or left edge.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (!inside(cx + dx, y + dy) && cx + dx >= 0 && y + dy >= 0) return outline;
+    return cx == 0 || y == 0 ? outline : fill;
+}
+
 // Sparkles in square cells as high as the picture, side by side: four thin pointed arms around a
 // white core, the arms shorter in each next cell (the pulse of an animation), on transparency with a
 // hard edge (a BMP of it keeps the outline).
@@ -202,6 +227,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Spark(x, y, w, h);
     else if (style == "message-icons")
         *out = MessageIcons(x, y, w, h);
+    else if (style == "pointer")
+        *out = Pointer(x, y, w, h);
     else
         return false;
     return true;

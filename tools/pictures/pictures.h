@@ -10,6 +10,8 @@
 //             shorter in each next cell, on transparency, hard-edged
 //   "message-icons"  the message window's icons, one square cell a row, a third of the height
 //             high: rows 0 and 1 the waiting mark (a light triangle pointing down), row 2 the pause dot
+//   "pointer" mouse pointers in square cells as high as the picture: an arrow whose tip is the cell's
+//             top left pixel, white and then gold with a dark outline, on transparency, hard-edged
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 

@@ -1,14 +1,15 @@
 // The demo's star, its spark and the message window's icons as the player loads them: the star is a
 // star shape on transparency, not a square, and stands out from the window's colour; the spark's two
 // cells are sparkles of two sizes; the waiting mark (for a new text and for one read before) and the
-// pause mark are shapes of their own colours; and once the first message is fully shown the mark
-// shows on the window.
+// pause mark are shapes of their own colours; the game's two pointers are arrows; and once the first
+// message is fully shown the mark shows on the window.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/anime/anime.h"
+#include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "scene/core/scene.h"
@@ -114,6 +115,28 @@ TEST_F(DemoPicturesTest, TheWaitingMarkIsAShapeOfItsOwnColoursForNewAndReadTexts
     }
     // A loaded scene, whose text has been read, shows the mark it was saved with.
     EXPECT_TRUE(SameCell(icons->GetSprite(0, 0), icons->GetSprite(1, 0)));
+}
+
+TEST_F(DemoPicturesTest, ThePointersAreArrowsWhoseTipIsTheHotSpot) {
+    CAnime* mouse = g_animeManager->Get(g_systemPack, "Mouse.ani", SK_TEXTURE);
+    ASSERT_NE(mouse, nullptr);
+    for (int row = 0; row <= 1; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        CSprite* cell = mouse->GetSprite(row, 0);
+        ASSERT_NE(cell, nullptr);
+        const Rect r = cell->GetSource();
+        CSurface* sheet = cell->GetSheet();
+        const Look look = LookOf(sheet, r);
+        // The tip at the hot spot is drawn; the other three corners are clear.
+        EXPECT_EQ(sheet->GetPixel(r.left, r.top) >> 24, 0xFFu);
+        EXPECT_EQ(sheet->GetPixel(r.right - 1, r.top) >> 24, 0u);
+        EXPECT_EQ(sheet->GetPixel(r.left, r.bottom - 1) >> 24, 0u);
+        EXPECT_EQ(sheet->GetPixel(r.right - 1, r.bottom - 1) >> 24, 0u);
+        EXPECT_GT(look.standingOut, 20);
+        EXPECT_LT(look.opaque, cell->GetWidth() * cell->GetHeight() / 2);
+    }
+    EXPECT_FALSE(SameCell(mouse->GetSprite(0, 0), mouse->GetSprite(1, 0)));
+    g_animeManager->Release(mouse);
 }
 
 TEST_F(DemoPicturesTest, OnceTheFirstMessageIsShownTheWaitingMarkShowsOnTheWindow) {
