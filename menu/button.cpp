@@ -81,7 +81,7 @@ void CButton::Update() {
     if (state == LIVE) {
         HoverGlow::Update(&value, &pulse, &pulseStep, hovered, HoverGlow::PULSE_LIMIT);
         glowColour = HoverGlow::Colour(value, pulse);
-    } else if (ParentAlpha() == 0) {
+    } else if (ParentAlpha() <= 0) {
         Kill();
     }
 }

@@ -220,5 +220,16 @@ TEST_F(ButtonTest, AClosedButtonStaysUntilItsParentHasFadedOut) {
     EXPECT_EQ(g_objectManager->GetLayer(LAYER_WIDGET)->GetCount(), 0);
 }
 
+TEST_F(ButtonTest, AClosedButtonDiesUnderAParentFadedBelowNothing) {
+    CParent parent(0, 0, 256, 0);
+    Entry(5, BTN_CONTROLBAR, 10, 50);
+    Make<CButton>(5, &parent);
+    Step();
+    objects[5]->Close();
+    parent.alpha = -13;
+    Step();
+    EXPECT_EQ(g_objectManager->GetLayer(LAYER_WIDGET)->GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace menutest
