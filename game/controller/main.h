@@ -315,7 +315,7 @@ public:
     void UpdateMode();
     void HandleInput();
     void ExecuteCommand(int id);
-    void ClearFocus();
+    void ClearFocus() override;
     void CmdEnterScenario();
     void CmdLeaveScenario();
     void CmdShowCursor();

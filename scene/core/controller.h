@@ -13,6 +13,8 @@ public:
     virtual ScreenEffects& Effects() = 0;
     // The control under the pointer or the keys, null when none.
     virtual CObject* Focus() = 0;
+    // Drops the focus (and the help chip that goes with it).
+    virtual void ClearFocus() = 0;
     // How the focused slider is dragged: 0 not, 1 by the pointer, 2 by the left and right keys.
     virtual int SliderDrag() = 0;
     // The script's handler of a choice among script objects: event 0 pointer enters, 1 leaves, 2 chosen,

@@ -55,7 +55,11 @@ class FakeController final : public CController {
 public:
     virtual ~FakeController() = default;
     ScreenEffects& Effects() override { return effects; }
-    CObject* Focus() override { return nullptr; }
+    CObject* Focus() override { return focus; }
+    void ClearFocus() override {
+        focus = nullptr;
+        ++focusCleared;
+    }
     int SliderDrag() override { return sliderDrag; }
     int RunScriptEvent(int, int) override { return 0; }
     int SkipCommand() override { return 0; }
@@ -67,6 +71,8 @@ public:
 
     ScreenEffects effects = {};
     int sliderDrag = 0;
+    CObject* focus = nullptr;
+    int focusCleared = 0;
 };
 
 class MenuTest : public ::testing::Test {

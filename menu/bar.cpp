@@ -1,0 +1,78 @@
+#include "menu/bar.h"
+
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "scene/core/scene.h"
+
+int CBar::HiddenLine() const {
+    switch (edge) {
+        case EDGE_BOTTOM:
+            return g_system.screenHeight;
+        case EDGE_RIGHT:
+            return g_system.screenWidth;
+        default:
+            return -g_system.barSize;
+    }
+}
+
+int CBar::ShownLine() const {
+    switch (edge) {
+        case EDGE_BOTTOM:
+            return g_system.screenHeight - g_system.barSize;
+        case EDGE_RIGHT:
+            return g_system.screenWidth - g_system.barSize;
+        default:
+            return 0;
+    }
+}
+
+void CBar::Slide() {
+    const int target = state == SHOWN ? ShownLine() : HiddenLine();
+    int& pos = edge == EDGE_BOTTOM || edge == EDGE_TOP ? y : x;
+    if (g_config.instantSlides) pos = target;
+    if (pos < target)
+        pos += SLIDE_PIXELS;
+    else if (pos > target)
+        pos -= SLIDE_PIXELS;
+    // The fade follows the distance from the hidden line; a travel that is not a multiple of the step
+    // overshoots the line by a few pixels, which must not take the alpha outside its range.
+    const int size = g_system.barSize;
+    int a = 0;
+    if (size > 0) {
+        const int travelled =
+            edge == EDGE_BOTTOM || edge == EDGE_RIGHT ? HiddenLine() - pos : pos - HiddenLine();
+        a = travelled * FULL_ALPHA / size;
+    } else {
+        a = state == SHOWN ? FULL_ALPHA : 0;
+    }
+    alpha = a < 0 ? 0 : a > FULL_ALPHA ? FULL_ALPHA : a;
+}
+
+void CBar::LoadPicture(const char* name) {
+    if (g_surfaceManager) image = g_surfaceManager->LoadFromPack(g_systemPack, name, SK_TEXTURE);
+}
+
+void CBar::Release() {
+    if (image && g_surfaceManager) g_surfaceManager->Release(image);
+    image = nullptr;
+}
+
+void CBar::Draw(CSurface* target) {
+    if (target && image) image->AlphaBltAll(target, x, y, DM_BLEND, static_cast<uint32_t>(alpha));
+}
+
+CObject* CBar::AddButton(CObject* button, int entryId, int buttonLayer, int word9, int word10) {
+    ObjectParams params;
+    params.word[ObjectParams::WORD_LAYER] = buttonLayer;
+    params.word[ObjectParams::WORD_ID] = entryId;
+    params.word[9] = word9;
+    params.word[10] = word10;
+    params.parent = this;
+    CObject* live = ::AddObject(button, &params);
+    if (live && g_buttonObjects && entryId >= 0 && entryId < g_system.buttonCount)
+        g_buttonObjects[entryId] = live;
+    return live;
+}
