@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "menu/auto_mode_bar.h"
 #include "menu/bar.h"
 #include "menu/button.h"
 #include "menu/control_bar.h"
+#include "menu/slider.h"
 #include "scene/core/input_poll.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -208,6 +210,61 @@ TEST_F(BarDecideTest, TheControlBarIsUpInPlayUnderThePointerThePinOrTheFocus) {
     };
     Run(
         "control bar", [this] { return MakeBar<CControlBar>(); }, cases);
+}
+
+TEST_F(BarDecideTest, TheAutoModeBarIsUpInTheAutoModeOnly) {
+    g_system.autoModeBarX = 50;
+    const auto none = [](CControlBar*) {};
+    const auto pin = [](CControlBar*) { g_mode = GMODE_AUTO, g_config.autoModeBarPinned = 1; };
+    const std::vector<DecideCase> cases = {
+        {"the pointer in the band in the auto mode",
+         [](CControlBar*) { g_mode = GMODE_AUTO, PointerAt(50, H - 1); },
+         [](CControlBar*) { PointerAt(49, H - 1); }, 1, 0},
+        {"the pointer in the band in play", [](CControlBar*) { PointerAt(60, H - 1); }, none, 0, 0},
+        {"the control bar's pin", [](CControlBar*) { g_mode = GMODE_AUTO, g_config.controlBarPinned = 1; },
+         none, 0, 0},
+        {"pinned, then play", pin, [](CControlBar*) { g_mode = GMODE_PLAY; }, 1, 0},
+        {"pinned, then the slot confirmation", pin, [](CControlBar*) { g_mode = GMODE_SLOT_CONFIRM; }, 1, 0},
+        {"pinned, then skipping", pin, [](CControlBar*) { g_skip = 1; }, 1, 0},
+        {"the focus enters in play, then the auto mode starts", [](CControlBar* b) { b->OnMouseEnter(); },
+         [](CControlBar*) { g_mode = GMODE_AUTO; }, 0, 1},
+    };
+    Run(
+        "auto-mode bar", [this] { return MakeBar<CAutoModeBar>(); }, cases);
+}
+
+TEST_F(BarDecideTest, ThePinButtonsFlipTheirSettings) {
+    for (int round = 0; round < 2; ++round) {
+        CControlBar::TogglePin();
+        CAutoModeBar::TogglePin();
+        EXPECT_EQ(g_config.controlBarPinned, round == 0 ? 1 : 0);
+        EXPECT_EQ(g_config.autoModeBarPinned, round == 0 ? 1 : 0);
+    }
+    g_config.controlBarPinned = 7;
+    CControlBar::TogglePin();
+    EXPECT_EQ(g_config.controlBarPinned, 0);
+}
+
+TEST_F(BarDecideTest, TheAutoModeBarCarriesTheSpeedSliderAtTheSetSpeed) {
+    Entry(28, BTN_AUTOBAR, 0, 0);
+    Entry(29, BTN_AUTOBAR, 10, 0);
+    Entry(30, BTN_AUTOSLIDER, 30, 5);
+    g_config.autoSpeed = 12;
+    CAutoModeBar* bar = MakeBar<CAutoModeBar>();
+    EXPECT_EQ(g_autoModeBar, bar);
+    auto* slider = dynamic_cast<CSlider*>(objects[30]);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value, 12);
+    EXPECT_EQ(slider->Maximum(), 32);
+    EXPECT_EQ(slider->parent, bar);
+    for (int id : {28, 29}) {
+        ASSERT_NE(objects[size_t(id)], nullptr) << id;
+        EXPECT_EQ(objects[size_t(id)]->layer, 9) << id;
+    }
+    EXPECT_EQ(bar->layer, 7);
+    bar->Kill();
+    Step();
+    EXPECT_EQ(g_autoModeBar, nullptr);
 }
 
 TEST_F(BarDecideTest, AFocusedButtonOfAFullyHiddenBarLosesTheFocus) {
