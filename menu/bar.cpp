@@ -5,6 +5,7 @@
 #include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
+#include "scene/core/controller.h"
 #include "scene/core/scene.h"
 
 int CBar::HiddenLine() const {
@@ -75,4 +76,13 @@ CObject* CBar::AddButton(CObject* button, int entryId, int buttonLayer, int word
     if (live && g_buttonObjects && entryId >= 0 && entryId < g_system.buttonCount)
         g_buttonObjects[entryId] = live;
     return live;
+}
+
+void CBar::DropFocusWhenHidden(int kinds) {
+    if (state != HIDDEN || Along() < HiddenLine() || !g_controller) return;
+    CObject* focus = g_controller->Focus();
+    if (!focus || !g_buttonObjects || focus->id < 0 || focus->id >= g_system.buttonCount) return;
+    if (g_buttonObjects[focus->id] != focus) return;
+    const ButtonEntry* e = GetButton(focus->id);
+    if (e && (e->kind & kinds)) g_controller->ClearFocus();
 }

@@ -35,5 +35,9 @@ protected:
     // A button child of entry `entryId` in `buttonLayer`, stored at its id in g_buttonObjects.
     CObject* AddButton(CObject* button, int entryId, int buttonLayer, int word9 = 0, int word10 = 0);
 
+    // A self-opening bar fully hidden drops the controller's focus when it is on one of its buttons
+    // (a live button of one of the entry kinds).
+    void DropFocusWhenHidden(int kinds);
+
     Edge edge = EDGE_BOTTOM;
 };

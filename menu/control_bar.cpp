@@ -4,7 +4,6 @@
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "menu/button.h"
-#include "scene/core/controller.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/scene.h"
 
@@ -85,19 +84,10 @@ void CControlBar::Decide() {
     }
 }
 
-void CControlBar::DropFocusWhenHidden() {
-    if (state != HIDDEN || Along() < HiddenLine() || !g_controller) return;
-    CObject* focus = g_controller->Focus();
-    if (!focus || !g_buttonObjects || focus->id < 0 || focus->id >= g_system.buttonCount) return;
-    if (g_buttonObjects[focus->id] != focus) return;
-    const ButtonEntry* e = GetButton(focus->id);
-    if (e && (e->kind & FocusKinds())) g_controller->ClearFocus();
-}
-
 void CControlBar::Update() {
     Decide();
     Slide();
-    DropFocusWhenHidden();
+    DropFocusWhenHidden(FocusKinds());
 }
 
 void CControlBar::OnMouseEnter() {

@@ -46,6 +46,4 @@ protected:
     // The pointer is in the band below the bar's line, right of its x.
     bool PointerInBand() const;
     void Decide();
-    // Once fully hidden, the controller's focus is dropped when it is on one of the bar's buttons.
-    void DropFocusWhenHidden();
 };

@@ -9,6 +9,7 @@
 #include "menu/bar.h"
 #include "menu/button.h"
 #include "menu/control_bar.h"
+#include "menu/save_bar.h"
 #include "menu/slider.h"
 #include "scene/core/input_poll.h"
 #include "tests/menu/menu_fixture.h"
@@ -30,9 +31,11 @@ protected:
         g_mode = GMODE_PLAY;
         g_inScenario = 1;
         g_skip = 0;
+        g_extraScene = 0;
         g_mouseActive = 0;
         g_config = ConfigBlock{};
         g_system.barSize = BAR;
+        g_system.screenWidth = W;
         controller = FakeController{};
         g_controller = &controller;
     }
@@ -150,16 +153,15 @@ TEST_F(BarSlideTest, UnderInstantSlidesEveryBarJumpsToItsLine) {
 // hidden for a first phase, changes the scene and runs a second; `up` is the state after each.
 struct DecideCase {
     const char* what;
-    std::function<void(CControlBar*)> first, second;
+    std::function<void(CBar*)> first, second;
     int upAfterFirst, upAfterSecond;
 };
 
 class BarDecideTest : public BarTest {
 protected:
-    void Run(const char* bar, const std::function<CControlBar*()>& make,
-             const std::vector<DecideCase>& cases) {
+    void Run(const char* bar, const std::function<CBar*()>& make, const std::vector<DecideCase>& cases) {
         for (const DecideCase& c : cases) {
-            CControlBar* b = make();
+            CBar* b = make();
             c.first(b);
             for (int i = 0; i < 6; ++i)
                 Step();
@@ -177,36 +179,33 @@ protected:
 
 TEST_F(BarDecideTest, TheControlBarIsUpInPlayUnderThePointerThePinOrTheFocus) {
     g_system.controlBarX = 50;
-    const auto none = [](CControlBar*) {};
-    const auto pin = [](CControlBar*) { g_config.controlBarPinned = 1; };
+    const auto none = [](CBar*) {};
+    const auto pin = [](CBar*) { g_config.controlBarPinned = 1; };
     const std::vector<DecideCase> cases = {
-        {"the pointer in the band right of the bar's x", [](CControlBar*) { PointerAt(50, H - BAR); },
-         [](CControlBar*) { PointerAt(50, H - BAR - 1); }, 1, 0},
-        {"the pointer in the band left of the bar's x", [](CControlBar*) { PointerAt(49, H - 1); }, none, 0,
-         0},
-        {"a pointer not in use", [](CControlBar*) { PointerAt(60, H - 1), g_mouseActive = 0; }, none, 0, 0},
-        {"pinned, with the pointer away",
-         [](CControlBar*) { g_config.controlBarPinned = 1, PointerAt(0, 0); }, none, 1, 1},
-        {"pinned, then the auto mode", pin, [](CControlBar*) { g_mode = GMODE_AUTO; }, 1, 0},
-        {"pinned, then the story stops", pin, [](CControlBar*) { g_inScenario = 0; }, 1, 0},
-        {"pinned, then skipping", pin, [](CControlBar*) { g_skip = 1; }, 1, 0},
+        {"the pointer in the band right of the bar's x", [](CBar*) { PointerAt(50, H - BAR); },
+         [](CBar*) { PointerAt(50, H - BAR - 1); }, 1, 0},
+        {"the pointer in the band left of the bar's x", [](CBar*) { PointerAt(49, H - 1); }, none, 0, 0},
+        {"a pointer not in use", [](CBar*) { PointerAt(60, H - 1), g_mouseActive = 0; }, none, 0, 0},
+        {"pinned, with the pointer away", [](CBar*) { g_config.controlBarPinned = 1, PointerAt(0, 0); }, none,
+         1, 1},
+        {"pinned, then the auto mode", pin, [](CBar*) { g_mode = GMODE_AUTO; }, 1, 0},
+        {"pinned, then the story stops", pin, [](CBar*) { g_inScenario = 0; }, 1, 0},
+        {"pinned, then skipping", pin, [](CBar*) { g_skip = 1; }, 1, 0},
         {"pinned while skipping, then the skip ends",
-         [](CControlBar*) { g_config.controlBarPinned = 1, g_skip = 1; }, [](CControlBar*) { g_skip = 0; }, 0,
+         [](CBar*) { g_config.controlBarPinned = 1, g_skip = 1; }, [](CBar*) { g_skip = 0; }, 0, 1},
+        {"pinned in the auto mode", [](CBar*) { g_config.controlBarPinned = 1, g_mode = GMODE_AUTO; }, none,
+         0, 0},
+        {"pinned, then the slot confirmation", pin, [](CBar*) { g_mode = GMODE_SLOT_CONFIRM; }, 1, 1},
+        {"pinned, then the back-to-choice confirmation", pin, [](CBar*) { g_mode = GMODE_BACK_CONFIRM; }, 1,
          1},
-        {"pinned in the auto mode", [](CControlBar*) { g_config.controlBarPinned = 1, g_mode = GMODE_AUTO; },
-         none, 0, 0},
-        {"pinned, then the slot confirmation", pin, [](CControlBar*) { g_mode = GMODE_SLOT_CONFIRM; }, 1, 1},
-        {"pinned, then the back-to-choice confirmation", pin,
-         [](CControlBar*) { g_mode = GMODE_BACK_CONFIRM; }, 1, 1},
-        {"the keyboard focus enters, then leaves", [](CControlBar* b) { b->OnMouseEnter(); },
-         [](CControlBar* b) { b->OnMouseLeave(); }, 1, 0},
-        {"the focus enters out of the story", [](CControlBar* b) { g_inScenario = 0, b->OnMouseEnter(); },
-         none, 0, 0},
-        {"the focus leaves a pinned bar",
-         [](CControlBar* b) { g_config.controlBarPinned = 1, b->OnMouseEnter(); },
-         [](CControlBar* b) { b->OnMouseLeave(); }, 1, 1},
-        {"the focus is inside, then the mouse moves away", [](CControlBar* b) { b->OnMouseEnter(); },
-         [](CControlBar*) { PointerAt(0, 0); }, 1, 0},
+        {"the keyboard focus enters, then leaves", [](CBar* b) { b->OnMouseEnter(); },
+         [](CBar* b) { b->OnMouseLeave(); }, 1, 0},
+        {"the focus enters out of the story", [](CBar* b) { g_inScenario = 0, b->OnMouseEnter(); }, none, 0,
+         0},
+        {"the focus leaves a pinned bar", [](CBar* b) { g_config.controlBarPinned = 1, b->OnMouseEnter(); },
+         [](CBar* b) { b->OnMouseLeave(); }, 1, 1},
+        {"the focus is inside, then the mouse moves away", [](CBar* b) { b->OnMouseEnter(); },
+         [](CBar*) { PointerAt(0, 0); }, 1, 0},
     };
     Run(
         "control bar", [this] { return MakeBar<CControlBar>(); }, cases);
@@ -214,29 +213,66 @@ TEST_F(BarDecideTest, TheControlBarIsUpInPlayUnderThePointerThePinOrTheFocus) {
 
 TEST_F(BarDecideTest, TheAutoModeBarIsUpInTheAutoModeOnly) {
     g_system.autoModeBarX = 50;
-    const auto none = [](CControlBar*) {};
-    const auto pin = [](CControlBar*) { g_mode = GMODE_AUTO, g_config.autoModeBarPinned = 1; };
+    const auto none = [](CBar*) {};
+    const auto pin = [](CBar*) { g_mode = GMODE_AUTO, g_config.autoModeBarPinned = 1; };
     const std::vector<DecideCase> cases = {
-        {"the pointer in the band in the auto mode",
-         [](CControlBar*) { g_mode = GMODE_AUTO, PointerAt(50, H - 1); },
-         [](CControlBar*) { PointerAt(49, H - 1); }, 1, 0},
-        {"the pointer in the band in play", [](CControlBar*) { PointerAt(60, H - 1); }, none, 0, 0},
-        {"the control bar's pin", [](CControlBar*) { g_mode = GMODE_AUTO, g_config.controlBarPinned = 1; },
-         none, 0, 0},
-        {"pinned, then play", pin, [](CControlBar*) { g_mode = GMODE_PLAY; }, 1, 0},
-        {"pinned, then the slot confirmation", pin, [](CControlBar*) { g_mode = GMODE_SLOT_CONFIRM; }, 1, 0},
-        {"pinned, then skipping", pin, [](CControlBar*) { g_skip = 1; }, 1, 0},
-        {"the focus enters in play, then the auto mode starts", [](CControlBar* b) { b->OnMouseEnter(); },
-         [](CControlBar*) { g_mode = GMODE_AUTO; }, 0, 1},
+        {"the pointer in the band in the auto mode", [](CBar*) { g_mode = GMODE_AUTO, PointerAt(50, H - 1); },
+         [](CBar*) { PointerAt(49, H - 1); }, 1, 0},
+        {"the pointer in the band in play", [](CBar*) { PointerAt(60, H - 1); }, none, 0, 0},
+        {"the control bar's pin", [](CBar*) { g_mode = GMODE_AUTO, g_config.controlBarPinned = 1; }, none, 0,
+         0},
+        {"pinned, then play", pin, [](CBar*) { g_mode = GMODE_PLAY; }, 1, 0},
+        {"pinned, then the slot confirmation", pin, [](CBar*) { g_mode = GMODE_SLOT_CONFIRM; }, 1, 0},
+        {"pinned, then skipping", pin, [](CBar*) { g_skip = 1; }, 1, 0},
+        {"the focus enters in play, then the auto mode starts", [](CBar* b) { b->OnMouseEnter(); },
+         [](CBar*) { g_mode = GMODE_AUTO; }, 0, 1},
     };
     Run(
         "auto-mode bar", [this] { return MakeBar<CAutoModeBar>(); }, cases);
+}
+
+TEST_F(BarDecideTest, TheSaveBarIsOutInPlayOnHoverAndInEveryMenu) {
+    const auto none = [](CBar*) {};
+    const auto mode = [](int m) { return [m](CBar*) { g_mode = m; }; };
+    std::vector<DecideCase> cases = {
+        {"the pointer in the column, at any height",
+         [](CBar*) { g_config.barsOnHover = 1, PointerAt(W - BAR, 0); },
+         [](CBar*) { PointerAt(W - BAR - 1, H - 1); }, 1, 0},
+        {"the pointer in the column in the auto mode",
+         [](CBar*) { g_config.barsOnHover = 1, g_mode = GMODE_AUTO, PointerAt(W - 1, 50); }, none, 1, 1},
+        {"the pointer in the column with bars on hover off", [](CBar*) { PointerAt(W - 1, 50); }, none, 0, 0},
+        {"pinned with bars on hover off", [](CBar*) { g_config.saveBarPinned = 1; }, none, 0, 0},
+        {"pinned, then skipping", [](CBar*) { g_config.barsOnHover = 1, g_config.saveBarPinned = 1; },
+         [](CBar*) { g_skip = 1; }, 1, 0},
+        {"pinned during an extra-mode scene",
+         [](CBar*) { g_config.barsOnHover = 1, g_config.saveBarPinned = 1, g_extraScene = 1; }, none, 0, 0},
+        {"pinned, then the save menu closing",
+         [](CBar*) { g_config.barsOnHover = 1, g_config.saveBarPinned = 1; }, mode(GMODE_SAVEMENU_CLOSING), 1,
+         0},
+        {"pinned, the save menu closing, then play",
+         [](CBar*) { g_config.saveBarPinned = 1, g_config.barsOnHover = 1, g_mode = GMODE_SAVEMENU_CLOSING; },
+         mode(GMODE_PLAY), 0, 1},
+        {"the keyboard focus enters, then leaves",
+         [](CBar* b) { g_config.barsOnHover = 1, b->OnMouseEnter(); }, [](CBar* b) { b->OnMouseLeave(); }, 1,
+         0},
+        {"the menu is open, then play", mode(GMODE_SAVEMENU), mode(GMODE_PLAY), 1, 1},
+    };
+    for (int m : {GMODE_SLOT_CONFIRM, GMODE_SAVEMENU_OPENING, GMODE_SAVEMENU, GMODE_SAVEMENU_CONFIRM,
+                  GMODE_CONFIG_OPENING, GMODE_CONFIG, GMODE_EVENTSHEET_OPENING, GMODE_EVENTSHEET,
+                  GMODE_TITLE_CONFIRM, GMODE_QUIT_CONFIRM, GMODE_BACKLOG, GMODE_CG_GALLERY,
+                  GMODE_MUSIC_GALLERY, GMODE_REPLAY_GALLERY, GMODE_EVENT_GALLERY})
+        cases.push_back({"a menu mode out of the story, then play",
+                         [m](CBar*) { g_mode = m, g_inScenario = 0; }, mode(GMODE_PLAY), 1, 0});
+    Run(
+        "save bar", [this] { return MakeBar<CSaveBar>(); }, cases);
 }
 
 TEST_F(BarDecideTest, ThePinButtonsFlipTheirSettings) {
     for (int round = 0; round < 2; ++round) {
         CControlBar::TogglePin();
         CAutoModeBar::TogglePin();
+        ToggleSaveBarPin();
+        EXPECT_EQ(g_config.saveBarPinned, round == 0 ? 1 : 0);
         EXPECT_EQ(g_config.controlBarPinned, round == 0 ? 1 : 0);
         EXPECT_EQ(g_config.autoModeBarPinned, round == 0 ? 1 : 0);
     }
@@ -271,7 +307,7 @@ TEST_F(BarDecideTest, AFocusedButtonOfAFullyHiddenBarLosesTheFocus) {
     Entry(3, BTN_CONTROLBAR, 0, 0);
     Entry(25, BTN_SYSTEMBAR, 0, 0);
     for (int id : {3, 25}) {
-        CControlBar* bar = MakeBar<CControlBar>();
+        CBar* bar = MakeBar<CControlBar>();
         g_config.controlBarPinned = 1;
         for (int i = 0; i < 5; ++i)
             Step();
