@@ -17,8 +17,10 @@ public:
     // The picture at (x, y), blended at the bar's alpha.
     void Draw(CSurface* target) override;
     // The driven bars open and close by their owners' call.
-    void Show() override { state = SHOWN; }
+    void Open() { state = SHOWN; }
     void Close() override { state = HIDDEN; }
+    // A driven bar only slides.
+    void Update() override { Slide(); }
 
     // One frame of the slide towards the state's line (straight there under instantSlides), one step
     // at most, and the alpha that goes with the new position, kept to 0 .. 256.

@@ -11,6 +11,7 @@
 #include "menu/control_bar.h"
 #include "menu/save_bar.h"
 #include "menu/slider.h"
+#include "menu/system_bar.h"
 #include "scene/core/input_poll.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -24,6 +25,7 @@ protected:
         for (const char* name : {"ControlBar.png", "AutoModeBar.png", "SaveBar.png", "SystemBar.png",
                                  "SoundBar.png", "ExtraModeBar.png"})
             WritePng(name, Sheet(BAR, BAR, 0xFF336699));
+        Mount();
         SetUpGlobals();
     }
     // Play in the running story with the pointer away, every setting off, the bar size of the screen.
@@ -325,6 +327,84 @@ TEST_F(BarDecideTest, AFocusedButtonOfAFullyHiddenBarLosesTheFocus) {
         Step();
         SetUpGlobals();
     }
+}
+
+TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
+    struct Case {
+        const char* what;
+        std::function<CBar*()> make;
+        std::function<CObject*()> slot;
+        int layer, x, y;
+        std::vector<int> buttons;
+    };
+    g_system.controlBarX = 11;
+    g_system.autoModeBarX = 12;
+    g_system.systemBarX = 13;
+    const std::vector<Case> cases = {
+        {"control bar",
+         [this] { return MakeBar<CControlBar>(); },
+         [] { return g_controlBar; },
+         7,
+         11,
+         H,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"auto-mode bar",
+         [this] { return MakeBar<CAutoModeBar>(); },
+         [] { return g_autoModeBar; },
+         7,
+         12,
+         H,
+         {28, 29, 30}},
+        {"save bar",
+         [this] { return MakeBar<CSaveBar>(); },
+         [] { return g_saveBar; },
+         7,
+         800,
+         0,
+         {12, 23, 24}},
+        {"system bar",
+         [this] { return MakeBar<CSystemBar>(); },
+         [] { return g_systemBar; },
+         7,
+         13,
+         H,
+         {25, 26, 27}},
+    };
+    for (const Case& c : cases) {
+        objects.assign(ENTRIES, nullptr);
+        CBar* bar = c.make();
+        EXPECT_EQ(c.slot(), bar) << c.what;
+        EXPECT_EQ(bar->layer, c.layer) << c.what;
+        EXPECT_EQ(bar->x, c.x) << c.what;
+        EXPECT_EQ(bar->y, c.y) << c.what;
+        EXPECT_EQ(bar->state, 0) << c.what;
+        EXPECT_NE(bar->image, nullptr) << c.what;
+        std::vector<int> made;
+        for (int id = 0; id < ENTRIES; ++id)
+            if (objects[size_t(id)]) {
+                made.push_back(id);
+                EXPECT_EQ(objects[size_t(id)]->layer, 9) << c.what << " " << id;
+                EXPECT_EQ(static_cast<CButton*>(objects[size_t(id)])->parent, bar) << c.what << " " << id;
+            }
+        EXPECT_EQ(made, c.buttons) << c.what;
+        bar->Kill();
+        Step();
+        EXPECT_EQ(c.slot(), nullptr) << c.what;
+    }
+}
+
+TEST_F(BarTest, ABarDrawsItsPictureAtItsAlpha) {
+    CSystemBar* bar = MakeBar<CSystemBar>();
+    bar->Open();
+    for (int i = 0; i < 2; ++i)
+        Step();
+    frame.FillRect(0, 0, W, H, 0xFF000000, DM_COPY, 256);
+    bar->Draw(&frame);
+    // Half way up: the picture at half strength over black.
+    const uint32_t half = Pixel(bar->x + 1, bar->y + 1);
+    EXPECT_NEAR(int(half >> 16 & 0xFF), 0x33 / 2, 2);
+    EXPECT_NEAR(int(half & 0xFF), 0x99 / 2, 2);
+    EXPECT_EQ(Pixel(bar->x + 1, bar->y - 1), 0u);
 }
 
 }  // namespace
