@@ -17,7 +17,7 @@ public:
     // The picture at (x, y), blended at the bar's alpha.
     void Draw(CSurface* target) override;
     // The driven bars open and close by their owners' call.
-    void Open() { state = SHOWN; }
+    virtual void Open() { state = SHOWN; }
     void Close() override { state = HIDDEN; }
     // A driven bar only slides.
     void Update() override { Slide(); }

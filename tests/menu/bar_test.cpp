@@ -12,6 +12,7 @@
 #include "menu/save_bar.h"
 #include "menu/slider.h"
 #include "menu/system_bar.h"
+#include "menu/tab_bar.h"
 #include "scene/core/input_poll.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -25,6 +26,9 @@ protected:
         for (const char* name : {"ControlBar.png", "AutoModeBar.png", "SaveBar.png", "SystemBar.png",
                                  "SoundBar.png", "ExtraModeBar.png"})
             WritePng(name, Sheet(BAR, BAR, 0xFF336699));
+        WritePng("TabBar.png", Sheet(2 * BAR, BAR, 0xFF336699));
+        WriteAni("TabBar.ani",
+                 OnePerSprite("TabBar.png", {{0, 0, BAR, BAR, 0, 0, 0}, {BAR, 0, BAR, BAR, 0, 0, 0}}));
         Mount();
         SetUpGlobals();
     }
@@ -390,6 +394,41 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
         bar->Kill();
         Step();
         EXPECT_EQ(c.slot(), nullptr) << c.what;
+    }
+}
+
+TEST_F(BarTest, TheTabBarOpensWithTheTabsOfTheMenuOpeningAndDropsThemOnClosing) {
+    struct Case {
+        int mode;
+        int first, last, tabs;
+    };
+    // Each opening follows the one before: a mode that opens no menu keeps the last group.
+    const Case cases[] = {{GMODE_SAVEMENU_OPENING, 35, 39, 1},
+                          {GMODE_PLAY, 35, 39, 1},
+                          {GMODE_CONFIG_OPENING, 31, 34, 0},
+                          {GMODE_BACKLOG, 31, 34, 0}};
+    CTabBar* bar = MakeBar<CTabBar>();
+    EXPECT_EQ(g_tabBar, bar);
+    EXPECT_EQ(bar->x, -BAR);
+    EXPECT_EQ(bar->y, H - BAR - 35);
+    EXPECT_EQ(bar->layer, 5);
+    for (const Case& c : cases) {
+        g_mode = c.mode;
+        bar->Open();
+        Settle();
+        EXPECT_EQ(bar->id, c.tabs) << c.mode;
+        for (int id = 30; id < ENTRIES; ++id) {
+            const bool inGroup = id >= c.first && id <= c.last;
+            ASSERT_EQ(objects[size_t(id)] != nullptr, inGroup) << c.mode << " " << id;
+            if (inGroup) {
+                EXPECT_EQ(objects[size_t(id)]->layer, 13) << id;
+            }
+        }
+        bar->Close();
+        Step();
+        for (int id = 30; id < ENTRIES; ++id)
+            EXPECT_EQ(objects[size_t(id)], nullptr) << c.mode << " " << id;
+        EXPECT_EQ(g_objectManager->GetLayer(13)->GetCount(), 0) << c.mode;
     }
 }
 
