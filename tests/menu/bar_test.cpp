@@ -77,16 +77,33 @@ struct BarCase {
 
 class BarSlideTest : public BarTest {
 protected:
+    // Bottom bars: hidden at H, shown at H - BAR; the save bar along x on a screen 800 wide; the
+    // bars of the top and the left edge between -BAR and 0.
     std::vector<BarCase> Cases() {
+        const std::vector<int> up = {155, 150, 145, 140, 140}, down = {145, 150, 155, 160, 160};
+        const std::vector<int> in = {-15, -10, -5, 0, 0}, out = {-5, -10, -15, -20, -20};
+        const std::vector<int> rise = {64, 128, 192, 256, 256}, fall = {192, 128, 64, 0, 0};
+        const auto open = [](CBar* b) { b->Open(); };
+        const auto close = [](CBar* b) { b->Close(); };
         return {
-            {"control bar",
-             [](BarTest* t) -> CBar* { return t->MakeBar<CControlBar>(); },
+            {"control bar", [](BarTest* t) -> CBar* { return t->MakeBar<CControlBar>(); },
              [](CBar*) { g_config.controlBarPinned = 1; },
-             [](CBar*) { g_config.controlBarPinned = 0, PointerAt(0, 0); },
-             {155, 150, 145, 140, 140},
-             {64, 128, 192, 256, 256},
-             {145, 150, 155, 160, 160},
-             {192, 128, 64, 0, 0}},
+             [](CBar*) { g_config.controlBarPinned = 0, PointerAt(0, 0); }, up, rise, down, fall},
+            {"auto-mode bar", [](BarTest* t) -> CBar* { return t->MakeBar<CAutoModeBar>(); },
+             [](CBar*) { g_mode = GMODE_AUTO, g_config.autoModeBarPinned = 1; },
+             [](CBar*) { g_config.autoModeBarPinned = 0, PointerAt(0, 0); }, up, rise, down, fall},
+            {"save bar",
+             [](BarTest* t) -> CBar* { return g_system.screenWidth = 800, t->MakeBar<CSaveBar>(); },
+             [](CBar*) { g_config.barsOnHover = 1, g_config.saveBarPinned = 1; },
+             [](CBar*) { g_config.saveBarPinned = 0, PointerAt(0, 0); },
+             {795, 790, 785, 780, 780},
+             rise,
+             {785, 790, 795, 800, 800},
+             fall},
+            {"system bar", [](BarTest* t) -> CBar* { return t->MakeBar<CSystemBar>(); }, open, close, up,
+             rise, down, fall},
+            {"tab bar", [](BarTest* t) -> CBar* { return t->MakeBar<CTabBar>(); },
+             [](CBar* b) { g_mode = GMODE_CONFIG_OPENING, b->Open(); }, close, in, rise, out, fall},
         };
     }
 };
