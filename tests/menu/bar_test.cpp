@@ -9,6 +9,7 @@
 #include "menu/bar.h"
 #include "menu/button.h"
 #include "menu/control_bar.h"
+#include "menu/extra_mode_bar.h"
 #include "menu/save_bar.h"
 #include "menu/slider.h"
 #include "menu/system_bar.h"
@@ -104,6 +105,8 @@ protected:
              rise, down, fall},
             {"tab bar", [](BarTest* t) -> CBar* { return t->MakeBar<CTabBar>(); },
              [](CBar* b) { g_mode = GMODE_CONFIG_OPENING, b->Open(); }, close, in, rise, out, fall},
+            {"extra-mode bar", [](BarTest* t) -> CBar* { return t->MakeBar<CExtraModeBar>(); }, open, close,
+             in, rise, out, fall},
         };
     }
 };
@@ -361,6 +364,10 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
     g_system.controlBarX = 11;
     g_system.autoModeBarX = 12;
     g_system.systemBarX = 13;
+    g_system.extraModeBarX = 15;
+    // Of the gallery tabs only those whose entries name an animation are made.
+    Entry(45, BTN_EXTRABAR, 0, 0);
+    Entry(47, BTN_EXTRABAR, 20, 0);
     const std::vector<Case> cases = {
         {"control bar",
          [this] { return MakeBar<CControlBar>(); },
@@ -390,6 +397,13 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
          13,
          H,
          {25, 26, 27}},
+        {"extra-mode bar",
+         [this] { return MakeBar<CExtraModeBar>(); },
+         [] { return g_extraModeBar; },
+         5,
+         15,
+         -BAR,
+         {45, 47}},
     };
     for (const Case& c : cases) {
         objects.assign(ENTRIES, nullptr);

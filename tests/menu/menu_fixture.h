@@ -77,7 +77,7 @@ public:
 
 class MenuTest : public ::testing::Test {
 protected:
-    enum { ENTRIES = 40 };
+    enum { ENTRIES = 50 };
 
     void SetUp() override {
         ASSERT_TRUE(platform::MakeFolder(dir.file("system")));
