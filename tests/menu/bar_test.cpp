@@ -12,6 +12,7 @@
 #include "menu/extra_mode_bar.h"
 #include "menu/save_bar.h"
 #include "menu/slider.h"
+#include "menu/sound_bar.h"
 #include "menu/system_bar.h"
 #include "menu/tab_bar.h"
 #include "scene/core/input_poll.h"
@@ -107,6 +108,8 @@ protected:
              [](CBar* b) { g_mode = GMODE_CONFIG_OPENING, b->Open(); }, close, in, rise, out, fall},
             {"extra-mode bar", [](BarTest* t) -> CBar* { return t->MakeBar<CExtraModeBar>(); }, open, close,
              in, rise, out, fall},
+            {"sound bar", [](BarTest* t) -> CBar* { return t->MakeBar<CSoundBar>(); }, open, close, up, rise,
+             down, fall},
         };
     }
 };
@@ -364,6 +367,7 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
     g_system.controlBarX = 11;
     g_system.autoModeBarX = 12;
     g_system.systemBarX = 13;
+    g_system.soundBarX = 14;
     g_system.extraModeBarX = 15;
     // Of the gallery tabs only those whose entries name an animation are made.
     Entry(45, BTN_EXTRABAR, 0, 0);
@@ -397,6 +401,13 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
          13,
          H,
          {25, 26, 27}},
+        {"sound bar",
+         [this] { return MakeBar<CSoundBar>(); },
+         [] { return g_soundBar; },
+         5,
+         14,
+         H,
+         {40, 41, 42, 43, 44}},
         {"extra-mode bar",
          [this] { return MakeBar<CExtraModeBar>(); },
          [] { return g_extraModeBar; },
