@@ -15,6 +15,7 @@
 #include "menu/sound_bar.h"
 #include "menu/system_bar.h"
 #include "menu/tab_bar.h"
+#include "menu/title_bar.h"
 #include "scene/core/input_poll.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -486,6 +487,95 @@ TEST_F(BarTest, ABarDrawsItsPictureAtItsAlpha) {
     EXPECT_NEAR(int(half >> 16 & 0xFF), 0x33 / 2, 2);
     EXPECT_NEAR(int(half & 0xFF), 0x99 / 2, 2);
     EXPECT_EQ(Pixel(bar->x + 1, bar->y - 1), 0u);
+}
+
+class TitleBarTest : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        // Row 0 of one tick, row 1 of three ticks (frames of 1, 1 and 1).
+        ani::Anime anime = OnePerSprite("TitleBar.png", {{0, 0, W, 10, 0, 0, 0}, {0, 10, W, 10, 0, 0, 0}});
+        anime.animations[1] = {ani::Frame{1, 1}, ani::Frame{0, 1}, ani::Frame{1, 1}};
+        WritePng("TitleBar.png", Sheet(W, 20, 0xFF336699));
+        WriteAni("TitleBar.ani", anime);
+        Mount();
+        g_systemAnimes[SYSANIME_TITLEBAR] = animes->Get(systemPack, "TitleBar.ani", SK_TEXTURE);
+    }
+    CTitleBar* MakeTitle(int row) {
+        ObjectParams params;
+        params.word[ObjectParams::WORD_ID] = row;
+        auto* title = new CTitleBar;
+        g_objectManager->AddObject(title, &params);
+        Settle();
+        return title;
+    }
+};
+
+TEST_F(TitleBarTest, TheStripDropsInFromAboveAndRisesAwayOnAnEasedFade) {
+    struct Case {
+        const char* what;
+        bool close;  // from the full strip, after Close
+        std::vector<int> top, level;
+    };
+    const Case cases[] = {
+        {"dropping in",
+         false,
+         {-28, -21, -15, -10, -6, -3, -1, 0, 0},
+         {56, 106, 149, 184, 213, 234, 248, 256, 256}},
+        {"rising away", true, {-8, -15, -21, -26, -30, -33, -35}, {199, 149, 106, 71, 42, 21, 7}},
+    };
+    for (const Case& c : cases) {
+        CTitleBar* title = MakeTitle(2);
+        EXPECT_EQ(g_titleBar, title) << c.what;
+        EXPECT_EQ(title->layer, 13);
+        if (c.close) {
+            for (int i = 0; i < 8; ++i)
+                Step();
+            title->Close();
+        }
+        for (size_t i = 0; i < c.top.size(); ++i) {
+            Step();
+            EXPECT_EQ(title->Top(), c.top[i]) << c.what << ", frame " << i + 1;
+            EXPECT_EQ(title->Level(), c.level[i]) << c.what << ", frame " << i + 1;
+        }
+        if (c.close) {
+            Step();
+            EXPECT_EQ(g_objectManager->GetLayer(13)->GetCount(), 0) << c.what;
+            EXPECT_EQ(g_titleBar, nullptr) << c.what;
+        } else {
+            EXPECT_EQ(title->state, CTitleBar::SHOWN);
+            title->Kill();
+            Step();
+        }
+    }
+}
+
+TEST_F(TitleBarTest, UnderInstantSlidesTheStripIsThereAtOnceAndGoneAtOnce) {
+    g_config.instantSlides = 1;
+    CTitleBar* title = MakeTitle(0);
+    Step();
+    EXPECT_EQ(title->state, CTitleBar::SHOWN);
+    EXPECT_EQ(title->Top(), 0);
+    title->Close();
+    Step();
+    EXPECT_EQ(g_objectManager->GetLayer(13)->GetCount(), 0);
+}
+
+TEST_F(TitleBarTest, TheRowPlaysTickByTickAndWraps) {
+    CTitleBar* title = MakeTitle(1);
+    std::vector<int> ticks;
+    for (int i = 0; i < 7; ++i) {
+        Step();
+        ticks.push_back(title->animeTick);
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{1, 2, 0, 1, 2, 0, 1}));
+    // Shown, the strip is drawn whole at the top.
+    for (int i = 0; i < 3; ++i)
+        Step();
+    frame.FillRect(0, 0, W, H, 0xFF000000, DM_COPY, 256);
+    title->Draw(&frame);
+    EXPECT_EQ(Pixel(5, 0), 0x336699u);
+    EXPECT_EQ(Pixel(5, 10), 0u);
 }
 
 }  // namespace
