@@ -9,6 +9,7 @@
 #include "menu/bar.h"
 #include "menu/button.h"
 #include "menu/control_bar.h"
+#include "menu/exit_picture.h"
 #include "menu/extra_mode_bar.h"
 #include "menu/save_bar.h"
 #include "menu/slider.h"
@@ -576,6 +577,43 @@ TEST_F(TitleBarTest, TheRowPlaysTickByTickAndWraps) {
     title->Draw(&frame);
     EXPECT_EQ(Pixel(5, 0), 0x336699u);
     EXPECT_EQ(Pixel(5, 10), 0u);
+}
+
+TEST_F(BarTest, TheExitPictureSlidesIntoTheCornerOver64Frames) {
+    WritePng("Exit.png", Sheet(52, 30, 0xFF336699));
+    Mount();
+    g_config.instantSlides = 1;  // which does not shorten it
+    auto* exitPicture = new CExit;
+    g_objectManager->AddObject(exitPicture, nullptr);
+    Settle();
+    EXPECT_EQ(exitPicture->layer, 13);
+    ASSERT_NE(exitPicture->image, nullptr);
+    // After each update: value, left edge, alpha.
+    struct Row {
+        int frame, value, left, level, state;
+    };
+    const Row rows[] = {{1, 64, 193, 7, 0},      {2, 127, 191, 15, 0},    {32, 1552, 156, 191, 0},
+                        {63, 2079, 143, 255, 0}, {64, 2080, 142, 256, 1}, {70, 2080, 142, 256, 1}};
+    int updates = 0;
+    for (const Row& r : rows) {
+        while (updates < r.frame) {
+            Step();
+            ++updates;
+        }
+        EXPECT_EQ(exitPicture->value, r.value) << r.frame;
+        EXPECT_EQ(exitPicture->Left(), r.left) << r.frame;
+        EXPECT_EQ(exitPicture->Level(), r.level) << r.frame;
+        EXPECT_EQ(exitPicture->state, r.state) << r.frame;
+        EXPECT_EQ(exitPicture->Top(), H - 30 - 6) << r.frame;
+    }
+    // At rest in the bottom-right corner, 6 pixels from either edge.
+    frame.FillRect(0, 0, W, H, 0xFF000000, DM_COPY, 256);
+    exitPicture->Draw(&frame);
+    EXPECT_EQ(Pixel(W - 7, H - 7), 0x336699u);
+    EXPECT_EQ(Pixel(W - 6, H - 7), 0u);
+    EXPECT_EQ(Pixel(W - 7, H - 6), 0u);
+    EXPECT_EQ(Pixel(W - 58, H - 36), 0x336699u);
+    EXPECT_EQ(Pixel(W - 59, H - 36), 0u);
 }
 
 }  // namespace
