@@ -1,7 +1,8 @@
-// Stand-ins for what the interface modes call of screens and operations that are not built (the save
-// and load menu, the settings, the event chart, the bars, the confirmation window, the backlog screen,
-// the exit picture). Each says once on stderr that it is not built and leaves its slot empty, so that
-// the modes move on as with a screen that has nothing to show.
+// What the interface modes call of the screens: the bars' and the exit picture's openings, and
+// stand-ins for the screens and operations that are not built (the save and load menu, the settings,
+// the event chart, the confirmation window, the backlog screen). Each stand-in says once on stderr
+// that it is not built and leaves its slot empty, so that the modes move on as with a screen that has
+// nothing to show.
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,9 @@
 #include "game/data/read_marks.h"
 #include "game/data/save_file.h"
 #include "game/script/waits.h"
+#include "menu/exit_picture.h"
+#include "menu/system_bar.h"
+#include "menu/tab_bar.h"
 #include "scene/audio/sound_objects.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
@@ -85,15 +89,15 @@ void OpenBacklogScreen() {
 }
 
 void ShowExitPicture() {
-    ReportNotBuilt("exit picture");
+    AddObject(new CExit, nullptr);
 }
 
 void OpenSystemBar() {
-    ReportNotBuilt("system bar");
+    if (g_systemBar) g_systemBar->Open();
 }
 
 void OpenTabBar() {
-    ReportNotBuilt("title bar");
+    if (g_tabBar) g_tabBar->Open();
 }
 
 void RenderFocusedSlot() {

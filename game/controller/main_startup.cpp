@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "engine/anime/anime_manager.h"
@@ -30,6 +31,13 @@
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
+#include "menu/auto_mode_bar.h"
+#include "menu/control_bar.h"
+#include "menu/extra_mode_bar.h"
+#include "menu/save_bar.h"
+#include "menu/sound_bar.h"
+#include "menu/system_bar.h"
+#include "menu/tab_bar.h"
 #include "platform/cdrom.h"
 #include "platform/file.h"
 #include "platform/random.h"
@@ -249,7 +257,12 @@ int CMain::Initialize() {
     // A save asked for at start-up is loaded in place of the first script.
     LoadAtStart();
 
-    TraceStep("bars (waits)");
+    TraceStep("bars");
+    // The bars live for the whole run, each in its slot, with their buttons.
+    for (CObject* bar :
+         std::initializer_list<CObject*>{new CControlBar, new CAutoModeBar, new CSaveBar, new CSystemBar,
+                                         new CTabBar, new CExtraModeBar, new CSoundBar})
+        AddObject(bar, nullptr);
     TraceStep("save panels (waits)");
     TraceStep("settings menu, event chart, mode icon (waits)");
     // The message icons live for the whole run.

@@ -55,7 +55,7 @@ const std::vector<std::string> kStartup = {
     "save headers",
     "mouse cursor",
     "first script",
-    "bars (waits)",
+    "bars",
     "save panels (waits)",
     "settings menu, event chart, mode icon (waits)",
     "font list",
