@@ -25,12 +25,23 @@
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
 
+namespace {
+
+// The menus' bars go down with the menu.
+void CloseMenuBars() {
+    if (g_systemBar) g_systemBar->Close();
+    if (g_tabBar) g_tabBar->Close();
+}
+
+}  // namespace
+
 void CMain::OpenSaveMenu(int load) {
     saveMenuLoad = load;
     ReportNotBuilt("save and load menu");
 }
 
 void CMain::CloseSaveMenu() {
+    CloseMenuBars();
     ReportNotBuilt("save and load menu");
 }
 
@@ -39,6 +50,7 @@ void CMain::OpenConfigMenu() {
 }
 
 void CMain::CloseConfigMenu() {
+    CloseMenuBars();
     ReportNotBuilt("settings menu");
 }
 
@@ -48,6 +60,7 @@ void CMain::OpenEventSheet(int group) {
 }
 
 void CMain::CloseEventSheet() {
+    if (g_systemBar) g_systemBar->Close();
     ReportNotBuilt("event chart");
 }
 
