@@ -309,13 +309,26 @@ public:
     void CmdStandShake(int slot, int noWait);
     void CmdStandOffset(int slot, int timeAndEase, int dx, int dy, int noWait);
 
-    // The interface modes (main_mode.cpp): the mode machine, the input steps that start a mode (the
-    // play shortcuts, the wheel and the up key opening the backlog), the button actions that start or
-    // end one, and the script's story and auto/skip switches.
+    // The interface modes (main_mode.cpp): the mode machine, the button actions that start or end
+    // one, and the script's story and auto/skip switches.
     void UpdateMode();
-    void HandleInput();
     void ExecuteCommand(int id);
+    // The input of an update and the keyboard focus (main_input.cpp). FocusButton takes only an id
+    // whose live object exists; FocusId is the focused button's id, -1 when none.
+    void HandleInput();
+    void FocusButton(int id);
     void ClearFocus() override;
+    int FocusId();
+    void NavigateVertical(int down);
+    void NavigateHorizontal(int direction);
+    int ScrollUp();
+    int ScrollDown();
+    void PageUp();
+    void PageDown();
+    void ScrollConfigTo(int id);
+    void ScrollEventSheetTo(int id);
+    void OnRightClick(int id);
+    void OnMiddleClick(int id);
     void CmdEnterScenario();
     void CmdLeaveScenario();
     void CmdShowCursor();
@@ -331,6 +344,8 @@ public:
     void CloseConfigMenu();
     void OpenEventSheet(int group);
     void CloseEventSheet();
+    // The save panels show the page that begins at savePage; delta is how far it moved.
+    void RefreshSaveSlots(int delta);
 
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);
@@ -430,6 +445,19 @@ public:
     int readMarksChanged = 0;  // read marks noted since "Save\Script.dat" was last written
 
 private:
+    // The steps of the input (main_input.cpp).
+    void DragScrollBar();
+    void ApplyScrollPosition(int before);
+    void DragSlider();
+    void AssignKey();
+    int NavigationBlocked();
+    void OpenBacklogFromReading();
+    void FocusControlBar();
+    void FocusSaveBar();
+    void FocusConfigControl(int id);
+    void StepSavePage(int delta);
+    void JumpSavePage(int page, int focusId);
+    void PageBy(int sign);
     // The script runner's own steps (script_runner.cpp).
     bool TestWait();
     bool TimerWaitMet();

@@ -23,7 +23,6 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
-#include "scene/text/select.h"
 
 namespace {
 // Frames without mouse use after which hover tests stop.
@@ -185,9 +184,6 @@ void CMain::Update() {
     UpdateActionKeys();
     UpdateSkipFlag();
     UpdateSceneEffects();
-    // Until the focus and the navigation of the buttons join the input handling, the direction keys
-    // reach an open choice here.
-    NavigateChoice(g_trigger);
     HandleInput();
     UpdateMessage();
     UpdateScript();

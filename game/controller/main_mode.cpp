@@ -1,7 +1,7 @@
 // The interface modes: the machine that carries each mode on at the end of every update (waiting for
-// what the mode waits for, then doing its work and setting the next mode), the input steps that start
-// a mode from play, the button actions that start or end one, and the script's story and auto/skip
-// switches.
+// what the mode waits for, then doing its work and setting the next mode), the button actions that
+// start or end one, and the script's story and auto/skip switches. The input that leads to them is in
+// main_input.cpp.
 
 #include <cstdio>
 #include <set>
@@ -89,21 +89,6 @@ std::string Formatted(int text, int number) {
     return line;
 }
 
-// The backlog opens from reading while the backlog button's wait mask allows it and it has records.
-bool BacklogCanOpen() {
-    const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
-    return backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
-           g_backlogList->GetCount() > 0;
-}
-
-void OpenBacklog(CMain& main) {
-    main.HideMessageLayer();
-    main.CloseInfoMessage();
-    OpenBacklogScreen();
-    main.returnMode = g_mode;
-    g_mode = GMODE_BACKLOG;
-}
-
 // Refusals of the button actions: a status message in red; the action then sounds its failure.
 void Refuse(CMain& main, const std::string& text) {
     main.ShowInfoMessage(text.c_str(), 1);
@@ -129,6 +114,12 @@ void LeaveListScreen(CMain& main, bool cancelSound) {
 
 }  // namespace
 
+bool BacklogCanOpen() {
+    const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
+    return backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
+           g_backlogList->GetCount() > 0;
+}
+
 void ReportNotBuilt(const char* what) {
     if (ReportedNames().insert(what).second) std::fprintf(stderr, "%s not built\n", what);
 }
@@ -143,61 +134,6 @@ int ButtonAllowed(int id) {
                    (entry->waitMask & static_cast<uint32_t>(g_wait))
                ? 1
                : 0;
-}
-
-void CMain::ClearFocus() {
-    if (!focus) return;
-    focus->OnMouseLeave();
-    focus = nullptr;
-    CloseHelpChip();
-}
-
-// ---- The input steps that start a mode
-
-void CMain::HandleInput() {
-    // (No buttons or menus are built: no focus, list scrolling or button action comes from here.)
-    auto reading = [this] {
-        return !focus && g_inScenario && (g_mode == GMODE_PLAY || g_mode == GMODE_AUTO);
-    };
-    // The wheel turned away from the player opens the backlog from reading.
-    if (g_wheel > 0 && reading() && BacklogCanOpen()) {
-        CloseHelpChip();
-        OpenBacklog(*this);
-    }
-
-    // A direction key moves the focus and does nothing else this update. From reading, the up key
-    // opens the backlog (in play only while the window could be hidden); at a choice the key belongs
-    // to the choice.
-    if (g_trigger & (INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT)) {
-        if ((g_trigger & INPUT_UP) && reading() && !g_checkWindow && !g_backlogManager && !ChoiceOpen() &&
-            (g_mode == GMODE_AUTO || ButtonAllowed(BUTTON_HIDE_WINDOW)) && BacklogCanOpen())
-            OpenBacklog(*this);
-        return;
-    }
-
-    // The play shortcuts.
-    if ((actionBits & ACTION_HIDE) && !focus && g_inScenario && ButtonAllowed(BUTTON_HIDE_WINDOW)) {
-        g_ignoreInput = 1;
-        HideMessageLayer();
-        g_mode = GMODE_WINDOW_HIDDEN;
-        return;
-    }
-    if ((actionBits & ACTION_AUTO) && !focus && g_inScenario && ButtonAllowed(BUTTON_AUTO) && !ChoiceOpen()) {
-        autoCounter = 0;
-        g_ignoreInput = 1;
-        g_mode = GMODE_AUTO;
-        return;
-    }
-    const struct {
-        int key, id;
-    } menus[] = {{DIK_F5, BUTTON_SAVE_MENU}, {DIK_F6, BUTTON_LOAD_MENU}, {DIK_F7, BUTTON_CONFIG}};
-    for (const auto& menu : menus) {
-        if (g_keyPressed[menu.key] && g_inScenario && ButtonAllowed(menu.id)) {
-            ExecuteCommand(menu.id);
-            if (!focus) CloseHelpChip();
-            return;
-        }
-    }
 }
 
 // ---- The button actions that start or end a mode

@@ -57,6 +57,25 @@ void OpenTabBar();
 // The save panel that has the focus shows its slot again (after a save into it).
 void RenderFocusedSlot();
 
+// The live object of a button id (null when none or outside the table), and the id of a live button
+// object (-1 when it is none).
+CObject* LiveButton(int id);
+int ButtonIdOf(CObject* object);
+// The backlog opens from reading while the backlog button's wait mask allows it and it has records.
+bool BacklogCanOpen();
+
+// What the input and the button actions ask of the screens: the backlog's page keys (forward 1 the
+// older page) and its entries moved by a scroll of delta pixels; the galleries' items after a scroll;
+// the switch to another gallery; a label of the settings page refreshed; the top of a settings
+// picture (tab 0..3) and the whole height of the settings page or the event chart.
+void BacklogPage(int forward);
+void BacklogMoveEntries(int delta);
+void ExtraRefreshItems();
+void ExtraSwitchGallery(int mode);
+void ConfigRefreshLabel(int label);
+int ConfigPageTop(int tab);
+int ListPageHeight(CObject* screen);
+
 // A part of the game that is not built yet says so on stderr, once per name ("NAME not built").
 void ReportNotBuilt(const char* what);
 // Forgets which have said so (tests).

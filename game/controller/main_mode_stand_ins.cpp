@@ -118,3 +118,43 @@ void RenderFocusedSlot() {
     for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
         if (g_buttonObjects[id] == g_main->focus) ReportNotBuilt("save and load menu");
 }
+
+void CMain::RefreshSaveSlots(int delta) {
+    (void)delta;
+    ReportNotBuilt("save and load menu");
+}
+
+void BacklogPage(int forward) {
+    (void)forward;
+    ReportNotBuilt("backlog screen");
+}
+
+void BacklogMoveEntries(int delta) {
+    (void)delta;
+    ReportNotBuilt("backlog screen");
+}
+
+void ExtraRefreshItems() {
+    ReportNotBuilt("extra mode");
+}
+
+void ExtraSwitchGallery(int mode) {
+    (void)mode;
+    ReportNotBuilt("extra mode");
+}
+
+void ConfigRefreshLabel(int label) {
+    (void)label;
+    ReportNotBuilt("settings menu");
+}
+
+int ConfigPageTop(int tab) {
+    (void)tab;
+    ReportNotBuilt("settings menu");
+    return 0;
+}
+
+int ListPageHeight(CObject* screen) {
+    (void)screen;
+    return 0;
+}

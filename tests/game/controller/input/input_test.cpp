@@ -1,0 +1,695 @@
+// The input of one update on a started game: the order of the dispatch as a table (each row one
+// step, with the input of every later step present as well, which must not act), the focus and its
+// pop-ups, the navigation by the direction keys, the drags and the key assignment.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/util/list.h"
+#include "game/controller/main.h"
+#include "game/controller/main_mode.h"
+#include "game/controller/script.h"
+#include "game/controller/zeral.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/edition.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/data/save_file.h"
+#include "game/script/waits.h"
+#include "menu/button.h"
+#include "menu/slider.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/text/message_window.h"
+#include "scene/text/string.h"
+#include "tests/game/controller/main/test_game.h"
+#include "tools/script/script_asm.h"
+
+namespace {
+
+// A button standing in an id's slot: where it is, whether the pointer is on it, and what the focus
+// did to it.
+class ProbeButton : public CButton {
+public:
+    ProbeButton(int px, int py, int ox, int oy) {
+        x = px;
+        y = py;
+        offsetX = ox;
+        offsetY = oy;
+    }
+    int HitTest(int, int) override { return hit; }
+    void OnMouseEnter() override { ++enters; }
+    void OnMouseLeave() override { ++leaves; }
+    int GetX() override { return x; }
+    int GetY() override { return y; }
+    int hit = 0, enters = 0, leaves = 0;
+};
+
+class ProbeSlider : public CSlider {
+public:
+    ProbeSlider(int px, int w, int maximum) {
+        x = px;
+        width = w;
+        total = maximum;
+    }
+    int GetX() override { return x; }
+    int GetY() override { return y; }
+    void OnMouseEnter() override {}
+    void OnMouseLeave() override {}
+};
+
+// A scene object in a slot that counts what the input asks of it.
+class Probe : public CObject {
+public:
+    void OnMouseEnter() override { ++enters; }
+    void OnMouseLeave() override { ++leaves; }
+    int enters = 0, leaves = 0;
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scriptasm::Program program;
+        std::string error;
+        ASSERT_TRUE(scriptasm::Assemble("entry 0\nblock\ncall 17\nend\n", program, &error)) << error;
+        const std::vector<uint8_t> bytes = scriptasm::Encode(program);
+        game.firstScript.assign(bytes.begin(), bytes.end());
+        ASSERT_TRUE(game.Build(&error)) << error;
+        ASSERT_EQ(LoadGameData(), 1);
+        ASSERT_EQ(app.Init(""), 1);
+        main = g_main;
+        main->Update();  // the script enters the story and ends
+        ASSERT_EQ(g_inScenario, 1);
+        ResetNotBuiltNames();
+        kept.assign(g_buttonObjects, g_buttonObjects + g_system.buttonCount);
+        std::fill(g_buttonObjects, g_buttonObjects + g_system.buttonCount, nullptr);
+        Reset();
+    }
+    void TearDown() override {
+        if (!main) return;
+        main->focus = nullptr;
+        main->CloseHelpChip();
+        for (CObject** slot : {&g_checkWindow, &g_backlogManager, &g_selectMenu, &g_selectButtons,
+                               &g_configMenu, &g_eventSheet})
+            *slot = nullptr;
+        std::copy(kept.begin(), kept.end(), g_buttonObjects);
+        probes.clear();
+        app.ExitInstance();
+        FreeGameData();
+        ForgetTextSlots();
+        ClearInputSnapshot();
+        g_ignoreInput = 0;
+        g_mode = GMODE_PLAY;
+    }
+    // Nothing pressed, play at rest, no focus and no drag.
+    void Reset() {
+        ClearInputSnapshot();
+        g_wheel = 0;
+        g_mouseActive = 0;
+        g_ignoreInput = 0;
+        g_mode = GMODE_PLAY;
+        g_wait = SWAIT_IDLE;
+        main->focus = nullptr;
+        main->scrollDrag = main->sliderDrag = main->keyAssign = 0;
+        main->actionBits = 0;
+        main->returnMode = GMODE_PLAY;
+        g_checkWindow = nullptr;
+    }
+    ProbeButton* Put(int id, int px = 100, int py = 500, int ox = 0, int oy = 0) {
+        probes.emplace_back(new ProbeButton(px, py, ox, oy));
+        g_buttonObjects[id] = probes.back().get();
+        return static_cast<ProbeButton*>(probes.back().get());
+    }
+    CObject* Live(int id) { return g_buttonObjects[id]; }
+    std::string InfoText() {
+        CInfoMessage* info = static_cast<CInfoMessage*>(g_infoMessage);
+        return info && info->text ? info->text->Source() : "";
+    }
+
+    gametest::TestGame game;
+    CZeral app;
+    CMain* main = nullptr;
+    std::vector<CObject*> kept;
+    std::vector<std::unique_ptr<CObject>> probes;
+};
+
+// ---- The order of the dispatch
+
+struct Step {
+    const char* name;
+    std::function<void()> state;  // the state and the input of the row
+    std::function<void()> check;  // what the step did, and that the later steps did not act
+};
+
+TEST_F(InputTest, TheDispatchRunsItsStepsInOrderAndStopsAtTheFirstThatActs) {
+    // The buttons of the rows: a control-bar button focused by the rows that need a focus, a save
+    // panel, and a control-bar button under the pointer that the last step would focus.
+    const int focused = 6;  // the auto mode's button
+    const int pointed = 3;
+    ProbeButton* focusButton = nullptr;
+    ProbeButton* pointer = nullptr;
+    auto focusOn = [&](int id) { main->focus = Live(id); };
+    // Every row also presses F5 and puts the pointer on a button: neither may act after the row's
+    // step has.
+    auto laterInput = [&] {
+        g_keyPressed[DIK_F5] = 1;
+        g_mouseActive = 1;
+        pointer->hit = 1;
+    };
+    auto laterStepsIdle = [&] {
+        EXPECT_NE(g_mode, GMODE_SAVEMENU_OPENING) << "F5 ran";
+        EXPECT_NE(main->focus, pointer) << "the pointer's focus ran";
+    };
+    const std::vector<Step> steps = {
+        {"1 the scroll-bar drag (no list on the screen: it ends); nothing else this update",
+         [&] {
+             main->scrollDrag = 1;
+             focusOn(focused);
+             g_mouseLeft = MOUSE_PRESSED;  // a press, not held: step 6 would start auto mode
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(main->scrollDrag, 0);
+             EXPECT_EQ(g_mode, GMODE_PLAY) << "the click on the focus ran";
+             laterStepsIdle();
+         }},
+        {"2 the slider drag ends once the focus is no slider",
+         [&] {
+             main->sliderDrag = 1;
+             focusOn(focused);
+             g_trigger = INPUT_UP;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(main->sliderDrag, 0);
+             EXPECT_EQ(main->focus, focusButton) << "the up key ran";
+             laterStepsIdle();
+         }},
+        {"3 the key assignment waits; every update discards the input",
+         [&] {
+             main->keyAssign = 1;
+             focusOn(123);
+             g_mouseLeft = MOUSE_PRESSED;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(main->keyAssign, 2) << "nothing held: on to waiting for the key";
+             EXPECT_EQ(g_ignoreInput, 1);
+             laterStepsIdle();
+         }},
+        {"4 the wheel scrolls and the dispatch goes on to the keys",
+         [&] {
+             focusOn(14);  // a panel beside the save bar
+             g_config.savePage = 6;
+             g_wheel = 120;
+             g_trigger = INPUT_DOWN;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_config.savePage, 4) << "two slots up";
+             // The wheel dropped the panel's focus; the down key then reached the control bar.
+             EXPECT_EQ(main->focus, Live(g_config.focusControlBar));
+             laterStepsIdle();
+         }},
+        {"5 a direction key moves the focus and the click waits",
+         [&] {
+             focusOn(focused);
+             g_trigger = INPUT_UP;
+             g_mouseLeft = MOUSE_PRESSED;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(main->focus, nullptr) << "up from the control bar leaves it";
+             EXPECT_EQ(g_mode, GMODE_PLAY) << "the click ran";
+             laterStepsIdle();
+         }},
+        {"6 the left button runs the focused button's action",
+         [&] {
+             focusOn(focused);
+             g_mouseLeft = MOUSE_PRESSED;
+             g_mouseRight = MOUSE_PRESSED;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_AUTO);
+             EXPECT_EQ(main->focus, nullptr) << "the auto mode's action drops the focus";
+             laterStepsIdle();
+         }},
+        {"6 a focus whose masks do not allow it passes the click on",
+         [&] {
+             focusOn(focused);
+             g_mode = GMODE_SKIP;  // the control bar acts in play only
+             g_mouseLeft = MOUSE_PRESSED;
+             g_trigger = INPUT_CANCEL;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_SKIP);
+             EXPECT_EQ(main->focus, nullptr) << "step 7: cancel on a control-bar button leaves the bar";
+             laterStepsIdle();
+         }},
+        {"7 the right button on a control-bar button does nothing, and still ends the input",
+         [&] {
+             focusOn(focused);
+             g_mouseRight = MOUSE_PRESSED;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(main->focus, focusButton);
+             laterStepsIdle();
+         }},
+        {"8 the middle button on a panel toggles its mark",
+         [&] {
+             focusOn(14);
+             g_config.savePage = 0;
+             g_config.slotMarks[1] = 0;
+             g_mouseMiddle = MOUSE_PRESSED;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_config.slotMarks[1], 1);
+             laterStepsIdle();
+         }},
+        {"9 the hide action hides the window",
+         [&] {
+             main->actionBits = ACTION_HIDE;
+             g_keyPressed[DIK_PRIOR] = 1;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_WINDOW_HIDDEN);
+             EXPECT_EQ(g_ignoreInput, 1);
+             laterStepsIdle();
+         }},
+        {"9 the auto action starts auto mode",
+         [&] {
+             main->actionBits = ACTION_AUTO;
+             main->autoCounter = 40;
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_AUTO);
+             EXPECT_EQ(main->autoCounter, 0);
+             EXPECT_NE(main->focus, pointer);
+         }},
+        {"9 F5 opens the save menu",
+         [&] {
+             g_keyPressed[DIK_PRIOR] = 1;  // a page key would move the save list
+             laterInput();
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_SAVEMENU_OPENING);
+             EXPECT_NE(main->focus, pointer);
+         }},
+        {"10 a page key in the save menu moves to the remembered save button",
+         [&] {
+             g_mode = GMODE_SAVEMENU;
+             g_config.focusSave = 14;
+             g_keyPressed[DIK_PRIOR] = 1;
+             g_mouseActive = 1;
+             pointer->hit = 1;
+         },
+         [&] {
+             EXPECT_EQ(main->focus, Live(14));
+             EXPECT_NE(main->focus, pointer) << "the pointer's focus ran";
+         }},
+        {"10 without a page key the pointer's focus follows",
+         [&] {
+             g_mouseActive = 1;
+             pointer->hit = 1;
+         },
+         [&] { EXPECT_EQ(main->focus, pointer); }},
+        {"11 the lowest allowed id under the pointer takes the focus",
+         [&] {
+             g_mouseActive = 1;
+             pointer->hit = 1;
+             static_cast<ProbeButton*>(Live(2))->hit = 1;  // a lower id: it wins
+         },
+         [&] { EXPECT_EQ(main->focus, Live(2)); }},
+        {"11 a button the masks do not allow is passed over",
+         [&] {
+             g_mouseActive = 1;
+             pointer->hit = 1;
+             static_cast<ProbeButton*>(Live(13))->hit = 1;  // a panel: not in the skip mode's masks
+             g_mode = GMODE_SKIP;
+         },
+         [&] { EXPECT_EQ(main->focus, nullptr); }},
+        {"11 nothing under the pointer drops the focus",
+         [&] {
+             focusOn(focused);
+             g_mouseActive = 1;
+         },
+         [&] { EXPECT_EQ(main->focus, nullptr); }},
+        {"11 ... unless a confirmation window is open",
+         [&] {
+             focusOn(focused);
+             g_mouseActive = 1;
+             static Probe window;
+             g_checkWindow = &window;
+         },
+         [&] { EXPECT_EQ(main->focus, focusButton); }},
+        {"11 an idle mouse gives no focus", [&] { pointer->hit = 1; },
+         [&] { EXPECT_EQ(main->focus, nullptr); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int id = 0; id < g_system.buttonCount; ++id)
+            g_buttonObjects[id] = nullptr;
+        probes.clear();
+        g_config.focusControlBar = 2;
+        for (int id : {2, 13, 14, 123})
+            Put(id);
+        focusButton = Put(focused);
+        pointer = Put(pointed);
+        main->CloseHelpChip();
+        Reset();
+        step.state();
+        main->HandleInput();
+        step.check();
+        g_objectManager->FlushPending();
+        main->ShowMessageLayer();
+    }
+}
+
+// ---- The focus
+
+TEST_F(InputTest, AFocusOnAnIdWithoutALiveButtonChangesNothing) {
+    ProbeButton* button = Put(5);
+    main->FocusButton(5);
+    ASSERT_EQ(main->focus, button);
+    for (int id : {-1, 4, g_system.buttonCount, 1 << 30}) {
+        SCOPED_TRACE(id);
+        main->FocusButton(id);
+        EXPECT_EQ(main->focus, button);
+        EXPECT_EQ(button->leaves, 0);
+    }
+    // A remembered focus read from a file that names no live button: the key does nothing.
+    g_config.focusControlBar = 9;
+    main->focus = nullptr;
+    main->NavigateVertical(1);
+    EXPECT_EQ(main->focus, nullptr);
+}
+
+TEST_F(InputTest, TheFocusLightsTheButtonOpensItsChipAndIsRemembered) {
+    struct Case {
+        const char* name;
+        int id;
+        int mode;
+        int32_t ConfigBlock::*remembered;
+        int chipX, chipY;  // -1: no chip
+    };
+    // Buttons at (100, 500); their sprites are 0 x 0 here (no picture).
+    const Case cases[] = {
+        {"control bar", 3, GMODE_PLAY, &ConfigBlock::focusControlBar, 100, 552},
+        {"system bar", 26, GMODE_SAVEMENU, &ConfigBlock::focusSystemBar, 100, 552},
+        {"auto-mode bar", 29, GMODE_AUTO, &ConfigBlock::focusAutoModeBar, 100, 552},
+        {"save bar", 24, GMODE_PLAY, &ConfigBlock::focusSave, -2, 500},
+        {"scroll bar", 0, GMODE_SAVEMENU, nullptr, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_mode = c.mode;
+        ProbeButton* button = Put(c.id);
+        std::strcpy(g_buttonTable[c.id].help, "help");
+        main->FocusButton(c.id);
+        EXPECT_EQ(main->focus, button);
+        EXPECT_EQ(button->enters, 1);
+        if (c.remembered) {
+            EXPECT_EQ(g_config.*c.remembered, c.id);
+        }
+        if (c.chipX == -1) {
+            EXPECT_EQ(g_popup, nullptr);
+        } else {
+            ASSERT_NE(g_popup, nullptr);
+            // The save bar's chip stands left of the column by the help text's length.
+            EXPECT_EQ(g_popup->x, c.chipX == -2 ? (252 - 4) * 3 : c.chipX);
+            EXPECT_EQ(g_popup->y, c.chipY);
+        }
+        main->ClearFocus();
+        EXPECT_EQ(button->leaves, 1);
+        EXPECT_EQ(g_popup, nullptr);
+        g_objectManager->FlushPending();
+    }
+}
+
+// ---- Navigation
+
+TEST_F(InputTest, TheSaveMenuAndTheSaveBarNavigateAsTheirRingsAndPages) {
+    for (int id = 12; id <= 27; ++id)
+        Put(id);
+    struct Case {
+        const char* name;
+        int mode;
+        int from;
+        int page;
+        int down;
+        int focus;  // expected
+        int pageAfter;
+    };
+    const Case cases[] = {
+        {"panel 13 up scrolls by one and keeps the focus", GMODE_SAVEMENU, 13, 5, 0, 13, 4},
+        {"panel 13 up on the first page: the system bar", GMODE_SAVEMENU, 13, 0, 0, 27, 0},
+        {"panel 22 down scrolls by one", GMODE_SAVEMENU, 22, 5, 1, 22, 6},
+        {"panel 22 down on the last page: the system bar", GMODE_SAVEMENU, 22, 99, 1, 27, 99},
+        {"the up arrow up: the system bar", GMODE_SAVEMENU, 12, 5, 0, 27, 5},
+        {"panel 15 up", GMODE_SAVEMENU, 15, 5, 0, 14, 5},
+        {"the system bar down: the first page, panel 13", GMODE_SAVEMENU, 26, 40, 1, 13, 0},
+        {"the system bar up: the last page, panel 22", GMODE_SAVEMENU, 26, 40, 0, 22, 99},
+        {"outside the menu up from 12 wraps to 24", GMODE_PLAY, 12, 0, 0, 24, 0},
+        {"outside the menu down from 24 wraps to 12", GMODE_PLAY, 24, 0, 1, 12, 0},
+        {"outside the menu down from 17", GMODE_PLAY, 17, 0, 1, 18, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        g_mode = c.mode;
+        g_config.savePage = c.page;
+        g_config.focusSystemBar = 27;
+        main->FocusButton(c.from);
+        main->NavigateVertical(c.down);
+        EXPECT_EQ(main->focus, Live(c.focus));
+        EXPECT_EQ(g_config.savePage, c.pageAfter);
+        main->ClearFocus();
+    }
+    // Left and right in the menu turn ten slots, within 0 .. 99, and keep the focus.
+    g_mode = GMODE_SAVEMENU;
+    for (auto [page, direction, after] : {std::tuple{5, 2, 0}, {0, 2, 0}, {95, 3, 99}, {40, 3, 50}}) {
+        g_config.savePage = page;
+        main->FocusButton(16);
+        main->NavigateHorizontal(direction);
+        EXPECT_EQ(g_config.savePage, after) << page;
+        EXPECT_EQ(main->focus, Live(16));
+    }
+}
+
+TEST_F(InputTest, TheBarsRingsAndTheSettingsRows) {
+    for (int id = 1; id <= 11; ++id)
+        Put(id);
+    for (int id = 25; id <= 30; ++id)
+        Put(id);
+    // A settings page: two rows of three, a row of one, and the system bar's buttons.
+    const int rows[][3] = {{52, 0, 0},    {53, 100, 0},  {54, 200, 0}, {55, 10, 40},
+                           {56, 110, 40}, {57, 190, 40}, {58, 150, 80}};
+    for (const auto& r : rows)
+        Put(r[0], 0, 0, r[1], r[2]);
+    g_config.focusSystemBar = 26;
+    struct Case {
+        const char* name;
+        int mode;
+        int from;
+        int direction;  // 0 up, 1 down, 2 left, 3 right
+        int focus;
+    };
+    const Case cases[] = {
+        {"control bar right from 11 wraps to 1", GMODE_PLAY, 11, 3, 1},
+        {"control bar left from 1 wraps to 11", GMODE_PLAY, 1, 2, 11},
+        {"control bar right", GMODE_PLAY, 4, 3, 5},
+        {"system bar right from 27 wraps to 25", GMODE_CONFIG, 27, 3, 25},
+        {"auto-mode bar left from 28 wraps to 30", GMODE_AUTO, 28, 2, 30},
+        {"settings: down to the nearest in the next row", GMODE_CONFIG, 54, 1, 57},
+        {"settings: up to the nearest in the row above", GMODE_CONFIG, 56, 0, 53},
+        {"settings: on equal distance the lower id", GMODE_CONFIG, 58, 0, 56},
+        {"settings: down from the lowest row: the system bar", GMODE_CONFIG, 58, 1, 26},
+        {"settings: left at the row's left end wraps to its right end", GMODE_CONFIG, 55, 2, 57},
+        {"settings: right at the row's right end wraps to its left end", GMODE_CONFIG, 54, 3, 52},
+        {"settings: a row of one stays", GMODE_CONFIG, 58, 3, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        g_mode = c.mode;
+        g_config.focusSystemBar = 26;
+        main->FocusButton(c.from);
+        if (c.direction < 2)
+            main->NavigateVertical(c.direction);
+        else
+            main->NavigateHorizontal(c.direction);
+        EXPECT_EQ(main->focus, Live(c.focus));
+        main->ClearFocus();
+    }
+    // The system bar of the settings: down to 52 and up to 144 (none here: nothing changes).
+    g_mode = GMODE_CONFIG;
+    main->FocusButton(26);
+    main->NavigateVertical(1);
+    EXPECT_EQ(main->focus, Live(52));
+    main->FocusButton(26);
+    main->NavigateVertical(0);
+    EXPECT_EQ(main->focus, Live(26));
+    // The keys do nothing while a confirmation window is open or the window is hidden.
+    static Probe window;
+    g_checkWindow = &window;
+    main->NavigateVertical(1);
+    EXPECT_EQ(main->focus, Live(26));
+    g_checkWindow = nullptr;
+}
+
+TEST_F(InputTest, ReadingTheKeysReachTheControlBarAndTheWheelTheBacklog) {
+    Put(2);
+    main->AddBacklog(0, -1, "a line");
+    g_wait = SWAIT_CLICK;
+    // Down from reading: the remembered control-bar button.
+    g_config.focusControlBar = 2;
+    main->NavigateVertical(1);
+    EXPECT_EQ(main->focus, Live(2));
+    main->ClearFocus();
+    // A wheel step down does nothing, a step up opens the backlog with the mode to return to.
+    EXPECT_EQ(main->ScrollDown(), 1);
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    g_mode = GMODE_AUTO;
+    main->ScrollUp();
+    EXPECT_EQ(g_mode, GMODE_BACKLOG);
+    EXPECT_EQ(main->returnMode, GMODE_AUTO);
+    // The save list: a wheel step is two slots, refused at the ends.
+    g_mode = GMODE_SAVEMENU;
+    g_config.savePage = 1;
+    EXPECT_EQ(main->ScrollUp(), 1);
+    EXPECT_EQ(g_config.savePage, 0);
+    EXPECT_EQ(main->ScrollUp(), 0);
+    g_config.savePage = 98;
+    EXPECT_EQ(main->ScrollDown(), 1);
+    EXPECT_EQ(g_config.savePage, 99);
+    EXPECT_EQ(main->ScrollDown(), 0);
+    // Page keys in the save menu turn ten.
+    g_config.savePage = 50;
+    main->PageUp();
+    EXPECT_EQ(g_config.savePage, 40);
+    main->PageDown();
+    main->PageDown();
+    EXPECT_EQ(g_config.savePage, 60);
+    // With no list on the screen the backlog and the galleries do not scroll.
+    for (int mode : {GMODE_BACKLOG, GMODE_CG_GALLERY}) {
+        g_mode = mode;
+        EXPECT_EQ(main->ScrollUp(), 0);
+        EXPECT_EQ(main->ScrollDown(), 0);
+    }
+}
+
+// ---- Drags, clicks and the key assignment
+
+TEST_F(InputTest, ASliderFollowsThePointerAndTheKeysAndStoresItsSetting) {
+    const int id = 30;  // the auto-mode bar's speed
+    probes.emplace_back(new ProbeSlider(100, 320, 32));
+    g_buttonObjects[id] = probes.back().get();
+    CSlider* slider = static_cast<CSlider*>(Live(id));
+    main->focus = slider;
+    g_config.autoSpeed = 0;
+    main->sliderDrag = 1;
+    g_mouseLeft = MOUSE_HELD;
+    g_mouseX = 260;  // the middle of the track
+    main->HandleInput();
+    EXPECT_EQ(slider->value, 16);
+    EXPECT_EQ(g_config.autoSpeed, 16);
+    g_mouseLeft = 0;
+    main->HandleInput();
+    EXPECT_EQ(main->sliderDrag, 0);
+    EXPECT_EQ(g_config.autoSpeed, 16);
+    // By the keys while decide is held, clamped to the maximum.
+    main->sliderDrag = 2;
+    slider->SetValue(32);
+    g_hold = INPUT_DECIDE;
+    g_trigger = INPUT_RIGHT;
+    main->HandleInput();
+    EXPECT_EQ(slider->value, 32);
+    g_trigger = INPUT_LEFT;
+    main->HandleInput();
+    EXPECT_EQ(g_config.autoSpeed, 31);
+    g_hold = g_trigger = 0;
+    main->HandleInput();
+    EXPECT_EQ(main->sliderDrag, 0);
+}
+
+TEST_F(InputTest, AssigningTheCancelKeyToDecideSwapsTheTwo) {
+    Put(123);
+    main->focus = Live(123);
+    g_config.keyMap[4] = DIK_Z;  // decide
+    g_config.keyMap[5] = DIK_X;  // cancel
+    main->keyAssign = 1;
+    g_keyDown[DIK_A] = 0x80;  // still held from the press that armed it
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 1);
+    g_keyDown[DIK_A] = 0;
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 2);
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 2) << "no key yet";
+    g_keyDown[DIK_X] = 0x80;
+    main->HandleInput();
+    EXPECT_EQ(g_config.keyMap[4], DIK_X);
+    EXPECT_EQ(g_config.keyMap[5], DIK_Z);
+    EXPECT_EQ(main->keyAssign, 3);
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 3) << "until the key is let go";
+    g_keyDown[DIK_X] = 0;
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 0);
+    // Esc cancels the wait and changes nothing.
+    main->keyAssign = 2;
+    g_keyDown[DIK_ESCAPE] = 0x80;
+    main->HandleInput();
+    EXPECT_EQ(main->keyAssign, 3);
+    EXPECT_EQ(g_config.keyMap[4], DIK_X);
+}
+
+TEST_F(InputTest, TheRightButtonOnAnEmptyPanelInPlayRefusesTheLoad) {
+    Put(15);
+    for (SaveHeader& header : g_saveHeaders)
+        ClearSaveHeader(header);
+    struct Case {
+        int page;
+        std::string text;
+    };
+    char manual[128], automatic[128];
+    std::snprintf(manual, sizeof manual, GetEdition().Text(TEXT_SLOT_EMPTY), 13);
+    std::snprintf(automatic, sizeof automatic, GetEdition().Text(TEXT_AUTO_SLOT_EMPTY), 3);
+    for (const Case& c : {Case{10, manual}, Case{99, automatic}}) {
+        g_config.savePage = c.page;
+        main->OnRightClick(15);
+        EXPECT_EQ(main->loadSlot, c.page + 2);
+        EXPECT_EQ(InfoText(), c.text);
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        g_objectManager->FlushPending();
+    }
+    // The middle button toggles the panel's mark 0 -> 1 -> 0, and turns the list by ten on the arrows.
+    g_config.savePage = 0;
+    g_config.slotMarks[2] = 0;
+    main->OnMiddleClick(15);
+    EXPECT_EQ(g_config.slotMarks[2], 1);
+    main->OnMiddleClick(15);
+    EXPECT_EQ(g_config.slotMarks[2], 0);
+    main->OnMiddleClick(23);
+    EXPECT_EQ(g_config.savePage, 10);
+    main->OnMiddleClick(12);
+    main->OnMiddleClick(12);
+    EXPECT_EQ(g_config.savePage, 0);
+}
+
+}  // namespace
