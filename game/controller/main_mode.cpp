@@ -30,8 +30,6 @@
 #include "scene/visual/mouse_cursor.h"
 #include "scene/visual/movie.h"
 
-CObject* g_checkWindow = nullptr;
-int g_checkAnswer = 0;
 CObject* g_backlogManager = nullptr;
 CObject* g_configMenu = nullptr;
 CObject* g_eventSheet = nullptr;

@@ -6,7 +6,7 @@
 
 class CObject;
 
-extern CObject* g_checkWindow;     // the open confirmation window (state 0 appearing, 1 shown, 2 closing)
+extern CObject* g_checkWindow;     // the open confirmation window (menu/check_window.h)
 extern int g_checkAnswer;          // its answer once it has gone: 1 yes, 0 no
 extern CObject* g_backlogManager;  // the backlog screen while it is open
 extern CObject* g_configMenu;      // the settings page, kept from start-up; state 2 while open

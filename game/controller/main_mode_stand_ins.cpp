@@ -1,6 +1,6 @@
 // What the interface modes call of the screens: the bars' and the exit picture's openings, and
 // stand-ins for the screens and operations that are not built (the save and load menu, the settings,
-// the event chart, the confirmation window, the backlog screen). Each stand-in says once on stderr
+// the event chart, the backlog screen). Each stand-in says once on stderr
 // that it is not built and leaves its slot empty, so that the modes move on as with a screen that has
 // nothing to show.
 
@@ -62,39 +62,6 @@ void CMain::OpenEventSheet(int group) {
 void CMain::CloseEventSheet() {
     if (g_systemBar) g_systemBar->Close();
     ReportNotBuilt("event chart");
-}
-
-void AskConfirmation(int type) {
-    int ask = 1;
-    switch (type) {
-        case CHECK_SAVE:
-            ask = g_mode == GMODE_SAVEMENU ? g_config.askSaveInMenu : g_config.askQuickSave;
-            break;
-        case CHECK_LOAD:
-            ask = g_mode == GMODE_SAVEMENU ? g_config.askLoadInMenu : g_config.askQuickLoad;
-            break;
-        case CHECK_BACK_TO_CHOICE:
-            ask = g_config.askBackToChoice;
-            break;
-        case CHECK_SKIP_TO_CHOICE:
-            ask = g_config.askSkipToChoice;
-            break;
-        case CHECK_TITLE:
-            ask = g_config.askTitle;
-            break;
-        case CHECK_QUIT:
-            ask = g_config.askQuit;
-            break;
-        default:
-            break;
-    }
-    if (!ask) {
-        g_checkAnswer = 1;
-        return;
-    }
-    // A question that cannot be shown is never answered yes.
-    ReportNotBuilt("confirmation window");
-    g_checkAnswer = 0;
 }
 
 void OpenBacklogScreen() {

@@ -77,7 +77,7 @@ public:
 
 class MenuTest : public ::testing::Test {
 protected:
-    enum { ENTRIES = 50 };
+    enum { ENTRIES = 52 };
 
     void SetUp() override {
         ASSERT_TRUE(platform::MakeFolder(dir.file("system")));

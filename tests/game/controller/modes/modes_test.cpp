@@ -770,16 +770,23 @@ TEST_F(ModesTest, TheButtonActionsStartTheirModesOrRefuse) {
     main->saveMenuLoad = 0;
     g_mode = GMODE_PLAY;
 
-    // The question whose switch is off answers yes without a window; one that is on cannot be shown
-    // yet and is never answered yes.
+    // The question whose switch is off answers yes without a window; one that is on shows the window
+    // and is not answered before the player does.
+    if (g_checkWindow) g_checkWindow->Close();  // the questions of the table's rows
     PushHistory(&g_gameState);
     g_config.askBackToChoice = 0;
+    g_checkAnswer = 0;
     main->ExecuteCommand(BUTTON_BACK_TO_CHOICE);
     EXPECT_EQ(g_checkAnswer, 1);
+    EXPECT_EQ(g_checkWindow, nullptr);
     g_mode = GMODE_PLAY;
     g_config.askBackToChoice = 1;
+    g_checkAnswer = 0;
     main->ExecuteCommand(BUTTON_BACK_TO_CHOICE);
+    ASSERT_NE(g_checkWindow, nullptr);
     EXPECT_EQ(g_checkAnswer, 0);
+    g_checkWindow->Close();
+    EXPECT_EQ(g_checkWindow, nullptr);
     g_mode = GMODE_PLAY;
 
     // The script ends auto and skip mode, and only those.
