@@ -1,23 +1,16 @@
 #include "platform/movie.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/ffmpeg_library.h"
+#include "platform/file.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -36,6 +29,11 @@ const int kQueueFrames = 4;
 // The sound ring: half a second of 44,100 Hz 16-bit stereo.
 const uint32_t kRingBytes = 44100 / 2 * 4;
 const int64_t kMaxPixels = 32 * 1024 * 1024;
+// The reader's buffer for FFmpeg.
+const int kReadBuffer = 64 * 1024;
+
+// Set by the first movie opened, before any decode thread starts.
+const FfmpegLibrary* av = nullptr;
 
 struct VideoFrame {
     std::vector<uint32_t> pixels;
@@ -44,13 +42,97 @@ struct VideoFrame {
 
 int64_t ToMs(int64_t ts, AVRational base) {
     if (ts == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
-    return av_rescale_q(ts, base, AVRational{1, 1000});
+    return av->av_rescale_q(ts, base, AVRational{1, 1000});
+}
+
+class FileWindow : public MovieSource {
+public:
+    FileWindow(File&& file, uint64_t offset, uint64_t size)
+        : m_file(std::move(file)), m_offset(offset), m_size(size) {}
+    int64_t Read(void* buffer, size_t count) override {
+        const uint64_t n = std::min<uint64_t>(count, m_size - m_at);
+        if (n == 0) return 0;
+        if (!m_file.Seek(m_offset + m_at)) return -1;
+        const int64_t got = m_file.Read(buffer, size_t(n));
+        if (got > 0) m_at += uint64_t(got);
+        return got;
+    }
+    bool Seek(uint64_t position) override {
+        if (position > m_size) return false;
+        m_at = position;
+        return true;
+    }
+    uint64_t Size() const override { return m_size; }
+
+private:
+    File m_file;
+    uint64_t m_offset;
+    uint64_t m_size;
+    uint64_t m_at = 0;
+};
+
+class Memory : public MovieSource {
+public:
+    Memory(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+    int64_t Read(void* buffer, size_t count) override {
+        const size_t n = std::min(count, m_size - m_at);
+        if (n) std::memcpy(buffer, m_bytes + m_at, n);
+        m_at += n;
+        return int64_t(n);
+    }
+    bool Seek(uint64_t position) override {
+        if (position > m_size) return false;
+        m_at = size_t(position);
+        return true;
+    }
+    uint64_t Size() const override { return m_size; }
+
+private:
+    const uint8_t* m_bytes;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// FFmpeg's read and seek callbacks over a MovieSource.
+int ReadSource(void* opaque, uint8_t* buffer, int size) {
+    const int64_t got = static_cast<MovieSource*>(opaque)->Read(buffer, size_t(std::max(size, 0)));
+    if (got < 0) return AVERROR(EIO);
+    return got == 0 ? AVERROR_EOF : int(got);
+}
+
+int64_t SeekSource(void* opaque, int64_t offset, int whence) {
+    MovieSource* source = static_cast<MovieSource*>(opaque);
+    if (whence & AVSEEK_SIZE) return int64_t(std::min<uint64_t>(source->Size(), INT64_MAX));
+    // FFmpeg's reader turns a relative seek into an absolute one before it calls here.
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            break;
+        case SEEK_END:
+            base = int64_t(std::min<uint64_t>(source->Size(), INT64_MAX));
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    if ((offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) return AVERROR(EINVAL);
+    const int64_t at = base + offset;
+    return source->Seek(uint64_t(at)) ? at : AVERROR(EINVAL);
 }
 
 }  // namespace
 
+std::unique_ptr<MovieSource> FileWindowSource(File&& file, uint64_t offset, uint64_t size) {
+    return std::make_unique<FileWindow>(std::move(file), offset, size);
+}
+
+std::unique_ptr<MovieSource> MemorySource(const uint8_t* bytes, size_t size) {
+    return std::make_unique<Memory>(bytes, size);
+}
+
 struct MoviePlayer::State {
     AVFormatContext* format = nullptr;
+    std::unique_ptr<MovieSource> source;
+    AVIOContext* io = nullptr;  // the reader of source, when the movie is no file of its own
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     int videoIndex = -1, audioIndex = -1;
@@ -78,6 +160,7 @@ struct MoviePlayer::State {
     bool audioEnded = false;  // the decoder has written its last sound
     bool damaged = false;
     bool running = false;
+    bool paced = true;
     Clock::time_point startTime;
 
     ~State() {
@@ -89,16 +172,21 @@ struct MoviePlayer::State {
         if (thread.joinable()) thread.join();
         if (sound) sound->Stop();
         delete sound;
-        sws_freeContext(scaler);
-        swr_free(&resampler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        av->sws_freeContext(scaler);
+        av->swr_free(&resampler);
+        av->av_frame_free(&frame);
+        av->av_packet_free(&packet);
+        av->avcodec_free_context(&video);
+        av->avcodec_free_context(&audio);
+        av->avformat_close_input(&format);
+        if (io) {
+            av->av_freep(&io->buffer);
+            av->avio_context_free(&io);
+        }
     }
 
     int64_t ElapsedMs() const {
+        if (!paced) return INT64_MAX / 2;
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime).count();
     }
 
@@ -119,21 +207,21 @@ struct MoviePlayer::State {
 
     bool OpenCodec(int index, AVCodecContext** out) {
         AVStream* stream = format->streams[index];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* codec = av->avcodec_find_decoder(stream->codecpar->codec_id);
         if (!codec) return false;
-        AVCodecContext* context = avcodec_alloc_context3(codec);
+        AVCodecContext* context = av->avcodec_alloc_context3(codec);
         if (!context) return false;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "codec_whitelist", kCodecs, 0);
+        av->av_dict_set(&options, "codec_whitelist", kCodecs, 0);
         // Damage in the file stops the decoder instead of being painted over.
-        av_dict_set(&options, "err_detect", "crccheck+bitstream+buffer+explode", 0);
-        if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
-            avcodec_open2(context, codec, &options) < 0) {
-            av_dict_free(&options);
-            avcodec_free_context(&context);
+        av->av_dict_set(&options, "err_detect", "crccheck+bitstream+buffer+explode", 0);
+        if (av->avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+            av->avcodec_open2(context, codec, &options) < 0) {
+            av->av_dict_free(&options);
+            av->avcodec_free_context(&context);
             return false;
         }
-        av_dict_free(&options);
+        av->av_dict_free(&options);
         context->pkt_timebase = stream->time_base;
         *out = context;
         return true;
@@ -142,9 +230,9 @@ struct MoviePlayer::State {
     bool OpenAudio(SoundDevice* device) {
         if (!audio || !device) return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, SOUND_RATE, &audio->ch_layout,
-                                audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0)
+        if (av->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, SOUND_RATE, &audio->ch_layout,
+                                    audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
+            av->swr_init(resampler) < 0)
             return false;
         sound = SoundBuffer::Create(device, PcmFormat{2, SOUND_RATE, 16}, kRingBytes, false);
         return sound != nullptr;
@@ -159,12 +247,12 @@ struct MoviePlayer::State {
         out.ptsMs = pts == AV_NOPTS_VALUE ? 0 : pts - startMs;
         out.pixels.resize(size_t(width) * size_t(height));
         scaler =
-            sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
-                                 height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            av->sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
+                                     height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return true;
         uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
         int pitches[4] = {width * 4, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+        av->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
         std::unique_lock<std::mutex> guard(lock);
         changed.wait(guard, [&] { return stop || int(queue.size()) < kQueueFrames; });
         if (stop) return false;
@@ -215,21 +303,21 @@ struct MoviePlayer::State {
         if (pts != AV_NOPTS_VALUE && pts < startMs)
             skip = int(std::min<int64_t>(frame->nb_samples, (startMs - pts) * frame->sample_rate / 1000));
         if (skip >= frame->nb_samples) return true;
-        const int most = swr_get_out_samples(resampler, frame->nb_samples);
+        const int most = av->swr_get_out_samples(resampler, frame->nb_samples);
         if (most <= 0) return true;
         std::vector<uint8_t> out(size_t(most) * 4);
         uint8_t* planes[1] = {out.data()};
         const uint8_t** in = const_cast<const uint8_t**>(frame->extended_data);
         std::vector<const uint8_t*> moved;
         if (skip > 0) {
-            const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
-            const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+            const int bytes = av->av_get_bytes_per_sample(AVSampleFormat(frame->format));
+            const bool planar = av->av_sample_fmt_is_planar(AVSampleFormat(frame->format));
             const int channels = frame->ch_layout.nb_channels;
             for (int c = 0; c < (planar ? channels : 1); ++c)
                 moved.push_back(frame->extended_data[c] + size_t(skip) * bytes * (planar ? 1 : channels));
             in = moved.data();
         }
-        const int got = swr_convert(resampler, planes, most, in, frame->nb_samples - skip);
+        const int got = av->swr_convert(resampler, planes, most, in, frame->nb_samples - skip);
         if (got <= 0) return true;
         return WriteSound(out.data(), uint32_t(got) * 4);
     }
@@ -237,21 +325,21 @@ struct MoviePlayer::State {
     // Sends one packet (null: the end) to a decoder and takes every frame it gives. false: stop or a
     // damaged stream.
     bool Decode(AVCodecContext* context, const AVPacket* p, bool isVideo) {
-        const int sent = avcodec_send_packet(context, p);
+        const int sent = av->avcodec_send_packet(context, p);
         if (sent < 0 && sent != AVERROR_EOF) {
             Report("the file is damaged");
             return false;
         }
         for (;;) {
-            const int r = avcodec_receive_frame(context, frame);
+            const int r = av->avcodec_receive_frame(context, frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0 || frame->decode_error_flags || (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
-                av_frame_unref(frame);
+                av->av_frame_unref(frame);
                 Report("the file is damaged");
                 return false;
             }
             const bool go = isVideo ? QueuePicture() : (!sound || DecodeAudio());
-            av_frame_unref(frame);
+            av->av_frame_unref(frame);
             if (!go) return false;
         }
     }
@@ -263,7 +351,7 @@ struct MoviePlayer::State {
                 std::lock_guard<std::mutex> guard(lock);
                 if (stop) return;
             }
-            const int r = av_read_frame(format, packet);
+            const int r = av->av_read_frame(format, packet);
             if (r == AVERROR_EOF) break;
             if (r < 0) {
                 Report("the file cannot be read to its end");
@@ -271,7 +359,7 @@ struct MoviePlayer::State {
                 break;
             }
             if (packet->flags & AV_PKT_FLAG_CORRUPT) {
-                av_packet_unref(packet);
+                av->av_packet_unref(packet);
                 Report("the file is damaged");
                 ok = false;
                 break;
@@ -280,7 +368,7 @@ struct MoviePlayer::State {
                 ok = Decode(video, packet, true);
             else if (packet->stream_index == audioIndex && audio)
                 ok = Decode(audio, packet, false);
-            av_packet_unref(packet);
+            av->av_packet_unref(packet);
             if (!ok) break;
         }
         if (ok && format->pb && format->pb->error < 0) Report("the file cannot be read to its end");
@@ -294,36 +382,76 @@ struct MoviePlayer::State {
 
 MoviePlayer* MoviePlayer::Open(const std::string& hostPath, SoundDevice* device, int width, int height,
                                std::string* error) {
-    auto fail = [&](const char* why) -> MoviePlayer* {
+    // The path is a local file, whatever it looks like.
+    return OpenInput("file:" + hostPath, nullptr, device, width, height, error);
+}
+
+MoviePlayer* MoviePlayer::Open(std::unique_ptr<MovieSource> source, SoundDevice* device, int width,
+                               int height, std::string* error) {
+    if (!source) {
+        if (error) *error = "no movie";
+        return nullptr;
+    }
+    return OpenInput("", std::move(source), device, width, height, error);
+}
+
+MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<MovieSource> source,
+                                    SoundDevice* device, int width, int height, std::string* error) {
+    auto fail = [&](const std::string& why) -> MoviePlayer* {
         if (error) *error = why;
         return nullptr;
     };
     if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels) return fail("bad output size");
-    av_log_set_level(AV_LOG_QUIET);
+    if (!av) {
+        std::string why;
+        const FfmpegLibrary* loaded = LoadFfmpeg(&why);
+        if (!loaded) {
+            // Said once: every later movie fails the same way.
+            static std::once_flag said;
+            std::call_once(said,
+                           [&] { std::fprintf(stderr, "movie: %s; movies are skipped\n", why.c_str()); });
+            return fail(why);
+        }
+        av = loaded;
+    }
+    av->av_log_set_level(AV_LOG_QUIET);
     State* s = new State;
     MoviePlayer* player = new MoviePlayer;
     player->m = s;
     s->width = width;
     s->height = height;
+    if (source) {
+        s->source = std::move(source);
+        s->format = av->avformat_alloc_context();
+        uint8_t* buffer = static_cast<uint8_t*>(av->av_malloc(kReadBuffer));
+        if (buffer)
+            s->io = av->avio_alloc_context(buffer, kReadBuffer, 0, s->source.get(), ReadSource, nullptr,
+                                           SeekSource);
+        if (!s->io) av->av_freep(&buffer);
+        if (!s->format || !s->io) {
+            delete player;
+            return fail("out of memory");
+        }
+        s->format->pb = s->io;
+        s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
-    av_dict_set(&options, "codec_whitelist", kCodecs, 0);
-    av_dict_set(&options, "err_detect", "crccheck+bitstream+buffer+explode", 0);
-    // The path is a local file, whatever it looks like.
-    const std::string url = "file:" + hostPath;
-    const int opened = avformat_open_input(&s->format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    av->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av->av_dict_set(&options, "format_whitelist", kFormats, 0);
+    av->av_dict_set(&options, "codec_whitelist", kCodecs, 0);
+    av->av_dict_set(&options, "err_detect", "crccheck+bitstream+buffer+explode", 0);
+    const int opened = av->avformat_open_input(&s->format, url.c_str(), nullptr, &options);
+    av->av_dict_free(&options);
     if (opened < 0) {
         delete player;
         return fail("cannot open the file");
     }
-    if (avformat_find_stream_info(s->format, nullptr) < 0) {
+    if (av->avformat_find_stream_info(s->format, nullptr) < 0) {
         delete player;
         return fail("cannot read the file's streams");
     }
-    s->videoIndex = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    s->audioIndex = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    s->videoIndex = av->av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    s->audioIndex = av->av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (s->videoIndex >= 0 && !s->OpenCodec(s->videoIndex, &s->video)) s->videoIndex = -1;
     if (s->audioIndex >= 0 && !s->OpenCodec(s->audioIndex, &s->audio)) s->audioIndex = -1;
     if (s->videoIndex < 0 && s->audioIndex < 0) {
@@ -332,12 +460,12 @@ MoviePlayer* MoviePlayer::Open(const std::string& hostPath, SoundDevice* device,
     }
     if (s->audio && !s->OpenAudio(device)) {
         // Without a device (or a sound that cannot be converted) the movie plays silent.
-        avcodec_free_context(&s->audio);
+        av->avcodec_free_context(&s->audio);
         s->audioIndex = -1;
     }
     if (s->format->start_time != AV_NOPTS_VALUE) s->baseMs = ToMs(s->format->start_time, AV_TIME_BASE_Q);
-    s->packet = av_packet_alloc();
-    s->frame = av_frame_alloc();
+    s->packet = av->av_packet_alloc();
+    s->frame = av->av_frame_alloc();
     if (!s->packet || !s->frame) {
         delete player;
         return fail("out of memory");
@@ -357,18 +485,27 @@ bool MoviePlayer::Seek(int64_t ms) {
     if (m->running || ms < 0) return false;
     m->startMs = ms;
     if (ms == 0) return true;
-    const int64_t ts = av_rescale_q(ms + m->baseMs, AVRational{1, 1000}, AV_TIME_BASE_Q);
-    if (avformat_seek_file(m->format, -1, INT64_MIN, ts, ts, 0) < 0) return false;
-    if (m->video) avcodec_flush_buffers(m->video);
-    if (m->audio) avcodec_flush_buffers(m->audio);
+    const int64_t ts = av->av_rescale_q(ms + m->baseMs, AVRational{1, 1000}, AV_TIME_BASE_Q);
+    if (av->avformat_seek_file(m->format, -1, INT64_MIN, ts, ts, 0) < 0) return false;
+    if (m->video) av->avcodec_flush_buffers(m->video);
+    if (m->audio) av->avcodec_flush_buffers(m->audio);
     return true;
 }
 
 void MoviePlayer::Run() {
+    Start(true);
+}
+
+void MoviePlayer::RunUnpaced() {
+    Start(false);
+}
+
+void MoviePlayer::Start(bool paced) {
     if (m->running) return;
     {
         std::lock_guard<std::mutex> guard(m->lock);
         m->running = true;
+        m->paced = paced;
         m->startTime = Clock::now();
         if (!m->video) m->videoEnded = true;
         if (!m->sound) m->audioEnded = true;
@@ -405,6 +542,7 @@ const uint32_t* MoviePlayer::TakeFrame(int64_t* ptsMs) {
         m->shown = std::move(m->queue.front());
         m->queue.pop_front();
         taken = true;
+        if (!m->paced) break;
     }
     if (!taken) return nullptr;
     m->changed.notify_all();

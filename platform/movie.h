@@ -2,15 +2,36 @@
 // One movie file played by FFmpeg's libraries: its video decoded on a thread of its own into a small
 // queue of frames scaled to the output size, its sound resampled into one more buffer of our mixer.
 // The caller's per-frame poll waits a few milliseconds at most for news and takes the frame that is
-// due. Only local files are read, through a short list of the containers and codecs that movies use.
+// due. Only local files are read (a whole file, or a window of one through our own reader), through a
+// short list of the containers and codecs that movies use. FFmpeg's libraries are loaded at the first
+// movie opened.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+class File;
 class SoundDevice;
+
+// The bytes of a movie read by the player's own reader instead of by path: used from the decode
+// thread only, once the movie is opened.
+class MovieSource {
+public:
+    virtual ~MovieSource() = default;
+    // Bytes read from the current position (0 at the end), or -1 on failure.
+    virtual int64_t Read(void* buffer, size_t count) = 0;
+    virtual bool Seek(uint64_t position) = 0;
+    virtual uint64_t Size() const = 0;
+};
+
+// The bytes offset .. offset + size of an open file (a member stored in an archive).
+std::unique_ptr<MovieSource> FileWindowSource(File&& file, uint64_t offset, uint64_t size);
+// Bytes in memory that outlive the player (not copied).
+std::unique_ptr<MovieSource> MemorySource(const uint8_t* bytes, size_t size);
 
 class MoviePlayer {
 public:
@@ -18,6 +39,9 @@ public:
     // (the movie then plays silent). Null when the file cannot be opened or holds no stream it can
     // play; error then says why.
     static MoviePlayer* Open(const std::string& hostPath, SoundDevice* device, int width, int height,
+                             std::string* error);
+    // The same over the bytes of source.
+    static MoviePlayer* Open(std::unique_ptr<MovieSource> source, SoundDevice* device, int width, int height,
                              std::string* error);
     ~MoviePlayer();
     MoviePlayer(const MoviePlayer&) = delete;
@@ -29,6 +53,9 @@ public:
     bool Seek(int64_t ms);
     // Starts decoding and the clock.
     void Run();
+    // Starts decoding with no clock: every frame is due as soon as it is decoded and each TakeFrame
+    // gives the next one (the fuzz target and the benchmark, which decode as fast as they can).
+    void RunUnpaced();
     // Waits at most timeoutMs for a frame to fall due or the end. 1 once both streams are drained and
     // the sound has played out (or the file was damaged), else 0.
     int Poll(int timeoutMs);
@@ -43,6 +70,9 @@ public:
 
 private:
     MoviePlayer() = default;
+    static MoviePlayer* OpenInput(const std::string& url, std::unique_ptr<MovieSource> source,
+                                  SoundDevice* device, int width, int height, std::string* error);
+    void Start(bool paced);
     struct State;
     State* m = nullptr;
 };

@@ -5,8 +5,11 @@
 # libraries keep for the life of the process are suppressed by scripts/valgrind-demo.supp; a new one is
 # reported with its suppression in the log, to be added there once it is known not to be ours.
 #   scripts/valgrind-demo.sh [SECONDS]   how long the demo runs (default 30)
-# It builds the player and the demo as scripts/demo.sh does (build/, build/demo); the log is
-# build/valgrind-demo.log. The exit status is valgrind's: 0 clean, 3 an error or a leak.
+# It builds the player and the demo as scripts/demo.sh does (build/, build/demo) and runs a copy of the
+# demo without its movie (build/valgrind-demo, no Movie folder: the movie is skipped as a missing one
+# is): FFmpeg's libraries, loaded at the first movie, pull in codec libraries whose start-up code uses
+# instructions valgrind cannot run. The log is build/valgrind-demo.log. The exit status is valgrind's:
+# 0 clean, 3 an error or a leak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -15,6 +18,10 @@ scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZERAL_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 demo/build.sh build build/demo
+game=build/valgrind-demo
+rm -rf "$game"
+cp -a build/demo "$game"
+rm -rf "$game/Movie"
 
 log=build/valgrind-demo.log
 status=0
@@ -23,7 +30,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
   timeout --preserve-status -s TERM -k 600 "$seconds" \
   valgrind --error-exitcode=3 --num-callers=40 --leak-check=full --show-leak-kinds=definite,possible \
   --errors-for-leak-kinds=definite,possible --suppressions=scripts/valgrind-demo.supp \
-  --gen-suppressions=all --log-file="$log" build/demo/game || status=$?
+  --gen-suppressions=all --log-file="$log" "$game/game" || status=$?
 grep -E "ERROR SUMMARY|definitely lost|possibly lost" "$log" || true
 if [ "$status" -eq 0 ]; then
   echo "valgrind-demo: clean (log: $log)"
