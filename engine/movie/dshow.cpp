@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/file/pack.h"
 #include "engine/sound/dsound.h"
@@ -40,11 +41,52 @@ int CDShow::Init() {
     return 1;
 }
 
+namespace {
+
+// Whether an entry is a loose file of its own rather than a member of an archive: the file holds just
+// the member, under the member's name.
+bool SameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        const char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+
+bool IsLooseFile(const PackEntry& entry) {
+    if (entry.mode != 0 || entry.offset != 0 || entry.size != entry.packedSize) return false;
+    const size_t path = std::strlen(entry.path), name = std::strlen(entry.name);
+    if (path <= name) return false;
+    const char before = entry.path[path - name - 1];
+    return (before == '\\' || before == '/') && SameName(entry.path + path - name, entry.name);
+}
+
+}  // namespace
+
 int CDShow::OpenPack(CPack* pack, const char* name, int width, int height) {
+    m_player.reset();
     if (!pack || !IsPlainMovieName(name)) return 0;
-    char path[kPathBytes] = {};
-    if (!pack->GetPath(path, name)) return 0;
-    return OpenFile(platform::HostPath(path).c_str(), width, height);
+    // A loose file in a registered folder first, as the player reads it by its path; then a member
+    // stored in an archive, read in place.
+    PackEntry* member = nullptr;
+    for (PackEntry* entry : pack->GetEntries()) {
+        if (!SameName(entry->name, name)) continue;
+        if (IsLooseFile(*entry)) {
+            char path[kPathBytes] = {};
+            platform::CopyText(path, sizeof path, entry->path);
+            return OpenFile(platform::HostPath(path).c_str(), width, height);
+        }
+        if (!member && entry->mode == 0) member = entry;
+    }
+    if (!member) return 0;
+    platform::File file;
+    if (!pack->OpenDirect(member, file)) return 0;
+    std::string error;
+    platform::MoviePlayer* player =
+        platform::MoviePlayer::Open(platform::FileWindowSource(std::move(file), member->offset, member->size),
+                                    g_waveDevice, width, height, &error);
+    return Adopt(player, width, height);
 }
 
 int CDShow::OpenFile(const char* hostPath, int width, int height) {
@@ -53,6 +95,10 @@ int CDShow::OpenFile(const char* hostPath, int width, int height) {
     std::string error;
     platform::MoviePlayer* player =
         platform::MoviePlayer::Open(hostPath, g_waveDevice, width, height, &error);
+    return Adopt(player, width, height);
+}
+
+int CDShow::Adopt(platform::MoviePlayer* player, int width, int height) {
     if (!player) return 0;
     m_player.reset(player);
     m_width = width;

@@ -1,8 +1,8 @@
 #pragma once
 // CDShow: plays one movie file full screen for the movie object: opened by pack and member name, its
 // volume and start position set, then run and polled once per frame; each poll waits a few
-// milliseconds at most, and the frame that fell due is taken and shown by the caller. The movie must
-// be a loose file (a folder registered with the pack), since the player reads the file itself.
+// milliseconds at most, and the frame that fell due is taken and shown by the caller. The movie is a
+// loose file of a folder registered with the pack, or else a member stored in an archive.
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +22,9 @@ public:
 
     // 1: ready to open a movie.
     int Init();
-    // Finds the member's file in pack and opens it for frames of width x height. 0 when the name is not
-    // a plain member name (a path, an absolute name, ".."), no loose file holds it, or it cannot be
-    // played.
+    // Finds the member in pack (a loose file first, then a stored member of an archive) and opens it
+    // for frames of width x height. 0 when the name is not a plain member name (a path, an absolute
+    // name, ".."), neither holds it, or it cannot be played.
     int OpenPack(CPack* pack, const char* name, int width, int height);
     int OpenFile(const char* hostPath, int width, int height);
     // The volume law of the sound objects: v of 0 .. 256.
@@ -44,6 +44,8 @@ public:
     int Attenuation() const { return m_attenuation; }
 
 private:
+    int Adopt(platform::MoviePlayer* player, int width, int height);
+
     std::unique_ptr<platform::MoviePlayer> m_player;
     int m_width = 0;
     int m_height = 0;

@@ -14,10 +14,12 @@
 
 #include "engine/file/pack.h"
 #include "engine/sound/dsound.h"
+#include "platform/file.h"
 #include "platform/movie.h"
 #include "platform/sound.h"
 #include "tests/support/test_support.h"
 #include "tools/movie/movie_writer.h"
+#include "tools/pac/pac_writer.h"
 
 namespace {
 
@@ -216,6 +218,73 @@ TEST_F(MovieTest, ATruncatedOrDamagedMovieEndsCleanly) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
         EXPECT_NE(said.find("movie"), std::string::npos) << c.name;
     }
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(MovieTest, AMovieStoredInAnArchiveIsReadInPlaceAndALooseFileComesFirst) {
+    const std::string whole = testsupport::ReadFile(dir.file("Opening.mpg"));
+    movie::MovieSpec flat;
+    flat.audio = false;
+    flat.pixel = [](int, int, int) { return 0xC8C8C8u; };
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("Flat.mpg"), flat, &error)) << error;
+    const std::string flatBytes = testsupport::ReadFile(dir.file("Flat.mpg"));
+    ASSERT_TRUE(platform::MakeFolder(dir.file("arc")) && platform::MakeFolder(dir.file("loose")));
+    // The archive holds another member before the movies, so that they start well inside it.
+    pac::Options stored;
+    ASSERT_TRUE(pac::WriteArchive(dir.file("arc/Movie.pac"),
+                                  {{"Readme.txt", std::vector<uint8_t>(1000, 'x')},
+                                   {"Inside.mpg", Bytes(whole)},
+                                   {"Opening.mpg", Bytes(flatBytes)},
+                                   {"Half.mpg", Bytes(whole.substr(0, whole.size() / 2))}},
+                                  stored, &error))
+        << error;
+    pac::Options lzss;
+    lzss.mode = pac::MODE_LZSS;
+    ASSERT_TRUE(pac::WriteArchive(dir.file("arc/Packed.pac"), {{"Packed.mpg", Bytes(whole)}}, lzss, &error))
+        << error;
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("loose/Opening.mpg"), whole));
+    // The archives are registered before the loose folder.
+    pack.Init();
+    ASSERT_TRUE(pack.AddArchive(dir.file("arc/Movie.pac").c_str()));
+    ASSERT_TRUE(pack.AddArchive(dir.file("arc/Packed.pac").c_str()));
+    ASSERT_TRUE(pack.AddDirectory(dir.file("loose").c_str()));
+
+    const struct {
+        const char* name;
+        int start;
+        int firstFrame;  // the first frame shown, -1 for the flat movie
+        bool damaged;
+    } cases[] = {
+        {"inside.MPG", 0, 0, false},
+        {"Inside.mpg", 500, 13, false},  // the seek goes through the archive's reader too
+        {"Opening.mpg", 0, 0, false},    // the loose file, not the archive's flat movie
+        {"Half.mpg", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        CDShow show;
+        ASSERT_EQ(show.OpenPack(&pack, c.name, W, H), 1) << c.name;
+        ASSERT_EQ(show.Seek(c.start), 1) << c.name;
+        show.Run();
+        testing::internal::CaptureStderr();
+        const std::vector<int> greys = PlayToEnd(show);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(greys.empty()) << c.name;
+        EXPECT_NEAR(greys.front(), movie::DefaultGrey(c.firstFrame), 6) << c.name;
+        if (c.damaged) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << c.name;
+            EXPECT_NEAR(greys.back(), movie::DefaultGrey(24), 6) << c.name;
+        }
+    }
+    // A member the archive keeps packed cannot be read in place: skipped like a missing movie.
+    CDShow show;
+    EXPECT_EQ(show.OpenPack(&pack, "Packed.mpg", W, H), 0);
+    EXPECT_EQ(show.IsComplete(), 1);
 }
 
 }  // namespace
