@@ -1,6 +1,15 @@
 #include "scene/visual/movie.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include "engine/movie/dshow.h"
+#include "engine/sound/dsound.h"
+#include "platform/sound.h"
 #include "scene/visual/visual.h"
 #include "tests/scene/scene_fixture.h"
 #include "tools/movie/movie_writer.h"
@@ -110,6 +119,56 @@ TEST_F(MovieTest, TheVolumeIsThePercentOfTheMusicSetting) {
     EXPECT_EQ(m->player->Attenuation(), -602);
     m->Kill();
     Settle();
+}
+
+// The movie's sound through the real device over SDL's disk driver, paced as a sound card takes it:
+// the percentage scaled by the music-volume setting, and the end after the sound has played out.
+TEST_F(MovieTest, TheSoundReachesTheDeviceAtThePercentOfTheMusicSetting) {
+    movie::MovieSpec spec;  // a 440 Hz tone of 16,000 for one second
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("system/Tone.mpg"), spec, &error)) << error;
+    Mount();
+    const struct {
+        int percent, bgm;
+        double gain;
+    } cases[] = {{100, 64, 1.0}, {100, 32, 0.5}, {50, 32, 0.25}, {100, 0, 0.0}};
+    for (const auto& c : cases) {
+        const std::string file = dir.file("out" + std::to_string(c.bgm) + "_" + std::to_string(c.percent));
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        platform::SoundDevice* device = platform::OpenSoundDevice();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_NE(device, nullptr) << "the disk driver did not open";
+        SetWaveDevice(device, 0);
+        g_config.bgmVolume = c.bgm;
+        Play("Tone.mpg", c.percent);
+        int n = 0;
+        for (; n < kMostFrames && g_movie; ++n)
+            Frame();
+        EXPECT_LT(n, kMostFrames) << "the movie never ended";
+        // What the device took last reaches the file a little later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SetWaveDevice(nullptr, 0);
+        platform::CloseSoundDevice();
+
+        const std::string raw = testsupport::ReadFile(file);
+        std::vector<int16_t> out(raw.size() / 2);
+        if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * 2);
+        int peak = 0;
+        size_t first = out.size(), last = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            peak = std::max(peak, std::abs(int(out[i])));
+            if (std::abs(int(out[i])) > 100) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        EXPECT_NEAR(peak, 16000 * c.gain, 16000 * 0.08) << c.percent << "% at " << c.bgm;
+        if (c.gain > 0) {
+            // The second of sound played out before the movie ended.
+            EXPECT_GE((last - first) / 2, size_t(44100 * 9 / 10)) << c.percent << "% at " << c.bgm;
+        }
+    }
 }
 
 }  // namespace
