@@ -24,7 +24,7 @@ mkdir -p "$out"
 runs_of() {
   case "$1" in
     fuzz_huffman_decode) echo 1000 ;;
-    fuzz_game_data | fuzz_script_runner) echo 2000 ;;
+    fuzz_game_data | fuzz_script_runner | fuzz_movie_player) echo 2000 ;;
     fuzz_zlib_uncompress | fuzz_slide_decode | fuzz_config_load) echo 3000 ;;
     fuzz_pack_archive) echo 5000 ;;
     fuzz_draw_geometry) echo 50000 ;;
