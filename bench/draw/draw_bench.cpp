@@ -1,7 +1,11 @@
-// The pixel kernels at 800 x 600 beside pixman doing the nearest operation on the same data in the
-// same run: SRC for the copy, OVER for the alpha copy, OVER with a constant mask for the blends, ADD
-// for the add. Each runs with a picture-like source (opaque body, transparent surround, soft edge) and
-// with noise alpha, under every kernel set the processor runs. Last, one composite "worst frame".
+// The pixel kernels at 800 x 600 beside pixman doing the matching operation on the same data in the
+// same run: SRC for the copy, OVER for the alpha copy, OVER of an opaque (x8r8g8b8) source through a
+// constant mask for the blend (its source alpha is not read), OVER through a constant mask for the
+// alpha blend, ADD for the add, OVER of a translucent solid colour for the fill, and nearest scaling
+// (SRC and OVER through a scale transform) for the stretches, on the same rectangles. Each runs with a
+// picture-like source (opaque body, transparent surround, soft edge) and with noise alpha, under every
+// kernel set the processor runs, and prints x_pixman (its time over pixman's). Last, one composite
+// "worst frame".
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/draw/kernels.h"
 #include "engine/draw/memory_surface.h"
 
@@ -65,8 +70,14 @@ pixman_image_t* Wrap(CMemorySurface& s) {
 
 // ---- our kernels through the memory surface
 
-enum Op { COPY, ALPHA_COPY, BLEND, ALPHA_BLEND, ADD, FILL };
-const char* const kOpNames[] = {"copy", "alpha_copy", "blend", "alpha_blend", "add", "fill"};
+enum Op { COPY, ALPHA_COPY, BLEND, ALPHA_BLEND, ADD, FILL, STRETCH_UP, STRETCH_DOWN, ALPHA_STRETCH_UP };
+const char* const kOpNames[] = {"copy", "alpha_copy", "blend",        "alpha_blend",     "add",
+                                "fill", "stretch_up", "stretch_down", "alpha_stretch_up"};
+
+// The stretches: the middle 534 x 400 of the source over the whole frame (a zoom to 150 %), and the
+// whole source into the middle 534 x 400 (a zoom to 67 %).
+const Rect kPart{133, 100, 667, 500};
+const Rect kAll{0, 0, kW, kH};
 
 void RunOurs(Op op, CMemorySurface& src, CMemorySurface& dst) {
     const Rect all{0, 0, kW, kH};
@@ -89,7 +100,20 @@ void RunOurs(Op op, CMemorySurface& src, CMemorySurface& dst) {
         case FILL:
             dst.FillRect(0, 0, kW, kH, 0x80102030, DM_BLEND, 160);
             break;
+        case STRETCH_UP:
+            src.StretchBlt(&dst, kAll, kPart, DM_COPY, 0);
+            break;
+        case STRETCH_DOWN:
+            src.StretchBlt(&dst, kPart, kAll, DM_COPY, 0);
+            break;
+        case ALPHA_STRETCH_UP:
+            src.StretchAlphaBlt(&dst, kAll, kPart, DM_COPY, 0);
+            break;
     }
+}
+
+std::string PeerName(Op op, bool noise) {
+    return std::string("pixman/") + kOpNames[op] + (op == FILL ? "" : noise ? "/noise" : "/picture");
 }
 
 void BM_Ours(benchmark::State& state, int set, Op op, bool noise) {
@@ -99,24 +123,46 @@ void BM_Ours(benchmark::State& state, int set, Op op, bool noise) {
     }
     Data& d = D();
     CMemorySurface& src = noise ? d.noise : d.picture;
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         RunOurs(op, src, d.dest);
         benchmark::ClobberMemory();
     }
+    benchpeer::ReportRatio(state, clock, PeerName(op, noise).c_str());
     state.SetItemsProcessed(state.iterations() * kW * kH);
     draw::SelectDefaultKernels();
 }
 
 // ---- pixman's nearest operation on the same pixels
 
+// A scale transform that samples the source rectangle `from` over the destination rectangle `to`.
+void Scale(pixman_image_t* image, const Rect& to, const Rect& from) {
+    pixman_transform_t t;
+    pixman_transform_init_scale(
+        &t, pixman_double_to_fixed(double(from.right - from.left) / (to.right - to.left)),
+        pixman_double_to_fixed(double(from.bottom - from.top) / (to.bottom - to.top)));
+    pixman_image_set_transform(image, &t);
+    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+}
+
 void BM_Pixman(benchmark::State& state, Op op, bool noise) {
     Data& d = D();
-    pixman_image_t* src = Wrap(noise ? d.noise : d.picture);
+    CMemorySurface& source = noise ? d.noise : d.picture;
+    pixman_image_t* src = Wrap(source);
+    // The same pixels as an opaque picture: the blend does not read the source's alpha.
+    pixman_image_t* opaque =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, source.GetPixels(), source.GetPitch() * 4);
+    pixman_image_t* scaled = Wrap(source);
+    const bool up = op != STRETCH_DOWN;
+    Scale(scaled, up ? kAll : kPart, up ? kPart : kAll);
     pixman_image_t* dst = Wrap(d.dest);
     pixman_color_t maskColour = {0, 0, 0, uint16_t(160 * 257)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
-    pixman_color_t fillColour = {0x1010, 0x2020, 0x3030, 0x8080};
+    // The fill's colour at level 160, premultiplied: OVER then leaves 96 / 256 of the destination.
+    pixman_color_t fillColour = {uint16_t(0x10 * 160), uint16_t(0x20 * 160), uint16_t(0x30 * 160),
+                                 uint16_t(160 * 257)};
     pixman_image_t* fill = pixman_image_create_solid_fill(&fillColour);
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         switch (op) {
             case COPY:
@@ -126,6 +172,8 @@ void BM_Pixman(benchmark::State& state, Op op, bool noise) {
                 pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
                 break;
             case BLEND:
+                pixman_image_composite32(PIXMAN_OP_OVER, opaque, mask, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
             case ALPHA_BLEND:
                 pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, kW, kH);
                 break;
@@ -133,13 +181,30 @@ void BM_Pixman(benchmark::State& state, Op op, bool noise) {
                 pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
                 break;
             case FILL:
-                pixman_image_composite32(PIXMAN_OP_OVER, fill, mask, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                pixman_image_composite32(PIXMAN_OP_OVER, fill, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+                break;
+            case STRETCH_UP:
+                pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, dst,
+                                         kPart.left * kW / (kPart.right - kPart.left),
+                                         kPart.top * kH / (kPart.bottom - kPart.top), 0, 0, 0, 0, kW, kH);
+                break;
+            case STRETCH_DOWN:
+                pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, dst, 0, 0, 0, 0, kPart.left,
+                                         kPart.top, kPart.right - kPart.left, kPart.bottom - kPart.top);
+                break;
+            case ALPHA_STRETCH_UP:
+                pixman_image_composite32(PIXMAN_OP_OVER, scaled, nullptr, dst,
+                                         kPart.left * kW / (kPart.right - kPart.left),
+                                         kPart.top * kH / (kPart.bottom - kPart.top), 0, 0, 0, 0, kW, kH);
                 break;
         }
         benchmark::ClobberMemory();
     }
+    benchpeer::RecordPeer(state, clock, PeerName(op, noise).c_str());
     state.SetItemsProcessed(state.iterations() * kW * kH);
     pixman_image_unref(fill);
+    pixman_image_unref(scaled);
+    pixman_image_unref(opaque);
     pixman_image_unref(mask);
     pixman_image_unref(dst);
     pixman_image_unref(src);
@@ -220,10 +285,12 @@ void BM_WorstFrame(benchmark::State& state, int set) {
     CMemorySurface back;
     back.Create(kW, kH, SK_RENDERTARGET);
     F();
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         OurFrame(back);
         benchmark::ClobberMemory();
     }
+    benchpeer::ReportRatio(state, clock, "worst_frame/pixman");
     draw::SelectDefaultKernels();
 }
 
@@ -232,29 +299,34 @@ void BM_WorstFramePixman(benchmark::State& state) {
     back.Create(kW, kH, SK_RENDERTARGET);
     pixman_image_t* b = Wrap(back);
     F();
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         PixmanFrame(b);
         benchmark::ClobberMemory();
     }
+    benchpeer::RecordPeer(state, clock, "worst_frame/pixman");
     pixman_image_unref(b);
 }
 
 int Register() {
-    for (int op = COPY; op <= FILL; op++)
+    // Each peer runs first, so that the rows after it can print their ratio to it.
+    for (int op = COPY; op <= ALPHA_STRETCH_UP; op++)
         for (int noise = 0; noise < 2; noise++) {
-            if (op == FILL && noise) continue;
-            std::string what = std::string(kOpNames[op]) + (op == FILL ? "" : noise ? "/noise" : "/picture");
+            if ((op == FILL || op == STRETCH_UP || op == STRETCH_DOWN) && noise) continue;
+            const std::string what = std::string(kOpNames[op]) + (op == FILL ? ""
+                                                                  : noise    ? "/noise"
+                                                                             : "/picture");
+            benchmark::RegisterBenchmark(PeerName(Op(op), noise != 0).c_str(), BM_Pixman, Op(op), noise != 0);
             for (int set = 0; set < draw::KernelSetCount(); set++)
                 benchmark::RegisterBenchmark(
                     ("ours_" + std::string(draw::KernelSetName(set)) + "/" + what).c_str(), BM_Ours, set,
                     Op(op), noise != 0);
-            benchmark::RegisterBenchmark(("pixman/" + what).c_str(), BM_Pixman, Op(op), noise != 0);
         }
+    benchmark::RegisterBenchmark("worst_frame/pixman", BM_WorstFramePixman)->Unit(benchmark::kMillisecond);
     for (int set = 0; set < draw::KernelSetCount(); set++)
         benchmark::RegisterBenchmark(("worst_frame/ours_" + std::string(draw::KernelSetName(set))).c_str(),
                                      BM_WorstFrame, set)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("worst_frame/pixman", BM_WorstFramePixman)->Unit(benchmark::kMillisecond);
     return 0;
 }
 

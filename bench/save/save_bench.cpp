@@ -1,11 +1,16 @@
 // One save of an 800 x 600 game (the scene's thumbnail, the Huffman coding of the state and three
-// snapshots, the durable write), beside its floor: a plain write of the same bytes with fsync. And one
+// snapshots, the durable write), beside its peer in the same run: a plain writer that codes the same
+// bytes (the header with its thumbnail, the state, the snapshots) with Huffman-only deflate and writes
+// them durably (a temporary file, write, fsync, rename, fsync of the folder); it prints x_PEER (the
+// save's time over the peer's). The floor, a plain write of the save's bytes with fsync, stays. And one
 // load of that save to the first frame drawn from the rebuilt scene (the whole file read and decoded,
 // the state checked, every scene element made again, the fade-in's capture, the frame drawn), beside
 // its floor: a plain read of the same bytes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "game/controller/main.h"
@@ -94,21 +100,6 @@ Game& TheGame() {
     return game;
 }
 
-void BM_SaveGame(benchmark::State& state) {
-    Game& game = TheGame();
-    if (!game.main) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (auto _ : state) {
-        if (!game.main->SaveGame(0)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-    }
-}
-BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
-
 // Only the making of the bytes: thumbnail and coding.
 void BM_BuildSave(benchmark::State& state) {
     Game& game = TheGame();
@@ -142,6 +133,7 @@ void BM_PlainWriteFsync(benchmark::State& state) {
         state.SkipWithError("the save could not be built");
         return;
     }
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         platform::File file;
         if (!file.OpenWrite("Save/plain.dat") ||
@@ -150,8 +142,94 @@ void BM_PlainWriteFsync(benchmark::State& state) {
             return;
         }
     }
+    benchpeer::RecordPeer(state, clock, "plain_write_fsync");
 }
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond);
+
+// The peer's durable write with POSIX calls alone.
+bool WritePlainDurably(const char* path, const std::vector<uint8_t>& data) {
+    const std::string temporary = std::string(path) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == data.size() && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), path) == 0;
+    const int folder = open("Save", O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ok = fsync(folder) == 0 && ok;
+        close(folder);
+    }
+    return ok;
+}
+
+// The peer: the save's content (its header with the thumbnail, the state and the snapshots) as plain
+// bytes, coded with Huffman-only deflate and written durably.
+void BM_PlainCodedDurablePeer(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.main) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::unique_ptr<SaveHeader> header(new SaveHeader);
+    std::vector<uint8_t> built;
+    if (!game.main->BuildSave(0, *header, built)) {
+        state.SkipWithError("the save could not be built");
+        return;
+    }
+    std::vector<uint8_t> content;
+    auto append = [&](const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        content.insert(content.end(), b, b + n);
+    };
+    append(header.get(), sizeof *header);
+    append(&g_gameState, sizeof g_gameState);
+    for (void* p = g_snapshotList ? g_snapshotList->GetFirst() : nullptr; p; p = g_snapshotList->GetNext())
+        append(p, sizeof(GameState));
+    std::vector<uint8_t> coded(compressBound(static_cast<uLong>(content.size())));
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        z_stream z = {};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY);
+        z.next_in = content.data();
+        z.avail_in = static_cast<uInt>(content.size());
+        z.next_out = coded.data();
+        z.avail_out = static_cast<uInt>(coded.size());
+        deflate(&z, Z_FINISH);
+        const std::vector<uint8_t> out(coded.begin(), coded.begin() + static_cast<long>(z.total_out));
+        deflateEnd(&z);
+        if (!WritePlainDurably("Save/peer.dat", out)) {
+            state.SkipWithError("the plain durable write failed");
+            return;
+        }
+    }
+    benchpeer::RecordPeer(state, clock, "plain_coded_durable");
+    state.counters["content_bytes"] = static_cast<double>(content.size());
+}
+BENCHMARK(BM_PlainCodedDurablePeer)->Unit(benchmark::kMillisecond);
+
+void BM_SaveGame(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.main) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        if (!game.main->SaveGame(0)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    benchpeer::ReportRatio(state, clock, "plain_coded_durable");
+    benchpeer::ReportRatio(state, clock, "plain_write_fsync");
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
 
 // The save that the loads read, written once.
 bool LoadSource(Game& game) {
