@@ -8,7 +8,11 @@
 // present of a memory frame costs.
 //
 // The demo game is the one demo/build.sh makes (built beside this benchmark): its frames run as the
-// frame loop runs them (update, composition, present), without the pacing's waits.
+// frame loop runs them (update, composition, present), without the pacing's waits, at named scenes of
+// its script, each its own row and in the script's order: the middle of the cross-fade through the
+// radial mask, the middle of the ripple, the first message shown whole and waiting for its click, and
+// the choice of two. A running transition is held at its middle (its counter set back before each
+// frame), so that every frame of a row draws the same picture. The peer is a plain copy of a frame.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_ratio.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
@@ -34,11 +39,16 @@
 #include "game/controller/zeral.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
+#include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/file.h"
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
+#include "scene/text/string.h"
+#include "scene/transition/transition.h"
 
 extern char** environ;
 
@@ -183,6 +193,21 @@ BENCHMARK(BM_Present)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The peer: one frame's pixels copied with memcpy.
+void BM_FrameCopyPeer(benchmark::State& state) {
+    const size_t pixels = static_cast<size_t>(kFrameWidth) * kFrameHeight;
+    std::vector<uint32_t> from(pixels, 0x00203040u), to(pixels);
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), pixels * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    benchpeer::RecordPeer(state, clock, "memcpy");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameCopyPeer)->Unit(benchmark::kMicrosecond);
+
 // --- Whole frames of the demo game ---------------------------------------------------------------
 
 // The demo game, copied into a scratch folder (the player keeps "Save\" in its folder), which becomes
@@ -240,11 +265,13 @@ unsigned long ShownPresents() {
 
 void RunFrames(benchmark::State& state) {
     const unsigned long shownBefore = ShownPresents();
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         g_main->Update();
         g_main->Draw();
         g_main->Present();
     }
+    benchpeer::ReportRatio(state, clock, "memcpy");
     state.SetItemsProcessed(state.iterations());  // frames per second
     state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) /
                                                  static_cast<double>(state.iterations()));
@@ -252,17 +279,117 @@ void RunFrames(benchmark::State& state) {
     if (draw) state.SetLabel(draw->GetOutput()->RendererName());
 }
 
-void BM_DemoFrame(benchmark::State& state) {
+// Runs frames (a click where a message waits and the scene is not yet reached) until reached() holds;
+// false when it does not within a minute of the game's frames.
+template <class Reached>
+bool RunTo(Reached reached, bool clickMessages) {
+    for (int frame = 0; frame < 3600; ++frame) {
+        if (reached()) return true;
+        const bool click = clickMessages && (g_wait & SWAIT_CLICK) != 0 && frame % 2 == 0;
+        if (click) g_mouseLeft = MOUSE_PRESSED;
+        g_main->Update();
+        g_mouseLeft = 0;
+        g_main->Draw();
+        g_main->Present();
+    }
+    return reached();
+}
+
+template <class T>
+T* RunningTransition() {
+    return dynamic_cast<T*>(static_cast<CTransition*>(g_transition));
+}
+
+// A transition's frames with its counter held at the middle.
+template <class T>
+void BM_DemoTransition(benchmark::State& state) {
     Demo& demo = TheDemo();
     if (!demo.ok) {
         state.SkipWithError(demo.error.c_str());
         return;
     }
-    RunFrames(state);
-    state.counters["width"] = g_system.screenWidth;
-    state.counters["height"] = g_system.screenHeight;
+    if (!RunTo(
+            [] {
+                return RunningTransition<T>() &&
+                       RunningTransition<T>()->value * 2 >= RunningTransition<T>()->frames;
+            },
+            false)) {
+        state.SkipWithError("the demo does not reach the transition");
+        return;
+    }
+    T* t = RunningTransition<T>();
+    const int middle = t->value;
+    const unsigned long shownBefore = ShownPresents();
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        t->value = middle;
+        g_main->Update();
+        g_main->Draw();
+        g_main->Present();
+    }
+    benchpeer::ReportRatio(state, clock, "memcpy");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) /
+                                                 static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_DemoFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DemoTransition, CFilterCrossFade)
+    ->Name("BM_DemoFrame/mid_cross_fade")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_DemoTransition, CWaveFade)
+    ->Name("BM_DemoFrame/mid_ripple")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The first message shown whole, waiting for its click.
+void BM_DemoStillMessage(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    auto shown = [] {
+        const CString* text = dynamic_cast<const CString*>(g_messageText);
+        return g_wait == SWAIT_CLICK && text && text->IsRevealDone();
+    };
+    if (!RunTo(shown, false)) {
+        state.SkipWithError("the demo does not reach its first message");
+        return;
+    }
+    RunFrames(state);
+}
+BENCHMARK(BM_DemoStillMessage)
+    ->Name("BM_DemoFrame/still_message")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The choice of two, open and waiting for the answer.
+void BM_DemoChoice(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    if (!RunTo([] { return (g_wait & SWAIT_CHOICE_MENU) != 0; }, true)) {
+        state.SkipWithError("the demo does not reach its choice");
+        return;
+    }
+    // The choice's window opens over a few frames first.
+    for (int i = 0; i < 60; ++i) {
+        g_main->Update();
+        g_main->Draw();
+        g_main->Present();
+    }
+    RunFrames(state);
+}
+BENCHMARK(BM_DemoChoice)
+    ->Name("BM_DemoFrame/choice")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The boss screen: a full-screen picture copied onto the frame with its blinking caret, then presented.
 void BM_BossScreenFrame(benchmark::State& state) {
@@ -280,18 +407,5 @@ void BM_BossScreenFrame(benchmark::State& state) {
     g_keyPressed[DIK_F1] = 0;
 }
 BENCHMARK(BM_BossScreenFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// The peer: one frame's pixels copied with memcpy.
-void BM_FrameCopyPeer(benchmark::State& state) {
-    const size_t pixels = static_cast<size_t>(kFrameWidth) * kFrameHeight;
-    std::vector<uint32_t> from(pixels, 0x00203040u), to(pixels);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), pixels * 4);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FrameCopyPeer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
