@@ -2,7 +2,9 @@
 // player started as a process, up to its loading picture (the first frame it presents) and up to its
 // frame loop; and the same start-up inside this process, warm, up to the frame loop's first presented
 // frame. The peer is the floor under any mount of that archive: a plain read of its directory's bytes.
-// Each start-up also reports the milliseconds of its costly steps, from the start-up's step trace.
+// Each start-up also reports the milliseconds of its costly steps, from the start-up's step trace. The
+// player's process start-up runs twice: on SDL's dummy video, and in a real window of an X server of
+// the benchmark's own (Xvfb), where making the window and its renderer costs what it costs a player.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/virtual_display.h"
 #include "game/controller/main.h"
 #include "game/controller/zeral.h"
 #include "game/data/edition.h"
@@ -203,12 +206,26 @@ bool StartPlayer(const std::string& folder, std::map<std::string, double>& stepA
     return reached && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Argument: 1 in a window of the benchmark's X server, 0 on SDL's dummy video.
 void BM_PlayerProcessStartUp(benchmark::State& state) {
     Game& game = TheGame();
     if (!game.ok) {
         state.SkipWithError("the game could not be made");
         return;
     }
+    if (state.range(0)) {
+        // Ended at exit, after the last start-up.
+        static benchdisplay::VirtualDisplay display;
+        if (!display.ok()) {
+            state.SkipWithError("Xvfb cannot start");
+            return;
+        }
+        setenv("DISPLAY", display.display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    } else {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    state.SetLabel(state.range(0) ? "Xvfb" : "dummy video");
     std::map<std::string, double> sums;
     for (auto _ : state) {
         std::map<std::string, double> stepAt;
@@ -235,7 +252,13 @@ void BM_PlayerProcessStartUp(benchmark::State& state) {
     state.counters["ms_managers"] = at("show window") - at("managers");
     state.counters["ms_font_list"] = at("frame loop") - at("font list");
 }
-BENCHMARK(BM_PlayerProcessStartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PlayerProcessStartUp)
+    ->ArgName("xvfb")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 // The peer: the voice archive's directory read whole, as the mount must read it at least.
 void BM_ReadDirectoryPeer(benchmark::State& state) {
