@@ -81,16 +81,7 @@ bool FocusIsPanel(CObject* focus) {
     return entry && entry->kind == BTN_SAVESLOT;
 }
 
-std::string Formatted(int text, int number) {
-    char line[256];
-    std::snprintf(line, sizeof line, GetEdition().Text(text), number);
-    return line;
-}
-
-// Refusals of the button actions: a status message in red; the action then sounds its failure.
-void Refuse(CMain& main, const std::string& text) {
-    main.ShowInfoMessage(text.c_str(), 1);
-}
+}  // namespace
 
 // The settings menu or the event chart, whichever g_mode shows, closes and the story comes back: the
 // script goes on when it opened the screen, the message window returns otherwise.
@@ -109,8 +100,6 @@ void LeaveListScreen(CMain& main, bool cancelSound) {
         g_mode = GMODE_WINDOW_RETURN;
     }
 }
-
-}  // namespace
 
 bool BacklogCanOpen() {
     const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
@@ -132,158 +121,6 @@ int ButtonAllowed(int id) {
                    (entry->waitMask & static_cast<uint32_t>(g_wait))
                ? 1
                : 0;
-}
-
-// ---- The button actions that start or end a mode
-
-void CMain::ExecuteCommand(int id) {
-    int sound = SYSSE_SELECT;
-    auto refuse = [&](const std::string& text) {
-        Refuse(*this, text);
-        sound = SYSSE_FAIL;
-    };
-    const Edition& edition = GetEdition();
-    switch (id) {
-        case BUTTON_HIDE_WINDOW:
-            g_ignoreInput = 1;
-            HideMessageLayer();
-            g_mode = GMODE_WINDOW_HIDDEN;
-            ClearFocus();
-            break;
-        case BUTTON_BACK_TO_CHOICE:
-            if (!g_snapshotList || g_snapshotList->GetCount() == 0) {
-                refuse(edition.Text(TEXT_NO_EARLIER_CHOICE));
-                break;
-            }
-            AskConfirmation(CHECK_BACK_TO_CHOICE);
-            g_mode = GMODE_BACK_CONFIRM;
-            break;
-        case BUTTON_BACKLOG:
-            if (!g_backlogList || g_backlogList->GetCount() == 0) {
-                refuse(edition.Text(TEXT_NO_BACKLOG));
-                break;
-            }
-            HideMessageLayer();
-            CloseInfoMessage();
-            OpenBacklogScreen();
-            ClearFocus();
-            g_mode = GMODE_BACKLOG;
-            break;
-        case BUTTON_AUTO:
-            if (ChoiceOpen()) {
-                refuse(edition.Text(TEXT_NOT_AT_CHOICE));
-                break;
-            }
-            autoCounter = 0;
-            g_ignoreInput = 1;
-            g_mode = GMODE_AUTO;
-            ClearFocus();
-            break;
-        case BUTTON_SKIP:
-            if (ChoiceOpen()) {
-                refuse(edition.Text(TEXT_NOT_AT_CHOICE));
-            } else if (g_config.skipReadOnly && !IsTextRead()) {
-                refuse(edition.Text(TEXT_UNREAD_NO_SKIP));
-            } else {
-                g_ignoreInput = 1;
-                g_mode = GMODE_SKIP;
-                ClearFocus();
-            }
-            break;
-        case BUTTON_SKIP_TO_CHOICE:
-            if (ChoiceOpen()) {
-                refuse(edition.Text(TEXT_NOT_AT_CHOICE));
-            } else if (!IsTextRead()) {
-                refuse(edition.Text(TEXT_UNREAD_NO_SKIP));
-            } else {
-                AskConfirmation(CHECK_SKIP_TO_CHOICE);
-                g_mode = GMODE_SKIPCHOICE_CONFIRM;
-            }
-            break;
-        case BUTTON_SAVE_MENU:
-        case BUTTON_LOAD_MENU:
-            if (g_extraScene) {
-                refuse(edition.Text(g_replayScene >= 0 ? TEXT_NOT_IN_REPLAY : TEXT_NOT_IN_EVENT));
-                break;
-            }
-            ClearFocus();
-            OpenSaveMenu(id == BUTTON_LOAD_MENU ? 1 : 0);
-            HideMessageLayer();
-            PlaySystemVoice(id == BUTTON_LOAD_MENU ? 8 : 7);
-            g_mode = GMODE_SAVEMENU_OPENING;
-            break;
-        case BUTTON_CONFIG:
-            ClearFocus();
-            OpenConfigMenu();
-            HideMessageLayer();
-            PlaySystemVoice(11);
-            g_mode = GMODE_CONFIG_OPENING;
-            break;
-        case BUTTON_TITLE:
-            AskConfirmation(CHECK_TITLE);
-            PlaySystemVoice(13);
-            g_mode = GMODE_TITLE_CONFIRM;
-            break;
-        case BUTTON_QUIT:
-            AskConfirmation(CHECK_QUIT);
-            PlaySystemVoice(14);
-            g_mode = GMODE_QUIT_CONFIRM;
-            break;
-        case BUTTON_CLOSE_MENU:
-            if (g_mode == GMODE_SAVEMENU) {
-                CloseSaveMenu();
-                ShowMessageLayer();
-                g_mode = GMODE_SAVEMENU_CLOSING;
-            } else if (g_mode == GMODE_CONFIG || g_mode == GMODE_EVENTSHEET) {
-                LeaveListScreen(*this, false);
-            }
-            break;
-        case BUTTON_LEAVE_AUTO:
-            g_mode = GMODE_PLAY;
-            returnMode = GMODE_PLAY;
-            g_ignoreInput = 1;
-            ClearFocus();
-            break;
-        default:
-            if (id >= BUTTON_FIRST_PANEL && id <= BUTTON_LAST_PANEL) {
-                const int slot = g_config.savePage + id - BUTTON_FIRST_PANEL;
-                loadSlot = slot;
-                const bool empty = slot < 0 || slot >= SAVE_SLOTS || SaveSlotEmpty(g_saveHeaders[slot]);
-                if (g_mode == GMODE_SAVEMENU && !saveMenuLoad) {
-                    if (slot >= SAVE_AUTO_FIRST) {
-                        refuse(edition.Text(TEXT_AUTOSAVE_ONLY));
-                        break;
-                    }
-                    AskConfirmation(CHECK_SAVE);
-                    g_mode = GMODE_SAVEMENU_CONFIRM;
-                } else if (g_mode == GMODE_SAVEMENU) {
-                    if (empty) {
-                        refuse(slot < SAVE_AUTO_FIRST ? Formatted(TEXT_SLOT_EMPTY, slot + 1)
-                                                      : Formatted(TEXT_AUTO_SLOT_EMPTY, slot - 98));
-                        break;
-                    }
-                    AskConfirmation(CHECK_LOAD);
-                    g_mode = GMODE_SAVEMENU_CONFIRM;
-                } else {
-                    // The panels beside the save bar in play always save.
-                    if (g_messageText) static_cast<CString*>(g_messageText)->FinishAll();
-                    if (slot >= SAVE_AUTO_FIRST) {
-                        refuse(edition.Text(TEXT_AUTOSAVE_ONLY));
-                        break;
-                    }
-                    saveMenuLoad = 0;
-                    AskConfirmation(CHECK_SAVE);
-                    if (!ChoiceOpen()) returnMode = g_mode;
-                    g_mode = GMODE_SLOT_CONFIRM;
-                }
-                break;
-            }
-            char what[32];
-            std::snprintf(what, sizeof what, "button %d", id);
-            ReportNotBuilt(what);
-            break;
-    }
-    PlaySystemSound(sound);
 }
 
 // ---- The script's switches

@@ -25,6 +25,7 @@ enum {
 // The button ids the modes start from (the button table's fixed entries).
 enum {
     BUTTON_HIDE_WINDOW = 2,
+    BUTTON_REPLAY_VOICE = 3,
     BUTTON_BACK_TO_CHOICE = 4,
     BUTTON_BACKLOG = 5,
     BUTTON_AUTO = 6,
@@ -61,6 +62,10 @@ void RenderFocusedSlot();
 // object (-1 when it is none).
 CObject* LiveButton(int id);
 int ButtonIdOf(CObject* object);
+// The settings menu or the event chart, whichever g_mode shows, closes and the story comes back: the
+// script goes on when it opened the screen, the message window returns otherwise.
+class CMain;
+void LeaveListScreen(CMain& main, bool cancelSound);
 // The backlog opens from reading while the backlog button's wait mask allows it and it has records.
 bool BacklogCanOpen();
 

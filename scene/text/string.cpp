@@ -545,6 +545,13 @@ void CString::Append(const char* text) {
     Parse();
 }
 
+int CString::ReplayVoice() {
+    if (!voiceName[0]) return 0;
+    if (g_voice) g_voice->Kill();
+    if (g_textVoice.start) g_textVoice.start(voiceName, voicePercent);
+    return 1;
+}
+
 void CString::FinishAll() {
     for (CChar* glyph : chars)
         glyph->ShowNow();

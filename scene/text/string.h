@@ -74,6 +74,8 @@ public:
     int Advance();
     void Append(const char* text);
     void FinishAll();
+    // Plays the text's voice again (whatever its voice switch or the skip); 0 when it has none.
+    int ReplayVoice();
     int GetBottom() const;
     int GetLineY(int line) const;
     int GetFirstPendingLine() const;
