@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
 
 int g_windowActive = 1;
 int g_wheelRaw = 0;
@@ -58,9 +59,9 @@ void CMainWindow::OnMouseWheel(unsigned delta) {
 }
 
 void CMainWindow::OnPaint() {
-    // A movie player draws into its own window; while a movie plays there is nothing to draw here (no
-    // movie plays yet: the movie commands are not built).
-    if (g_main) {
+    // A paint can come while start-up or shutdown has the controller without its drawing or its
+    // scene, and while a movie plays over the window: then there is nothing of the game to show.
+    if (g_main && g_draw && g_objectManager && !g_movie) {
         g_main->Draw();
         g_main->Present();
     }
