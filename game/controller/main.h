@@ -336,16 +336,17 @@ public:
     void CmdMovie(const char* file, int volume, int start);
     void CmdHideCursor();
     void CmdCancelAutoSkip();
-    // What the modes call of the menu screens, which are not built: each says once on stderr that it
-    // is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
+    // The save and load menu (main_save_menu.cpp): its panels slide in and out, with the scroll bar
+    // and the title strip; RefreshSaveSlots re-renders the panels after a scroll by delta slots.
     void OpenSaveMenu(int load);
     void CloseSaveMenu();
+    void RefreshSaveSlots(int delta);
+    // What the modes call of the other menu screens, which are not built: each says once on stderr
+    // that it is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
     void OpenConfigMenu();
     void CloseConfigMenu();
     void OpenEventSheet(int group);
     void CloseEventSheet();
-    // The save panels show the page that begins at savePage; delta is how far it moved.
-    void RefreshSaveSlots(int delta);
 
     // Scripts, read marks and the game state (main_state.cpp).
     int LoadScript(const char* name, int entry);

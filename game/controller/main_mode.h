@@ -57,6 +57,8 @@ void OpenSystemBar();
 void OpenTabBar();
 // The save panel that has the focus shows its slot again (after a save into it).
 void RenderFocusedSlot();
+// The ten save panels, made once at start-up into the button objects 13 .. 22 (main_save_menu.cpp).
+void CreateSavePanels();
 
 // The live object of a button id (null when none or outside the table), and the id of a live button
 // object (-1 when it is none).

@@ -1,8 +1,7 @@
 // What the interface modes call of the screens: the bars' and the exit picture's openings, and
-// stand-ins for the screens and operations that are not built (the save and load menu, the settings,
-// the event chart, the backlog screen). Each stand-in says once on stderr
-// that it is not built and leaves its slot empty, so that the modes move on as with a screen that has
-// nothing to show.
+// stand-ins for the screens that are not built (the settings, the event chart, the backlog screen).
+// Each stand-in says once on stderr that it is not built and leaves its slot empty, so that the modes
+// move on as with a screen that has nothing to show.
 
 #include <cstdio>
 #include <string>
@@ -34,16 +33,6 @@ void CloseMenuBars() {
 }
 
 }  // namespace
-
-void CMain::OpenSaveMenu(int load) {
-    saveMenuLoad = load;
-    ReportNotBuilt("save and load menu");
-}
-
-void CMain::CloseSaveMenu() {
-    CloseMenuBars();
-    ReportNotBuilt("save and load menu");
-}
 
 void CMain::OpenConfigMenu() {
     ReportNotBuilt("settings menu");
@@ -78,17 +67,6 @@ void OpenSystemBar() {
 
 void OpenTabBar() {
     if (g_tabBar) g_tabBar->Open();
-}
-
-void RenderFocusedSlot() {
-    if (!g_main || !g_main->focus || !g_buttonObjects) return;
-    for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
-        if (g_buttonObjects[id] == g_main->focus) ReportNotBuilt("save and load menu");
-}
-
-void CMain::RefreshSaveSlots(int delta) {
-    (void)delta;
-    ReportNotBuilt("save and load menu");
 }
 
 void BacklogPage(int forward) {

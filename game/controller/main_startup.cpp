@@ -263,7 +263,8 @@ int CMain::Initialize() {
          std::initializer_list<CObject*>{new CControlBar, new CAutoModeBar, new CSaveBar, new CSystemBar,
                                          new CTabBar, new CExtraModeBar, new CSoundBar})
         AddObject(bar, nullptr);
-    TraceStep("save panels (waits)");
+    TraceStep("save panels");
+    CreateSavePanels();
     TraceStep("settings menu, event chart, mode icon (waits)");
     // The message icons live for the whole run.
     modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));

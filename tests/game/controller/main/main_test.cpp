@@ -56,7 +56,7 @@ const std::vector<std::string> kStartup = {
     "mouse cursor",
     "first script",
     "bars",
-    "save panels (waits)",
+    "save panels",
     "settings menu, event chart, mode icon (waits)",
     "font list",
 };
