@@ -37,7 +37,8 @@ const CommandSignature& GetCommandSignature(int id);
 int CommandNotBuilt(CMain& main, const CommandCall& call);
 // Forgets which numbers have reported so (tests).
 void ResetNotBuiltReports();
-// Forgets which bad indices taken as none have been reported on stderr.
+// Forgets which bad indices taken as none, and which commands refused for a bad index, have been
+// reported on stderr.
 void ResetIndexReports();
 
 // Tests watch the dispatcher: the observer sees every call that passed the lock, the number and the

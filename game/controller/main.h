@@ -178,6 +178,53 @@ public:
     // The game variables (main_flow.cpp).
     void CmdSetVar(int var, int value);
     int CmdGetVar(int var);
+    // The game-flow commands (main_game_flow.cpp): new game, the menus, the galleries and exit, timed
+    // waits, the story's switches, the event, date and save title, the persistent flags and queries.
+    void CmdNewGame();
+    void CmdSaveMenu();
+    void CmdLoadMenu();
+    void CmdConfigMenu();
+    void CmdEventSheet(int group);
+    void CmdCgGallery();
+    void CmdMusicGallery();
+    void CmdReplayGallery();
+    void CmdEventGallery();
+    void CmdExit(int showPicture);
+    int CmdRandom(int range);
+    void CmdWait(int time, int clickMode);
+    void CmdSetEvent(int event);
+    int CmdGetEventGroupValue(int group, int index);
+    int CmdGetEventValue(int event);
+    int CmdGetEventCharacter(int event, int index);
+    void CmdSetDate(int month, int day);
+    void CmdShowDayWindow();
+    void CmdHideDayWindow();
+    void CmdSetSaveTitle(const char* title);
+    void CmdEndHeadless();
+    void CmdClickJumpOff();
+    void CmdClickJumpOn(int label);
+    void CmdAllowSkip();
+    void CmdForbidSkip();
+    int FindStandRecord(int key, int last);
+    void CmdClockToVars(int year, int month, int day, int hour, int minute, int second);
+    void CmdDebugMessage(const char* format, int v1, int v2, int v3, int v4, int v5, int v6, int v7, int v8);
+    int IsReplayMode();
+    int IsEventMode();
+    void CmdShowFaces();
+    void CmdHideFaces();
+    void CmdSetFlag(int flag, int value);
+    int CmdGetFlag(int flag);
+    void CmdSetCgFlag(int picture, int value);
+    int CmdGetCgFlag(int picture);
+    void CmdSetBgmFlag(int music, int value);
+    int CmdGetBgmFlag(int music);
+    void CmdSetReplayFlag(int scene, int value);
+    int CmdGetReplayFlag(int scene);
+    void CmdSetEventFlag(int event, int value);
+    int CmdGetEventFlag(int event);
+    // The extra mode on one of its galleries (GMODE_CG_GALLERY ... GMODE_EVENT_GALLERY) into
+    // g_extraMode; the runner's SWAIT_EXTRA_MODE ends once it is gone.
+    void OpenExtraMode(int gallery);
     // The sound, music and system-voice commands (main_sound.cpp).
     void CmdSystemSound(int sound);
     void CmdSystemVoice(int voice);
@@ -492,6 +539,8 @@ void ResetControllerGlobals();
 // ahead of a load (main_load.cpp).
 void ResetScriptErrorLines();
 void DropPendingLoad();
+// Forgets that command 13 has said its wait had no end (main_game_flow.cpp).
+void ResetEndlessWaitReport();
 
 // The runner's answers to its waits' probes (script_runner.cpp): a script object's or object set's
 // tween of a kind still running (main_object.cpp), and a screen effect that a wait names ended:

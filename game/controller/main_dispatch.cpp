@@ -49,10 +49,25 @@ int InTable(const void* table, int tableId, int value) {
     return table ? Below(value, g_tableRecords[tableId]) : 0;
 }
 
+// The commands already reported for an index they were refused for.
+std::set<int>& RefusedCommands() {
+    static std::set<int> refused;
+    return refused;
+}
+
+// A bad index the command is refused for: said once on stderr for each command.
+void ReportIndexRefused(const CommandInfo& info, int arg, int value) {
+    if (!RefusedCommands().insert(info.id).second) return;
+    std::fprintf(stderr,
+                 "command %d (%s): argument %d, index %d, is outside its table; the command is ignored\n",
+                 info.id, info.name ? info.name : "?", arg, value);
+}
+
 }  // namespace
 
 void ResetIndexReports() {
     ReportedIndices().clear();
+    RefusedCommands().clear();
 }
 
 void SetCommandObserver(CommandObserver observer) {
@@ -128,14 +143,18 @@ int CMain::Dispatch(int id, const ScriptArgs* args) {
     for (int i = 0; i < COMMAND_STRING_BUFFERS; ++i)
         call.text[i] = g_commandStrings[i];
 
-    // An index outside what it indexes is a script error: the call is ignored.
+    // An index outside what it indexes is a script error: the call is ignored (a setter changes
+    // nothing, a query answers 0).
     const CommandSignature& signature = GetCommandSignature(id);
     for (int i = 0; i < signature.count; ++i) {
         const CommandArg& arg = signature.arg[i];
         if (arg.allowNegative && call.value[i] < 0) continue;
         if (CommandIndexInRange(arg.kind, call.value[i])) continue;
         // A message with a bad face is still the story's text: it is shown without the face.
-        if (!arg.noneWhenOutside) return 0;
+        if (!arg.noneWhenOutside) {
+            ReportIndexRefused(*info, i, call.value[i]);
+            return 0;
+        }
         ReportIndexTakenAsNone(*info, i, call.value[i]);
         call.value[i] = -1;
     }

@@ -70,6 +70,7 @@ void ResetControllerGlobals() {
     SetCommandObserver(nullptr);
     ResetNotBuiltReports();
     ResetIndexReports();
+    ResetEndlessWaitReport();
     std::memset(g_commandStrings, 0, sizeof g_commandStrings);
     DropPendingLoad();
     ResetScriptErrorLines();

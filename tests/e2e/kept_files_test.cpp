@@ -22,15 +22,16 @@ namespace {
 
 const std::string kGameJson = e2e::SmallGameJson("ZeralKeptFiles", "Zeral kept files");
 
-// One block; the first frame reports command 27, which is not built.
+// One block; the first frame shows a debug message, whose text goes to the log where no box can be
+// shown.
 const char kScript[] = R"(entry 0
 block 0
-call 27
+call 42 "first frame"
 end
 )";
 
 const int kTimeout = 60000;
-const char kFirstFrame[] = "command 27 not built\n";
+const char kFirstFrame[] = "Zeral kept files: first frame\n";
 
 uint32_t WordAt(const std::string& bytes, size_t at) {
     uint32_t v = 0;

@@ -38,8 +38,8 @@ std::string GameJson(const std::string& firstScript) {
 const char kScript[] = R"(; the first script of the end-to-end game
 entry 0
 block 0
-call 27
-call 42 "text", 5
+call 169 1000
+call 42 "text %d", 5
 end
 )";
 
@@ -66,14 +66,14 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kStartTimeout)) << player.Log();
     // The script runs within each frame's budget, so on a loaded machine its last command may come some
     // frames later: the signal waits for it.
-    ASSERT_TRUE(player.WaitForLog("command 42 not built\n", kStartTimeout)) << player.Log();
+    ASSERT_TRUE(player.WaitForLog("Zeral end-to-end: text 5\n", kStartTimeout)) << player.Log();
     ASSERT_TRUE(player.Signal(GetParam()));
     ASSERT_EQ(player.Wait(kStartTimeout), 0) << player.Log();
 
     std::string log = player.Log();
-    // The script ran: its commands reported themselves.
-    EXPECT_NE(log.find("command 27 not built\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("command 42 not built\n"), std::string::npos) << log;
+    // The script ran: the variable outside was refused and the debug message went to the log.
+    EXPECT_NE(log.find("command 169 (CMain::CmdGetVar): argument 0, index 1000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Zeral end-to-end: text 5\n"), std::string::npos) << log;
     // The shutdown ran whole and in order, after the frame loop.
     std::vector<long> at = Positions(
         log, {"frame loop", "shutdown: window position", "shutdown: configuration", "shutdown: read marks",
@@ -86,8 +86,9 @@ TEST_P(SignalTest, ASignalEndsThePlayerThroughItsOrderlyShutdown) {
     }
     // Nothing runs after the last step.
     EXPECT_EQ(log.find("step:", static_cast<size_t>(at.back()) + 1), std::string::npos) << log;
-    // No question was asked: a headless box would have logged its caption.
-    EXPECT_EQ(log.find("Zeral end-to-end:"), std::string::npos) << log;
+    // No question was asked: a headless box would have logged its caption, as the script's debug
+    // message has, once.
+    EXPECT_EQ(log.find("Zeral end-to-end:"), log.rfind("Zeral end-to-end:")) << log;
     EXPECT_TRUE(platform::FileExists(folder.file("Save/Config.dat")));
     EXPECT_TRUE(platform::FileExists(folder.file("Save/Script.dat")));
 }

@@ -240,7 +240,9 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
         if (own[id] == CommandNotBuilt) {
             EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";
         } else {
-            EXPECT_EQ(log, "") << "a bound handler runs, not the report of one not built";
+            // (What the handler itself says, such as a screen that is not built, may be there.)
+            EXPECT_EQ(log.find("command " + std::to_string(id) + " not built"), std::string::npos)
+                << "a bound handler runs, not the report of one not built";
         }
     }
 }

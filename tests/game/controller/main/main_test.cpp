@@ -205,17 +205,18 @@ TEST_F(MainTest, AMissingSystemAnimationIsNamedAndEndsStartUpThroughTheShutdown)
 }
 
 TEST_F(MainTest, TheFirstFrameRunsTheScriptUntilItEnds) {
-    game.firstScript = gametest::ScriptCalling({5, 6, 5});
+    // Commands refused for an index outside its table (this game has no event groups).
+    game.firstScript = gametest::ScriptCalling({4, 23, 4});
     Load();
     CZeral app;
     ASSERT_EQ(app.Init(""), 1);
     testing::internal::CaptureStderr();
     g_main->Update();
     std::string log = testing::internal::GetCapturedStderr();
-    // Each command not built says so once, whatever the number of calls.
-    EXPECT_NE(log.find("command 5 not built\n"), std::string::npos);
-    EXPECT_NE(log.find("command 6 not built\n"), std::string::npos);
-    EXPECT_EQ(log.find("command 5 not built\n"), log.rfind("command 5 not built\n"));
+    // Each refused command says so once, whatever the number of calls.
+    EXPECT_NE(log.find("command 4 (CMain::CmdEventSheet)"), std::string::npos) << log;
+    EXPECT_NE(log.find("command 23 (CMain::CmdGetEventGroupValue)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("command 4 ("), log.rfind("command 4 ("));
     EXPECT_EQ(g_wait, SWAIT_IDLE);
     // The block left at the end is marked read.
     EXPECT_TRUE(g_main->script->IsBlockRead(0));
@@ -410,15 +411,22 @@ TEST_F(MainTest, TheNoticeCanBeDismissedForGood) {
 
 TEST_F(MainTest, DispatchReportsEachCommandOnceAndNothingWhileLocked) {
     CMain main;
+    // A variable and a flag outside their arrays: each command is refused and says so once.
     ScriptArgs args{};
+    args.count = 1;
+    args.value[0] = 1000;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(main.Dispatch(27, &args), 0);
-    EXPECT_EQ(main.Dispatch(27, &args), 0);
+    EXPECT_EQ(main.Dispatch(169, &args), 0);
+    EXPECT_EQ(main.Dispatch(169, &args), 0);
     main.dispatchLock = 1;
-    EXPECT_EQ(main.Dispatch(28, &args), 0);
+    EXPECT_EQ(main.Dispatch(168, &args), 0);
     main.dispatchLock = 0;
-    EXPECT_EQ(main.Dispatch(42, &args), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "command 27 not built\ncommand 42 not built\n");
+    EXPECT_EQ(main.Dispatch(171, &args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "command 169 (CMain::CmdGetVar): argument 0, index 1000, is outside its table; the command is "
+              "ignored\n"
+              "command 171 (CMain::CmdGetFlag): argument 0, index 1000, is outside its table; the command is "
+              "ignored\n");
 }
 
 }  // namespace
