@@ -29,6 +29,8 @@ const int kQueueFrames = 4;
 // The sound ring: half a second of 44,100 Hz 16-bit stereo.
 const uint32_t kRingBytes = 44100 / 2 * 4;
 const int64_t kMaxPixels = 32 * 1024 * 1024;
+// The longest Run waits for the first picture before it starts the clock regardless.
+const int kPrerollMs = 1000;
 // The reader's buffer for FFmpeg.
 const int kReadBuffer = 64 * 1024;
 
@@ -161,6 +163,7 @@ struct MoviePlayer::State {
     bool damaged = false;
     bool running = false;
     bool paced = true;
+    bool clockStarted = false;  // at the first picture ready, once the movie runs
     Clock::time_point startTime;
 
     ~State() {
@@ -187,6 +190,7 @@ struct MoviePlayer::State {
 
     int64_t ElapsedMs() const {
         if (!paced) return INT64_MAX / 2;
+        if (!clockStarted) return -1;
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime).count();
     }
 
@@ -288,7 +292,8 @@ struct MoviePlayer::State {
             const uint32_t quiet = std::min(rest, kRingBytes - at);
             sound->Silence(at, quiet);
             if (rest > quiet) sound->Silence(0, rest - quiet);
-            if (running && !soundStarted) {
+            if (!clockStarted) changed.notify_all();
+            if (clockStarted && !soundStarted) {
                 sound->Play(true);
                 soundStarted = true;
             }
@@ -506,11 +511,27 @@ void MoviePlayer::Start(bool paced) {
         std::lock_guard<std::mutex> guard(m->lock);
         m->running = true;
         m->paced = paced;
-        m->startTime = Clock::now();
         if (!m->video) m->videoEnded = true;
         if (!m->sound) m->audioEnded = true;
     }
     m->thread = std::thread([this] { m->Work(); });
+    if (!paced) return;
+    // The clock starts once the first picture is ready (for a movie without pictures, its first
+    // sound), so that the time the decoder takes to get going, or to decode from the key frame before
+    // the start position, makes no frame late.
+    std::unique_lock<std::mutex> guard(m->lock);
+    m->changed.wait_for(guard, std::chrono::milliseconds(kPrerollMs), [&] {
+        // A file whose sound runs far ahead of its pictures fills the sound's ring first.
+        const bool ringFull = m->sound && m->written + 4 >= kRingBytes;
+        return m->damaged || !m->queue.empty() || ringFull ||
+               (m->videoEnded && (m->audioEnded || m->written > 0));
+    });
+    m->startTime = Clock::now();
+    m->clockStarted = true;
+    if (m->sound && m->written > 0 && !m->soundStarted) {
+        m->sound->Play(true);
+        m->soundStarted = true;
+    }
 }
 
 int MoviePlayer::Poll(int timeoutMs) {

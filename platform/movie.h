@@ -51,7 +51,8 @@ public:
     void SetVolume(int hundredthsDb);
     // Before Run: the movie starts at ms (frames and sound before it are left out).
     bool Seek(int64_t ms);
-    // Starts decoding and the clock.
+    // Starts decoding, and the clock and the sound once the first picture is ready (a second at
+    // most): Run returns with the first frame due.
     void Run();
     // Starts decoding with no clock: every frame is due as soon as it is decoded and each TakeFrame
     // gives the next one (the fuzz target and the benchmark, which decode as fast as they can).

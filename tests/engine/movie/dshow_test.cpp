@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/file/pack.h"
@@ -113,6 +118,64 @@ TEST_F(MovieTest, ASeekStartsTheMovieThere) {
     delete player;
 }
 
+// A reader that stalls once, at its first read after being armed: a decoder slow to get going.
+class SlowStart : public platform::MovieSource {
+public:
+    explicit SlowStart(const std::string& bytes)
+        : m_bytes(bytes),
+          m_inner(platform::MemorySource(reinterpret_cast<const uint8_t*>(m_bytes.data()), m_bytes.size())) {}
+    int64_t Read(void* buffer, size_t count) override {
+        if (armed.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A pack at a time, so that little is read ahead before the movie runs.
+        return m_inner->Read(buffer, std::min<size_t>(count, 2048));
+    }
+    bool Seek(uint64_t position) override { return m_inner->Seek(position); }
+    uint64_t Size() const override { return m_inner->Size(); }
+    std::atomic<bool> armed{false};
+
+private:
+    std::string m_bytes;
+    std::unique_ptr<platform::MovieSource> m_inner;
+};
+
+TEST_F(MovieTest, TheClockStartsAtTheFirstPictureSoThatASlowStartRushesNoFrames) {
+    // Four seconds, so that the decoder still reads once the movie runs.
+    movie::MovieSpec spec;
+    spec.frames = 100;
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("Long.mpg"), spec, &error)) << error;
+    const std::string whole = testsupport::ReadFile(dir.file("Long.mpg"));
+    // From the start and from half a second in (decoded from the key frame before it).
+    for (const auto& [start, frame] : {std::pair{0, 0}, std::pair{500, 13}}) {
+        auto source = std::make_unique<SlowStart>(whole);
+        SlowStart* slow = source.get();
+        platform::MoviePlayer* player =
+            platform::MoviePlayer::Open(std::move(source), nullptr, W, H, nullptr);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->Seek(start));
+        slow->armed = true;
+        player->Run();
+        std::vector<int> greys;
+        std::vector<std::chrono::steady_clock::time_point> taken;
+        for (int n = 0; n < kMostPolls && greys.size() < 3; ++n) {
+            player->Poll(4);
+            if (const uint32_t* f = player->TakeFrame()) {
+                taken.push_back(std::chrono::steady_clock::now());
+                greys.push_back(Grey(f));
+            }
+        }
+        ASSERT_EQ(greys.size(), 3u) << start;
+        EXPECT_NEAR(greys[0], movie::DefaultGrey(frame), 6) << start;
+        // Frames 40 ms apart follow each other at their pace, not at once as frames the clock passed
+        // while the reader stalled would (a loaded machine only spaces them further).
+        for (size_t i = 1; i < taken.size(); ++i)
+            EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(taken[i] - taken[i - 1]).count(),
+                      20)
+                << start << " frame " << i;
+        delete player;
+    }
+}
+
 TEST_F(MovieTest, TheSoundPlaysThroughTheMixerAtTheVolumeLawAndTheEndWaitsForIt) {
     OpenDevice();
     struct Case {
@@ -208,9 +271,9 @@ TEST_F(MovieTest, ATruncatedOrDamagedMovieEndsCleanly) {
         ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
         CDShow show;
         ASSERT_EQ(show.OpenPack(&pack, c.name, W, H), 1) << c.name;
+        testing::internal::CaptureStderr();
         show.Run();
         int polls = 0;
-        testing::internal::CaptureStderr();
         PlayToEnd(show, &polls);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_LT(polls, kMostPolls) << c.name;
@@ -268,8 +331,8 @@ TEST_F(MovieTest, AMovieStoredInAnArchiveIsReadInPlaceAndALooseFileComesFirst) {
         CDShow show;
         ASSERT_EQ(show.OpenPack(&pack, c.name, W, H), 1) << c.name;
         ASSERT_EQ(show.Seek(c.start), 1) << c.name;
-        show.Run();
         testing::internal::CaptureStderr();
+        show.Run();
         const std::vector<int> greys = PlayToEnd(show);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_FALSE(greys.empty()) << c.name;
