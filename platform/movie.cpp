@@ -157,6 +157,9 @@ struct MoviePlayer::State {
     std::condition_variable changed;  // a frame queued or taken, the end, or the stop
     std::deque<VideoFrame> queue;
     VideoFrame shown;
+    // Pixel buffers of frames shown and replaced, for the next pictures: a frame of 800 x 600 is
+    // almost 2 MB to allocate and clear.
+    std::vector<std::vector<uint32_t>> spare;
     bool stop = false;
     bool videoEnded = false;  // the decoder has queued its last frame
     bool audioEnded = false;  // the decoder has written its last sound
@@ -249,6 +252,13 @@ struct MoviePlayer::State {
         if (pts != AV_NOPTS_VALUE && pts < startMs) return true;
         VideoFrame out;
         out.ptsMs = pts == AV_NOPTS_VALUE ? 0 : pts - startMs;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!spare.empty()) {
+                out.pixels = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
         out.pixels.resize(size_t(width) * size_t(height));
         scaler =
             av->sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), width,
@@ -560,6 +570,8 @@ const uint32_t* MoviePlayer::TakeFrame(int64_t* ptsMs) {
     bool taken = false;
     const int64_t now = m->running ? m->ElapsedMs() : 0;
     while (!m->queue.empty() && m->queue.front().ptsMs <= now) {
+        if (!m->shown.pixels.empty() && m->spare.size() < kQueueFrames)
+            m->spare.push_back(std::move(m->shown.pixels));
         m->shown = std::move(m->queue.front());
         m->queue.pop_front();
         taken = true;
