@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,7 +70,11 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     w.video->pix_fmt = AV_PIX_FMT_YUV420P;
     w.video->gop_size = 5;
     w.video->max_b_frames = 0;
-    w.video->bit_rate = 400000;
+    // 400 kbit/s at 320 x 240 and 25 frames a second, and in proportion above it: the program
+    // stream's packs are scheduled by the rate, so one too low for the pictures puts the pictures
+    // seconds behind their sound in the file.
+    w.video->bit_rate =
+        std::max<int64_t>(400000, int64_t(400000) * spec.width * spec.height / (320 * 240) * spec.fps / 25);
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(w.video, vcodec, nullptr) < 0) return fail("cannot open the video encoder");
     w.videoStream = avformat_new_stream(w.format, nullptr);
