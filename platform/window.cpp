@@ -178,6 +178,26 @@ bool Window::Create(const char* title, int clientWidth, int clientHeight) {
     return true;
 }
 
+bool Window::MakeOpenGL() {
+    if (!m_native) return false;
+    SDL_Window* old = SdlOf(this);
+    const Uint32 flags = SDL_GetWindowFlags(old);
+    if (flags & SDL_WINDOW_OPENGL) return true;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(old, &x, &y);
+    SDL_GetWindowSize(old, &w, &h);
+    SDL_Window* window =
+        SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, w, h,
+                         SDL_WINDOW_OPENGL | (flags & SDL_WINDOW_SHOWN ? 0 : SDL_WINDOW_HIDDEN));
+    if (!window) return false;
+    // The frame output of the old window goes with it, as in Destroy.
+    CloseFrameOutputOf(this);
+    SDL_DestroyWindow(old);
+    m_native = window;
+    m_id = SDL_GetWindowID(window);
+    return true;
+}
+
 void Window::Destroy() {
     if (!m_native) return;
     // SDL frees the window's renderer and textures with the window: the frame output must not touch

@@ -46,6 +46,10 @@ public:
     bool Create(const char* title, int clientWidth, int clientHeight);
     void Destroy();
     bool IsOpen() const { return m_native != nullptr; }
+    // Makes the window anew as one that OpenGL can draw in (same title, size, position and
+    // visibility), unless it is one already. False, with the window unchanged, where the display has
+    // no OpenGL.
+    bool MakeOpenGL();
 
     void Show(bool show);
     void Minimize();

@@ -1,5 +1,6 @@
 #include "engine/anime/surface_manager.h"
 
+#include "engine/draw/d3d_surface.h"
 #include "engine/draw/memory_surface.h"
 #include "engine/file/pack.h"
 #include "platform/codepage.h"
@@ -153,4 +154,24 @@ CSurface* CMemorySurfaceManager::NewSurface() {
 
 int CMemorySurfaceManager::CreateKind(int) {
     return SK_TEXTURE;
+}
+
+CSurface* CD3DSurfaceManager::LoadFromPack(CPack* pack, const char* name, int kind) {
+    return LoadShared(SOURCE_PACK, pack, name, 0, kind);
+}
+
+CSurface* CD3DSurfaceManager::LoadFromResource(int id, int kind) {
+    return LoadShared(SOURCE_RESOURCE, nullptr, nullptr, id, kind);
+}
+
+CSurface* CD3DSurfaceManager::LoadFromFile(const char* path, int kind) {
+    return LoadShared(SOURCE_FILE, nullptr, path, 0, kind);
+}
+
+CSurface* CD3DSurfaceManager::Create(int width, int height, int kind) {
+    return CreatePrivate(width, height, kind);
+}
+
+CSurface* CD3DSurfaceManager::NewSurface() {
+    return new CD3DSurface;
 }

@@ -83,5 +83,18 @@ protected:
     int CreateKind(int kind) override;
 };
 
+// The variant of the accelerated back-end: every surface is a CD3DSurface on the back-end's device,
+// made with the kind the caller gives.
+class CD3DSurfaceManager : public CSurfaceManager {
+public:
+    CSurface* LoadFromPack(CPack* pack, const char* name, int kind) override;
+    CSurface* LoadFromResource(int id, int kind) override;
+    CSurface* LoadFromFile(const char* path, int kind) override;
+    CSurface* Create(int width, int height, int kind) override;
+
+protected:
+    CSurface* NewSurface() override;
+};
+
 // The program's one picture cache, made at start-up after the drawing back-end.
 extern CSurfaceManager* g_surfaceManager;

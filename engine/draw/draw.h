@@ -97,6 +97,6 @@ private:
     platform::FrameOutput m_output;
 };
 
-// The Direct3D back-end is not built in: this gives NULL, and start-up goes on with CDIBDraw as it does
-// when Direct3D cannot start.
+// The accelerated back-end (CD3DDraw, engine/draw/d3d_draw.h) is not chosen at start-up yet: this gives
+// NULL, and start-up goes on with CDIBDraw as it does when the accelerated back-end cannot start.
 CDraw* CreateDirect3DDraw();

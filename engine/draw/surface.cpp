@@ -334,3 +334,7 @@ void CSurface::ScanQuadEdge(EdgeRow* table, int rows, int x1, int y1, int x2, in
 int CSurface::GetBufferWidth() {
     return m_width;
 }
+
+int CSurface::GetBufferHeight() {
+    return m_height;
+}

@@ -382,6 +382,7 @@ public:
     virtual void VLineSub(uint32_t* first, int count, int step, uint32_t colour, int level);
 
     virtual int GetBufferWidth();
+    virtual int GetBufferHeight();
     ~CSurface() override;
 
     uint32_t* GetPixels() const { return m_pixels; }

@@ -1,0 +1,612 @@
+#include "platform/gpu.h"
+
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/window.h"
+
+namespace platform {
+
+class GpuTexture {
+public:
+    GLuint texture = 0;
+    GLuint fbo = 0;  // render kinds
+    int width = 0;
+    int height = 0;
+    unsigned generation = 0;
+};
+
+namespace {
+
+// The entry points, looked up from the context's library once a context exists.
+#define ZERAL_GL_FUNCTIONS(X)                                    \
+    X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                 \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLVIEWPORTPROC, Viewport)                               \
+    X(PFNGLSCISSORPROC, Scissor)                                 \
+    X(PFNGLENABLEPROC, Enable)                                   \
+    X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                             \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+    X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)           \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+    X(PFNGLUNIFORM2IPROC, Uniform2i)                             \
+    X(PFNGLUNIFORM4IPROC, Uniform4i)                             \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLFINISHPROC, Finish)
+
+struct GlFunctions {
+#define ZERAL_GL_MEMBER(type, name) type name = nullptr;
+    ZERAL_GL_FUNCTIONS(ZERAL_GL_MEMBER)
+#undef ZERAL_GL_MEMBER
+    PFNGLGETGRAPHICSRESETSTATUSPROC GetGraphicsResetStatus = nullptr;  // where the driver has it
+};
+
+GlFunctions gl;
+
+// The driver modules stay loaded once a context has been made: drivers are not made to be unloaded
+// and loaded again, and the leak checker can then name what they keep.
+void PinDriverModules() {
+    for (const char* module :
+         {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "swrast_dri.so", "libgallium_dri.so", "libglapi.so.0"}) {
+        void* handle = dlopen(module, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        if (handle) dlclose(handle);
+    }
+}
+
+bool LoadFunctions() {
+    bool all = true;
+#define ZERAL_GL_LOAD(type, name)                                        \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!gl.name) all = false;
+    ZERAL_GL_FUNCTIONS(ZERAL_GL_LOAD)
+#undef ZERAL_GL_LOAD
+    gl.GetGraphicsResetStatus = reinterpret_cast<PFNGLGETGRAPHICSRESETSTATUSPROC>(
+        SDL_GL_GetProcAddress("glGetGraphicsResetStatusARB"));
+    return all;
+}
+
+// Positions come in frame pixels with pixel centres on whole numbers; row 0 of a target is its first
+// row in memory, so targets are read back top row first and only the copy to the window turns them.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec4 diffuse;
+layout(location = 2) in vec4 specular;
+layout(location = 3) in vec2 texCoord;
+uniform vec2 targetSize;
+out vec4 vDiffuse;
+out vec4 vSpecular;
+out vec2 vTexCoord;
+void main() {
+    vec2 p = (position.xy + 0.5) / targetSize * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+    vDiffuse = diffuse;
+    vSpecular = specular;
+    vTexCoord = texCoord;
+}
+)";
+
+// The stage: colour = texture x diffuse + specular; alpha = the chosen operation of two arguments.
+// Without a texture the stage passes the vertex colour through, whatever it would read.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vDiffuse;
+in vec4 vSpecular;
+in vec2 vTexCoord;
+uniform sampler2D picture;
+uniform int hasTexture;
+uniform int arg1;
+uniform int arg2;
+uniform int op;
+uniform int maskLevel;
+uniform ivec4 smoothArea;
+uniform int alphaRule;
+out vec4 colour;
+float Arg(int which, vec4 t) { return which == 0 ? t.a : vDiffuse.a; }
+ivec4 Texel(ivec2 p) { return ivec4(round(texelFetch(picture, p, 0) * 255.0)); }
+void main() {
+    if (hasTexture != 0 && smoothArea.z > smoothArea.x) {
+        ivec2 c = ivec2(floor(vTexCoord * vec2(textureSize(picture, 0))));
+        c = clamp(c, smoothArea.xy, smoothArea.zw - 1);
+        ivec2 dx = ivec2(1, 0), dy = ivec2(0, 1);
+        ivec2 l = c - dx, r = c + dx, u = c - dy, d = c + dy;
+        if (l.x < smoothArea.x) l = r;
+        if (r.x >= smoothArea.z) r = l;
+        if (u.y < smoothArea.y) u = d;
+        if (d.y >= smoothArea.w) d = u;
+        ivec4 sum = 4 * Texel(c) + Texel(l) + Texel(r) + Texel(u) + Texel(d);
+        colour = vec4(vec3(sum.rgb / 8) / 255.0, 0.0);
+        return;
+    }
+    if (hasTexture == 0) {
+        colour = vec4(min(vDiffuse.rgb + vSpecular.rgb, 1.0), vDiffuse.a);
+        return;
+    }
+    vec4 t = texture(picture, vTexCoord);
+    vec3 rgb = min(t.rgb * vDiffuse.rgb + vSpecular.rgb, 1.0);
+    float a1 = Arg(arg1, t), a2 = Arg(arg2, t), a;
+    if (op == 0) a = a1;
+    else if (op == 1) a = a2;
+    else if (op == 2) a = a1 * a2;
+    else if (op == 3) a = min(a1 + a2, 1.0);
+    else a = float(clamp(int(round(t.a * 255.0)) + 2 * maskLevel - 256, 0, 256)) / 256.0;
+    if (alphaRule != 0) {
+        // The weight of the memory kernels: a source alpha a of 1 .. 254 leaves the destination
+        // (255 - a) / 256; a level of 255 that modulates the alpha stands for the full level.
+        int a8 = int(round(a * 255.0));
+        if (op == 2) {
+            int x = int(round(a1 * 255.0)), y = int(round(a2 * 255.0));
+            a8 = y == 255 ? x : (x * y) / 256;
+        }
+        a = a8 <= 0 ? 0.0 : (a8 >= 255 ? 1.0 : float(a8 + (alphaRule == 1 ? 1 : 0)) / 256.0);
+    }
+    colour = vec4(rgb, a);
+}
+)";
+
+GLenum BlendFactor(GpuBlend b) {
+    switch (b) {
+        case GPU_ZERO:
+            return GL_ZERO;
+        case GPU_ONE:
+            return GL_ONE;
+        case GPU_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case GPU_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case GPU_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case GPU_INVDESTCOLOR:
+            return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLuint Compile(GLenum kind, const char* source, std::string* why) {
+    GLuint shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (why) *why = std::string("shader: ") + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+enum Uniform { U_TARGET, U_PICTURE, U_HASTEX, U_ARG1, U_ARG2, U_OP, U_MASK, U_SMOOTH, U_RULE, U_COUNT };
+const char* const kUniformNames[U_COUNT] = {"targetSize", "picture",   "hasTexture", "arg1",     "arg2",
+                                            "op",         "maskLevel", "smoothArea", "alphaRule"};
+
+}  // namespace
+
+GpuDevice::~GpuDevice() {
+    Destroy();
+}
+
+bool GpuDevice::Create(Window* window, std::string* why) {
+    Destroy();
+    if (!window || !window->IsOpen()) {
+        if (why) *why = "no window";
+        return false;
+    }
+    m_window = window;
+    if (!MakeContext(why)) {
+        m_window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool GpuDevice::MakeContext(std::string* why) {
+    if (!m_window->MakeOpenGL()) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    SDL_Window* sdl = static_cast<SDL_Window*>(m_window->Native());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    if (!context) {
+        if (why) *why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    m_context = context;
+    ++m_generation;
+    PinDriverModules();
+    if (!LoadFunctions()) {
+        if (why) *why = "OpenGL lacks entry points of 3.3 core";
+        DropContext();
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        if (why) *why = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is below 3.3";
+        DropContext();
+        return false;
+    }
+    const GLubyte* name = gl.GetString(GL_RENDERER);
+    m_renderer = name ? reinterpret_cast<const char*>(name) : "";
+    SDL_GL_SetSwapInterval(0);
+
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, why);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;
+    if (!fs) {
+        if (vs) gl.DeleteShader(vs);
+        DropContext();
+        return false;
+    }
+    m_program = gl.CreateProgram();
+    gl.AttachShader(m_program, vs);
+    gl.AttachShader(m_program, fs);
+    gl.LinkProgram(m_program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(m_program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(m_program, sizeof log, nullptr, log);
+        if (why) *why = std::string("shader program: ") + log;
+        DropContext();
+        return false;
+    }
+    gl.UseProgram(m_program);
+    for (int i = 0; i < U_COUNT; ++i)
+        m_uniforms[i] = gl.GetUniformLocation(m_program, kUniformNames[i]);
+    gl.Uniform1i(m_uniforms[U_PICTURE], 0);
+
+    gl.GenVertexArrays(1, &m_vao);
+    gl.BindVertexArray(m_vao);
+    gl.GenBuffers(1, &m_vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof(GpuVertex) * 4, nullptr, GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(GpuVertex);
+    gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    // The colours are 0xAARRGGBB words: bytes B, G, R, A, which GL_BGRA takes as they are.
+    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+    gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
+    gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    for (GLuint i = 0; i < 4; ++i)
+        gl.EnableVertexAttribArray(i);
+    gl.GenFramebuffers(1, &m_readFbo);
+    gl.GenFramebuffers(1, &m_drawFbo);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.ActiveTexture(GL_TEXTURE0);
+    m_target = nullptr;
+    m_texture = nullptr;
+    ApplyState();
+    return true;
+}
+
+void GpuDevice::ApplyState() {
+    SetTexture(nullptr);
+    SetBlend(false, GPU_SRCCOLOR, GPU_ZERO);
+    SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+    SetMaskLevel(0);
+    SetSmoothing(0, 0, 0, 0);
+    SetAlphaRule(0);
+    gl.Disable(GL_DITHER);
+    gl.Enable(GL_SCISSOR_TEST);
+}
+
+void GpuDevice::DropContext() {
+    if (!m_context) return;
+    if (m_program) gl.DeleteProgram(m_program);
+    if (m_vbo) gl.DeleteBuffers(1, &m_vbo);
+    if (m_vao) gl.DeleteVertexArrays(1, &m_vao);
+    if (m_readFbo) gl.DeleteFramebuffers(1, &m_readFbo);
+    if (m_drawFbo) gl.DeleteFramebuffers(1, &m_drawFbo);
+    m_program = m_vbo = m_vao = m_readFbo = m_drawFbo = 0;
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    m_context = nullptr;
+    m_target = nullptr;
+    m_texture = nullptr;
+}
+
+void GpuDevice::Destroy() {
+    DropContext();
+    m_window = nullptr;
+    m_simulated = GPU_OK;
+}
+
+bool GpuDevice::GetCaps(GpuCaps* caps) const {
+    if (!m_context || !caps) return false;
+    GLint size = 0;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    caps->maxTextureWidth = caps->maxTextureHeight = size;
+    // Every blend factor and stage operation of the passes is part of 3.3 core and of our shader.
+    caps->blendFactors = true;
+    caps->stageOps = true;
+    caps->alphaTextures = true;
+    caps->squareOnly = false;
+    // OpenGL does not say how much texture memory there is: what a device of this size can hold.
+    caps->textureMemory = uint64_t(size) * uint64_t(size) * 4u;
+    return true;
+}
+
+GpuTexture* GpuDevice::CreateTexture(int width, int height, bool renderable) {
+    if (!m_context || width <= 0 || height <= 0) return nullptr;
+    GLint max = 0;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+    if (width > max || height > max) return nullptr;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    GpuTexture* t = new GpuTexture;
+    t->width = width;
+    t->height = height;
+    t->generation = m_generation;
+    gl.GenTextures(1, &t->texture);
+    gl.BindTexture(GL_TEXTURE_2D, t->texture);
+    std::vector<uint32_t> zero(size_t(width) * size_t(height), 0u);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  zero.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    bool ok = gl.GetError() == GL_NO_ERROR;
+    if (ok && renderable) {
+        gl.GenFramebuffers(1, &t->fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+        ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->fbo : 0);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, m_texture ? m_texture->texture : 0);
+    if (!ok) {
+        DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
+
+GpuTexture* GpuDevice::CreateRenderTarget(int width, int height) {
+    return CreateTexture(width, height, true);
+}
+
+void GpuDevice::DestroyTexture(GpuTexture* texture) {
+    if (!texture) return;
+    if (m_context && texture->generation == m_generation) {
+        if (texture->fbo) gl.DeleteFramebuffers(1, &texture->fbo);
+        if (texture->texture) gl.DeleteTextures(1, &texture->texture);
+    }
+    if (m_target == texture) m_target = nullptr;
+    if (m_texture == texture) m_texture = nullptr;
+    delete texture;
+}
+
+bool GpuDevice::IsCurrent(const GpuTexture* texture) const {
+    return texture && m_context && texture->generation == m_generation;
+}
+
+int GpuDevice::TextureWidth(const GpuTexture* texture) const {
+    return texture ? texture->width : 0;
+}
+
+int GpuDevice::TextureHeight(const GpuTexture* texture) const {
+    return texture ? texture->height : 0;
+}
+
+bool GpuDevice::Upload(GpuTexture* texture, const uint32_t* pixels, int pitch, int first, int count) {
+    if (!m_context || !texture || !pixels || first < 0 || count <= 0 || first + count > texture->height)
+        return false;
+    gl.BindTexture(GL_TEXTURE_2D, texture->texture);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, texture->width, count, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     pixels + int64_t(first) * pitch);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.BindTexture(GL_TEXTURE_2D, m_texture ? m_texture->texture : 0);
+    m_uploaded += uint64_t(texture->width) * uint64_t(count) * 4u;
+    m_uploadedRows += uint64_t(count);
+    return true;
+}
+
+bool GpuDevice::Read(GpuTexture* texture, uint32_t* pixels, int pitch) {
+    if (!m_context || !texture || !texture->fbo || !pixels) return false;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, texture->fbo);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, pitch);
+    gl.ReadPixels(0, 0, texture->width, texture->height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_target ? m_target->fbo : 0);
+    return gl.GetError() == GL_NO_ERROR;
+}
+
+void GpuDevice::Clear(GpuTexture* target, uint32_t colour) {
+    if (!m_context || !target || !target->fbo) return;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                  (colour >> 24) / 255.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->fbo : 0);
+}
+
+void GpuDevice::SetRenderTarget(GpuTexture* target) {
+    if (!m_context || !target || !target->fbo) return;
+    m_target = target;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    gl.Viewport(0, 0, target->width, target->height);
+    gl.Scissor(0, 0, target->width, target->height);
+    gl.Uniform2f(m_uniforms[U_TARGET], float(target->width), float(target->height));
+}
+
+void GpuDevice::SetViewport(int x, int y, int width, int height) {
+    if (!m_context) return;
+    gl.Scissor(x, y, std::max(width, 0), std::max(height, 0));
+}
+
+void GpuDevice::SetTexture(GpuTexture* texture) {
+    if (!m_context) return;
+    m_texture = texture;
+    gl.BindTexture(GL_TEXTURE_2D, texture ? texture->texture : 0);
+    gl.Uniform1i(m_uniforms[U_HASTEX], texture ? 1 : 0);
+}
+
+void GpuDevice::SetBlend(bool enable, GpuBlend src, GpuBlend dst) {
+    if (!m_context) return;
+    if (enable)
+        gl.Enable(GL_BLEND);
+    else
+        gl.Disable(GL_BLEND);
+    gl.BlendFunc(BlendFactor(src), BlendFactor(dst));
+}
+
+void GpuDevice::SetAlphaStage(GpuArg arg1, GpuArg arg2, GpuOp op) {
+    if (!m_context) return;
+    gl.Uniform1i(m_uniforms[U_ARG1], arg1);
+    gl.Uniform1i(m_uniforms[U_ARG2], arg2);
+    gl.Uniform1i(m_uniforms[U_OP], op);
+}
+
+void GpuDevice::SetMaskLevel(int level) {
+    if (!m_context) return;
+    gl.Uniform1i(m_uniforms[U_MASK], level);
+}
+
+void GpuDevice::SetSmoothing(int left, int top, int right, int bottom) {
+    if (!m_context) return;
+    gl.Uniform4i(m_uniforms[U_SMOOTH], left, top, right, bottom);
+}
+
+void GpuDevice::SetAlphaRule(int rule) {
+    if (!m_context) return;
+    gl.Uniform1i(m_uniforms[U_RULE], rule);
+}
+
+void GpuDevice::SetFilter(bool linear) {
+    m_linear = linear ? 1 : 0;
+    if (!m_context) return;
+    // Sampling is a setting of each texture here: the bound one now, every other as it is bound.
+    if (m_texture) {
+        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+}
+
+void GpuDevice::DrawStrip(const GpuVertex* vertices, int count) {
+    if (!m_context || !m_target || count < 3) return;
+    if (m_texture) {
+        const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * count, vertices, GL_STREAM_DRAW);
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, count);
+}
+
+void GpuDevice::DrawLines(const GpuVertex* vertices, int count) {
+    if (!m_context || !m_target || count < 2) return;
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * count, vertices, GL_STREAM_DRAW);
+    gl.DrawArrays(GL_LINES, 0, count);
+}
+
+void GpuDevice::StretchRect(GpuTexture* source, int sl, int st, int sr, int sb, GpuTexture* dest, int dl,
+                            int dt, int dr, int db) {
+    if (!m_context || !source || !dest || !source->fbo || !dest->fbo) return;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source->fbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, dest->fbo);
+    gl.BlitFramebuffer(sl, st, sr, sb, dl, dt, dr, db, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->fbo : 0);
+}
+
+void GpuDevice::Present(GpuTexture* target) {
+    if (!m_context || !target || !target->fbo) return;
+    SDL_Window* sdl = static_cast<SDL_Window*>(m_window->Native());
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    const ViewRect view = LetterboxRect(w, h, target->width, target->height);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo);
+    // The window's rows run bottom to top: the frame's first row goes to the top of the view.
+    const int top = h - view.y;
+    gl.BlitFramebuffer(0, 0, target->width, target->height, view.x, top, view.x + view.width,
+                       top - view.height, GL_COLOR_BUFFER_BIT,
+                       view.width == target->width && view.height == target->height ? GL_NEAREST : GL_LINEAR);
+    gl.Enable(GL_SCISSOR_TEST);
+    SDL_GL_SwapWindow(sdl);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->fbo : 0);
+}
+
+GpuState GpuDevice::TestCooperativeLevel() {
+    if (m_simulated != GPU_OK) return m_simulated;
+    if (!m_context) return GPU_NOT_RESET;
+    if (gl.GetGraphicsResetStatus && gl.GetGraphicsResetStatus() != GL_NO_ERROR) return GPU_NOT_RESET;
+    return GPU_OK;
+}
+
+bool GpuDevice::Reset() {
+    if (m_simulated == GPU_LOST) return false;
+    if (!m_window) return false;
+    DropContext();
+    std::string why;
+    if (!MakeContext(&why)) return false;
+    m_simulated = GPU_OK;
+    return true;
+}
+
+}  // namespace platform

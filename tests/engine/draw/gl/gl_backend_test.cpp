@@ -1,0 +1,318 @@
+// The accelerated back-end: its device and back surface, the surfaces of the three kinds with their
+// registry, locks and paths, the vertex builders, a lost device, the uploads of a frame, and the
+// faults the back-end mends.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/memory_surface.h"
+#include "tests/engine/draw/gl/gl_fixture.h"
+
+namespace {
+
+using gltest::GlBackEnd;
+
+void FillAll(CSurface* s, uint32_t colour) {
+    ASSERT_TRUE(s->Lock());
+    for (int y = 0; y < s->GetHeight(); ++y)
+        for (int x = 0; x < s->GetWidth(); ++x)
+            s->GetPixels()[y * s->GetBufferWidth() + x] = colour;
+    s->Unlock();
+}
+
+uint32_t Rgb(uint32_t pixel) {
+    return pixel & 0xFFFFFFu;
+}
+
+TEST_F(GlBackEnd, InitMakesTheRegisteredBackSurfaceAndPassesTheCapabilityTest) {
+    ASSERT_NE(back_, nullptr);
+    EXPECT_EQ(back_->GetKind(), SK_RENDERTARGET);
+    EXPECT_EQ(back_->GetBufferWidth(), kWidth);
+    EXPECT_EQ(back_->GetBufferHeight(), kHeight);
+    ASSERT_EQ(draw_->Surfaces().size(), 1u);
+    EXPECT_EQ(draw_->Surfaces()[0], back_);
+    EXPECT_EQ(draw_->CheckCaps(), 1);
+    // A new back surface is clear, and Present shows it.
+    EXPECT_EQ(back_->GetPixel(3, 4), 0u);
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 1u);
+}
+
+TEST(GlCaps, TheTestAsksForLargeTexturesTheBlendsAndWholeMebibytes) {
+    platform::GpuCaps caps;
+    caps.maxTextureWidth = caps.maxTextureHeight = 2048;
+    caps.blendFactors = caps.stageOps = caps.alphaTextures = true;
+    caps.textureMemory = 128u << 20;
+    EXPECT_EQ(CD3DDraw::CapsSuffice(caps), 1);
+    platform::GpuCaps c = caps;
+    c.textureMemory = (99u << 20) + 1048575u;  // rounded down to 99 MiB
+    EXPECT_EQ(CD3DDraw::CapsSuffice(c), 0);
+    c = caps;
+    c.maxTextureHeight = 1024;
+    EXPECT_EQ(CD3DDraw::CapsSuffice(c), 0);
+    c = caps;
+    c.squareOnly = true;
+    EXPECT_EQ(CD3DDraw::CapsSuffice(c), 0);
+    c = caps;
+    c.blendFactors = false;
+    EXPECT_EQ(CD3DDraw::CapsSuffice(c), 0);
+}
+
+TEST_F(GlBackEnd, InitFailsWithoutItsBackSurface) {
+    // The back render target is checked: a frame the device cannot hold is a failed start.
+    draw_.reset();  // one device at a time
+    platform::Window window;
+    ASSERT_TRUE(window.Create("big", 32, 32));
+    CD3DDraw draw;
+    EXPECT_EQ(draw.Init(&window, 0, CSurface::MAX_SIDE + 1, 16), 0);
+    EXPECT_FALSE(draw.FailureReason().empty());
+}
+
+TEST_F(GlBackEnd, SurfacesOfTheThreeKinds) {
+    CD3DSurface texture;
+    ASSERT_EQ(texture.Create(640, 480, SK_TEXTURE), 1);
+    EXPECT_EQ(texture.GetBufferWidth(), 1024);
+    EXPECT_EQ(texture.GetBufferHeight(), 512);
+    EXPECT_EQ(texture.GetPitch(), 1024);
+    EXPECT_EQ(texture.GetWidth(), 640);
+    EXPECT_EQ(texture.GetHeight(), 480);
+    EXPECT_EQ(texture.GetClipRect().right, 640);
+    EXPECT_EQ(texture.GetClipRect().bottom, 480);
+    EXPECT_EQ(draw_->Surfaces().size(), 1u);  // textures are not registered
+
+    CD3DSurface one;
+    ASSERT_EQ(one.Create(1, 1, SK_TEXTURE), 1);
+    EXPECT_EQ(one.GetBufferWidth(), 1);
+    EXPECT_EQ(one.GetBufferHeight(), 1);
+
+    CD3DSurface target;
+    ASSERT_EQ(target.Create(80, 60, SK_RENDERTARGET), 1);
+    EXPECT_EQ(target.GetBufferWidth(), 80);
+    EXPECT_EQ(target.GetBufferHeight(), 60);
+
+    {
+        CD3DSurface work;
+        ASSERT_EQ(work.Create(100, 30, SK_RENDERTEXTURE), 1);
+        ASSERT_EQ(work.Create(100, 30, SK_RENDERTEXTURE), 1);
+        EXPECT_EQ(work.GetBufferWidth(), 128);
+        EXPECT_EQ(work.GetBufferHeight(), 32);
+        EXPECT_EQ(std::count(draw_->Surfaces().begin(), draw_->Surfaces().end(), &work), 1);
+    }
+    EXPECT_EQ(draw_->Surfaces().size(), 2u);  // the back surface and target
+
+    // A kind with nothing on the device to draw on is refused.
+    CD3DSurface other;
+    EXPECT_EQ(other.Create(10, 10, 0x2), 0);
+    EXPECT_EQ(other.Lock(), 1);
+    EXPECT_EQ(other.GetPixels(), nullptr);
+}
+
+TEST_F(GlBackEnd, LocksShowThePixelsOfEveryKind) {
+    CD3DSurface texture, work;
+    ASSERT_EQ(texture.Create(5, 3, SK_TEXTURE), 1);
+    ASSERT_EQ(work.Create(5, 3, SK_RENDERTEXTURE), 1);
+    for (CSurface* s :
+         {static_cast<CSurface*>(&texture), static_cast<CSurface*>(&work), static_cast<CSurface*>(back_)}) {
+        s->SetPixel(4, 2, 0x80123456u);
+        EXPECT_EQ(s->GetPixel(4, 2), 0x80123456u);
+        EXPECT_EQ(s->GetPixel(0, 0), 0u);
+        EXPECT_EQ(s->GetPixels(), nullptr);  // only between Lock and Unlock
+    }
+}
+
+TEST_F(GlBackEnd, PathsByTheKindsOfSourceAndDestination) {
+    CD3DSurface a, b;
+    ASSERT_EQ(a.Create(8, 8, SK_TEXTURE), 1);
+    ASSERT_EQ(b.Create(8, 8, SK_TEXTURE), 1);
+    FillAll(&a, 0xFF112233u);
+    // Texture onto texture: the software path, which changes the destination's texture.
+    a.Blt(&b, 2, 2, Rect{0, 0, 4, 4}, DM_COPY, 0);
+    EXPECT_EQ(b.GetPixel(2, 2), 0xFF112233u);
+    EXPECT_EQ(b.GetPixel(1, 1), 0u);
+    CD3DSurface shown;
+    ASSERT_EQ(shown.Create(8, 8, SK_TEXTURE), 1);
+    FillAll(&shown, 0xFF000000u);
+    b.BltAll(back_, 0, 0, DM_COPY, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(2, 2)), 0x112233u);
+
+    // The back surface onto a render texture: the device's copy, whatever the mode.
+    CD3DSurface work;
+    ASSERT_EQ(work.Create(16, 16, SK_RENDERTEXTURE), 1);
+    back_->Blt(&work, 1, 1, Rect{2, 2, 6, 6}, DM_GRAY, 0);
+    EXPECT_EQ(Rgb(work.GetPixel(1, 1)), 0x112233u);
+    EXPECT_EQ(Rgb(work.GetPixel(4, 4)), 0x112233u);
+    EXPECT_EQ(work.GetPixel(5, 5), 0u);
+
+    // DM_SCREENCOLOR through the alpha blits runs in software, flags or not, and matches it.
+    CMemorySurface soft, softSource;
+    ASSERT_EQ(soft.Create(kWidth, kHeight, 0), 1);
+    ASSERT_EQ(softSource.Create(8, 8, 0), 1);
+    softSource.FillRect(0, 0, 8, 8, 0x80406080u, DM_COPY, 0);
+    FillAll(&a, 0x80406080u);
+    for (uint32_t mode : {DM_SCREENCOLOR, DM_SCREENCOLOR | DM_MIRROR}) {
+        soft.FillRect(0, 0, kWidth, kHeight, 0xFF204060u, DM_COPY, 0);
+        back_->FillRect(0, 0, kWidth, kHeight, 0xFF204060u, DM_COPY, 0);
+        softSource.AlphaBlt(&soft, 3, 3, Rect{0, 0, 8, 8}, mode, 0x00808080u);
+        a.AlphaBlt(back_, 3, 3, Rect{0, 0, 8, 8}, mode, 0x00808080u);
+        EXPECT_EQ(Rgb(back_->GetPixel(5, 5)), Rgb(soft.GetPixel(5, 5)));
+    }
+
+    // A mask blit onto a memory surface draws nothing.
+    CMemorySurface memory;
+    ASSERT_EQ(memory.Create(8, 8, 0), 1);
+    a.StretchMaskBlt(&memory, Rect{0, 0, 8, 8}, Rect{0, 0, 8, 8}, DM_BLEND, 200);
+    EXPECT_EQ(memory.GetPixel(3, 3), 0u);
+    // An alpha blit onto a memory surface draws in software (text drawn into a memory frame).
+    a.AlphaBlt(&memory, 0, 0, Rect{0, 0, 8, 8}, DM_COPY, 0);
+    EXPECT_NE(memory.GetPixel(3, 3), 0u);
+}
+
+TEST_F(GlBackEnd, LinesAreClippedAndDrawTheirLastPixel) {
+    back_->FillRect(0, 0, kWidth, kHeight, 0, DM_COPY, 0);
+    back_->SetClipRect(4, 0, 60, kHeight);
+    back_->HLine(-10, 10000, 7, 0x00FFFFFFu, DM_COPY, 0);
+    back_->SetClipRectR(nullptr);
+    EXPECT_EQ(Rgb(back_->GetPixel(3, 7)), 0u);
+    EXPECT_EQ(Rgb(back_->GetPixel(4, 7)), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(back_->GetPixel(59, 7)), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(back_->GetPixel(60, 7)), 0u);
+    // A slanted line ends on its end point too.
+    back_->Line(10, 20, 20, 25, 0x00FF0000u, DM_COPY, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(10, 20)), 0xFF0000u);
+    EXPECT_EQ(Rgb(back_->GetPixel(20, 25)), 0xFF0000u);
+    EXPECT_EQ(Rgb(back_->GetPixel(21, 25)), 0u);
+}
+
+TEST_F(GlBackEnd, RectVerticesMeetTexelCentres) {
+    CD3DSurface texture;
+    ASSERT_EQ(texture.Create(640, 480, SK_TEXTURE), 1);
+    platform::GpuVertex v[4];
+    texture.MakeRectVertices(v, Rect{0, 0, 640, 480}, Rect{0, 0, 640, 480});
+    EXPECT_FLOAT_EQ(v[3].u, 0.625f);
+    EXPECT_FLOAT_EQ(v[3].v, 0.9375f);
+    EXPECT_FLOAT_EQ(v[3].x, 639.5f);
+    EXPECT_FLOAT_EQ(v[3].y, 479.5f);
+    EXPECT_FLOAT_EQ(v[0].x, -0.5f);
+    EXPECT_EQ(v[0].diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(v[0].specular, 0xFF000000u);
+    uint32_t mode = DM_BLEND, level = 300;
+    CD3DSurface::ClampLevel(&mode, &level);
+    EXPECT_EQ(level, 255u);
+    mode = DM_COLOR, level = 0x00FF00FFu;
+    CD3DSurface::ClampLevel(&mode, &level);
+    EXPECT_EQ(level, 0x00FF00FFu);
+}
+
+TEST_F(GlBackEnd, ALostDeviceShowsNothingAndRebuildsItsSurfaces) {
+    CD3DSurface work, picture;
+    ASSERT_EQ(work.Create(16, 16, SK_RENDERTEXTURE), 1);
+    ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF336699u);
+    picture.BltAll(&work, 0, 0, DM_COPY, 0);
+    ASSERT_EQ(Rgb(work.GetPixel(1, 1)), 0x336699u);
+    platform::GpuDevice* device = draw_->GetDevice();
+
+    draw_->SetFilter(0);
+    device->SimulateState(platform::GPU_LOST);
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 0u);
+    EXPECT_TRUE(device->IsLinear());  // a present of a lost device makes sampling linear again
+
+    device->SimulateState(platform::GPU_NOT_RESET);
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 0u);  // the frame of the reset shows nothing
+    EXPECT_EQ(device->TestCooperativeLevel(), platform::GPU_OK);
+    // Render kinds come back cleared, still registered in their order; a texture keeps its picture.
+    ASSERT_EQ(draw_->Surfaces().size(), 2u);
+    EXPECT_EQ(draw_->Surfaces()[0], back_);
+    EXPECT_EQ(work.GetPixel(1, 1), 0u);
+    picture.BltAll(&work, 0, 0, DM_COPY, 0);
+    EXPECT_EQ(Rgb(work.GetPixel(1, 1)), 0x336699u);
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 1u);
+}
+
+TEST_F(GlBackEnd, AStillFrameUploadsOnlyTheTexturesThatChanged) {
+    CD3DSurface background, glyph;
+    ASSERT_EQ(background.Create(40, 30, SK_TEXTURE), 1);
+    ASSERT_EQ(glyph.Create(8, 12, SK_TEXTURE), 1);
+    FillAll(&background, 0xFF204080u);
+    FillAll(&glyph, 0x80FFFFFFu);
+    platform::GpuDevice* device = draw_->GetDevice();
+    auto frame = [&] {
+        background.BltAll(back_, 0, 0, DM_COPY, 0);
+        glyph.AlphaBltAll(back_, 5, 5, DM_COPY, 0);
+        draw_->Present();
+    };
+    frame();
+    const uint64_t afterFirst = device->UploadedRows();
+    frame();
+    EXPECT_EQ(device->UploadedRows(), afterFirst);  // nothing changed, nothing goes up
+    // A glyph locked twice between frames goes up once, with its own rows only.
+    glyph.SetPixel(1, 1, 0xFFFFFFFFu);
+    glyph.SetPixel(2, 2, 0xFFFFFFFFu);
+    frame();
+    EXPECT_EQ(device->UploadedRows(), afterFirst + 12);
+}
+
+TEST_F(GlBackEnd, FullLevelFillsDrawAndShadowsDarken) {
+    // Level 256 would be alpha 0 in the colour's alpha byte: fills stop at 255.
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00000000u, DM_COPY, 0);
+    back_->FillRect(0, 0, 10, 10, 0x00FFFFFFu, DM_BLEND, 256);
+    EXPECT_EQ(Rgb(back_->GetPixel(5, 5)), 0xFFFFFFu);
+    back_->FillRect(10, 0, 20, 10, 0x00405060u, DM_ADD, 256);
+    EXPECT_EQ(Rgb(back_->GetPixel(15, 5)), 0x405060u);
+    back_->HLine(0, 30, 20, 0x00FFFFFFu, DM_BLEND, 256);
+    EXPECT_EQ(Rgb(back_->GetPixel(15, 20)), 0xFFFFFFu);
+    // A full shadow under an opaque source is black.
+    CD3DSurface shape;
+    ASSERT_EQ(shape.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&shape, 0xFF808080u);
+    shape.AlphaBltAll(back_, 0, 0, DM_SHADOW, 256);
+    EXPECT_EQ(Rgb(back_->GetPixel(1, 1)), 0u);
+}
+
+TEST_F(GlBackEnd, ARenderSurfaceDrawnOntoItselfKeepsWhatItDrew) {
+    // The software path locks the surface once and reads from a copy.
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00000000u, DM_COPY, 0);
+    back_->FillRect(0, 0, 8, 8, 0x00FF0000u, DM_COPY, 0);
+    back_->AlphaBlt(back_, 20, 20, Rect{0, 0, 8, 8}, DM_COPY, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(2, 2)), 0xFF0000u);
+    // (The back surface has no alpha of its own: what it shows is taken as it is.)
+    back_->Blt(back_, 30, 0, Rect{0, 0, 8, 8}, DM_COPY, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(32, 2)), 0xFF0000u);
+    // A render texture drawn onto itself draws from a copy of itself.
+    CD3DSurface work;
+    ASSERT_EQ(work.Create(32, 32, SK_RENDERTEXTURE), 1);
+    work.FillRect(0, 0, 4, 4, 0x0000FF00u, DM_COPY, 0);
+    work.Blt(&work, 2, 2, Rect{0, 0, 4, 4}, DM_COPY, 0);
+    EXPECT_EQ(Rgb(work.GetPixel(5, 5)), 0x00FF00u);
+    EXPECT_EQ(Rgb(work.GetPixel(0, 0)), 0x00FF00u);
+}
+
+TEST_F(GlBackEnd, WithoutATextureThePassesTakeTheVertexColour) {
+    CD3DSurface picture;
+    ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF000000u);
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00FFFFFFu, DM_COPY, 0);
+    picture.BltAll(back_, 0, 0, DM_COLOR, 0x00123456u);
+    EXPECT_EQ(Rgb(back_->GetPixel(1, 1)), 0x123456u);
+    picture.BltAll(back_, 10, 0, DM_HALFCOLOR, 0x00000000u);
+    EXPECT_NEAR(int(back_->GetPixel(11, 1) & 0xFF), 127, 1);
+    back_->FillRect(20, 0, 24, 4, 0x00FFFFFFu, DM_INVERT, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(21, 1)), 0u);
+}
+
+TEST_F(GlBackEnd, TheDeviceCacheMakesDeviceSurfacesOfTheKindAsked) {
+    CD3DSurfaceManager cache;
+    cache.Init();
+    CSurface* work = cache.Create(50, 20, SK_RENDERTEXTURE);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(static_cast<CD3DSurface*>(work)->GetKind(), SK_RENDERTEXTURE);
+    EXPECT_EQ(work->GetBufferWidth(), 64);
+    cache.Release(work);
+    EXPECT_EQ(draw_->Surfaces().size(), 1u);
+}
+
+}  // namespace
