@@ -1,5 +1,6 @@
 // The cost of each screen effect on an 800 x 600 frame, beside a plain copy of the frame (memcpy) as
-// the floor any full-screen effect pays.
+// the floor any full-screen effect pays, and the zoom and the wave beside pixman's nearest scaling of
+// the same rectangles (the wave: each line scaled on its own), printing x_pixman.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include <pixman.h>
+
+#include "bench/peer_ratio.h"
 #include "engine/draw/memory_surface.h"
 #include "scene/core/screen_effects.h"
 
@@ -53,34 +57,99 @@ void BM_FrameCopyMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopyMemcpy);
 
+pixman_image_t* Wrap(CSurface& s) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, s.GetWidth(), s.GetHeight(), s.GetPixels(),
+                                    s.GetPitch() * 4);
+}
+
+// pixman's nearest scaling of the source rectangle (sx, sy, sw x sh) onto (dx, dy, dw x dh).
+void PixmanStretch(pixman_image_t* src, pixman_image_t* dst, int sx, int sy, int sw, int sh, int dx, int dy,
+                   int dw, int dh) {
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_int_to_fixed(sw) / dw, pixman_int_to_fixed(sh) / dh);
+    pixman_transform_translate(nullptr, &t, pixman_int_to_fixed(sx), pixman_int_to_fixed(sy));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, dx, dy, dw, dh);
+}
+
+// The wave's lines as pixman scales them: each line of the frame over its own widened rectangle.
+void BM_WavePixman(benchmark::State& state) {
+    Frames f;
+    pixman_image_t* src = Wrap(f.workA);
+    pixman_image_t* dst = Wrap(f.target);
+    int phase = 0;
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            const int theta = (phase + 40 * y * 8) & 0xFFFF;
+            const int x0 = -(12 + ((12 * CosTable()[theta]) >> 16));
+            PixmanStretch(src, dst, 0, y, kWidth, 1, x0, y, kWidth + 24, 1);
+        }
+        phase = (phase + 640) & 0xFFFF;
+        benchmark::ClobberMemory();
+    }
+    benchpeer::RecordPeer(state, clock, "pixman_wave");
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+BENCHMARK(BM_WavePixman);
+
 void BM_Wave(benchmark::State& state) {
     Frames f;
     int phase = 0;
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         DrawWave(&f.workA, &f.target, 12, phase, 40, CosTable(), DM_COPY, 256);
         phase = (phase + 640) & 0xFFFF;
         benchmark::ClobberMemory();
     }
+    benchpeer::ReportRatio(state, clock, "pixman_wave");
     state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 4);
 }
 BENCHMARK(BM_Wave);
 
+// The zooms' peers: the whole frame scaled about the same centre onto the same rectangle (clipped to
+// the frame), 150 % about (300, 200) and 62.5 % about (400, 300).
+void BM_ZoomPixman(benchmark::State& state) {
+    Frames f;
+    pixman_image_t* src = Wrap(f.workA);
+    pixman_image_t* dst = Wrap(f.target);
+    const bool out = state.range(0) != 0;
+    benchpeer::PassClock clock;
+    for (auto _ : state) {
+        if (out)
+            PixmanStretch(src, dst, 0, 0, kWidth, kHeight, 150, 113, 500, 375);
+        else
+            PixmanStretch(src, dst, 100, 67, 533, 400, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    benchpeer::RecordPeer(state, clock, out ? "pixman_zoom_out" : "pixman_zoom");
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+BENCHMARK(BM_ZoomPixman)->ArgName("out")->Arg(0)->Arg(1);
+
 void BM_Zoom(benchmark::State& state) {
     Frames f;
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         DrawZoom(&f.workA, &f.target, 384, 384, 300, 200, DM_COPY, 256);
         benchmark::ClobberMemory();
     }
+    benchpeer::ReportRatio(state, clock, "pixman_zoom");
     state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 4);
 }
 BENCHMARK(BM_Zoom);
 
 void BM_ZoomOut(benchmark::State& state) {
     Frames f;
+    benchpeer::PassClock clock;
     for (auto _ : state) {
         DrawZoom(&f.workA, &f.target, 160, 160, 400, 300, DM_COPY, 256);
         benchmark::ClobberMemory();
     }
+    benchpeer::ReportRatio(state, clock, "pixman_zoom_out");
 }
 BENCHMARK(BM_ZoomOut);
 

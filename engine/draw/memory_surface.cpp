@@ -20,6 +20,33 @@ std::vector<T>& Scratch(size_t count, const T& fill) {
     return table;
 }
 
+// The column steps of a stretch of sw source pixels over dw destination pixels for the destination
+// pixels start .. start + count - 1: step i is the source advance from pixel start + i to the next,
+// negative when mirrored. The steps of a whole row are kept for the next stretch of the same sizes (the
+// lines of a wave, the zoom of every frame), whose pixels start anywhere along it.
+const int* ColumnSteps(int64_t sw, int64_t dw, int64_t start, int count, bool mirror) {
+    struct Kept {
+        int64_t sw = 0, dw = 0;
+        bool mirror = false;
+        std::vector<int> steps;
+    };
+    thread_local Kept kept;
+    const int64_t kKeepMax = 1 << 16;
+    const bool keep = dw <= kKeepMax;
+    if (keep && kept.sw == sw && kept.dw == dw && kept.mirror == mirror) return kept.steps.data() + start;
+    const int64_t from = keep ? 0 : start, n = keep ? dw : count;
+    std::vector<int>& steps = keep ? kept.steps : Scratch<int>(size_t(n), 0);
+    steps.resize(size_t(n));
+    CStretchWalk walk(sw, dw, from);
+    for (int64_t i = 0; i < n; i++) {
+        const int64_t step = walk.Step();
+        steps[size_t(i)] = static_cast<int>(mirror ? -step : step);
+    }
+    if (!keep) return steps.data();
+    kept.sw = sw, kept.dw = dw, kept.mirror = mirror;
+    return steps.data() + start;
+}
+
 int32_t Saturate(int64_t v) {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
@@ -233,13 +260,9 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
     if (xa >= xb || ya >= yb) return;
     const int vw = static_cast<int>(xb - xa), vh = static_cast<int>(yb - ya);
 
-    std::vector<int>& cols = Scratch<int>(size_t(vw), 0);
-    CStretchWalk colWalk(sw, dw, xa - d.left);
+    const CStretchWalk colWalk(sw, dw, xa - d.left);
     const int64_t first = colWalk.Offset();
-    for (int i = 0; i < vw; i++) {
-        int64_t n = colWalk.Step();
-        cols[i] = static_cast<int>(mirror ? -n : n);
-    }
+    const int* colSteps = ColumnSteps(sw, dw, xa - d.left, vw, mirror);
     std::vector<const uint32_t*>& rows = Scratch<const uint32_t*>(size_t(vh), nullptr);
     CStretchWalk rowWalk(sh, dh, ya - d.top);
     for (int j = 0; j < vh; j++, rowWalk.Step()) {
@@ -255,7 +278,7 @@ void CMemorySurface::Stretch(CSurface* dest, const Rect& d, const Rect& src, uin
     const int level = static_cast<int32_t>(param);
     const int x = static_cast<int>(xa), y = static_cast<int>(ya);
 
-#define ZERAL_ARGS dst, vw, vh, dstStep, startCol, cols.data(), rows.data()
+#define ZERAL_ARGS dst, vw, vh, dstStep, startCol, colSteps, rows.data()
     const uint32_t op = mode & ~uint32_t(DM_FLAGS);
     if (family == FAMILY_MASK) {
         switch (op) {

@@ -362,8 +362,12 @@ TEST_P(KernelExact, StretchKernelsMatchReference) {
     int style = 0;
     for (const auto& e : StretchEntries()) {
         for (uint32_t param : Params(e.param, rng)) {
-            for (int trial = 0; trial < 2; trial++, style++) {
-                const int SW = 1 + rng() % 20, SH = 1 + rng() % 10, DW = 1 + rng() % 30, DH = 1 + rng() % 10;
+            // The third trial is wide with rows shown twice or more in a row, as an enlargement makes
+            // them: rows longer than the kernel's pieces, and rows copied from the one before.
+            for (int trial = 0; trial < 3; trial++, style++) {
+                const bool wide = trial == 2;
+                const int SW = 1 + rng() % (wide ? 400 : 20), SH = 1 + rng() % 10;
+                const int DW = 1 + rng() % (wide ? 700 : 30), DH = 1 + rng() % 10;
                 std::vector<uint32_t> src = RandomPixels(rng, size_t(SW) * SH, style);
                 std::vector<uint32_t> dst = RandomPixels(rng, size_t(DW) * DH, style + 1);
                 const int w = 1 + rng() % DW, h = 1 + rng() % DH;
@@ -379,7 +383,7 @@ TEST_P(KernelExact, StretchKernelsMatchReference) {
                 std::vector<const uint32_t*> rows(h);
                 std::vector<int> rowIndex(h);
                 for (int j = 0; j < h; j++) {
-                    rowIndex[j] = rng() % SH;
+                    rowIndex[j] = wide && j > 0 && rng() % 3 ? rowIndex[j - 1] : int(rng() % SH);
                     rows[j] = src.data() + rowIndex[j] * SW;
                 }
                 const int ax = int(rng() % 8), ay = int(rng() % 8);

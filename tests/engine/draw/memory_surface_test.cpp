@@ -277,6 +277,28 @@ TEST(MemorySurface, StretchBlitSamplesNearestWithMirrorFlipAndClip) {
     }
 }
 
+// Stretches of the same sizes one after another (a wave's lines, a zoom each frame) start at other
+// pixels of the row and alternate the mirror: each samples as a stretch of its own would.
+TEST(MemorySurface, RepeatedStretchesOfOneSizeSampleAsTheirOwn) {
+    CMemorySurface src, dst;
+    MakeCoordSurface(&src, 50, 4);
+    MakeFilled(&dst, 40, 4);
+    const int sw = 37, dw = 53;
+    for (int trial = 0; trial < 40; trial++) {
+        for (int i = 0; i < 40 * 4; i++)
+            dst.GetPixels()[i] = kEmpty;
+        const int left = -(trial % 13);
+        const bool mirror = trial % 3 == 1;
+        src.StretchBlt(&dst, Rect{left, 0, left + dw, 4}, Rect{5, 0, 5 + sw, 4},
+                       DM_COPY | (mirror ? DM_MIRROR : 0), 0);
+        for (int x = 0; x < 40; x++) {
+            const int ox = (x - left) * sw / dw;
+            ASSERT_EQ(Coord(mirror ? 5 + sw - 1 - ox : 5 + ox, 2), dst.GetPixel(x, 2))
+                << "trial " << trial << " x " << x;
+        }
+    }
+}
+
 // The stretch tables cover only the visible part: a destination rectangle two billion pixels wide
 // costs no more than the clip, and lands exactly where the unclipped stretch would.
 TEST(MemorySurface, StretchTablesCoverTheVisiblePartOnly) {
