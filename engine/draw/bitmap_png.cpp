@@ -6,11 +6,17 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/draw/bitmap.h"
+#include "engine/draw/bitmap_png_fast.h"
 #include "engine/file/file.h"
 
 namespace {
+
+// The largest file the fast path reads whole (a picture of MAX_PIXELS stored is 128 MB); larger ones
+// go to libpng, which reads as it goes.
+const uint64_t kFastFileMax = 160u << 20;
 
 // Ancillary chunks are never needed for the pixels; a file is not allowed to make libpng hoard them.
 const png_uint_32 kChunkCacheMax = 256;
@@ -112,23 +118,48 @@ int CBitmap::ReadPng(CFile* stream) {
         return ReadOlePicture(stream);
 
     PngRead r;
-    r.stream = stream;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!r.png) return 0;
-    r.info = png_create_info_struct(r.png);
-    bool ok = r.info && DecodePng(&r);
-    png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
-    delete[] r.rows;
-    if (!ok) {
-        delete[] r.bits;
-        return 0;
+    // The common picture first, from the whole file at once; the stream is back at its start when
+    // that path declines.
+    const uint64_t fileSize = stream->GetSize();
+    bool fast = false;
+    if (fileSize > 0 && fileSize <= kFastFileMax) {
+        std::vector<uint8_t>& file = FastPngFileBlock();
+        file.resize(fileSize);
+        FastPngImage image;
+        const bool read = stream->Read(file.data(), static_cast<uint32_t>(fileSize)) == fileSize &&
+                          ReadFastPng(file.data(), fileSize, &image);
+        ReleaseFastPngFileBlock();
+        if (read) {
+            r.width = image.width;
+            r.height = image.height;
+            r.channels = image.channels;
+            r.stride = image.stride;
+            r.imageSize = image.imageSize;
+            r.bits = image.bits;
+            fast = true;
+        } else {
+            stream->Seek(0, CFile::SEEK_FROM_START);
+        }
+    }
+    if (!fast) {
+        r.stream = stream;
+        r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+        if (!r.png) return 0;
+        r.info = png_create_info_struct(r.png);
+        bool ok = r.info && DecodePng(&r);
+        png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
+        delete[] r.rows;
+        if (!ok) {
+            delete[] r.bits;
+            return 0;
+        }
     }
     m_info = new (std::nothrow) DibInfo();
     if (!m_info) {
         delete[] r.bits;
         return 0;
     }
-    // libpng fills the pixels of each row; the padding after them and the slack after the last row
+    // The reader fills the pixels of each row; the padding after them and the slack after the last row
     // are cleared so that nothing uninitialised leaves the reader.
     size_t used = static_cast<size_t>(r.width) * r.channels;
     for (size_t i = 0; i < r.height; i++)

@@ -271,3 +271,93 @@ TEST(PngReader, AChunkPastTheChunkBoundIsRefusedUnallocated) {
         EXPECT_EQ(result, 0);
     }
 }
+
+namespace {
+
+// An 8-bit RGB (3 channels) or RGBA (4) picture written by libpng with one row filter for every row.
+std::string EncodeFiltered(int width, int height, int channels, int filter) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::string out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, filter);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height; y++) {
+        // Values that make every predictor of Paeth win somewhere, and wrap in the sums.
+        for (size_t i = 0; i < row.size(); i++)
+            row[i] = static_cast<uint8_t>((i * 37 + static_cast<size_t>(y) * 101) ^ (i * y * 7));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+// The common pictures (8-bit RGB and RGBA, not interlaced) under every row filter and at widths that
+// pad their DIB rows differently read to the same DIB as libpng's own reader gives.
+TEST(PngReader, EveryRowFilterOfColourPicturesMatchesLibpng) {
+    for (int channels : {3, 4})
+        for (int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
+                           PNG_ALL_FILTERS})
+            for (int width : {1, 2, 3, 5, 33}) {
+                SCOPED_TRACE(testing::Message()
+                             << channels << " channels, filter " << filter << ", width " << width);
+                const int height = 7;
+                const std::string file = EncodeFiltered(width, height, channels, filter);
+                png_image image = {};
+                image.version = PNG_IMAGE_VERSION;
+                ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+                image.format = channels == 3 ? PNG_FORMAT_BGR : PNG_FORMAT_BGRA;
+                const int stride = (channels * 8 * width + 31) / 32 * 4;
+                std::vector<uint8_t> want(static_cast<size_t>(stride) * height, 0);
+                // Bottom-up rows, as a DIB holds them.
+                ASSERT_TRUE(png_image_finish_read(&image, nullptr, want.data(), -stride, nullptr));
+                CBitmap bitmap;
+                ASSERT_EQ(ReadBytes(bitmap, file), 1);
+                ASSERT_EQ(bitmap.GetBitCount(), channels * 8);
+                ASSERT_EQ(bitmap.GetStride(), stride);
+                EXPECT_EQ(std::vector<uint8_t>(bitmap.GetBits(), bitmap.GetBits() + want.size()), want);
+            }
+}
+
+// A colour picture whose image data inflate to a row more, or a row less, than the picture has, or
+// whose row carries a filter byte past the four filters, is judged as libpng judges it: one row short
+// fails, a row too many is left unread, a bad filter fails.
+TEST(PngReader, ColourPicturesWithWrongImageDataAreJudgedAsLibpngJudgesThem) {
+    const int width = 4, height = 3;
+    std::string header(13, '\0');
+    Put32Be(header, 0, width);
+    Put32Be(header, 4, height);
+    header[8] = 8;
+    header[9] = 2;  // RGB
+    auto picture = [&](const std::string& rows) {
+        uLongf size = compressBound(static_cast<uLong>(rows.size()));
+        std::string packed(size, '\0');
+        compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                 static_cast<uLong>(rows.size()));
+        packed.resize(size);
+        return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", packed) +
+               Chunk("IEND", "");
+    };
+    const std::string row = std::string(1, '\0') + std::string(width * 3, '\x40');
+    CBitmap bitmap;
+    EXPECT_EQ(ReadBytes(bitmap, picture(row + row + row)), 1);
+    EXPECT_EQ(Pixel(bitmap, 3, 2) & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(ReadBytes(bitmap, picture(row + row)), 0);
+    std::string badFilter = row + row + row;
+    badFilter[row.size()] = 5;
+    EXPECT_EQ(ReadBytes(bitmap, picture(badFilter)), 0);
+    // A row too many: libpng takes the picture's rows and leaves the rest.
+    EXPECT_EQ(ReadBytes(bitmap, picture(row + row + row + row)), 1);
+}
