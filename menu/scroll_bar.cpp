@@ -14,6 +14,11 @@
 
 CScrollBar* g_scrollBar = nullptr;
 
+// The list's bar goes with the object manager at shutdown too, and then leaves no stale slot.
+CScrollBar::~CScrollBar() {
+    if (g_scrollBar == this) g_scrollBar = nullptr;
+}
+
 namespace {
 
 enum { WORD_POSITION = 9, WORD_PAGE = 10, WORD_TOTAL = 11 };

@@ -17,6 +17,8 @@ public:
     // HitTestThumb's answers.
     enum { ABOVE_THUMB = 0, BELOW_THUMB = 1, ON_THUMB = 2 };
 
+    ~CScrollBar() override;
+
     // Creation words: the rectangle left, top, right, bottom (words 3 .. 6), the position (word 9),
     // the page (word 10) and the total (word 11).
     void Create(ObjectParams* params) override;

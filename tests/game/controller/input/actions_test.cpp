@@ -210,6 +210,8 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
         main->CloseInfoMessage();
         if (g_messageBox) g_messageBox->Close();
         g_messageBox = nullptr;
+        if (g_scrollBar) g_scrollBar->Close();  // a menu opened by the row before
+        g_scrollBar = nullptr;
         g_objectManager->FlushPending();
         g_objectManager->RemoveDead();
         main->ClearBacklog();
