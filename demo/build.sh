@@ -99,6 +99,19 @@ printf 'sheet SelectMenu.png\nsprite 0 0 16 40 0 0\nsprite 16 0 16 40 0 0\nsprit
   >"$work/SelectMenu.txt"
 for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/SelectMenu.txt"; done
 "$tools/anitool" build "$work/SelectMenu.txt" "$work/System/SelectMenu.ani"
+# The bars of play and of the menus (a strip as high as the bar size of game.json each), the buttons
+# on them (one 40-pixel cell a glyph, the cell numbers of Button.dat in game.json) and the exit
+# picture that slides in as the game ends.
+"$tools/picturetool" picture bar 568 50 "$work/System/ControlBar.png"
+"$tools/picturetool" picture bar 168 50 "$work/System/SystemBar.png"
+"$tools/picturetool" picture bar-buttons 600 40 "$work/System/BarButtons.png"
+{
+  printf 'sheet BarButtons.png\n'
+  for cell in $(seq 0 14); do printf 'sprite %s 0 40 40 0 0\n' $((cell * 40)); done
+  for cell in $(seq 0 14); do printf 'anime\nframe %s 1\n' "$cell"; done
+} >"$work/BarButtons.txt"
+"$tools/anitool" build "$work/BarButtons.txt" "$work/System/BarButtons.ani"
+"$tools/picturetool" picture exit 300 120 "$work/System/Exit.png"
 # The game's own mouse pointer: two styles (animation rows 0 and 1, a white and a gold arrow), each
 # a cell whose top left corner, the arrow's tip, is the pointer's hot spot.
 "$tools/picturetool" picture pointer 32 16 "$work/System/Mouse.bmp"

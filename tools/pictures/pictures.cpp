@@ -207,6 +207,80 @@ uint32_t Spark(int x, int y, int w, int h) {
     return 0;
 }
 
+// The bars' strip: dark blue, with a light rim along its top two rows.
+uint32_t Bar(int x, int y, int w, int h) {
+    if (y < 2) return Rgb(130, 160, 220);
+    return Rgb(18, 28 + y * 20 / h, 60 + y * 30 / h);
+}
+
+// The glyph of a bar button, light on the button's face; u, v run over the cell's inner square
+// 0 .. 63 (its centre 32, 32).
+bool BarGlyph(int cell, int u, int v) {
+    const int du = std::abs(u - 32), dv = std::abs(v - 32);
+    const auto right = [&](int at) { return u >= at && u < at + 20 && dv <= (at + 20 - u) * 3 / 5; };
+    const auto left = [&](int at) { return u >= at && u < at + 20 && dv <= (u - at) * 3 / 5; };
+    switch (cell) {
+        case 0:  // pinned: a disc
+            return du * du + dv * dv <= 14 * 14;
+        case 1:  // not pinned: a ring
+            return du * du + dv * dv <= 14 * 14 && du * du + dv * dv >= 9 * 9;
+        case 2:  // hide the window: a window's outline
+            return du <= 20 && dv <= 14 && (du >= 17 || dv >= 11);
+        case 3:  // the voice: a speaker
+            return (u >= 14 && u < 24 && dv <= 6) || (u >= 24 && u < 36 && dv <= (u - 18));
+        case 4:  // back to the choice: a triangle pointing left
+            return left(20);
+        case 5:  // the backlog: three lines
+            return du <= 18 && (dv <= 2 || std::abs(dv - 10) <= 2);
+        case 6:  // auto: a triangle pointing right
+            return right(24);
+        case 7:  // skip: two triangles
+            return right(14) || right(32);
+        case 8:  // on to the next choice: a triangle and a bar
+            return right(16) || (u >= 40 && u < 46 && dv <= 12);
+        case 9:  // save: an arrow down onto a line
+            return (du <= 4 && v >= 14 && v < 36) || (v >= 30 && v < 44 && du <= (44 - v)) ||
+                   (v >= 48 && v < 52 && du <= 16);
+        case 10:  // load: an arrow up from a line
+            return (du <= 4 && v >= 28 && v < 50) || (v >= 18 && v < 32 && du <= (v - 18)) ||
+                   (v >= 12 && v < 16 && du <= 16);
+        case 11:  // the settings: a cross
+            return (du <= 4 && dv <= 18) || (dv <= 4 && du <= 18);
+        case 12:  // the title: a house
+            return (v >= 32 && v < 50 && du <= 13) || (v >= 14 && v < 32 && du <= (v - 14));
+        case 13:  // quit: a diagonal cross
+            return du <= 16 && dv <= 16 && std::abs(du - dv) <= 4;
+        default:  // close: an arrow back
+            return (dv <= 3 && u >= 18 && u < 48) || (u >= 14 && u < 28 && dv <= (u - 14));
+    }
+}
+
+// Bar buttons in square cells as high as the picture: an opaque rounded face with a light rim and
+// one glyph a cell (the cell's index above), so that every pixel of a cell can be hit.
+uint32_t BarButtons(int x, int y, int w, int h) {
+    const int side = h;
+    if (side < 8 || x >= w / side * side) return 0;
+    const int cell = x / side, cx = x % side;
+    const int corner = side / 6;
+    const int ex = std::max(0, std::max(corner - cx, cx - (side - 1 - corner)));
+    const int ey = std::max(0, std::max(corner - y, y - (side - 1 - corner)));
+    if (ex * ex + ey * ey > corner * corner) return 0;
+    if (cx < 2 || y < 2 || cx >= side - 2 || y >= side - 2) return Rgb(150, 180, 235);
+    if (BarGlyph(cell, cx * 64 / side, y * 64 / side)) return Rgb(240, 240, 250);
+    return Rgb(40, 60 + y * 30 / side, 115);
+}
+
+// The exit picture: a dusk panel with a pale crescent and a light rim.
+uint32_t Exit(int x, int y, int w, int h) {
+    if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(200, 190, 230);
+    const int cx = w / 5, cy = h / 2, r = h / 3;
+    const int64_t d1 = int64_t(x - cx) * (x - cx) + int64_t(y - cy) * (y - cy);
+    const int64_t d2 =
+        int64_t(x - cx - r / 2) * (x - cx - r / 2) + int64_t(y - cy + r / 4) * (y - cy + r / 4);
+    if (d1 < int64_t(r) * r && d2 >= int64_t(r) * r) return Rgb(250, 240, 200);
+    return Rgb(Mix(60, 20, y, h), Mix(40, 20, y, h), Mix(110, 60, y, h));
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -229,6 +303,12 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = MessageIcons(x, y, w, h);
     else if (style == "pointer")
         *out = Pointer(x, y, w, h);
+    else if (style == "bar")
+        *out = Bar(x, y, w, h);
+    else if (style == "bar-buttons")
+        *out = BarButtons(x, y, w, h);
+    else if (style == "exit")
+        *out = Exit(x, y, w, h);
     else
         return false;
     return true;

@@ -12,6 +12,11 @@
 //             high: rows 0 and 1 the waiting mark (a light triangle pointing down), row 2 the pause dot
 //   "pointer" mouse pointers in square cells as high as the picture: an arrow whose tip is the cell's
 //             top left pixel, white and then gold with a dark outline, on transparency, hard-edged
+//   "bar"     the interface bars' strip: dark blue with a light rim along its top
+//   "bar-buttons"  the bar buttons in square cells as high as the picture, each an opaque rounded
+//             face with one glyph: 0 pinned, 1 not pinned, 2 hide, 3 voice, 4 back, 5 backlog,
+//             6 auto, 7 skip, 8 next choice, 9 save, 10 load, 11 settings, 12 title, 13 quit, 14 close
+//   "exit"    the exit picture: a dusk panel with a pale crescent
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 

@@ -1,0 +1,105 @@
+// The demo game in the real player in a real X server (Xvfb), played with real clicks through
+// xdotool on its control bar: the bar is up at the bottom of the frame, the hide button takes the
+// message window off the frame and a click brings it back, and the save button opens the menu's
+// system bar, whose close button lowers it again. Each state is what F3 saves. (Every button's
+// effect is tested frame by frame in tests/e2e/demo.)
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/picture.h"
+#include "tests/e2e/player.h"
+#include "tests/e2e/virtual_display.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const int kLimitMs = 180000;
+// demo/game.json: the bars rise 50 pixels from the bottom of the 800 x 600 screen, the control bar
+// from x 232, the system bar from x 632; a button's cell stands 8 + 51 x (its place) right of the
+// bar's x. The message window covers 40..760 x 430..580.
+const int kBarTop = 550, kControlBarX = 232, kSystemBarX = 632;
+
+int ButtonX(int barX, int place) {
+    return barX + 8 + 51 * place + 20;
+}
+
+TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
+    e2e::VirtualDisplay x;
+    if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    e2e::GameFolder folder;
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
+                         e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path()) +
+                         " >/dev/null"));
+    e2e::Player player;
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
+    const std::string window = x.WindowOf(player.pid(), kLimitMs);
+    ASSERT_FALSE(window.empty()) << player.Log();
+    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
+    auto xdo = [&](const std::string& action) { return e2e::Run(limit + x.Xdotool() + " " + action); };
+    ASSERT_TRUE(xdo("windowfocus --sync " + window)) << player.Log();
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 400 300"));
+
+    int shots = 0;
+    // Whole seconds of drawn frames after an input, so that the game has seen it and drawn what it
+    // does; then the frame F3 saves.
+    auto after = [&](const std::string& action, int seconds = 2) -> std::string {
+        if (!action.empty() && !xdo(action)) return "";
+        if (!player.WaitForFrames(seconds, kLimitMs)) return "";
+        if (!xdo("key --window " + window + " F3")) return "";
+        char name[32];
+        std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
+        return e2e::WaitForPicture(folder.file(name), kLimitMs);
+    };
+    auto clickAt = [&](int barX, int place) {
+        return "mousemove --window " + window + " " + std::to_string(ButtonX(barX, place)) + " " +
+               std::to_string(kBarTop + 25) + " sleep 0.5 click 1 sleep 0.5 mousemove --window " + window +
+               " 400 200";
+    };
+    // The demo's intro runs until its first message is up.
+    const std::string shown = after("", 14);
+    ASSERT_FALSE(shown.empty()) << player.Log();
+    // (Each click is followed by the pointer leaving the bar, so that no button glows in the shot.)
+    // The bar's strip: its light rim along the top, in play (a new game's bar is pinned).
+    EXPECT_EQ(e2e::PixelOf(shown, kControlBarX + 3, kBarTop), 0x82A0DCu) << "the control bar is up";
+
+    // Hide: the window's pixels change, and a click anywhere brings them back.
+    const std::string hidden = after(clickAt(kControlBarX, 1));
+    ASSERT_FALSE(hidden.empty()) << player.Log();
+    const std::string back = after("mousemove --window " + window + " 400 200 click 1");
+    ASSERT_FALSE(back.empty()) << player.Log();
+    int changed = 0, same = 0;
+    for (int py = 440; py < 540; py += 4)
+        for (int px = 50; px < 750; px += 4) {
+            if (e2e::PixelOf(hidden, px, py) != e2e::PixelOf(shown, px, py)) ++changed;
+            if (e2e::PixelOf(back, px, py) == e2e::PixelOf(shown, px, py)) ++same;
+        }
+    EXPECT_GT(changed, 1000) << "the window left the frame";
+    EXPECT_GT(same, 3000) << "and came back";
+
+    // Save: the menu's system bar rises at the bottom right, its first button's face where the
+    // control bar has its strip between two buttons; its close button lowers it again.
+    // ("bar-buttons" at (3, 20) of a 40-pixel cell; "bar" at (411, 25) of the 568 x 50 strip.)
+    const int px = kSystemBarX + 8 + 3, py = kBarTop + 5 + 20;
+    const uint32_t buttonFace = 0x284B73, controlStrip = 0x12264B;
+    EXPECT_EQ(e2e::PixelOf(shown, px, py), controlStrip);
+    const std::string menu = after(clickAt(kControlBarX, 8));
+    ASSERT_FALSE(menu.empty()) << player.Log();
+    EXPECT_EQ(e2e::PixelOf(menu, px, py), buttonFace) << "the system bar is up";
+    const std::string closed = after(clickAt(kSystemBarX, 2));
+    ASSERT_FALSE(closed.empty()) << player.Log();
+    EXPECT_EQ(e2e::PixelOf(closed, px, py), controlStrip)
+        << "the system bar went down, the control bar is back";
+
+    EXPECT_TRUE(player.Signal(SIGTERM));
+    EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
+    EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
+}
+
+}  // namespace
