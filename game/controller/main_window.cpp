@@ -55,7 +55,8 @@ void CMainWindow::OnActivateApp(int active) {
 }
 
 void CMainWindow::OnMouseWheel(unsigned delta) {
-    g_wheelRaw = static_cast<int16_t>(static_cast<uint16_t>(delta));
+    // Every notch since the last frame counts: the next input poll takes their sum.
+    g_wheelRaw += static_cast<int16_t>(static_cast<uint16_t>(delta));
 }
 
 void CMainWindow::OnPaint() {

@@ -1,5 +1,6 @@
-// A paint request of the window draws and shows the game's frame only while the controller has its
-// drawing and its scene and no movie plays over the window.
+// The main window's paint request draws and shows the game's frame only while the controller has its
+// drawing and its scene and no movie plays over the window; its wheel notches add up until the next
+// input poll takes them.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,14 @@
 #include "game/controller/main_window.h"
 #include "game/controller/zeral.h"
 #include "game/data/game_data.h"
+#include "scene/core/input_poll.h"
 #include "scene/core/object.h"
 #include "scene/core/object_manager.h"
 #include "tests/game/controller/main/test_game.h"
 
 namespace {
 
-TEST(Paint, APaintDrawsOnlyWithTheDrawingTheSceneAndNoMovie) {
+TEST(MainWindow, APaintDrawsOnlyWithTheSceneAndTheWheelsNotchesAddUp) {
     gametest::TestGame game;
     std::string error;
     ASSERT_TRUE(game.Build(&error)) << error;
@@ -49,6 +51,15 @@ TEST(Paint, APaintDrawsOnlyWithTheDrawingTheSceneAndNoMovie) {
     g_draw = draw;
     g_objectManager = manager;
     g_movie = nullptr;
+
+    // Two notches away from the player and one toward, before one frame: one step away is left.
+    g_wheelRaw = 0;
+    for (unsigned delta : {120u, 120u, 0xFF88u})
+        g_mainWindow->OnMouseWheel(delta);
+    EXPECT_EQ(g_wheelRaw, 120);
+    g_main->UpdateMouseActivity();
+    EXPECT_EQ(g_wheel, 120);
+    EXPECT_EQ(g_wheelRaw, 0) << "the poll took them";
     app.ExitInstance();
     FreeGameData();
 }
