@@ -11,8 +11,10 @@
 // frame loop runs them (update, composition, present), without the pacing's waits, at named scenes of
 // its script, each its own row and in the script's order: the middle of the cross-fade through the
 // radial mask, the middle of the ripple, the first message shown whole and waiting for its click, and
-// the choice of two. A running transition is held at its middle (its counter set back before each
-// frame), so that every frame of a row draws the same picture. The peer is a plain copy of a frame.
+// the choice of two; and the longest frame while the control bar slides in and while a help chip opens
+// (each against a frame's budget at 60 frames a second). A running transition is held at its middle (its
+// counter set back before each frame), so that every frame of a row draws the same picture. The peer is a
+// plain copy of a frame.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +41,12 @@
 #include "engine/input/input.h"
 #include "game/controller/main.h"
 #include "game/controller/zeral.h"
+#include "game/data/button_table.h"
+#include "game/data/config.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "game/script/waits.h"
+#include "menu/control_bar.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/file.h"
@@ -308,6 +314,136 @@ void BM_DemoStillMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoStillMessage)
     ->Name("BM_DemoFrame/still_message")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The longest frame while something opens: frames with the pointer at (px, py) until done() holds
+// (at most limit), each timed from its update to its present. The frames before the opening (the
+// reset) are not timed.
+struct FrameTimes {
+    double longest = 0, total = 0;
+    long frames = 0;
+    std::vector<double> longestOfEach;  // the longest frame of each opening
+};
+
+template <class Done>
+void TimedFrames(FrameTimes& times, int px, int py, Done done, int limit) {
+    times.longestOfEach.push_back(0);
+    for (int i = 0; i < limit && !done(); ++i) {
+        g_mouseX = px;
+        g_mouseY = py;
+        const auto start = std::chrono::steady_clock::now();
+        g_main->Update();
+        g_main->Draw();
+        g_main->Present();
+        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+        times.longest = std::max(times.longest, spent.count());
+        times.longestOfEach.back() = std::max(times.longestOfEach.back(), spent.count());
+        times.total += spent.count();
+        ++times.frames;
+    }
+}
+
+void UntimedFrames(int n, int px, int py) {
+    for (int i = 0; i < n; ++i) {
+        g_mouseX = px;
+        g_mouseY = py;
+        g_main->Update();
+        g_main->Draw();
+        g_main->Present();
+    }
+}
+
+void ReportOpening(benchmark::State& state, FrameTimes& times) {
+    // The peer: the longest frame over one plain copy of a frame.
+    const auto peer = benchpeer::PeerSeconds().find("memcpy");
+    if (peer != benchpeer::PeerSeconds().end() && peer->second > 0)
+        state.counters["longest_x_memcpy"] = times.longest * 1e-6 / peer->second;
+    state.counters["longest_frame_us"] = times.longest;
+    // The median opening's longest frame: what an opening costs apart from the machine's hiccups.
+    std::vector<double>& each = times.longestOfEach;
+    if (!each.empty()) {
+        std::nth_element(each.begin(), each.begin() + each.size() / 2, each.end());
+        state.counters["median_longest_us"] = each[each.size() / 2];
+    }
+    state.counters["mean_frame_us"] = times.frames ? times.total / static_cast<double>(times.frames) : 0;
+    // Above 1 the opening would cost a frame at 60 frames a second.
+    state.counters["longest_x_60fps"] = times.longest / (1e6 / 60);
+    state.counters["frames"] = static_cast<double>(times.frames) / static_cast<double>(state.iterations());
+}
+
+bool AtStillMessage(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return false;
+    }
+    auto shown = [] {
+        const CString* text = dynamic_cast<const CString*>(g_messageText);
+        return g_wait == SWAIT_CLICK && text && text->IsRevealDone();
+    };
+    if (!RunTo(shown, false) || !g_controlBar) {
+        state.SkipWithError("the demo does not reach its first message with its control bar");
+        return false;
+    }
+    return true;
+}
+
+// The control bar sliding in from below as the pointer nears the bottom edge, over the first message:
+// one iteration is one whole slide (the bar let go first and lowered, untimed).
+void BM_DemoControlBarSlidesIn(benchmark::State& state) {
+    if (!AtStillMessage(state)) return;
+    const int pinned = g_config.controlBarPinned;
+    g_config.controlBarPinned = 0;
+    const int shownLine = g_system.screenHeight - g_system.barSize;
+    FrameTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UntimedFrames(20, 400, 300);
+        state.ResumeTiming();
+        TimedFrames(
+            times, 300, g_system.screenHeight - 5, [&] { return g_controlBar->y <= shownLine; }, 60);
+    }
+    ReportOpening(state, times);
+    g_config.controlBarPinned = pinned;
+}
+BENCHMARK(BM_DemoControlBarSlidesIn)
+    ->Name("BM_DemoFrame/control_bar_slides_in")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A help chip opening as the pointer comes onto a control-bar button (the auto button): the frame
+// that gives the focus and makes the chip, and the frames of its fade-in.
+void BM_DemoHelpChipOpens(benchmark::State& state) {
+    if (!AtStillMessage(state)) return;
+    const int pinned = g_config.controlBarPinned;
+    g_config.controlBarPinned = 1;
+    UntimedFrames(20, 400, 300);  // the pinned bar up
+    CObject* button = g_buttonObjects ? g_buttonObjects[6] : nullptr;
+    if (!button) {
+        state.SkipWithError("the demo's control bar has no auto button");
+        return;
+    }
+    const int px = button->GetX() + 20, py = button->GetY() + 20;
+    FrameTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        UntimedFrames(20, 400, 300);  // off the bar: the chip closes and fades away
+        state.ResumeTiming();
+        int frames = 0;
+        TimedFrames(
+            times, px, py, [&] { return ++frames > 12; }, 12);
+    }
+    ReportOpening(state, times);
+    // Off the bar again, so that the next scene's clicks reach the story, not the button.
+    UntimedFrames(20, 400, 300);
+    g_main->ClearFocus();
+    g_config.controlBarPinned = pinned;
+}
+BENCHMARK(BM_DemoHelpChipOpens)
+    ->Name("BM_DemoFrame/help_chip_opens")
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
