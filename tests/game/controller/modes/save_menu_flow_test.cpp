@@ -159,10 +159,11 @@ protected:
         ASSERT_EQ(g_mode, GMODE_SAVEMENU_OPENING);
         ASSERT_TRUE(RunUntil(GMODE_SAVEMENU));
     }
-    // The panel's action (what a click on it or the decide key on its focus runs), then the window's
-    // yes by the decide key once it has faded in.
+    // The keyboard's focus on the panel and the decide key, then the window's yes by the decide key
+    // once it has faded in.
     void ChoosePanelAndAnswerYes(int i) {
-        main->ExecuteCommand(13 + i);
+        if (main->focus != Panel(i)) main->FocusButton(13 + i);
+        Frame(Input{0, 0, INPUT_DECIDE});
         ASSERT_NE(g_checkWindow, nullptr);
         // It joins the scene at the end of the next update, then fades in over six.
         for (int f = 0; f <= CCheckWindow::STEPS; ++f)
@@ -241,8 +242,6 @@ TEST_F(SaveMenuFlowTest, AFailedSaveKeepsThePanelTheBadgeAndTheHeader) {
     char path[32];
     ASSERT_TRUE(SavePath(2, path, sizeof path));
     ASSERT_TRUE(platform::MakeFolder(platform::HostPath(path)));
-    main->ClearFocus();
-    main->focus = Panel(2);
     ChoosePanelAndAnswerYes(2);
     EXPECT_EQ(g_mode, GMODE_SAVEMENU);
     EXPECT_TRUE(SaveSlotEmpty(g_saveHeaders[2]));
