@@ -100,6 +100,10 @@ void CScrollBar::Release() {
     }
     image = nullptr;
     thumbImage = nullptr;
+    // A bar that goes without being closed (the objects taken down at shutdown) leaves no slot behind.
+    if (g_scrollBar == this) g_scrollBar = nullptr;
+    if (g_buttonObjects && g_system.buttonCount > 0 && g_buttonObjects[0] == this)
+        g_buttonObjects[0] = nullptr;
 }
 
 void CScrollBar::PlaceThumb() {

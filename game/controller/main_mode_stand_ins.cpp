@@ -1,5 +1,5 @@
 // What the interface modes call of the screens: the bars' and the exit picture's openings, and
-// stand-ins for the screens that are not built (the settings, the event chart, the backlog screen).
+// stand-ins for the screens that are not built (the settings, the event chart).
 // Each stand-in says once on stderr that it is not built and leaves its slot empty, so that the modes
 // move on as with a screen that has nothing to show.
 
@@ -53,10 +53,6 @@ void CMain::CloseEventSheet() {
     ReportNotBuilt("event chart");
 }
 
-void OpenBacklogScreen() {
-    ReportNotBuilt("backlog screen");
-}
-
 void ShowExitPicture() {
     AddObject(new CExit, nullptr);
 }
@@ -67,16 +63,6 @@ void OpenSystemBar() {
 
 void OpenTabBar() {
     if (g_tabBar) g_tabBar->Open();
-}
-
-void BacklogPage(int forward) {
-    (void)forward;
-    ReportNotBuilt("backlog screen");
-}
-
-void BacklogMoveEntries(int delta) {
-    (void)delta;
-    ReportNotBuilt("backlog screen");
 }
 
 void ExtraRefreshItems() {

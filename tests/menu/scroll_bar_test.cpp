@@ -215,5 +215,15 @@ TEST_F(ScrollBarTest, APictureWhoseMiddlePieceHasNoHeightStillMakesABar) {
     EXPECT_EQ(bar->image->GetPixel(0, 30), 0u);                // nothing between
 }
 
+TEST_F(ScrollBarTest, ABarTakenDownWithoutItsCloseLeavesNoSlotBehind) {
+    // As at shutdown, when the object manager deletes every object of its layers.
+    CScrollBar* bar = MakeBar(0, 10, 109);
+    ASSERT_EQ(g_scrollBar, bar);
+    bar->Kill();
+    Settle();
+    EXPECT_EQ(g_scrollBar, nullptr);
+    EXPECT_EQ(objects[0], nullptr);
+}
+
 }  // namespace
 }  // namespace menutest

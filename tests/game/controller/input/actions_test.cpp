@@ -79,10 +79,17 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
          [this] {
              main->AddBacklog(0, -1, "a line");
              g_mode = GMODE_AUTO;
+             // From the pointer: opened from the keys, the screen also selects its newest entry.
+             g_mouseActive = 1;
          },
          [this] {
              EXPECT_EQ(g_mode, GMODE_BACKLOG);
              EXPECT_EQ(main->returnMode, GMODE_AUTO);
+             EXPECT_NE(g_backlogManager, nullptr);
+             // The screen and its scroll bar go again, as the mode's cancel closes them.
+             if (g_backlogManager) g_backlogManager->Close();
+             g_backlogManager = nullptr;
+             g_mouseActive = 0;
          }},
         {"6 auto mode", 6, nullptr, mode(GMODE_AUTO)},
         {"6 auto mode at a choice", 6, [&] { g_selectMenu = &choice; }, mode(GMODE_PLAY), TEXT_NOT_AT_CHOICE},
@@ -116,7 +123,12 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
         {"12 scroll up at the top of the save list", 12, inSaveMenu(0, 0), mode(GMODE_SAVEMENU),
          TEXT_NO_SCROLL},
         {"12 scroll up in the save list", 12, inSaveMenu(7, 0), [] { EXPECT_EQ(g_config.savePage, 5); }},
-        {"12 scroll up at the top of the backlog: only the sound", 12, [] { g_mode = GMODE_BACKLOG; },
+        {"12 scroll up at the top of the backlog: only the sound", 12,
+         [] {
+             g_mode = GMODE_BACKLOG;
+             // The list on the screen (whichever an earlier row left open) stands at its top.
+             if (g_scrollBar) g_scrollBar->SetScrollPos(0);
+         },
          mode(GMODE_BACKLOG), -1, "", SYSSE_FAIL},
         {"23 scroll down at the end of the save list", 23, inSaveMenu(99, 0), mode(GMODE_SAVEMENU),
          TEXT_NO_SCROLL},
