@@ -1,5 +1,5 @@
 // What the interface modes call of the screens: the bars' and the exit picture's openings, and
-// stand-ins for the screens that are not built (the settings, the event chart).
+// stand-ins for the screens that are not built (the event chart, the galleries).
 // Each stand-in says once on stderr that it is not built and leaves its slot empty, so that the modes
 // move on as with a screen that has nothing to show.
 
@@ -23,25 +23,6 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
-
-namespace {
-
-// The menus' bars go down with the menu.
-void CloseMenuBars() {
-    if (g_systemBar) g_systemBar->Close();
-    if (g_tabBar) g_tabBar->Close();
-}
-
-}  // namespace
-
-void CMain::OpenConfigMenu() {
-    ReportNotBuilt("settings menu");
-}
-
-void CMain::CloseConfigMenu() {
-    CloseMenuBars();
-    ReportNotBuilt("settings menu");
-}
 
 void CMain::OpenEventSheet(int group) {
     (void)group;
@@ -72,20 +53,4 @@ void ExtraRefreshItems() {
 void ExtraSwitchGallery(int mode) {
     (void)mode;
     ReportNotBuilt("extra mode");
-}
-
-void ConfigRefreshLabel(int label) {
-    (void)label;
-    ReportNotBuilt("settings menu");
-}
-
-int ConfigPageTop(int tab) {
-    (void)tab;
-    ReportNotBuilt("settings menu");
-    return 0;
-}
-
-int ListPageHeight(CObject* screen) {
-    (void)screen;
-    return 0;
 }

@@ -32,6 +32,7 @@
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
 #include "menu/auto_mode_bar.h"
+#include "menu/config_menu.h"
 #include "menu/control_bar.h"
 #include "menu/extra_mode_bar.h"
 #include "menu/save_bar.h"
@@ -266,7 +267,10 @@ int CMain::Initialize() {
         AddObject(bar, nullptr);
     TraceStep("save panels");
     CreateSavePanels();
-    TraceStep("settings menu, event chart, mode icon (waits)");
+    TraceStep("settings menu");
+    // The settings page lives for the whole run; it places its controls on itself once, here.
+    g_configMenu = AddObject(new CConfigMenu, nullptr);
+    TraceStep("event chart, mode icon (waits)");
     // The message icons live for the whole run.
     modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
 

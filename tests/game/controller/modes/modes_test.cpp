@@ -816,7 +816,7 @@ TEST_F(ModesTest, TheShortcutsOfPlay) {
         {"outside the story nothing", Input{0, MOUSE_PRESSED}, 0, false, GMODE_PLAY},
         {"F5 the save menu", Input{0, 0, 0, DIK_F5}, 0, true, GMODE_SAVEMENU_OPENING},
         {"F6 the load menu", Input{0, 0, 0, DIK_F6}, 0, true, GMODE_SAVEMENU_OPENING},
-        {"F7 the settings", Input{0, 0, 0, DIK_F7}, 0, true, GMODE_CONFIG},
+        {"F7 the settings", Input{0, 0, 0, DIK_F7}, 0, true, GMODE_CONFIG_OPENING},
         {"the wheel away from the player opens the backlog", Input{}, 120, true, GMODE_BACKLOG},
         {"the wheel toward the player does not", Input{}, -120, true, GMODE_PLAY},
         {"the up key opens the backlog", Input{0, 0, INPUT_UP}, 0, true, GMODE_BACKLOG},
@@ -828,6 +828,12 @@ TEST_F(ModesTest, TheShortcutsOfPlay) {
         g_wheelRaw = shortcut.wheel;
         Frame(shortcut.input);
         EXPECT_EQ(g_mode, shortcut.expected);
+        // The settings page slides in before the settings take input.
+        for (int i = 0; i < 20 && g_mode == GMODE_CONFIG_OPENING; ++i)
+            Frame();
+        if (shortcut.expected == GMODE_CONFIG_OPENING) {
+            EXPECT_EQ(g_mode, GMODE_CONFIG);
+        }
         // Back to reading for the next row: the right button (cancel) leaves each of these modes.
         for (int i = 0; i < 200 && g_mode != GMODE_PLAY; ++i)
             Frame(Input{0, MOUSE_PRESSED});
