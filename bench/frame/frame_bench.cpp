@@ -490,4 +490,60 @@ void BM_BossScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BossScreenFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// A scene change: a new background and two new standing pictures shown with a cross-fade of half a
+// second, as a script does it (the background, the stands without waiting, the cross-fade). One
+// iteration is the whole change, from the commands to the end of the cross-fade; its time is the
+// longest frame of the change (update, composition and present, wall time), which must stay within a
+// sixtieth of a second (goal_ms) for the change to miss no frame. The background alternates between
+// the demo's two, so that each change reads its picture anew.
+void BM_SceneChange(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const int kSlots[2] = {13, 19};
+    int record = 0, frames = 0, changes = 0;
+    double longestOfAll = 0, total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int slot : kSlots)
+            g_main->CmdRemoveStand(slot, 0, 0, 1);
+        for (int i = 0; i < 3; ++i) {
+            g_main->Update();
+            g_main->Draw();
+            g_main->Present();
+        }
+        state.ResumeTiming();
+        double longest = 0;
+        const Clock::time_point begin = Clock::now();
+        g_main->CmdShowVisual(record, 0, 0, 0, 0);
+        for (int slot : kSlots)
+            g_main->CmdShowStand(0, slot, 0, 0, 1);
+        g_main->CmdCrossFade(50, 1);
+        Clock::time_point frameStart = begin;
+        for (int frame = 0; frame < 600 && (frame == 0 || g_transition); ++frame) {
+            g_main->Update();
+            g_main->Draw();
+            g_main->Present();
+            const Clock::time_point now = Clock::now();
+            // The first frame holds the commands as well, as the frame that runs them does.
+            longest = std::max(longest, std::chrono::duration<double>(now - frameStart).count());
+            frameStart = now;
+            ++frames;
+        }
+        total += std::chrono::duration<double>(frameStart - begin).count();
+        state.SetIterationTime(longest);
+        longestOfAll = std::max(longestOfAll, longest);
+        record ^= 1;
+        ++changes;
+    }
+    state.counters["longest_frame_ms"] = longestOfAll * 1e3;
+    state.counters["frames_a_change"] = changes ? static_cast<double>(frames) / changes : 0;
+    state.counters["mean_frame_ms"] = frames ? total * 1e3 / frames : 0;
+    state.counters["goal_ms"] = 1000.0 / 60;
+}
+BENCHMARK(BM_SceneChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
