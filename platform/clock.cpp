@@ -5,6 +5,11 @@
 
 namespace platform {
 
+void Clock::SleepUntil(uint32_t deadline) {
+    const uint32_t left = deadline - Milliseconds();
+    if (left != 0 && left < 0x80000000u) Sleep(left);
+}
+
 namespace {
 
 class RealClock : public Clock {
@@ -22,6 +27,24 @@ public:
         want.tv_nsec = static_cast<long>(milliseconds % 1000u) * 1000000L;
         // A signal cuts the sleep short; the rest is slept so that pacing stays right.
         while (nanosleep(&want, &want) != 0 && errno == EINTR) {
+        }
+    }
+
+    // The millisecond count reaches the deadline at a whole millisecond of the monotonic clock: one
+    // absolute wait to it, which neither wakes early nor loses the part of a millisecond already gone.
+    void SleepUntil(uint32_t deadline) override {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        const uint64_t ms =
+            static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+        const uint32_t left = deadline - static_cast<uint32_t>(ms);
+        if (left == 0 || left >= 0x80000000u) return;
+        const uint64_t at = ms + left;
+        timespec until;
+        until.tv_sec = static_cast<time_t>(at / 1000u);
+        until.tv_nsec = static_cast<long>(at % 1000u) * 1000000L;
+        int result;
+        while ((result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr)) == EINTR) {
         }
     }
 
@@ -63,6 +86,10 @@ uint32_t TimeMs() {
 
 void SleepMs(uint32_t milliseconds) {
     g_clock->Sleep(milliseconds);
+}
+
+void SleepUntilMs(uint32_t deadline) {
+    g_clock->SleepUntil(deadline);
 }
 
 LocalTime GetLocalTime() {

@@ -20,16 +20,21 @@ public:
     // Milliseconds since an arbitrary start; wraps around at 2^32.
     virtual uint32_t Milliseconds() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // Sleeps until Milliseconds() reaches deadline (at once when it has, or when the deadline lies more
+    // than 2^31 ms ahead, which is a deadline passed). By default one Sleep of the milliseconds left.
+    virtual void SleepUntil(uint32_t deadline);
     virtual LocalTime Now() = 0;
 };
 
-// The system clock (monotonic milliseconds, nanosleep, the local time zone).
+// The system clock (monotonic milliseconds, nanosleep, the local time zone). Its SleepUntil is one
+// wait to the instant the millisecond count reaches the deadline.
 Clock& SystemClock();
 // Makes every function below use clock; null puts the system clock back.
 void SetClock(Clock* clock);
 
 uint32_t TimeMs();
 void SleepMs(uint32_t milliseconds);
+void SleepUntilMs(uint32_t deadline);
 LocalTime GetLocalTime();
 
 }  // namespace platform

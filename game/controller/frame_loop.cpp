@@ -21,13 +21,32 @@ FrameReporter DefaultReporter() {
 
 FrameReporter g_frameReporter = DefaultReporter();
 
+// Every gap between drawn frames since the count began, by milliseconds (the last bucket holds the
+// longer ones), for the 99th percentile of the whole run.
+const int kGapBuckets = 256;
+
 struct FrameCounter {
     bool started = false;
     uint32_t since = 0;  // start of the second being counted
-    FrameCounts counts = {0, 0, 0};
+    FrameCounts counts = {0, 0, 0, 0};
     bool drawnBefore = false;
     uint32_t lastDraw = 0;
+    uint64_t gapCount = 0;
+    uint64_t gaps[kGapBuckets] = {};
 };
+
+// The gap that 99 % of the gaps so far do not exceed (the nearest rank), in milliseconds.
+uint32_t Percentile99(const FrameCounter& c) {
+    if (c.gapCount == 0) return 0;
+    const uint64_t rank = (c.gapCount * 99 + 99) / 100;
+    uint64_t seen = 0;
+    for (int ms = 0; ms < kGapBuckets; ++ms) {
+        seen += c.gaps[ms];
+        if (seen >= rank) return static_cast<uint32_t>(ms);
+    }
+    return kGapBuckets - 1;
+}
+
 FrameCounter g_frameCounter;
 
 // Counts one tick (a drawn frame at its end, when it is presented); once a second has passed since
@@ -43,13 +62,19 @@ void CountTick(int updates, bool drawn) {
     c.counts.updates += updates;
     if (drawn) {
         ++c.counts.drawn;
-        if (c.drawnBefore && now - c.lastDraw > c.counts.worstGap) c.counts.worstGap = now - c.lastDraw;
+        if (c.drawnBefore) {
+            const uint32_t gap = now - c.lastDraw;
+            if (gap > c.counts.worstGap) c.counts.worstGap = gap;
+            ++c.gaps[gap < kGapBuckets ? gap : kGapBuckets - 1];
+            ++c.gapCount;
+        }
         c.drawnBefore = true;
         c.lastDraw = now;
     }
     if (now - c.since >= 1000) {
+        c.counts.gap99 = Percentile99(c);
         g_frameReporter(c.counts);
-        c.counts = {0, 0, 0};
+        c.counts = {0, 0, 0, 0};
         c.since = now;
     }
 }
@@ -66,8 +91,9 @@ void ResetFrameReporter() {
 }
 
 void TraceFrameCounts(const FrameCounts& counts) {
-    std::fprintf(stderr, "frames: %d updates, %d drawn, worst gap %u ms\n", counts.updates, counts.drawn,
-                 static_cast<unsigned>(counts.worstGap));
+    std::fprintf(stderr, "frames: %d updates, %d drawn, worst gap %u ms, 99%% of all gaps within %u ms\n",
+                 counts.updates, counts.drawn, static_cast<unsigned>(counts.worstGap),
+                 static_cast<unsigned>(counts.gap99));
 }
 
 void ResetFramePacing() {
@@ -106,9 +132,9 @@ void RunFrameTick(FrameHost& host, uint32_t* lastFrameTime) {
         ++g_updatesSinceDraw;
         CountTick(1, false);
     } else {
-        // Wake a millisecond early and look again, as the sleep may overshoot.
+        // One wait to the deadline; a clock that wakes early is looked at again.
         while (now - *lastFrameTime < budget) {
-            platform::SleepMs(budget - (now - *lastFrameTime) - 1);
+            platform::SleepUntilMs(*lastFrameTime + budget);
             now = platform::TimeMs();
         }
         *lastFrameTime = now;

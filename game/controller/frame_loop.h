@@ -1,6 +1,7 @@
 #pragma once
 // The frame tick: one call of the application's idle operation. It polls the input, paces the game to
-// 60 updates per second on a 16, 17, 17 millisecond cycle measured from the last drawn frame, catches
+// 60 updates per second on a 16, 17, 17 millisecond cycle measured from the last drawn frame (one wait
+// to each frame's deadline), catches
 // up by updating without drawing (at most five times in a row) and otherwise updates, draws and
 // presents. The timing runs on platform/clock.h, so tests drive it with a fake clock.
 
@@ -32,14 +33,18 @@ public:
 void ResetFramePacing();
 
 // What the frame loop did in one second of its clock, so that the pacing can be checked from outside:
-// updates, drawn frames, and the longest time between two drawn frames (ms).
+// updates, drawn frames and the longest time between two drawn frames in that second, and the time
+// that 99 % of the times between drawn frames since the count began stay within (ms; 255 stands for
+// longer).
 struct FrameCounts {
     int updates;
     int drawn;
     uint32_t worstGap;
+    uint32_t gap99;
 };
 // Called once a second with the counts of that second. By default, while ZERAL_TRACE is set, they go
-// to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms"; null reports nothing.
+// to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms, 99% of all gaps within 17 ms"; null reports
+// nothing.
 using FrameReporter = void (*)(const FrameCounts& counts);
 void SetFrameReporter(FrameReporter reporter);
 // The reporter a fresh process starts with: the trace when ZERAL_TRACE is set, else none.

@@ -162,13 +162,14 @@ TEST_F(FramePacing, SlowDrawingKeepsSixtyUpdatesASecond) {
 
 TEST_F(FramePacing, WaitsAndBudgets) {
     {
-        SCOPED_TRACE("on time: sleep to a millisecond before the budget, then look again");
+        SCOPED_TRACE("on time: one wait to the deadline");
         FrameClock clock(0);
         RecordingHost host(&clock);
         uint32_t last = 0;
         RunFrameTick(host, &last);
-        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{15, 0}));
+        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{16}));
         EXPECT_EQ(g_frameBudget, 16);
+        EXPECT_EQ(host.drawTimes, (std::vector<uint32_t>{16}));
     }
     {
         SCOPED_TRACE("inactive: one sleep of the budget per tick, the last frame time follows the clock");
@@ -224,7 +225,7 @@ TEST_F(FramePacing, WaitsAndBudgets) {
         RunFrameTick(host, &last);
         EXPECT_EQ(host.Letter(), 'D');
         EXPECT_EQ(last, 8u);
-        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{15, 0}));
+        EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{16}));
     }
 }
 
@@ -278,6 +279,33 @@ TEST_F(FramePacing, FrameCounterReportsEachSecond) {
             EXPECT_LE(g_reports[i].worstGap, c.maxGap);
         }
         EXPECT_LE(updates, host.updates);  // the half second after the last report is not reported yet
+    }
+}
+
+// The 99th percentile of the gaps since the count began: over three seconds (about 180 gaps), one
+// slow frame is the worst gap of its second but not the percentile; three slow frames are both.
+TEST_F(FramePacing, FrameCounterReportsThe99thPercentileOfAllGaps) {
+    for (int slow : {1, 3}) {
+        SCOPED_TRACE(slow);
+        ResetFramePacing();
+        g_reports.clear();
+        SetFrameReporter(Record);
+        FrameClock clock(0);
+        RecordingHost host(&clock);
+        uint32_t last = 0;
+        int ticks = 0;
+        while (clock.Milliseconds() < 3500) {
+            host.drawCost = ticks % 40 == 10 && ticks / 40 < slow ? 40 : 0;
+            RunFrameTick(host, &last);
+            ++ticks;
+        }
+        SetFrameReporter(nullptr);
+        ASSERT_EQ(g_reports.size(), 3u);
+        EXPECT_GE(g_reports[0].worstGap, 40u);
+        if (slow == 1)
+            EXPECT_EQ(g_reports[2].gap99, 17u);
+        else
+            EXPECT_GE(g_reports[2].gap99, 40u);
     }
 }
 
