@@ -614,12 +614,13 @@ TEST_P(KernelExact, BlurMatchesReference) {
 
 // The ripple's displacement over rings, against a plain per-pixel walk of the same rule: random rings,
 // directions and heights up to the margin (and beyond, so that the clamp to the source matters), both
-// shades at the ends and between, a flat map, and areas whose rows end in a short block.
+// shades at the ends and between, a flat map, areas whose rows end in a short block, and rows longer
+// than the kernel's pieces.
 TEST_P(KernelExact, RingKernelsMatchReference) {
     std::mt19937 rng(555 + GetParam());
     for (int trial = 0; trial < 60; trial++) {
         const int margin = int(rng() % 6);
-        const int w = 1 + int(rng() % 37), h = 1 + int(rng() % 9);
+        const int w = trial % 6 == 5 ? 250 + int(rng() % 400) : 1 + int(rng() % 37), h = 1 + int(rng() % 9);
         const int stride = w + int(rng() % 3);
         // Mostly the capture with its margin on every side; sometimes a smaller one.
         const int SW = trial % 5 == 4 ? 1 + int(rng() % (w + 2 * margin)) : w + 2 * margin;
