@@ -41,10 +41,9 @@ namespace {
 
 // Background 1 with an overlay, the guide moved by an offset, a zoomed and turned star, a translucent
 // panel, music, a looping sound on channel 3, and two messages, each at the start of its block as a
-// compiled story has them; the story proper runs from the start (command 17), as a loaded game does.
+// compiled story has them.
 const char kSceneScript[] = R"(entry 0
 block 0
-call 17
 call 193 0, 100, 0
 call 187 3, "Se01", 80, 0
 call 99 1, 0, 0, 0, 0
@@ -71,7 +70,6 @@ end
 // The same scene with an auto-save asked for before the first message.
 const char kAutoSaveScript[] = R"(entry 0
 block 0
-call 17
 call 99 0, 0, 0, 0, 0
 call 102 10, 0
 call 162 0
