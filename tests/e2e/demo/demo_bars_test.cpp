@@ -85,18 +85,18 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
     EXPECT_EQ(g_controlBar->alpha, 256);
     EXPECT_EQ(At(kControlBarX + 3, kBarTop + 1), BarPixel(3, 1, 568)) << "the bar's rim on the frame";
 
-    // The pointer on each button lights it and its chip names it.
-    const char* const names[] = {"バーを固定する",
-                                 "ウィンドウを消す",
-                                 "ボイスをもう一度",
-                                 "前の選択肢に戻る",
-                                 "バックログ",
-                                 "オートモード",
-                                 "スキップ",
-                                 "次の選択肢へ",
-                                 "セーブ",
-                                 "ロード",
-                                 "設定"};
+    // The pointer on each button lights it and its chip names it (the help texts of demo/game.json).
+    const char* const names[] = {"\u30d0\u30fc\u3092\u56fa\u5b9a\u3059\u308b",
+                                 "\u30a6\u30a3\u30f3\u30c9\u30a6\u3092\u6d88\u3059",
+                                 "\u30dc\u30a4\u30b9\u3092\u3082\u3046\u4e00\u5ea6",
+                                 "\u524d\u306e\u9078\u629e\u80a2\u306b\u623b\u308b",
+                                 "\u30d0\u30c3\u30af\u30ed\u30b0",
+                                 "\u30aa\u30fc\u30c8\u30e2\u30fc\u30c9",
+                                 "\u30b9\u30ad\u30c3\u30d7",
+                                 "\u6b21\u306e\u9078\u629e\u80a2\u3078",
+                                 "\u30bb\u30fc\u30d6",
+                                 "\u30ed\u30fc\u30c9",
+                                 "\u8a2d\u5b9a"};
     for (int place = 0; place < 11; ++place) {
         SCOPED_TRACE(place + 1);
         Frames(3, ButtonCentreX(kControlBarX, place), y);
@@ -142,7 +142,7 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
         EXPECT_EQ(g_systemBar->y, kBarTop);
         EXPECT_EQ(At(kSystemBarX + 3, kBarTop + 1), BarPixel(3, 1, 168)) << "the system bar on the frame";
         Frames(3, ButtonCentreX(kSystemBarX, 2), y);
-        EXPECT_EQ(ChipText(), platform::FromUtf8("メニューを閉じる"));
+        EXPECT_EQ(ChipText(), platform::FromUtf8("\u30e1\u30cb\u30e5\u30fc\u3092\u9589\u3058\u308b"));
         Click(kSystemBarX, 2);
         Frames(60, 400, 300);
         EXPECT_EQ(g_mode, GMODE_PLAY);

@@ -219,6 +219,7 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
         Reset();
+        if (g_scrollBar) main->CloseSaveMenu();  // a save or load menu an earlier row opened
         main->CloseInfoMessage();
         if (g_messageBox) g_messageBox->Close();
         g_messageBox = nullptr;
@@ -256,7 +257,14 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
             EXPECT_EQ(InfoText(), "") << "no status message";
         }
         const int sound = action.sound != -2 ? action.sound : refused ? SYSSE_FAIL : SYSSE_SELECT;
-        EXPECT_EQ(SoundPlayed(), sound);
+        if (sound < 0) {
+            EXPECT_EQ(SoundPlayed(), -1);
+        } else {
+            EXPECT_TRUE(g_systemSounds[sound]->IsPlaying()) << "sound " << sound;
+            if (sound == SYSSE_SELECT) {
+                EXPECT_FALSE(g_systemSounds[SYSSE_FAIL]->IsPlaying());
+            }
+        }
         main->ShowMessageLayer();
     }
     g_extraMode = nullptr;

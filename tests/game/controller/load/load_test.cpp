@@ -41,9 +41,11 @@ namespace {
 
 // Background 1 with an overlay, the guide moved by an offset, a zoomed and turned star, a translucent
 // panel, music, a looping sound on channel 3, and two messages, each at the start of its block as a
-// compiled story has them.
+// compiled story has them. It is inside the story from the start, as a loaded game is, so that the
+// control bar stands the same before the save and after the load.
 const char kSceneScript[] = R"(entry 0
 block 0
+call 17
 call 193 0, 100, 0
 call 187 3, "Se01", 80, 0
 call 99 1, 0, 0, 0, 0
@@ -67,9 +69,10 @@ call 163
 end
 )";
 
-// The same scene with an auto-save asked for before the first message.
+// The same scene with an auto-save asked for before the first message (inside the story as well).
 const char kAutoSaveScript[] = R"(entry 0
 block 0
+call 17
 call 99 0, 0, 0, 0, 0
 call 102 10, 0
 call 162 0

@@ -331,6 +331,7 @@ TEST_F(MainTest, WheelAndActivationReachTheGlobals) {
     CMainWindow window;
     window.OnMouseWheel(0xFF88u);  // one notch toward the player
     EXPECT_EQ(g_wheelRaw, -120);
+    g_wheelRaw = 0;  // the next poll took it
     window.OnMouseWheel(120u);
     EXPECT_EQ(g_wheelRaw, 120);
     // Before the drawing back-end exists activation only records itself.
