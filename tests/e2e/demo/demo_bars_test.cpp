@@ -136,15 +136,20 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
         SCOPED_TRACE(place + 1);
         Frames(12, ButtonCentreX(kControlBarX, place), y);
         Click(kControlBarX, place);
-        Frames(20, 400, 300);
-        EXPECT_TRUE(g_mode == GMODE_SAVEMENU || g_mode == GMODE_CONFIG) << g_mode;
+        // The menu slides in, then its system bar rises.
         ASSERT_NE(g_systemBar, nullptr);
+        for (int i = 0; i < 300 && !((g_mode == GMODE_SAVEMENU || g_mode == GMODE_CONFIG) &&
+                                     g_systemBar->y == kBarTop && g_systemBar->alpha == 256);
+             ++i)
+            PointerFrame(400, 300);
+        EXPECT_TRUE(g_mode == GMODE_SAVEMENU || g_mode == GMODE_CONFIG) << g_mode;
         EXPECT_EQ(g_systemBar->y, kBarTop);
         EXPECT_EQ(At(kSystemBarX + 3, kBarTop + 1), BarPixel(3, 1, 168)) << "the system bar on the frame";
         Frames(3, ButtonCentreX(kSystemBarX, 2), y);
         EXPECT_EQ(ChipText(), platform::FromUtf8("\u30e1\u30cb\u30e5\u30fc\u3092\u9589\u3058\u308b"));
         Click(kSystemBarX, 2);
-        Frames(60, 400, 300);
+        for (int i = 0; i < 300 && !(g_mode == GMODE_PLAY && g_systemBar->y == 600); ++i)
+            PointerFrame(400, 300);
         EXPECT_EQ(g_mode, GMODE_PLAY);
         EXPECT_EQ(g_systemBar->y, 600) << "the system bar went down";
     }
