@@ -520,7 +520,6 @@ private:
 extern CMain* g_main;
 extern CMainWindow* g_mainWindow;
 extern CList* g_backlogList;
-extern CPack* g_thumbnailPack;
 extern CInput* g_input;
 extern const char* const g_systemAnimeNames[SYSANIME_COUNT];  // the members of g_systemAnimes in g_systemPack
 

@@ -51,7 +51,6 @@
 CMain* g_main = nullptr;
 CMainWindow* g_mainWindow = nullptr;
 CList* g_backlogList = nullptr;
-CPack* g_thumbnailPack = nullptr;
 CInput* g_input = nullptr;
 void InstallController(CMain* main) {
     g_main = main;

@@ -17,6 +17,7 @@ CPack* g_systemPack = nullptr;
 CPack* g_standPack = nullptr;
 CPack* g_facePack = nullptr;
 CPack* g_voicePack = nullptr;
+CPack* g_thumbnailPack = nullptr;
 CDSound* g_dsound = nullptr;
 CWaveManager* g_waveManager = nullptr;
 CDraw* g_draw = nullptr;

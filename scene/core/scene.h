@@ -82,6 +82,7 @@ extern CPack* g_systemPack;
 extern CPack* g_standPack;
 extern CPack* g_facePack;
 extern CPack* g_voicePack;
+extern CPack* g_thumbnailPack;       // the galleries' small pictures
 extern CDSound* g_dsound;            // the sound device
 extern CWaveManager* g_waveManager;  // the shared sounds: system sounds and preloads
 extern CDraw* g_draw;                // the drawing back-end

@@ -1,0 +1,3 @@
+#include "menu/gallery_host.h"
+
+CGalleryHost* g_galleryHost = nullptr;
