@@ -388,8 +388,8 @@ public:
     void OpenSaveMenu(int load);
     void CloseSaveMenu();
     void RefreshSaveSlots(int delta);
-    // What the modes call of the other menu screens, which are not built: each says once on stderr
-    // that it is not built (main_mode_stand_ins.cpp). Loading is in main_load.cpp.
+    // The other menu screens: the settings (main_config_menu.cpp) and the event chart
+    // (main_event_sheet.cpp). Loading is in main_load.cpp.
     void OpenConfigMenu();
     void CloseConfigMenu();
     void OpenEventSheet(int group);

@@ -9,6 +9,7 @@
 #include "game/data/game_data.h"
 #include "menu/backlog.h"
 #include "menu/config_menu.h"
+#include "menu/event_sheet.h"
 #include "menu/save_menu.h"
 #include "menu/scroll_bar.h"
 #include "menu/system_bar.h"
@@ -74,6 +75,7 @@ int ConfigPageTop(int tab) {
 int ListPageHeight(CObject* screen) {
     CConfigMenu* menu = ConfigMenu();
     if (menu && screen == menu) return menu->TotalHeight();
+    if (screen && screen == g_eventSheet) return static_cast<CEventSheet*>(screen)->pageHeight;
     return 0;
 }
 

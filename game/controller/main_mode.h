@@ -4,6 +4,7 @@
 // while it lives; a slot that stays empty because its screen is not built yet lets the mode pass as
 // a game without that screen on it would (nothing sliding, nothing open).
 
+class CMain;
 class CObject;
 
 extern CObject* g_checkWindow;     // the open confirmation window (menu/check_window.h)
@@ -55,6 +56,10 @@ void OpenBacklogScreen();
 void ShowExitPicture();
 void OpenSystemBar();
 void OpenTabBar();
+// The event chart, made at start-up when the game has one (g_eventSheet), and the door of the
+// event chart and the galleries to main (null takes it down) (main_event_sheet.cpp).
+void CreateEventSheet();
+void InstallGalleryHost(CMain* main);
 // The save panel that has the focus shows its slot again (after a save into it).
 void RenderFocusedSlot();
 // The ten save panels, made once at start-up into the button objects 13 .. 22 (main_save_menu.cpp).

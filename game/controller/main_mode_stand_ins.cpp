@@ -1,5 +1,5 @@
 // What the interface modes call of the screens: the bars' and the exit picture's openings, and
-// stand-ins for the screens that are not built (the event chart, the galleries).
+// stand-ins for the screens that are not built (the galleries).
 // Each stand-in says once on stderr that it is not built and leaves its slot empty, so that the modes
 // move on as with a screen that has nothing to show.
 
@@ -23,16 +23,6 @@
 #include "scene/audio/sound_objects.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/message_window.h"
-
-void CMain::OpenEventSheet(int group) {
-    (void)group;
-    ReportNotBuilt("event chart");
-}
-
-void CMain::CloseEventSheet() {
-    if (g_systemBar) g_systemBar->Close();
-    ReportNotBuilt("event chart");
-}
 
 void ShowExitPicture() {
     AddObject(new CExit, nullptr);

@@ -58,7 +58,9 @@ void InstallController(CMain* main) {
     if (main) {
         InstallRunnerProbes();
         InstallTextVoice();
+        InstallGalleryHost(main);
     } else {
+        InstallGalleryHost(nullptr);
         UninstallWaitProbes();
         UninstallTextVoice();
     }
@@ -272,6 +274,7 @@ int CMain::Initialize() {
     TraceStep("event chart, mode icon (waits)");
     // The message icons live for the whole run.
     modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
+    CreateEventSheet();
 
     // The faces are listed when the settings first walk the list: listing them opens every
     // Japanese face installed, which costs more than the rest of the step's neighbours together.
