@@ -223,7 +223,7 @@ public:
     void CmdSetEventFlag(int event, int value);
     int CmdGetEventFlag(int event);
     // The extra mode on one of its galleries (GMODE_CG_GALLERY ... GMODE_EVENT_GALLERY) into
-    // g_extraMode; the runner's SWAIT_EXTRA_MODE ends once it is gone.
+    // g_extraMode; the runner's SWAIT_EXTRA_MODE ends once it is gone (main_extra_mode.cpp).
     void OpenExtraMode(int gallery);
     // The sound, music and system-voice commands (main_sound.cpp).
     void CmdSystemSound(int sound);

@@ -1,7 +1,5 @@
-// What the interface modes call of the screens: the bars' and the exit picture's openings, and
-// stand-ins for the screens that are not built (the galleries).
-// Each stand-in says once on stderr that it is not built and leaves its slot empty, so that the modes
-// move on as with a screen that has nothing to show.
+// What the interface modes call of the screens besides their own files: the bars' and the exit
+// picture's openings.
 
 #include <cstdio>
 #include <string>
@@ -34,13 +32,4 @@ void OpenSystemBar() {
 
 void OpenTabBar() {
     if (g_tabBar) g_tabBar->Open();
-}
-
-void ExtraRefreshItems() {
-    ReportNotBuilt("extra mode");
-}
-
-void ExtraSwitchGallery(int mode) {
-    (void)mode;
-    ReportNotBuilt("extra mode");
 }

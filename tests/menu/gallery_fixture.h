@@ -10,6 +10,8 @@
 #include "game/data/edition.h"
 #include "game/data/game_state.h"
 #include "menu/gallery_host.h"
+#include "menu/scroll_bar.h"
+#include "menu/title_bar.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/system_sounds.h"
 #include "tests/menu/menu_fixture.h"
@@ -111,6 +113,9 @@ protected:
     void TearDown() override {
         g_galleryHost = nullptr;
         g_thumbnailPack = nullptr;
+        // The menus' slots are no global of the reset's.
+        g_scrollBar = nullptr;
+        g_titleBar = nullptr;
         // The tables and arrays are this fixture's.
         g_visualTable = nullptr;
         g_cgModeTable = nullptr;

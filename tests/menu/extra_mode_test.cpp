@@ -1,0 +1,359 @@
+// The extra mode headless: the keyboard's moves between cells, rows and bar buttons as one table, the
+// focus that comes back to a replayed scene, the pointer's focus, every choice of the four galleries
+// (refused, a track, a scene or an event handed to the runner), the picture viewer with its pan, and
+// the close that fades to black and goes once the fade has ended.
+
+#include "menu/extra_mode.h"
+
+#include "engine/draw/surface.h"
+#include "engine/input/input.h"
+#include "menu/gallery_cells.h"
+#include "menu/scroll_bar.h"
+#include "menu/title_bar.h"
+#include "tests/menu/gallery_fixture.h"
+
+namespace menutest {
+namespace {
+
+class ExtraModeTest : public GalleryTest {
+protected:
+    void SetUp() override {
+        GalleryTest::SetUp();
+        g_system.buttonCount = ENTRIES;
+        g_replayScene = g_eventScene = -1;
+    }
+    void TearDown() override {
+        g_visual = nullptr;
+        g_transition = nullptr;
+        GalleryTest::TearDown();
+    }
+    // The mode opened on gallery and run until it takes input.
+    CExtraMode* Open(int gallery) {
+        ObjectParams p;
+        p.word[ObjectParams::WORD_ID] = gallery;
+        CExtraMode* mode = new CExtraMode;
+        g_objectManager->AddObject(mode, &p);
+        Settle();
+        for (int i = 0; i < 7; ++i)
+            Frame();
+        EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE);
+        return mode;
+    }
+    int FocusedCell(const CExtraMode* mode) const { return mode->focus ? mode->focus->id : -1; }
+    int FocusedButton() const {
+        for (int id = 0; id < ENTRIES; ++id)
+            if (controller.focus && objects[size_t(id)] == controller.focus) return id;
+        return -1;
+    }
+    // 23 picture groups, each of one seen picture.
+    void TwentyThreeGroups() {
+        std::vector<std::vector<int>> groups;
+        for (int g = 0; g < 23; ++g)
+            groups.push_back({g % VISUALS});
+        SetPictureGroups(groups);
+        for (int32_t& seen : cgSeen)
+            seen = 1;
+    }
+};
+
+TEST_F(ExtraModeTest, KeyboardMovesOfThePictureGridAndTheBars) {
+    TwentyThreeGroups();
+    struct Move {
+        const char* what;
+        int page;    // the gallery's saved row before
+        int cell;    // the focused cell, or -1
+        int button;  // the focused bar button when no cell is focused
+        int focusIndex;
+        int key;
+        int pageAfter, cellAfter, buttonAfter;
+    } moves[] = {
+        {"down from 17 scrolls and keeps the cell", 0, 17, -1, 0, INPUT_DOWN, 1, 17, -1},
+        {"down at the end leaves for the sound bar", 1, 17, -1, 0, INPUT_DOWN, 1, -1, 42},
+        {"down onto an empty cell takes the last entry", 1, 13, -1, 0, INPUT_DOWN, 1, 17, -1},
+        {"right past the last entry wraps to the row's first", 1, 17, -1, 0, INPUT_RIGHT, 1, 15, -1},
+        {"left from the first column wraps to the last entry", 1, 15, -1, 0, INPUT_LEFT, 1, 17, -1},
+        {"left in a full row wraps to its last cell", 0, 0, -1, 0, INPUT_LEFT, 0, 4, -1},
+        {"right in a full row wraps to its first cell", 0, 4, -1, 0, INPUT_RIGHT, 0, 0, -1},
+        {"up within the grid", 0, 7, -1, 0, INPUT_UP, 0, 2, -1},
+        {"up in the top row scrolls", 1, 2, -1, 0, INPUT_UP, 0, 2, -1},
+        {"up at the top leaves for the tabs", 0, 2, -1, 0, INPUT_UP, 0, -1, 45},
+        {"left on the first tab wraps to the last", 0, -1, 45, 0, INPUT_LEFT, 0, -1, 48},
+        {"right on the last tab wraps to the first", 0, -1, 48, 0, INPUT_RIGHT, 0, -1, 45},
+        {"right on the exit wraps to the first sound button", 0, -1, 44, 0, INPUT_RIGHT, 0, -1, 40},
+        {"left on the first sound button wraps to the exit", 0, -1, 40, 0, INPUT_LEFT, 0, -1, 44},
+        {"up from the tabs wraps to the sound bar", 0, -1, 46, 0, INPUT_UP, 0, -1, 42},
+        {"down from the sound bar wraps to the tabs", 0, -1, 41, 0, INPUT_DOWN, 0, -1, 45},
+        {"down from the tabs enters the top row", 1, -1, 46, 13, INPUT_DOWN, 0, 3, -1},
+        {"up from the sound bar enters the last row", 0, -1, 42, 2, INPUT_UP, 1, 17, -1},
+        {"up from the sound bar onto an empty cell takes the last entry", 0, -1, 42, 4, INPUT_UP, 1, 17, -1},
+        {"any key without a focus enters at the last cell", 0, -1, -1, 8, INPUT_RIGHT, 0, 8, -1},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        g_config.cgGalleryPage = m.page;
+        CExtraMode* mode = Open(GMODE_CG_GALLERY);
+        ASSERT_EQ(g_scrollBar->position, m.page);
+        mode->OnMouseLeave();
+        controller.focus = nullptr;
+        if (m.cell >= 0) mode->FocusCell(m.cell);
+        if (m.button >= 0) controller.focus = objects[size_t(m.button)];
+        mode->focusIndex = m.focusIndex;
+        Frame(m.key);
+        EXPECT_EQ(g_config.cgGalleryPage, m.pageAfter);
+        EXPECT_EQ(g_scrollBar->position, m.pageAfter);
+        EXPECT_EQ(FocusedCell(mode), m.cellAfter);
+        EXPECT_EQ(FocusedButton(), m.buttonAfter);
+        if (mode->focus) {
+            EXPECT_EQ(mode->focus->hovered, 1);
+        }
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+    }
+}
+
+TEST_F(ExtraModeTest, TheLastTabIsTheSceneTabWhenTheEventTabHasNoButton) {
+    TwentyThreeGroups();
+    objects[48]->Kill();
+    objects[48] = nullptr;
+    Settle();
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    mode->OnMouseLeave();
+    controller.focus = objects[45];
+    Frame(INPUT_LEFT);
+    EXPECT_EQ(FocusedButton(), 47);
+    Frame(INPUT_RIGHT);
+    EXPECT_EQ(FocusedButton(), 45);
+}
+
+TEST_F(ExtraModeTest, KeyboardMovesOfTheLists) {
+    std::vector<int> tracks;
+    for (int i = 0; i < 27; ++i)
+        tracks.push_back(i % BGMS);
+    SetTracks(tracks);  // 14 rows of two; the last row holds one entry
+    struct Move {
+        const char* what;
+        int page, row, key, pageAfter, rowAfter, buttonAfter;
+    } moves[] = {
+        {"down within the list", 0, 3, INPUT_DOWN, 0, 5, -1},
+        {"down from the last row scrolls", 0, 22, INPUT_DOWN, 1, 22, -1},
+        {"down onto the last entry's empty neighbour takes row 22", 2, 21, INPUT_DOWN, 2, 22, -1},
+        {"down at the end leaves for the sound bar", 2, 22, INPUT_DOWN, 2, -1, 42},
+        {"up from the top row scrolls", 1, 1, INPUT_UP, 0, 1, -1},
+        {"up at the top leaves for the tabs", 0, 1, INPUT_UP, 0, -1, 45},
+        {"right from the left column", 0, 4, INPUT_RIGHT, 0, 5, -1},
+        {"left from the right column", 0, 5, INPUT_LEFT, 0, 4, -1},
+        {"right beside an empty row stays", 2, 22, INPUT_RIGHT, 2, 22, -1},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        g_config.musicGalleryPage = m.page;
+        CExtraMode* mode = Open(GMODE_MUSIC_GALLERY);
+        mode->OnMouseLeave();
+        controller.focus = nullptr;
+        mode->FocusMusicRow(m.row);
+        Frame(m.key);
+        EXPECT_EQ(g_config.musicGalleryPage, m.pageAfter);
+        EXPECT_EQ(FocusedCell(mode), m.rowAfter);
+        EXPECT_EQ(FocusedButton(), m.buttonAfter);
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+    }
+}
+
+TEST_F(ExtraModeTest, TheFocusComesBackToTheSceneReplayedWhenItIsOnTheSavedRow) {
+    std::vector<std::vector<int>> scenes(40, std::vector<int>{1});
+    SetScenes(scenes);
+    for (const auto& c : {std::pair<int, int>{12, 7}, {30, 0}, {-1, 0}}) {
+        g_config.replayGalleryPage = 1;
+        g_replayScene = c.first;
+        CExtraMode* mode = Open(GMODE_REPLAY_GALLERY);
+        EXPECT_EQ(FocusedCell(mode), c.second) << c.first;
+        mode->Kill();
+        Frame();
+    }
+}
+
+TEST_F(ExtraModeTest, ThePointerFocusesTheCellUnderItAndLetsGoOutside) {
+    TwentyThreeGroups();
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    g_mouseActive = 1;
+    g_mouseX = 3 * 152 + 12 + 10;
+    g_mouseY = 64 + 116 + 10;  // cell 8
+    Frame();
+    EXPECT_EQ(FocusedCell(mode), 8);
+    g_mouseX = 5;
+    Frame();
+    EXPECT_EQ(FocusedCell(mode), -1);
+    EXPECT_EQ(mode->focusIndex, 8);
+    // While the scroll bar's thumb is dragged the cells stay as they are.
+    host.dragging = 1;
+    g_mouseX = 3 * 152 + 12 + 10;
+    Frame();
+    EXPECT_EQ(FocusedCell(mode), -1);
+}
+
+TEST_F(ExtraModeTest, EveryChoiceOfTheFourGalleries) {
+    SetPictureGroups({{}, {1}});
+    cgSeen[1] = 1;
+    SetTracks({2, 3});
+    bgmHeard[3] = 1;
+    SetScenes({{1}, {2}});
+    replaySeen[1] = 1;
+    SetEventList({4, 5});
+    eventStates[4] = 2;
+    eventStates[5] = 1;
+    struct Choice {
+        int gallery, cell;
+        std::string info;  // the refusal, empty when taken
+        int closes, replay, event;
+    } choices[] = {
+        {GMODE_CG_GALLERY, 0, Text(TEXT_CG_LOCKED), 0, -1, -1},
+        {GMODE_MUSIC_GALLERY, 0, Text(TEXT_MUSIC_LOCKED), 0, -1, -1},
+        {GMODE_MUSIC_GALLERY, 1, "", 0, -1, -1},
+        {GMODE_REPLAY_GALLERY, 0, Text(TEXT_SCENE_LOCKED), 0, -1, -1},
+        {GMODE_REPLAY_GALLERY, 1, "", 1, 1, -1},
+        {GMODE_EVENT_GALLERY, 0, Text(TEXT_SCENE_LOCKED), 0, -1, -1},
+        {GMODE_EVENT_GALLERY, 1, "", 1, -1, 1},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.gallery << std::dec << " cell " << c.cell);
+        g_replayScene = g_eventScene = -1;
+        g_gameState.bgmA = 7;
+        g_gameState.bgmALevel = 100;
+        CExtraMode* mode = Open(c.gallery);
+        mode->FocusAt(c.cell);
+        host.calls.clear();
+        Frame(INPUT_DECIDE);
+        if (!c.info.empty()) {
+            EXPECT_EQ(host.calls, (std::vector<std::string>{"info " + c.info + " (error)"}));
+            EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE);
+        } else if (!c.closes) {
+            EXPECT_EQ(g_gameState.bgmA, 3);  // the track plays and the screen stays
+            EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE);
+            EXPECT_EQ(g_mode, c.gallery);
+        } else {
+            EXPECT_EQ(g_extraScene, 1);
+            EXPECT_EQ(g_replayScene, c.replay);
+            EXPECT_EQ(g_eventScene, c.event);
+            EXPECT_EQ(mode->state, CExtraMode::CLOSING);
+            EXPECT_TRUE(host.Called("fade to black"));
+            EXPECT_EQ(g_mode, GMODE_PLAY);
+            EXPECT_EQ(g_gameState.bgmA, -1);
+            EXPECT_EQ(g_gameState.bgmALevel, 0);
+            EXPECT_EQ(g_scrollBar, nullptr);
+            EXPECT_EQ(g_titleBar, nullptr);
+            EXPECT_EQ(objects[0], nullptr);
+        }
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+        EXPECT_EQ(g_extraMode, nullptr);
+    }
+}
+
+TEST_F(ExtraModeTest, ClosingWaitsForTheFadeToEndAndLeavesTheMusicOff) {
+    TwentyThreeGroups();
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    EXPECT_TRUE(host.Called("clear history"));
+    Frame(0, 0, MOUSE_PRESSED);  // the right button
+    EXPECT_EQ(mode->state, CExtraMode::CLOSING);
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_gameState.bgmA, -1);
+    for (CCGThumbnail* cell : mode->cgCells)
+        EXPECT_EQ(cell, nullptr);
+    CParent fade(0, 0, 0, 0);
+    g_transition = &fade;
+    Frame();
+    EXPECT_EQ(g_extraMode, mode);
+    g_transition = nullptr;
+    Frame();
+    EXPECT_EQ(g_extraMode, nullptr);
+}
+
+TEST_F(ExtraModeTest, TheViewerShowsTheGroupsPicturesInTurnAndReturns) {
+    SetPictureGroups({{3, 4, 9, 6}});
+    for (int v : {3, 4, 6})
+        cgSeen[size_t(v)] = 1;
+    for (const int before : {-1, 11}) {
+        SCOPED_TRACE(before);
+        CParent background(0, 0, 256, 0);
+        background.id = before;
+        g_visual = before < 0 ? nullptr : &background;
+        CExtraMode* mode = Open(GMODE_CG_GALLERY);
+        CGalleryCell* cell = mode->focus;
+        ASSERT_EQ(FocusedCell(mode), 0);
+        host.calls.clear();
+        Frame(INPUT_DECIDE);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"visual 3", "cross-fade"}));
+        EXPECT_EQ(g_mode, GMODE_CG_VIEWER);
+        EXPECT_EQ(g_scrollBar, nullptr);
+        EXPECT_EQ(g_titleBar, nullptr);
+        EXPECT_EQ(cell->state, CGalleryCell::HIDING);
+        host.calls.clear();
+        Frame(INPUT_DECIDE);
+        Frame(0, MOUSE_PRESSED);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"visual 4", "cross-fade", "visual 6", "cross-fade"}));
+        host.calls.clear();
+        Frame(INPUT_DECIDE);
+        EXPECT_EQ(host.calls,
+                  (std::vector<std::string>{before < 0 ? "kill visual" : "visual 11", "cross-fade"}));
+        EXPECT_EQ(g_mode, GMODE_CG_GALLERY);
+        EXPECT_EQ(mode->state, CExtraMode::BACK_FROM_VIEWER);
+        EXPECT_NE(g_scrollBar, nullptr);
+        EXPECT_NE(g_titleBar, nullptr);
+        EXPECT_EQ(mode->focus, cell);  // the cells survive the viewer
+        EXPECT_EQ(cell->state, CGalleryCell::FADING_IN);
+        for (int i = 0; i < 16; ++i)
+            Frame();
+        EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE);
+        // Cancel returns at once.
+        Frame(INPUT_DECIDE);
+        host.calls.clear();
+        Frame(INPUT_CANCEL);
+        EXPECT_EQ(host.calls.size(), 2u);
+        EXPECT_EQ(g_mode, GMODE_CG_GALLERY);
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+    }
+}
+
+TEST_F(ExtraModeTest, TheViewerPansUpToEightPixelsAndStopsAtThePicturesEdge) {
+    SetPictureGroups({{3}});
+    cgSeen[3] = 1;
+    CParent background(0, 0, 256, 0);
+    background.image = surfaces.Create(1200, 600, SK_TEXTURE);
+    ASSERT_NE(background.image, nullptr);
+    g_visual = &background;
+    g_controller = &controller;
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    g_mouseX = 400;
+    g_mouseY = 300;
+    Frame(INPUT_DECIDE);
+    ASSERT_EQ(g_mode, GMODE_CG_VIEWER);
+    std::vector<int> xs;
+    for (int i = 0; i < 60; ++i) {
+        Frame(0, 0, 0, INPUT_RIGHT);
+        xs.push_back(controller.effects.cameraX);
+    }
+    EXPECT_EQ(std::vector<int>(xs.begin(), xs.begin() + 10),
+              (std::vector<int>{1, 3, 6, 10, 15, 21, 28, 36, 44, 52}));
+    EXPECT_EQ(xs.back(), 400);
+    EXPECT_EQ(mode->panSpeedX, 8);
+    Frame();
+    EXPECT_EQ(mode->panSpeedX, 7);
+    // The pointer at the left edge pans back; the picture is as high as the screen.
+    g_mouseX = 10;
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(mode->panSpeedX, 3);
+    EXPECT_EQ(controller.effects.cameraY, 0);
+    g_visual = nullptr;
+    surfaces.Release(background.image);
+    background.image = nullptr;
+}
+
+}  // namespace
+}  // namespace menutest
