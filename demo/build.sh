@@ -118,6 +118,23 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
 printf 'sheet Mouse.bmp\nsprite 0 0 16 16 0 0\nsprite 16 0 16 16 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
   >"$work/Mouse.txt"
 "$tools/anitool" build "$work/Mouse.txt" "$work/System/Mouse.ani"
+# The extra mode's galleries: the locked picture of the picture and scene cells, the music and event
+# rows, the titles of the two tracks and of the event (a star each, one animation per record, centred
+# on its row) and the event's character icons; the small pictures of the two backgrounds go into the
+# thumbnail archive.
+"$tools/picturetool" picture panel 144 108 "$work/System/ExtraModeCGThumbnail.png"
+"$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeBGMThumbnail.png"
+"$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeEventThumbnail.png"
+"$tools/picturetool" picture star 48 24 "$work/System/ExtraModeTitles.bmp"
+printf 'sheet ExtraModeTitles.bmp\nsprite 0 0 24 24 12 12\nsprite 24 0 24 24 12 12\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/ExtraModeTitles.txt"
+for name in ExtraModeBGMName ExtraModeEventName ExtraModeEventIcon; do
+  "$tools/anitool" build "$work/ExtraModeTitles.txt" "$work/System/$name.ani"
+done
+mkdir -p "$work/Thumbnail"
+"$tools/picturetool" picture dawn 144 108 "$work/Thumbnail/T_Bg01.png"
+"$tools/picturetool" picture night 144 108 "$work/Thumbnail/T_Bg02.png"
+"$tools/pactool" create "$out/Thumbnail.pac" "$work/Thumbnail"/*
 # The seven system sounds, short tones of their own pitch.
 set -- Cursor 1320 Select 1760 Cancel 660 Fail 220 Menu 990 Save 1175 Start 880
 while [ $# -gt 0 ]; do
@@ -126,10 +143,12 @@ while [ $# -gt 0 ]; do
 done
 "$tools/pactool" create "$out/System.pac" "$work/System"/*
 
-# The music (a tune of eight notes whose last four loop: BGM.dat's loop point is at note 5), a sound
+# The music (a tune of eight notes whose last four loop: BGM.dat's loop point is at note 5, and the
+# night's tune of the music gallery, looping whole), a sound
 # effect, the voice of the F9 key and the guide's first words (MS-ADPCM), synthesised.
 mkdir -p "$work/Bgm" "$work/Se" "$work/Voice"
 "$tools/soundtool" tune "$work/Bgm/Bgm01.ogg" 500 523 659 784 659 587 698 880 698
+"$tools/soundtool" tune "$work/Bgm/Bgm02.ogg" 400 392 330 262 330 392 440 392 330
 "$tools/soundtool" tone "$work/Se/Se01.wav" chime 1568 400
 "$tools/soundtool" tune-wav "$work/Voice/Ganbare.wav" 150 392 440 494 523
 "$tools/soundtool" voice "$work/Voice/guide01.wav" 180 220 250 230 200 240 190
