@@ -305,6 +305,8 @@ void CExtraMode::RefreshItems() {
 // ---- The states
 
 void CExtraMode::Update() {
+    // Killed from outside (a cleared scene): it builds nothing more before it goes.
+    if (dead) return;
     switch (state) {
         case WAITING: {
             if (g_transition) return;

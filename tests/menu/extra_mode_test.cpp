@@ -272,6 +272,32 @@ TEST_F(ExtraModeTest, ClosingWaitsForTheFadeToEndAndLeavesTheMusicOff) {
     EXPECT_EQ(g_extraMode, nullptr);
 }
 
+TEST_F(ExtraModeTest, AModeKilledFromOutsideBuildsNothingAndAGoneScrollBarIsNotReached) {
+    TwentyThreeGroups();
+    // Killed before its first update (a cleared scene): it builds no gallery and takes no mode.
+    ObjectParams p;
+    p.word[ObjectParams::WORD_ID] = GMODE_MUSIC_GALLERY;
+    CExtraMode* killed = new CExtraMode;
+    g_objectManager->AddObject(killed, &p);
+    Settle();
+    killed->Kill();
+    Frame();
+    EXPECT_EQ(g_extraMode, nullptr);
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_scrollBar, nullptr);
+    // A scroll bar that goes without the gallery's closer clears its slot, so the next gallery
+    // built does not reach it.
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    ASSERT_NE(g_scrollBar, nullptr);
+    g_scrollBar->Kill();
+    Frame();
+    EXPECT_EQ(g_scrollBar, nullptr);
+    mode->SwitchGallery(GMODE_MUSIC_GALLERY);
+    Frame();
+    EXPECT_NE(g_scrollBar, nullptr);
+    EXPECT_EQ(g_mode, GMODE_MUSIC_GALLERY);
+}
+
 TEST_F(ExtraModeTest, TheViewerShowsTheGroupsPicturesInTurnAndReturns) {
     SetPictureGroups({{3, 4, 9, 6}});
     for (int v : {3, 4, 6})
