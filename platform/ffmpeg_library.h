@@ -41,6 +41,7 @@ namespace platform {
     X(avcodec, av_packet_alloc)               \
     X(avcodec, av_packet_free)                \
     X(avcodec, av_packet_unref)               \
+    X(avcodec, av_packet_move_ref)            \
     X(avformat, avformat_alloc_context)       \
     X(avformat, avformat_open_input)          \
     X(avformat, avformat_find_stream_info)    \

@@ -26,8 +26,13 @@ const char kCodecs[] =
     "theora,vp8,vp9,mp1,mp2,mp3,mp3float,mp2float,aac,ac3,wmav1,wmav2,vorbis,opus,pcm_s16le,pcm_u8,"
     "adpcm_ms,adpcm_ima_wav";
 const int kQueueFrames = 4;
-// The sound ring: half a second of 44,100 Hz 16-bit stereo.
-const uint32_t kRingBytes = 44100 / 2 * 4;
+// The sound ring: a second of 44,100 Hz 16-bit stereo, as far as the file's sound may run ahead of its
+// pictures.
+const uint32_t kRingBytes = 44100 * 4;
+// Compressed pictures read ahead of their turn, at most: as far as the file's pictures may run ahead
+// of their sound.
+const size_t kMostPendingPackets = 300;
+const size_t kMostPendingBytes = 32 * 1024 * 1024;
 const int64_t kMaxPixels = 32 * 1024 * 1024;
 // The longest Run waits for the first picture before it starts the clock regardless.
 const int kPrerollMs = 1000;
@@ -141,7 +146,14 @@ struct MoviePlayer::State {
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    AVFrame* videoFrame = nullptr;
+    AVFrame* audioFrame = nullptr;
+    // Pictures read while the frame queue was full, in file order: the decoder reads on to the sound
+    // the file holds behind them.
+    std::deque<AVPacket*> pendingVideo;
+    size_t pendingBytes = 0;
+    bool videoBroken = false, audioBroken = false;  // (decode thread)
+    int64_t lastPictureMs = 0;                      // the time of the last picture queued (decode thread)
     int width = 0, height = 0;
     int64_t startMs = 0;  // the start position, from the file's first time stamp
     int64_t baseMs = 0;   // the file's first time stamp
@@ -149,6 +161,7 @@ struct MoviePlayer::State {
     SoundBuffer* sound = nullptr;
     uint64_t written = 0;  // bytes of sound written into the ring
     uint64_t played = 0;   // bytes the mixer has played of them
+    uint64_t late = 0;     // bytes of sound still to come whose time the mixer has passed
     uint32_t lastCursor = 0;
     bool soundStarted = false;
 
@@ -180,7 +193,10 @@ struct MoviePlayer::State {
         delete sound;
         av->sws_freeContext(scaler);
         av->swr_free(&resampler);
-        av->av_frame_free(&frame);
+        for (AVPacket*& p : pendingVideo)
+            av->av_packet_free(&p);
+        av->av_frame_free(&videoFrame);
+        av->av_frame_free(&audioFrame);
         av->av_packet_free(&packet);
         av->avcodec_free_context(&video);
         av->avcodec_free_context(&audio);
@@ -209,7 +225,12 @@ struct MoviePlayer::State {
         const uint32_t cursor = sound->GetPosition();
         played += (cursor + kRingBytes - lastCursor) % kRingBytes;
         lastCursor = cursor;
-        if (played > written) played = written;
+        if (played > written) {
+            // The mixer played silence past the sound written: the sound of that time comes late and
+            // is left out, so that what follows keeps its time.
+            late += (played - written) & ~uint64_t(3);
+            written = played;
+        }
     }
 
     bool OpenCodec(int index, AVCodecContext** out) {
@@ -246,12 +267,14 @@ struct MoviePlayer::State {
     }
 
     // Queues a decoded picture, waiting while the queue is full. false: stop.
-    bool QueuePicture() {
+    bool QueuePicture(AVFrame* frame) {
         int64_t pts = ToMs(frame->best_effort_timestamp, format->streams[videoIndex]->time_base);
         if (pts != AV_NOPTS_VALUE) pts -= baseMs;
         if (pts != AV_NOPTS_VALUE && pts < startMs) return true;
         VideoFrame out;
-        out.ptsMs = pts == AV_NOPTS_VALUE ? 0 : pts - startMs;
+        // A picture without a time follows the one before it.
+        out.ptsMs = pts == AV_NOPTS_VALUE ? lastPictureMs : pts - startMs;
+        lastPictureMs = out.ptsMs;
         {
             std::lock_guard<std::mutex> guard(lock);
             if (!spare.empty()) {
@@ -280,8 +303,19 @@ struct MoviePlayer::State {
         while (size > 0) {
             std::unique_lock<std::mutex> guard(lock);
             TrackPlayed();
+            if (late > 0) {
+                const uint32_t dropped = uint32_t(std::min<uint64_t>(late, size));
+                late -= dropped;
+                bytes += dropped;
+                size -= dropped;
+                continue;
+            }
             const uint32_t room = kRingBytes - 4 - uint32_t(written - played);
             if (room == 0) {
+                // Pictures read ahead go on to the queue meanwhile.
+                guard.unlock();
+                if (!FeedPendingVideo(false)) return false;
+                guard.lock();
                 // The mixer plays a few milliseconds at a time; waiting on the stop is never busy.
                 changed.wait_for(guard, std::chrono::milliseconds(5), [&] { return stop; });
                 if (stop) return false;
@@ -311,7 +345,7 @@ struct MoviePlayer::State {
         return true;
     }
 
-    bool DecodeAudio() {
+    bool DecodeAudio(AVFrame* frame) {
         int64_t pts = ToMs(frame->best_effort_timestamp, format->streams[audioIndex]->time_base);
         if (pts != AV_NOPTS_VALUE) pts -= baseMs;
         int skip = 0;  // samples before the start position
@@ -337,61 +371,118 @@ struct MoviePlayer::State {
         return WriteSound(out.data(), uint32_t(got) * 4);
     }
 
+    // Damage in one stream's data: that decoder stops there.
+    void Broken(bool isVideo) {
+        Report("the file is damaged");
+        (isVideo ? videoBroken : audioBroken) = true;
+    }
+
     // Sends one packet (null: the end) to a decoder and takes every frame it gives. false: stop or a
     // damaged stream.
     bool Decode(AVCodecContext* context, const AVPacket* p, bool isVideo) {
         const int sent = av->avcodec_send_packet(context, p);
         if (sent < 0 && sent != AVERROR_EOF) {
-            Report("the file is damaged");
+            Broken(isVideo);
             return false;
         }
+        AVFrame* frame = isVideo ? videoFrame : audioFrame;
         for (;;) {
             const int r = av->avcodec_receive_frame(context, frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0 || frame->decode_error_flags || (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
                 av->av_frame_unref(frame);
-                Report("the file is damaged");
+                Broken(isVideo);
                 return false;
             }
-            const bool go = isVideo ? QueuePicture() : (!sound || DecodeAudio());
+            const bool go = isVideo ? QueuePicture(frame) : (!sound || DecodeAudio(frame));
             av->av_frame_unref(frame);
             if (!go) return false;
         }
     }
 
+    bool QueueHasRoom() {
+        std::lock_guard<std::mutex> guard(lock);
+        return int(queue.size()) < kQueueFrames;
+    }
+
+    // Decodes the pictures read ahead, while the frame queue has room (block: all of them, waiting
+    // for room). false: stop or damage.
+    bool FeedPendingVideo(bool block) {
+        while (!pendingVideo.empty()) {
+            if (!block && !QueueHasRoom()) return true;
+            AVPacket* p = pendingVideo.front();
+            pendingVideo.pop_front();
+            pendingBytes -= size_t(p->size);
+            const bool ok = Decode(video, p, true);
+            av->av_packet_free(&p);
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    // A picture read while the queue is full (or others wait before it) waits its turn as it is.
+    bool HoldVideo(AVPacket* p) {
+        AVPacket* held = av->av_packet_alloc();
+        if (!held) {
+            Report("out of memory");
+            return false;
+        }
+        av->av_packet_move_ref(held, p);
+        pendingBytes += size_t(held->size);
+        pendingVideo.push_back(held);
+        return true;
+    }
+
+    // Reads and decodes to the end of the file or to damage in it. At damage the streams end there:
+    // the pictures read before it (in file order) still play, and the sound written before it.
     void Work() {
-        bool ok = true;
         for (;;) {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (stop) return;
+            if (Stopped()) return;
+            if (!FeedPendingVideo(false)) break;
+            if (pendingVideo.size() >= kMostPendingPackets || pendingBytes >= kMostPendingBytes) {
+                // Far enough ahead: wait for a picture to be shown.
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait_for(guard, std::chrono::milliseconds(5),
+                                 [&] { return stop || int(queue.size()) < kQueueFrames; });
+                continue;
             }
             const int r = av->av_read_frame(format, packet);
             if (r == AVERROR_EOF) break;
             if (r < 0) {
                 Report("the file cannot be read to its end");
-                ok = false;
                 break;
             }
+            const bool isVideo = packet->stream_index == videoIndex && video;
+            const bool isAudio = packet->stream_index == audioIndex && audio;
             if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+                // Whichever stream it is in, the file is damaged here and is read no further.
                 av->av_packet_unref(packet);
-                Report("the file is damaged");
-                ok = false;
+                if (isVideo || isAudio)
+                    Broken(isVideo);
+                else
+                    Report("the file is damaged");
                 break;
             }
-            if (packet->stream_index == videoIndex && video)
-                ok = Decode(video, packet, true);
-            else if (packet->stream_index == audioIndex && audio)
+            bool ok = true;
+            if (isVideo)
+                ok = pendingVideo.empty() && QueueHasRoom() ? Decode(video, packet, true) : HoldVideo(packet);
+            else if (isAudio)
                 ok = Decode(audio, packet, false);
             av->av_packet_unref(packet);
             if (!ok) break;
         }
-        if (ok && format->pb && format->pb->error < 0) Report("the file cannot be read to its end");
-        if (ok && video) Decode(video, nullptr, true);
-        if (ok && audio) Decode(audio, nullptr, false);
+        if (Stopped()) return;
+        if (format->pb && format->pb->error < 0) Report("the file cannot be read to its end");
+        if (video && !videoBroken && FeedPendingVideo(true) && !videoBroken) Decode(video, nullptr, true);
+        if (audio && !audioBroken && !Stopped()) Decode(audio, nullptr, false);
         std::lock_guard<std::mutex> guard(lock);
         videoEnded = audioEnded = true;
         changed.notify_all();
+    }
+
+    bool Stopped() {
+        std::lock_guard<std::mutex> guard(lock);
+        return stop;
     }
 };
 
@@ -480,8 +571,9 @@ MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<Movi
     }
     if (s->format->start_time != AV_NOPTS_VALUE) s->baseMs = ToMs(s->format->start_time, AV_TIME_BASE_Q);
     s->packet = av->av_packet_alloc();
-    s->frame = av->av_frame_alloc();
-    if (!s->packet || !s->frame) {
+    s->videoFrame = av->av_frame_alloc();
+    s->audioFrame = av->av_frame_alloc();
+    if (!s->packet || !s->videoFrame || !s->audioFrame) {
         delete player;
         return fail("out of memory");
     }
@@ -547,8 +639,10 @@ void MoviePlayer::Start(bool paced) {
 int MoviePlayer::Poll(int timeoutMs) {
     std::unique_lock<std::mutex> guard(m->lock);
     if (!m->running) return 0;
+    // The mixer's cursor is followed each frame as well, so that it never laps the ring unseen while
+    // the decoder is busy with pictures.
+    m->TrackPlayed();
     auto finished = [&] {
-        if (m->damaged) return true;
         if (!m->videoEnded || !m->audioEnded || !m->queue.empty()) return false;
         m->TrackPlayed();
         return m->played >= m->written;
@@ -559,7 +653,7 @@ int MoviePlayer::Poll(int timeoutMs) {
     int64_t wait = timeoutMs;
     if (!m->queue.empty())
         wait = std::min<int64_t>(wait, std::max<int64_t>(0, m->queue.front().ptsMs - m->ElapsedMs()));
-    m->changed.wait_for(guard, std::chrono::milliseconds(wait), [&] { return m->damaged || due(); });
+    m->changed.wait_for(guard, std::chrono::milliseconds(wait), [&] { return due() || finished(); });
     const int done = finished();
     if (done && m->sound) m->sound->Stop();
     return done;

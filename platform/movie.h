@@ -58,7 +58,8 @@ public:
     // gives the next one (the fuzz target and the benchmark, which decode as fast as they can).
     void RunUnpaced();
     // Waits at most timeoutMs for a frame to fall due or the end. 1 once both streams are drained and
-    // the sound has played out (or the file was damaged), else 0.
+    // the sound has played out, else 0. At damage in the file (one line on stderr) the streams end
+    // there: what was decoded before it plays out.
     int Poll(int timeoutMs);
     // The newest frame due by the clock, once (null when none is new since the last call).
     const uint32_t* TakeFrame(int64_t* ptsMs = nullptr);

@@ -260,10 +260,11 @@ TEST_F(MovieTest, ATruncatedOrDamagedMovieEndsCleanly) {
     const struct {
         const char* name;
         std::string bytes;
+        size_t frames;  // at least these frames before the damage are shown
     } cases[] = {
-        {"Half.mpg", whole.substr(0, whole.size() / 2)},
-        {"Cut.mpg", whole.substr(0, whole.size() / 2 + 333)},
-        {"Damaged.mpg", damaged},
+        {"Half.mpg", whole.substr(0, whole.size() / 2), 5},
+        {"Cut.mpg", whole.substr(0, whole.size() / 2 + 333), 5},
+        {"Damaged.mpg", damaged, 0},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(testsupport::WriteFile(dir.file(c.name), c.bytes));
@@ -274,9 +275,14 @@ TEST_F(MovieTest, ATruncatedOrDamagedMovieEndsCleanly) {
         testing::internal::CaptureStderr();
         show.Run();
         int polls = 0;
-        PlayToEnd(show, &polls);
+        const std::vector<int> greys = PlayToEnd(show, &polls);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_LT(polls, kMostPolls) << c.name;
+        // It ends at the damage, not at once: the pictures before it are shown, in order.
+        EXPECT_GE(greys.size(), c.frames) << c.name;
+        if (!greys.empty()) {
+            EXPECT_NEAR(greys.front(), movie::DefaultGrey(0), 6) << c.name;
+        }
         // One line says the movie broke off.
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
         EXPECT_NE(said.find("movie"), std::string::npos) << c.name;

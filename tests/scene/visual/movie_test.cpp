@@ -124,7 +124,11 @@ TEST_F(MovieTest, TheVolumeIsThePercentOfTheMusicSetting) {
 // The movie's sound through the real device over SDL's disk driver, paced as a sound card takes it:
 // the percentage scaled by the music-volume setting, and the end after the sound has played out.
 TEST_F(MovieTest, TheSoundReachesTheDeviceAtThePercentOfTheMusicSetting) {
-    movie::MovieSpec spec;  // a 440 Hz tone of 16,000 for one second
+    // A 440 Hz tone of 16,000 for one second, under pictures large enough that the file holds them
+    // well ahead of their sound (the program stream's preload), as the demo's movie does.
+    movie::MovieSpec spec;
+    spec.width = 320;
+    spec.height = 240;
     std::string error;
     ASSERT_TRUE(movie::WriteMpeg(dir.file("system/Tone.mpg"), spec, &error)) << error;
     Mount();
@@ -155,18 +159,26 @@ TEST_F(MovieTest, TheSoundReachesTheDeviceAtThePercentOfTheMusicSetting) {
         std::vector<int16_t> out(raw.size() / 2);
         if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * 2);
         int peak = 0;
-        size_t first = out.size(), last = 0;
+        size_t first = out.size(), last = 0, quiet = 0, longestQuiet = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             peak = std::max(peak, std::abs(int(out[i])));
             if (std::abs(int(out[i])) > 100) {
+                if (first < i) longestQuiet = std::max(longestQuiet, quiet);
                 first = std::min(first, i);
                 last = i;
+                quiet = 0;
+            } else {
+                ++quiet;
             }
         }
         EXPECT_NEAR(peak, 16000 * c.gain, 16000 * 0.08) << c.percent << "% at " << c.bgm;
         if (c.gain > 0) {
-            // The second of sound played out before the movie ended.
+            // The second of sound played out before the movie ended, in one piece: no gap where the
+            // decoder was busy with pictures the file holds ahead of their sound, and so no sound
+            // that comes late after one.
             EXPECT_GE((last - first) / 2, size_t(44100 * 9 / 10)) << c.percent << "% at " << c.bgm;
+            EXPECT_LE((last - first) / 2, size_t(44100 * 11 / 10)) << c.percent << "% at " << c.bgm;
+            EXPECT_LT(longestQuiet / 2, size_t(44100 / 50)) << c.percent << "% at " << c.bgm;
         }
     }
 }
