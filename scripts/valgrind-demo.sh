@@ -8,7 +8,7 @@
 # It builds the player and the demo as scripts/demo.sh does (build/, build/demo) and runs a copy of the
 # demo without its movie (build/valgrind-demo, no Movie folder: the movie is skipped as a missing one
 # is): FFmpeg's libraries, loaded at the first movie, pull in codec libraries whose start-up code uses
-# instructions valgrind cannot run. The log is build/valgrind-demo.log. The exit status is valgrind's:
+# instructions valgrind cannot run. It draws in software (tools/config). The log is build/valgrind-demo.log. The exit status is valgrind's:
 # 0 clean, 3 an error or a leak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,9 @@ game=build/valgrind-demo
 rm -rf "$game"
 cp -a build/demo "$game"
 rm -rf "$game/Movie"
+# Software drawing: the accelerated back-end would run Mesa's compiled shaders under valgrind, and its
+# first start would wait for the notice to be answered.
+build/tools/configtool "$game" software
 
 log=build/valgrind-demo.log
 status=0

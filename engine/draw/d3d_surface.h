@@ -23,6 +23,10 @@ public:
     // The device every CD3DSurface lives on and the registry of the render kinds (the back-end's).
     static void SetDevice(platform::GpuDevice* device, std::vector<CD3DSurface*>* registry);
     static platform::GpuDevice* Device() { return s_device; }
+    // Linear (1) or unfiltered (0) sampling of the device the surfaces live on, when there is one.
+    static void SetFilter(int linear) {
+        if (s_device) s_device->SetFilter(linear != 0);
+    }
 
     // Texture kinds get power-of-two buffers, the render target one of its exact size. Another kind
     // has nothing on the device to draw on and is refused (0).

@@ -1,5 +1,7 @@
 #include "engine/draw/draw.h"
 
+#include "engine/draw/d3d_draw.h"
+
 #include "platform/window.h"
 
 // --- CResolution ---------------------------------------------------------------------------------
@@ -109,5 +111,5 @@ void CDIBDraw::PresentRect(int x, int y, const Rect* source) {
 }
 
 CDraw* CreateDirect3DDraw() {
-    return nullptr;
+    return new CD3DDraw;
 }

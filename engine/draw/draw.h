@@ -97,6 +97,5 @@ private:
     platform::FrameOutput m_output;
 };
 
-// The accelerated back-end (CD3DDraw, engine/draw/d3d_draw.h) is not chosen at start-up yet: this gives
-// NULL, and start-up goes on with CDIBDraw as it does when the accelerated back-end cannot start.
+// A new accelerated back-end (CD3DDraw, engine/draw/d3d_draw.h), not yet started.
 CDraw* CreateDirect3DDraw();

@@ -142,13 +142,19 @@ void CSurface::FrameRectR(const Rect* rect, uint32_t colour, uint32_t mode, uint
 }
 
 int CSurface::LoadAlphaFromStream(CFile* stream, int mirror, int flip, int invert) {
-    if (!stream || !m_pixels) return 0;
+    // Device surfaces have their pixels only while locked: the size says whether there are any.
+    if (!stream || m_width <= 0 || m_height <= 0) return 0;
     const size_t count = size_t(m_width) * size_t(m_height);
     if (count > 0xFFFFFFFFu) return 0;
     uint8_t* mask = new (std::nothrow) uint8_t[count];
     if (!mask) return 0;
     // A mask shorter than the surface would leave alpha undefined: refuse it whole.
     if (stream->Read(mask, static_cast<uint32_t>(count)) != count || !Lock()) {
+        delete[] mask;
+        return 0;
+    }
+    if (!m_pixels) {
+        Unlock();
         delete[] mask;
         return 0;
     }
@@ -205,8 +211,11 @@ int CSurface::CopyAlphaTo(CSurface* other) {
 }
 
 int CSurface::ClearAlpha() {
-    if (!m_pixels) return 1;
     if (!Lock()) return 1;
+    if (!m_pixels) {
+        Unlock();
+        return 1;
+    }
     const int stride = GetBufferWidth();
     for (int y = 0; y < m_height; y++) {
         uint32_t* row = m_pixels + int64_t(y) * stride;

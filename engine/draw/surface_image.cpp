@@ -47,10 +47,15 @@ int CSurface::LoadFromFile(const char* path, int kind) {
 
 // A 24-bit BMP of the picture, alpha dropped.
 int CSurface::SaveBmp(const char* path) {
-    if (!m_pixels || m_width <= 0 || m_height <= 0) return 0;
+    // Device surfaces have their pixels only while locked.
+    if (m_width <= 0 || m_height <= 0) return 0;
     CBitmap bitmap;
     if (!bitmap.Create(m_width, m_height, 24)) return 0;
     if (!Lock()) return 0;
+    if (!m_pixels) {
+        Unlock();
+        return 0;
+    }
     const int stride = bitmap.GetStride(), rowStride = GetBufferWidth();
     for (int y = 0; y < m_height; y++) {
         const uint32_t* in = m_pixels + int64_t(y) * rowStride;

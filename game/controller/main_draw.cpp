@@ -1,8 +1,11 @@
 // The drawing side of start-up: the drawing back-end, the caches and the object manager, the loading
 // picture, and the switch between window and full screen.
 
+#include <cstdio>
+
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/d3d_draw.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
 #include "engine/sound/wave_manager.h"
@@ -26,9 +29,13 @@ int CMain::InitDraw() {
     TraceStep("drawing");
     platform::Window* window = g_mainWindow->GetWindow();
     if (g_config.useDirect3D) {
-        // The accelerated back-end, when it is built in and starts with what the drawing needs.
-        g_draw = CreateDirect3DDraw();
-        if (!g_draw || !g_draw->Init(window, 0, g_system.screenWidth, g_system.screenHeight)) {
+        // The accelerated back-end, when the display's OpenGL starts with what the drawing needs.
+        CD3DDraw* accelerated = new CD3DDraw;
+        g_draw = accelerated;
+        if (!accelerated->Init(window, 0, g_system.screenWidth, g_system.screenHeight) ||
+            !accelerated->CheckCaps()) {
+            std::fprintf(stderr, "drawing: no accelerated drawing (%s); drawing in software\n",
+                         accelerated->FailureReason().c_str());
             delete g_draw;
             g_draw = nullptr;
             g_config.fullScreen = 0;
@@ -53,8 +60,11 @@ int CMain::InitDraw() {
 
 int CMain::CreateManagers() {
     TraceStep("managers");
-    // Only the memory back-end is built in, so the memory picture cache serves both.
-    g_surfaceManager = new CMemorySurfaceManager;
+    // The picture cache makes the surfaces of the back-end that draws.
+    if (g_config.useDirect3D)
+        g_surfaceManager = new CD3DSurfaceManager;
+    else
+        g_surfaceManager = new CMemorySurfaceManager;
     g_surfaceManager->Init();
     g_animeManager = new CAnimeManager(g_surfaceManager);
     TraceStep("sound cache");

@@ -6,6 +6,7 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/rotation.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/draw/d3d_surface.h"
 #include "engine/draw/kernels.h"
 #include "engine/draw/surface.h"
 #include "game/data/config.h"
@@ -411,8 +412,11 @@ void CMosaicFade::Draw(CSurface* target) {
     const int block = kind <= FADEKIND_IN_WHITE ? 65 - p / 4 : p / 4 + 1;
     const int w = ScreenWidth(), h = ScreenHeight();
     const int sw = std::max(1, w / block), sh = std::max(1, h / block);
+    // The blocks need unfiltered stretching; the accelerated back-end filters unless told.
+    if (g_config.useDirect3D) CD3DSurface::SetFilter(0);
     image->StretchBlt(work, Rect{0, 0, sw, sh}, Rect{0, 0, w, h}, mode, level);
     work->StretchBlt(target, Rect{0, 0, w, h}, Rect{0, 0, sw, sh}, DM_COPY, 256);
+    if (g_config.useDirect3D) CD3DSurface::SetFilter(1);
 }
 
 // ---- CCurtainFade

@@ -60,6 +60,7 @@ TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
     // those are not the player's leaks (the headless tests keep the leak check).
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
     ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
 
     // The game's window (SDL names it with the process id) gets the keyboard focus. Each key goes down

@@ -30,6 +30,7 @@ void StartOn(const e2e::VirtualDisplay& x, const e2e::GameFolder& folder, e2e::P
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     ASSERT_TRUE(player.Start(folder, log));
+    ASSERT_TRUE(x.AnswerNotice(player, kTimeout)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kTimeout)) << player.Log();
 }
 

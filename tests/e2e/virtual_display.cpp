@@ -1,5 +1,7 @@
 #include "tests/e2e/virtual_display.h"
 
+#include "tests/e2e/player.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -83,6 +85,26 @@ std::string VirtualDisplay::WindowOf(pid_t pid, int timeoutMs) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
+}
+
+bool VirtualDisplay::AnswerNotice(const Player& player, int timeoutMs) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool answered = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string log = player.Log();
+        if (log.find("step: managers\n") != std::string::npos) return true;
+        // While the drawing is set up the game's window is hidden: a visible one is the notice.
+        if (!answered && log.find("step: drawing\n") != std::string::npos) {
+            const std::string found =
+                Output("xdotool search --onlyvisible --pid " + std::to_string(player.pid()));
+            if (!found.empty()) {
+                const std::string box = found.substr(0, found.find('\n'));
+                answered = Output("xdotool key --window " + box + " Return ; echo") != "";
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 bool VirtualDisplay::Position(const std::string& window, int& x, int& y) const {

@@ -8,6 +8,8 @@
 
 namespace e2e {
 
+class Player;
+
 class VirtualDisplay {
 public:
     VirtualDisplay() = default;
@@ -24,6 +26,10 @@ public:
     std::string Output(const std::string& command) const;
     // The visible window of a process (waiting for it up to timeoutMs); empty when none appears.
     std::string WindowOf(pid_t pid, int timeoutMs) const;
+    // Answers the notice that a start with accelerated drawing shows (the player's first starts): OK,
+    // once it is up. True once the start-up has gone past it, with or without a notice (the software
+    // back-end shows none); false after timeoutMs.
+    bool AnswerNotice(const Player& player, int timeoutMs) const;
     // The window's position on the screen; false when it cannot be read.
     bool Position(const std::string& window, int& x, int& y) const;
 

@@ -207,8 +207,16 @@ TEST_F(DrawFixture, RestoreWithoutChangeLeavesTheWindowAlone) {
     EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_NONE);
 }
 
-TEST(Direct3D, NotBuiltInSoStartUpTakesTheSoftwareBackEnd) {
-    EXPECT_EQ(CreateDirect3DDraw(), nullptr);
+TEST(Direct3D, WithoutOpenGLTheAcceleratedBackEndDoesNotStart) {
+    // The dummy video driver has no OpenGL: Init fails, and start-up takes the software back-end.
+    platform::Window window;
+    ASSERT_TRUE(window.Create("no gl", 64, 48));
+    CDraw* draw = CreateDirect3DDraw();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->Init(&window, 0, 64, 48), 0);
+    EXPECT_EQ(draw->GetSurface(), nullptr);
+    delete draw;
+    EXPECT_TRUE(window.IsOpen());  // the window is kept as it was
 }
 
 }  // namespace

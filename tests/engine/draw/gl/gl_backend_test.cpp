@@ -8,6 +8,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
 #include "tests/engine/draw/gl/gl_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -302,6 +303,25 @@ TEST_F(GlBackEnd, WithoutATextureThePassesTakeTheVertexColour) {
     EXPECT_NEAR(int(back_->GetPixel(11, 1) & 0xFF), 127, 1);
     back_->FillRect(20, 0, 24, 4, 0x00FFFFFFu, DM_INVERT, 0);
     EXPECT_EQ(Rgb(back_->GetPixel(21, 1)), 0u);
+}
+
+TEST_F(GlBackEnd, MasksScreenshotsAndAlphaReachDeviceSurfaces) {
+    // The shared operations lock a device surface before they look at its pixels.
+    testsupport::TempDir dir;
+    CD3DSurface picture;
+    ASSERT_EQ(picture.Create(4, 2, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF102030u);
+    ASSERT_TRUE(
+        testsupport::WriteFile(dir.file("m.fil"), std::string("\x00\x40\x80\xFF\x01\x02\x03\x04", 8)));
+    ASSERT_EQ(picture.LoadAlphaFromFile(dir.file("m.fil").c_str(), 0, 0, 0), 1);
+    EXPECT_EQ(picture.GetPixel(2, 0), 0x80102030u);
+    EXPECT_EQ(picture.ClearAlpha(), 1);
+    EXPECT_EQ(picture.GetPixel(2, 0), 0x00102030u);
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00FF0000u, DM_COPY, 0);
+    ASSERT_EQ(back_->SaveBmp(dir.file("shot.bmp").c_str()), 1);
+    const std::string shot = testsupport::ReadFile(dir.file("shot.bmp"));
+    ASSERT_GT(shot.size(), 60u);
+    EXPECT_EQ(static_cast<uint8_t>(shot[54 + 2]), 0xFF);  // the first pixel's red
 }
 
 TEST_F(GlBackEnd, TheDeviceCacheMakesDeviceSurfacesOfTheKindAsked) {

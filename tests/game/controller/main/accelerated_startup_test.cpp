@@ -1,0 +1,112 @@
+// Start-up with the accelerated setting on: on a display with OpenGL (SDL's offscreen driver, Mesa's
+// software rasteriser) the notice comes once until its check box is ticked and the frame is composed
+// on the device; without OpenGL (the dummy driver) the software back-end draws, with one line on
+// standard error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/d3d_draw.h"
+#include "game/controller/main.h"
+#include "game/controller/notice_dialog.h"
+#include "game/controller/zeral.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
+#include "platform/window.h"
+#include "tests/game/controller/main/test_game.h"
+
+namespace {
+
+class AcceleratedStartUp : public ::testing::Test {
+protected:
+    void TearDown() override {
+        platform::SetBoxHook(nullptr);
+        delete g_main;
+        InstallController(nullptr);
+        FreeGameData();
+    }
+    void Load() {
+        std::string error;
+        ASSERT_TRUE(game.Build(&error)) << error;
+        ASSERT_EQ(LoadGameData(), 1);
+    }
+    // One start and orderly end of the player; the notices it showed.
+    int StartAndEnd(bool* accelerated, int noticeAnswer) {
+        int notices = 0;
+        platform::SetBoxHook([&](const platform::BoxRequest& request) {
+            if (request.buttons.size() == 2 && request.buttons[1].check) ++notices;
+            return notices ? noticeAnswer : request.escapeAnswer;
+        });
+        CZeral app;
+        EXPECT_EQ(app.Init(""), 1);
+        *accelerated = dynamic_cast<CD3DDraw*>(g_draw) != nullptr;
+        if (*accelerated) {
+            EXPECT_NE(dynamic_cast<CD3DSurfaceManager*>(g_surfaceManager), nullptr);
+            // A frame composed and presented on the device.
+            g_main->Update();
+            g_main->Draw();
+            g_main->Present();
+            EXPECT_EQ(static_cast<CD3DDraw*>(g_draw)->PresentedCount() > 0, true);
+        } else {
+            EXPECT_NE(dynamic_cast<CMemorySurfaceManager*>(g_surfaceManager), nullptr);
+        }
+        platform::PostQuit(0);
+        app.Run();
+        app.ExitInstance();
+        platform::SetBoxHook(nullptr);
+        return notices;
+    }
+
+    gametest::TestGame game;
+};
+
+TEST_F(AcceleratedStartUp, TheNoticeComesUntilItsBoxIsTickedThenTheDeviceDraws) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Load();
+    bool accelerated = false;
+    int notices = StartAndEnd(&accelerated, DIALOG_OK);
+    if (!accelerated) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(g_config.useDirect3D, 1);
+    // OK alone: the notice comes again at the next start; ticked, it does not.
+    EXPECT_EQ(StartAndEnd(&accelerated, 0x10000 + NOTICE_CHECK_ID), 1);
+    EXPECT_TRUE(accelerated);
+    EXPECT_EQ(StartAndEnd(&accelerated, DIALOG_OK), 0);
+    EXPECT_TRUE(accelerated);
+}
+
+TEST_F(AcceleratedStartUp, TheStartUpSettingsToolTurnsItOff) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Load();
+    const std::string tool = testsupport::BuildPath("tools/configtool");
+    ASSERT_EQ(std::system((tool + " " + game.path() + " software").c_str()), 0);
+    bool accelerated = true;
+    EXPECT_EQ(StartAndEnd(&accelerated, DIALOG_OK), 0);
+    EXPECT_FALSE(accelerated);
+    EXPECT_EQ(g_config.useDirect3D, 0);
+    ASSERT_EQ(std::system((tool + " " + game.path() + " accelerated").c_str()), 0);
+    EXPECT_EQ(StartAndEnd(&accelerated, DIALOG_OK) <= 1, true);
+    EXPECT_EQ(g_config.useDirect3D, accelerated ? 1 : 0);
+}
+
+TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndSaysWhy) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Load();
+    testing::internal::CaptureStderr();
+    bool accelerated = true;
+    const int notices = StartAndEnd(&accelerated, DIALOG_OK);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(accelerated);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(g_config.useDirect3D, 0);  // cleared, and written with the settings
+    size_t lines = 0;
+    for (size_t at = log.find("drawing: no accelerated drawing"); at != std::string::npos;
+         at = log.find("drawing: no accelerated drawing", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
+}  // namespace
