@@ -15,6 +15,10 @@
 // (each against a frame's budget at 60 frames a second). A running transition is held at its middle (its
 // counter set back before each frame), so that every frame of a row draws the same picture. The peer is a
 // plain copy of a frame.
+// Each scene runs on both drawing back-ends side by side (accelerated 0: software, 1: the accelerated
+// back-end on the display's OpenGL, here Mesa's rasteriser under GLX); the accelerated rows count the
+// bytes a frame uploads to the device's textures ("uploaded_bytes"), which a still frame keeps to the
+// glyphs that changed.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -36,6 +40,7 @@
 
 #include "bench/peer_ratio.h"
 #include "bench/virtual_display.h"
+#include "engine/draw/d3d_draw.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
@@ -163,9 +168,9 @@ BENCHMARK(BM_FrameCopyPeer)->Unit(benchmark::kMicrosecond);
 // --- Whole frames of the demo game ---------------------------------------------------------------
 
 // The demo game, copied into a scratch folder (the player keeps "Save\" in its folder), which becomes
-// the working folder, started once for all benchmarks of the run.
+// the working folder, started once for the rows of one back-end in a row.
 struct Demo {
-    Demo() {
+    explicit Demo(bool accelerated_) : accelerated(accelerated_) {
         if (!TheDisplay().ok()) {
             error = "Xvfb cannot start";
             return;
@@ -181,6 +186,14 @@ struct Demo {
             error = "the demo game (" ZERAL_BENCH_DEMO_DIR ") cannot be copied";
             return;
         }
+        // The back-end through the game's start-up settings; the accelerated one's notice is answered.
+        const std::string settings =
+            "'" ZERAL_BENCH_CONFIGTOOL "' '" + folder + "' " + (accelerated ? "accelerated" : "software");
+        if (std::system(settings.c_str()) != 0) {
+            error = "the start-up settings cannot be written";
+            return;
+        }
+        platform::SetBoxHook([](const platform::BoxRequest& request) { return request.defaultAnswer; });
         platform::SetCodePage(*GetEdition().codePage);
         if (!LoadGameData()) {
             error = "the demo's game data do not load";
@@ -190,6 +203,10 @@ struct Demo {
             error = "the demo game does not start (see its messages above)";
             return;
         }
+        if (accelerated && !dynamic_cast<CD3DDraw*>(g_draw)) {
+            error = "no accelerated drawing on this display";
+            return;
+        }
         // The first script runs to where it waits, and what it reports is said once.
         g_main->Update();
         ok = true;
@@ -197,26 +214,60 @@ struct Demo {
     ~Demo() {
         app.ExitInstance();
         FreeGameData();
+        platform::SetBoxHook(nullptr);
         if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
     }
+    bool accelerated;
     CZeral app;
     std::string folder;
     std::string error;
     bool ok = false;
 };
 
+// The demo on the asked back-end, started anew when the last row ran on the other.
+Demo& TheDemoOn(bool accelerated) {
+    static std::unique_ptr<Demo> demo;
+    if (!demo || demo->accelerated != accelerated) {
+        demo.reset();
+        demo.reset(new Demo(accelerated));
+    }
+    return *demo;
+}
+
+// The back-end of the row's argument (accelerated 0 or 1).
+Demo& TheDemo(const benchmark::State& state) {
+    return TheDemoOn(state.range(0) != 0);
+}
+
+// The rows measured on the software back-end only.
 Demo& TheDemo() {
-    static Demo demo;
-    return demo;
+    return TheDemoOn(false);
 }
 
 unsigned long ShownPresents() {
+    if (auto* accelerated = dynamic_cast<CD3DDraw*>(g_draw)) return accelerated->PresentedCount();
     auto* draw = dynamic_cast<CDIBDraw*>(g_draw);
     return draw ? draw->GetOutput()->ShownCount() : 0;
+}
+uint64_t UploadedBytes() {
+    auto* accelerated = dynamic_cast<CD3DDraw*>(g_draw);
+    return accelerated ? accelerated->GetDevice()->UploadedBytes() : 0;
+}
+// The counters of a row of demo frames: presents shown and bytes uploaded per frame, and the back-end.
+void FrameCounters(benchmark::State& state, unsigned long shownBefore, uint64_t uploadedBefore) {
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) / frames);
+    state.counters["uploaded_bytes"] =
+        benchmark::Counter(static_cast<double>(UploadedBytes() - uploadedBefore) / frames);
+    if (auto* accelerated = dynamic_cast<CD3DDraw*>(g_draw))
+        state.SetLabel("accelerated: " + accelerated->GetDevice()->RendererName());
+    else if (auto* draw = dynamic_cast<CDIBDraw*>(g_draw))
+        state.SetLabel(std::string("software: ") + draw->GetOutput()->RendererName());
 }
 
 void RunFrames(benchmark::State& state) {
     const unsigned long shownBefore = ShownPresents();
+    const uint64_t uploadedBefore = UploadedBytes();
     benchpeer::PassClock clock;
     for (auto _ : state) {
         g_main->Update();
@@ -225,10 +276,7 @@ void RunFrames(benchmark::State& state) {
     }
     benchpeer::ReportRatio(state, clock, "memcpy");
     state.SetItemsProcessed(state.iterations());  // frames per second
-    state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) /
-                                                 static_cast<double>(state.iterations()));
-    auto* draw = dynamic_cast<CDIBDraw*>(g_draw);
-    if (draw) state.SetLabel(draw->GetOutput()->RendererName());
+    FrameCounters(state, shownBefore, uploadedBefore);
 }
 
 // Runs frames (a click where a message waits and the scene is not yet reached) until reached() holds;
@@ -255,7 +303,7 @@ T* RunningTransition() {
 // A transition's frames with its counter held at the middle.
 template <class T>
 void BM_DemoTransition(benchmark::State& state) {
-    Demo& demo = TheDemo();
+    Demo& demo = TheDemo(state);
     if (!demo.ok) {
         state.SkipWithError(demo.error.c_str());
         return;
@@ -272,6 +320,7 @@ void BM_DemoTransition(benchmark::State& state) {
     T* t = RunningTransition<T>();
     const int middle = t->value;
     const unsigned long shownBefore = ShownPresents();
+    const uint64_t uploadedBefore = UploadedBytes();
     benchpeer::PassClock clock;
     for (auto _ : state) {
         t->value = middle;
@@ -281,23 +330,28 @@ void BM_DemoTransition(benchmark::State& state) {
     }
     benchpeer::ReportRatio(state, clock, "memcpy");
     state.SetItemsProcessed(state.iterations());
-    state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) /
-                                                 static_cast<double>(state.iterations()));
+    FrameCounters(state, shownBefore, uploadedBefore);
 }
 BENCHMARK_TEMPLATE(BM_DemoTransition, CFilterCrossFade)
     ->Name("BM_DemoFrame/mid_cross_fade")
+    ->ArgName("accelerated")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_DemoTransition, CWaveFade)
     ->Name("BM_DemoFrame/mid_ripple")
+    ->ArgName("accelerated")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 // The first message shown whole, waiting for its click.
 void BM_DemoStillMessage(benchmark::State& state) {
-    Demo& demo = TheDemo();
+    Demo& demo = TheDemo(state);
     if (!demo.ok) {
         state.SkipWithError(demo.error.c_str());
         return;
@@ -314,6 +368,9 @@ void BM_DemoStillMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoStillMessage)
     ->Name("BM_DemoFrame/still_message")
+    ->ArgName("accelerated")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
@@ -450,7 +507,7 @@ BENCHMARK(BM_DemoHelpChipOpens)
 
 // The choice of two, open and waiting for the answer.
 void BM_DemoChoice(benchmark::State& state) {
-    Demo& demo = TheDemo();
+    Demo& demo = TheDemo(state);
     if (!demo.ok) {
         state.SkipWithError(demo.error.c_str());
         return;
@@ -469,13 +526,16 @@ void BM_DemoChoice(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoChoice)
     ->Name("BM_DemoFrame/choice")
+    ->ArgName("accelerated")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
 // The boss screen: a full-screen picture copied onto the frame with its blinking caret, then presented.
 void BM_BossScreenFrame(benchmark::State& state) {
-    Demo& demo = TheDemo();
+    Demo& demo = TheDemo(state);
     if (!demo.ok) {
         state.SkipWithError(demo.error.c_str());
         return;
@@ -488,7 +548,13 @@ void BM_BossScreenFrame(benchmark::State& state) {
     g_main->Update();
     g_keyPressed[DIK_F1] = 0;
 }
-BENCHMARK(BM_BossScreenFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossScreenFrame)
+    ->ArgName("accelerated")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A scene change: a new background and two new standing pictures shown with a cross-fade of half a
 // second, as a script does it (the background, the stands without waiting, the cross-fade). One

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/draw/d3d_draw.h"
 #include "game/controller/main.h"
 #include "game/controller/zeral.h"
 #include "game/data/edition.h"
@@ -32,6 +33,10 @@ protected:
         ASSERT_EQ(LoadGameData(), 1);
         ASSERT_EQ(app.Init(""), 1);
         ASSERT_NE(g_main, nullptr);
+        // The runs on the offscreen driver are those of the accelerated back-end.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (driver && std::string(driver) == "offscreen" && !dynamic_cast<CD3DDraw*>(g_draw))
+            GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     }
     void TearDown() override {
         app.ExitInstance();

@@ -154,11 +154,16 @@ protected:
         }
         EXPECT_GT(shown[0].name.inside, 100);  // the first message has the guide's name
     }
+    // The frame's colours, read in one lock (the accelerated back-end reads its target back once).
     std::vector<uint32_t> Pixels() {
         std::vector<uint32_t> out;
-        for (int y = 0; y < g_frameSurface->GetHeight(); ++y)
-            for (int x = 0; x < g_frameSurface->GetWidth(); ++x)
-                out.push_back(g_frameSurface->GetPixel(x, y) & 0xFFFFFFu);
+        CSurface* frame = g_frameSurface;
+        if (!frame->Lock() || !frame->GetPixels()) return out;
+        const int stride = frame->GetBufferWidth();
+        for (int y = 0; y < frame->GetHeight(); ++y)
+            for (int x = 0; x < frame->GetWidth(); ++x)
+                out.push_back(frame->GetPixels()[y * stride + x] & 0xFFFFFFu);
+        frame->Unlock();
         return out;
     }
 };

@@ -63,6 +63,16 @@ protected:
         return nullptr;
     }
     uint32_t Shown(int x, int y) { return g_frameSurface->GetPixel(x, y) & 0xFFFFFFu; }
+    // The largest difference of a colour channel between the frame at (x, y) and want. The software
+    // back-end draws exactly the kernels' formulas; the accelerated one within 1 of them.
+    int Gap(int x, int y, uint32_t want) {
+        const uint32_t shown = Shown(x, y);
+        int gap = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            gap = std::max(gap, std::abs(int((shown >> shift) & 0xFF) - int((want >> shift) & 0xFF)));
+        return gap;
+    }
+    int Tolerance() const { return dynamic_cast<CD3DDraw*>(g_draw) ? 1 : 0; }
 
     int updates = 0;
     uint32_t savedTime = 0;
@@ -82,8 +92,8 @@ TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask
         ASSERT_EQ(fade->value, value);
         if (value == 1 || value == 30 || value == 60) {
             for (const Probe& p : kProbes)
-                ASSERT_EQ(Shown(p.x, p.y),
-                          ref::Scale(Picture("dawn", p.x, p.y), value * 256 / 60) & 0xFFFFFFu)
+                ASSERT_LE(Gap(p.x, p.y, ref::Scale(Picture("dawn", p.x, p.y), value * 256 / 60) & 0xFFFFFFu),
+                          Tolerance())
                     << "value " << value << " at " << p.x << "," << p.y;
         }
         if (value < 60) Frame();
@@ -105,12 +115,13 @@ TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask
                 uint32_t want = c <= 0 || value == 90 ? after
                                 : c > 255             ? before
                                                       : ref::Lerp(after, before, c) & 0xFFFFFFu;
-                ASSERT_EQ(Shown(p.x, p.y), want) << "value " << value << " at " << p.x << "," << p.y;
+                ASSERT_LE(Gap(p.x, p.y, want), Tolerance())
+                    << "value " << value << " at " << p.x << "," << p.y;
             }
             // The guide stands in the centre in both scenes: the coat's middle, opaque.
             uint32_t coat = 0;
             pictures::PicturePixel("guide", 120, 300, 240, 480, &coat);
-            ASSERT_EQ(Shown(400, 120 + 300), coat & 0xFFFFFFu) << "value " << value;
+            ASSERT_LE(Gap(400, 120 + 300, coat & 0xFFFFFFu), Tolerance()) << "value " << value;
         }
         if (value < 90) Frame();
     }
@@ -123,11 +134,11 @@ TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask
     while (g_transition == ripple && ripple->value < ripple->frames)
         Frame();
     for (const Probe& p : kProbes)
-        EXPECT_EQ(Shown(p.x, p.y), Picture("night", p.x, p.y)) << p.x << "," << p.y;
+        EXPECT_LE(Gap(p.x, p.y, Picture("night", p.x, p.y)), Tolerance()) << p.x << "," << p.y;
     Frame();
     Frame();
     EXPECT_EQ(g_transition, nullptr);
-    EXPECT_EQ(Shown(100, 100), Picture("night", 100, 100));
+    EXPECT_LE(Gap(100, 100, Picture("night", 100, 100)), Tolerance());
 }
 
 }  // namespace
