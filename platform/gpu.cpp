@@ -22,6 +22,7 @@ public:
     int width = 0;
     int height = 0;
     unsigned generation = 0;
+    int filter = -1;  // the sampling set on it: 1 linear, 0 unfiltered
 };
 
 namespace {
@@ -82,7 +83,9 @@ namespace {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                   \
+    X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
 
 struct GlFunctions {
 #define ZERAL_GL_MEMBER(type, name) type name = nullptr;
@@ -316,7 +319,8 @@ bool GpuDevice::MakeContext(std::string* why) {
     gl.BindVertexArray(m_vao);
     gl.GenBuffers(1, &m_vbo);
     gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(GpuVertex) * 4, nullptr, GL_STREAM_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof(GpuVertex) * kStreamVertices, nullptr, GL_STREAM_DRAW);
+    m_streamUsed = 0;
     const GLsizei stride = sizeof(GpuVertex);
     gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     // The colours are 0xAARRGGBB words: bytes B, G, R, A, which GL_BGRA takes as they are.
@@ -404,6 +408,7 @@ GpuTexture* GpuDevice::CreateTexture(int width, int height, bool renderable) {
     const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    t->filter = m_linear;
     bool ok = gl.GetError() == GL_NO_ERROR;
     if (ok && renderable) {
         gl.GenFramebuffers(1, &t->fbo);
@@ -466,6 +471,7 @@ bool GpuDevice::Read(GpuTexture* texture, uint32_t* pixels, int pitch) {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, texture->fbo);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, pitch);
     gl.ReadPixels(0, 0, texture->width, texture->height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    m_read += uint64_t(texture->width) * uint64_t(texture->height) * 4u;
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_target ? m_target->fbo : 0);
     return gl.GetError() == GL_NO_ERROR;
@@ -535,31 +541,43 @@ void GpuDevice::SetAlphaRule(int rule) {
 }
 
 void GpuDevice::SetFilter(bool linear) {
+    // Sampling is a setting of each texture here: each takes it when it is next drawn from.
     m_linear = linear ? 1 : 0;
-    if (!m_context) return;
-    // Sampling is a setting of each texture here: the bound one now, every other as it is bound.
-    if (m_texture) {
-        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
 }
 
-void GpuDevice::DrawStrip(const GpuVertex* vertices, int count) {
-    if (!m_context || !m_target || count < 3) return;
-    if (m_texture) {
+void GpuDevice::Stream(const GpuVertex* vertices, int count, unsigned mode) {
+    if (m_texture && m_texture->filter != m_linear) {
         const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        m_texture->filter = m_linear;
     }
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * count, vertices, GL_STREAM_DRAW);
-    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    // The vertices of a frame go one after another into one buffer, written where nothing drawn
+    // before reads, so that no draw waits for the ones before it; the buffer starts anew when full
+    // and after each present.
+    const GLsizeiptr size = GLsizeiptr(sizeof(GpuVertex)) * count;
+    if (m_streamUsed + count > kStreamVertices) {
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * kStreamVertices, nullptr,
+                      GL_STREAM_DRAW);
+        m_streamUsed = 0;
+    }
+    void* at = gl.MapBufferRange(GL_ARRAY_BUFFER, GLintptr(sizeof(GpuVertex)) * m_streamUsed, size,
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!at) return;
+    std::memcpy(at, vertices, size_t(size));
+    gl.UnmapBuffer(GL_ARRAY_BUFFER);
+    gl.DrawArrays(mode, m_streamUsed, count);
+    m_streamUsed += count;
+}
+
+void GpuDevice::DrawStrip(const GpuVertex* vertices, int count) {
+    if (!m_context || !m_target || count < 3 || count > kStreamVertices) return;
+    Stream(vertices, count, GL_TRIANGLE_STRIP);
 }
 
 void GpuDevice::DrawLines(const GpuVertex* vertices, int count) {
-    if (!m_context || !m_target || count < 2) return;
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * count, vertices, GL_STREAM_DRAW);
-    gl.DrawArrays(GL_LINES, 0, count);
+    if (!m_context || !m_target || count < 2 || count > kStreamVertices) return;
+    Stream(vertices, count, GL_LINES);
 }
 
 void GpuDevice::StretchRect(GpuTexture* source, int sl, int st, int sr, int sb, GpuTexture* dest, int dl,
@@ -589,6 +607,8 @@ void GpuDevice::Present(GpuTexture* target) {
                        view.width == target->width && view.height == target->height ? GL_NEAREST : GL_LINEAR);
     gl.Enable(GL_SCISSOR_TEST);
     SDL_GL_SwapWindow(sdl);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(GpuVertex)) * kStreamVertices, nullptr, GL_STREAM_DRAW);
+    m_streamUsed = 0;
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_target ? m_target->fbo : 0);
 }
 

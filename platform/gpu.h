@@ -129,11 +129,16 @@ public:
     uint64_t UploadedBytes() const { return m_uploaded; }
     // Rows of textures uploaded since the device opened.
     uint64_t UploadedRows() const { return m_uploadedRows; }
+    // Bytes read back from render kinds since the device opened (locks of what the device drew).
+    uint64_t ReadBytes() const { return m_read; }
 
 private:
     bool MakeContext(std::string* why);
     void DropContext();
     void ApplyState();
+    void Stream(const GpuVertex* vertices, int count, unsigned mode);
+    enum { kStreamVertices = 1 << 16 };
+    int m_streamUsed = 0;
 
     Window* m_window = nullptr;
     void* m_context = nullptr;
@@ -145,6 +150,7 @@ private:
     bool m_robust = false;
     uint64_t m_uploaded = 0;
     uint64_t m_uploadedRows = 0;
+    uint64_t m_read = 0;
     int m_linear = 1;
     unsigned m_generation = 0;  // of the context, counted from 1
     int m_uniforms[16] = {};

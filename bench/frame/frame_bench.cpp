@@ -215,6 +215,7 @@ struct Demo {
         app.ExitInstance();
         FreeGameData();
         platform::SetBoxHook(nullptr);
+        platform::SetWorkingFolder("/tmp");  // the folder goes
         if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
     }
     bool accelerated;
@@ -253,9 +254,15 @@ uint64_t UploadedBytes() {
     auto* accelerated = dynamic_cast<CD3DDraw*>(g_draw);
     return accelerated ? accelerated->GetDevice()->UploadedBytes() : 0;
 }
+uint64_t ReadBytes() {
+    auto* accelerated = dynamic_cast<CD3DDraw*>(g_draw);
+    return accelerated ? accelerated->GetDevice()->ReadBytes() : 0;
+}
 // The counters of a row of demo frames: presents shown and bytes uploaded per frame, and the back-end.
-void FrameCounters(benchmark::State& state, unsigned long shownBefore, uint64_t uploadedBefore) {
+void FrameCounters(benchmark::State& state, unsigned long shownBefore, uint64_t uploadedBefore,
+                   uint64_t readBefore) {
     const double frames = static_cast<double>(state.iterations());
+    state.counters["read_bytes"] = benchmark::Counter(static_cast<double>(ReadBytes() - readBefore) / frames);
     state.counters["shown"] = benchmark::Counter(static_cast<double>(ShownPresents() - shownBefore) / frames);
     state.counters["uploaded_bytes"] =
         benchmark::Counter(static_cast<double>(UploadedBytes() - uploadedBefore) / frames);
@@ -267,7 +274,7 @@ void FrameCounters(benchmark::State& state, unsigned long shownBefore, uint64_t 
 
 void RunFrames(benchmark::State& state) {
     const unsigned long shownBefore = ShownPresents();
-    const uint64_t uploadedBefore = UploadedBytes();
+    const uint64_t uploadedBefore = UploadedBytes(), readBefore = ReadBytes();
     benchpeer::PassClock clock;
     for (auto _ : state) {
         g_main->Update();
@@ -276,7 +283,7 @@ void RunFrames(benchmark::State& state) {
     }
     benchpeer::ReportRatio(state, clock, "memcpy");
     state.SetItemsProcessed(state.iterations());  // frames per second
-    FrameCounters(state, shownBefore, uploadedBefore);
+    FrameCounters(state, shownBefore, uploadedBefore, readBefore);
 }
 
 // Runs frames (a click where a message waits and the scene is not yet reached) until reached() holds;
@@ -320,7 +327,7 @@ void BM_DemoTransition(benchmark::State& state) {
     T* t = RunningTransition<T>();
     const int middle = t->value;
     const unsigned long shownBefore = ShownPresents();
-    const uint64_t uploadedBefore = UploadedBytes();
+    const uint64_t uploadedBefore = UploadedBytes(), readBefore = ReadBytes();
     benchpeer::PassClock clock;
     for (auto _ : state) {
         t->value = middle;
@@ -330,7 +337,7 @@ void BM_DemoTransition(benchmark::State& state) {
     }
     benchpeer::ReportRatio(state, clock, "memcpy");
     state.SetItemsProcessed(state.iterations());
-    FrameCounters(state, shownBefore, uploadedBefore);
+    FrameCounters(state, shownBefore, uploadedBefore, readBefore);
 }
 BENCHMARK_TEMPLATE(BM_DemoTransition, CFilterCrossFade)
     ->Name("BM_DemoFrame/mid_cross_fade")

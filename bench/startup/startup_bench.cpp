@@ -56,6 +56,11 @@ bool BuildGame(std::string& folder) {
     }
     std::string error;
     if (!pac::WriteArchive(folder + "/Voice.pac", voices, pac::Options(), &error)) return false;
+    // Software drawing, set as the start-up settings tool sets it: the accelerated back-end's first
+    // start waits for its notice to be answered.
+    const std::string settings =
+        std::string("'") + ZERAL_BINARY_DIR + "/tools/configtool' '" + folder + "' software";
+    if (std::system(settings.c_str()) != 0) return false;
     // Another build of the player may be measured on the same game (ZERAL_BENCH_PLAYER=path).
     if (const char* player = std::getenv("ZERAL_BENCH_PLAYER")) {
         const std::string link = "ln -sfn '" + std::string(player) + "' '" + folder + "/game'";

@@ -38,6 +38,7 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     e2e::Player player;
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
     ASSERT_TRUE(player.Start(folder));
+    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
     const std::string window = x.WindowOf(player.pid(), kLimitMs);
     ASSERT_FALSE(window.empty()) << player.Log();
