@@ -156,7 +156,9 @@ int ReadFastPng(const uint8_t* data, size_t size, FastPngImage* image) {
 
     const size_t rowBytes = size_t(width) * channels;
     const size_t rawSize = (rowBytes + 1) * height;
-    if (rawSize > rawBlock.max_size()) return 0;
+    // Deflate makes at most about 1,032 bytes of each byte of its stream: image data too short for the
+    // rows are left to libpng without a block of the rows' size.
+    if (rawSize > rawBlock.max_size() || rawSize / 1032 > packed.size()) return 0;
     rawBlock.resize(rawSize);
     uint8_t* const raw = rawBlock.data();
     struct Free {
