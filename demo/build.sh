@@ -65,8 +65,7 @@ printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/G
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in SaveMenu SaveMenuNo ScrollBar CheckButton RadioButton ConfigMenuButton NewIcon TitleBar \
-  Slider BackLog HelpChip DayWindow; do
+for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider BackLog HelpChip DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
 # The message window's icons, 16-pixel cells of their own sheet: animations 0 and 1 the waiting mark
@@ -78,6 +77,39 @@ done
   printf 'anime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\n'
 } >"$work/MessageIcon.txt"
 "$tools/anitool" build "$work/MessageIcon.txt" "$work/System/MessageIcon.ani"
+# The save panels: a panel as wide as the screen (animation 0 a slot, 1 a marked slot, alike), the
+# slot numbers in seven segments (animation 0 the manual slots' digits, 1 the auto
+# slots', 2 the auto slots' mark) and the new badge (rows 0 and 1, a sparkle).
+"$tools/picturetool" picture panel 800 46 "$work/System/SaveMenu.png"
+printf 'sheet SaveMenu.png\nsprite 0 0 800 46 0 0\nanime\nframe 0 1\nanime\nframe 0 1\n' >"$work/SaveMenu.txt"
+"$tools/anitool" build "$work/SaveMenu.txt" "$work/System/SaveMenu.ani"
+"$tools/picturetool" picture digits 80 36 "$work/System/SaveMenuNo.png"
+{
+  echo 'sheet SaveMenuNo.png'
+  for cell in $(seq 0 20); do printf 'sprite %d %d 8 12 0 0\n' $((cell % 10 * 8)) $((cell / 10 * 12)); done
+  for row in 0 1; do
+    echo anime
+    for digit in $(seq 0 9); do printf 'frame %d 1\n' $((row * 10 + digit)); done
+  done
+  printf 'anime\nframe 20 1\n'
+} >"$work/SaveMenuNo.txt"
+"$tools/anitool" build "$work/SaveMenuNo.txt" "$work/System/SaveMenuNo.ani"
+"$tools/picturetool" picture spark 24 12 "$work/System/NewIcon.bmp"
+printf 'sheet NewIcon.bmp\nsprite 0 0 12 12 0 0\nsprite 12 0 12 12 0 0\nanime\nframe 0 10\nframe 1 10\nanime\nframe 0 10\nframe 1 10\n' \
+  >"$work/NewIcon.txt"
+"$tools/anitool" build "$work/NewIcon.txt" "$work/System/NewIcon.ani"
+# The confirmation window: one frame for each of its six questions, and its yes, no and switch-off
+# buttons (40-pixel cells: a ring, a cross, the box empty and ticked).
+for number in 01 02 03 04 05 06; do
+  "$tools/picturetool" picture panel 300 140 "$work/System/CheckWindow$number.png"
+done
+"$tools/picturetool" picture check-buttons 160 40 "$work/System/CheckWindowButton.png"
+{
+  echo 'sheet CheckWindowButton.png'
+  for cell in 0 1 2 3; do printf 'sprite %d 0 40 40 0 0\n' $((cell * 40)); done
+  for cell in 0 1 2 3; do printf 'anime\nframe %d 1\n' "$cell"; done
+} >"$work/CheckWindowButton.txt"
+"$tools/anitool" build "$work/CheckWindowButton.txt" "$work/System/CheckWindowButton.ani"
 # The script pictures of the first script: a star and a two-cell spark (a sparkle and a smaller one),
 # hard-edged, on the black that a BMP makes transparent.
 "$tools/picturetool" picture star 48 48 "$work/System/Star.bmp"

@@ -281,6 +281,62 @@ uint32_t Exit(int x, int y, int w, int h) {
     return Rgb(Mix(60, 20, y, h), Mix(40, 20, y, h), Mix(110, 60, y, h));
 }
 
+// The seven segments of a digit cell (a top, b top right, c bottom right, d bottom, e bottom left,
+// f top left, g middle) lit for each digit, and for the auto slots' mark, an "A".
+const uint8_t kSegments[11] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x77};
+
+bool OnSegment(int segments, int x, int y, int w, int h) {
+    const int t = std::max(1, w / 5), mid = h / 2;
+    const bool left = x < t, right = x >= w - t, top = y < t, bottom = y >= h - t;
+    const bool middle = y >= mid - t / 2 && y < mid - t / 2 + t;
+    const bool upper = y < mid, lower = y >= mid;
+    return ((segments & 0x01) && top) || ((segments & 0x02) && right && upper) ||
+           ((segments & 0x04) && right && lower) || ((segments & 0x08) && bottom) ||
+           ((segments & 0x10) && left && lower) || ((segments & 0x20) && left && upper) ||
+           ((segments & 0x40) && middle);
+}
+
+// Digits of seven segments in cells a tenth of the width and a third of the height wide and high:
+// row 0 the ten digits in white, row 1 in gold, row 2 the mark of the auto slots in its first cell.
+uint32_t Digits(int x, int y, int w, int h) {
+    const int cw = w / 10, ch = h / 3;
+    if (cw < 4 || ch < 6 || x >= 10 * cw || y >= 3 * ch) return 0;
+    const int cell = x / cw, row = y / ch;
+    const int px = x % cw - 1, py = y % ch - 1, iw = cw - 2, ih = ch - 2;  // a pixel of margin
+    if (px < 0 || py < 0 || px >= iw || py >= ih) return 0;
+    if (row == 2 && cell != 0) return 0;
+    const int segments = kSegments[row == 2 ? 10 : cell];
+    if (!OnSegment(segments, px, py, iw, ih)) return 0;
+    return row == 0 ? Rgb(240, 245, 255) : Rgb(255, 210, 90);
+}
+
+// The confirmation window's buttons, square cells as high as the picture, each a framed box: cell 0
+// yes (a light ring), 1 no (a cross), 2 the switch-off box empty, 3 the box ticked.
+uint32_t CheckButtons(int x, int y, int w, int h) {
+    const int side = h;
+    if (side < 8 || x >= w / side * side) return 0;
+    const int cell = x / side, cx = x % side;
+    const uint32_t frame = Rgb(150, 180, 230), fill = Rgb(30, 45, 90), mark = Rgb(255, 240, 200);
+    if (cx < 2 || y < 2 || cx >= side - 2 || y >= side - 2) return frame;
+    const int64_t dx = 2 * cx + 1 - side, dy = 2 * y + 1 - side;  // half pixels from the centre
+    const int64_t r = side - 8;
+    switch (cell) {
+        case 0: {
+            const int64_t d2 = dx * dx + dy * dy;
+            return d2 <= r * r && d2 >= (r - 6) * (r - 6) ? mark : fill;
+        }
+        case 1:
+            return (std::abs(dx - dy) <= 3 || std::abs(dx + dy) <= 3) && std::abs(dx) <= r ? mark : fill;
+        case 3:
+            // A tick: a short stroke down to the right, then a long one up.
+            if (dx < 0 && std::abs(dy - dx - r / 3) <= 3 && dx >= -r) return mark;
+            if (dx >= 0 && std::abs(dy + dx - r / 3) <= 3 && dx <= r) return mark;
+            return fill;
+        default:
+            return fill;
+    }
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -309,6 +365,10 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = BarButtons(x, y, w, h);
     else if (style == "exit")
         *out = Exit(x, y, w, h);
+    else if (style == "digits")
+        *out = Digits(x, y, w, h);
+    else if (style == "check-buttons")
+        *out = CheckButtons(x, y, w, h);
     else
         return false;
     return true;

@@ -17,6 +17,10 @@
 //             face with one glyph: 0 pinned, 1 not pinned, 2 hide, 3 voice, 4 back, 5 backlog,
 //             6 auto, 7 skip, 8 next choice, 9 save, 10 load, 11 settings, 12 title, 13 quit, 14 close
 //   "exit"    the exit picture: a dusk panel with a pale crescent
+//   "digits"  seven-segment digits, ten cells a row and three rows: 0..9 in white, 0..9 in gold, and
+//             an "A" in the first cell of the last row, on transparency (the save panels' numbers)
+//   "check-buttons"  framed square cells as high as the picture: a ring (yes), a cross (no), an empty
+//             box and a ticked box (the confirmation window's buttons)
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 
