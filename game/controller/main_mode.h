@@ -62,6 +62,8 @@ void CreateEventSheet();
 void InstallGalleryHost(CMain* main);
 // The save panel that has the focus shows its slot again (after a save into it).
 void RenderFocusedSlot();
+// The panels of the page that show the auto-save history show it again (after it moved up).
+void RenderAutoSavePanels();
 // The ten save panels, made once at start-up into the button objects 13 .. 22 (main_save_menu.cpp).
 void CreateSavePanels();
 

@@ -12,6 +12,7 @@
 #include "engine/draw/surface.h"
 #include "engine/util/list.h"
 #include "game/controller/main.h"
+#include "game/controller/main_mode.h"
 #include "game/controller/script.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
@@ -160,10 +161,12 @@ int CMain::AutoSave() {
     if (!writer.Commit()) {
         // The newest file has moved up already; its place is empty.
         ClearSaveHeader(g_saveHeaders[SAVE_AUTO_FIRST]);
+        RenderAutoSavePanels();
         ReportSaveFailure(*this, SAVE_AUTO_FIRST, errno);
         return 0;
     }
     g_saveHeaders[SAVE_AUTO_FIRST] = *header;
+    RenderAutoSavePanels();
     ShowSaveMessage(GetEdition().Text(TEXT_AUTOSAVED), 0);
     return 1;
 }

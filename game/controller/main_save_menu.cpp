@@ -100,3 +100,8 @@ void RenderFocusedSlot() {
     for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
         if (CSaveMenu* panel = Panel(id); panel && panel == g_main->focus) panel->RenderSlot(0);
 }
+
+void RenderAutoSavePanels() {
+    for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
+        if (CSaveMenu* panel = Panel(id); panel && panel->Slot() >= SAVE_AUTO_FIRST) panel->RenderSlot(0);
+}

@@ -286,4 +286,20 @@ TEST_F(SaveMenuFlowTest, ScrollingCopiesTheNeighboursAndATornSaveListsAsEmpty) {
     EXPECT_EQ(Pixels(Panel(1)->image), empty);
 }
 
+TEST_F(SaveMenuFlowTest, TheAutoSavePanelsFollowTheHistoryAsItMovesUp) {
+    Start();
+    g_config.savePage = SAVE_AUTO_FIRST;
+    for (int i = 0; i < 10; ++i)
+        Panel(i)->RenderSlot(0);
+    const std::vector<uint32_t> empty = Pixels(Panel(0)->image);
+    ASSERT_EQ(main->AutoSave(), 1);
+    const std::vector<uint32_t> first = Pixels(Panel(0)->image);
+    EXPECT_NE(first, empty) << "the newest auto-save";
+    EXPECT_EQ(Pixels(Panel(1)->image), empty);
+    // A second one: the first moves to the next panel.
+    ASSERT_EQ(main->AutoSave(), 1);
+    EXPECT_EQ(Pixels(Panel(1)->image), first);
+    EXPECT_EQ(Pixels(Panel(2)->image), empty);
+}
+
 }  // namespace
