@@ -61,6 +61,7 @@
 #include "scene/core/scene.h"
 #include "scene/text/string.h"
 #include "scene/transition/transition.h"
+#include "tests/support/demo_title.h"
 
 extern char** environ;
 
@@ -207,8 +208,17 @@ struct Demo {
             error = "no accelerated drawing on this display";
             return;
         }
-        // The first script runs to where it waits, and what it reports is said once.
-        g_main->Update();
+        // The title's new game: the story runs to where it first waits.
+        if (!testsupport::ChooseNewGame([](int trigger) {
+                g_trigger = trigger;
+                g_main->Update();
+                g_trigger = 0;
+                g_main->Draw();
+                g_main->Present();
+            })) {
+            error = "the demo's title does not start the story";
+            return;
+        }
         ok = true;
     }
     ~Demo() {

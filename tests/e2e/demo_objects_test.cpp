@@ -1,4 +1,4 @@
-// The demo's first script with its script pictures and emitter, run by the real player headless: every
+// The demo's story script with its script pictures and emitter, run by the real player headless: every
 // script-object, emitter and preload command it gives is carried out (none reports itself as not
 // built), the scene runs for a few seconds of frames, and the player ends in order on SIGTERM.
 #include <gtest/gtest.h>
@@ -14,8 +14,13 @@
 namespace {
 
 TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
+    // The story itself, without the title in front of it.
+    std::string json = testsupport::ReadFile(testsupport::SourcePath("demo/game.json"));
+    const std::string title = "\"firstScript\": \"Title.bin\"";
+    ASSERT_NE(json.find(title), std::string::npos);
+    json.replace(json.find(title), title.size(), "\"firstScript\": \"Start.bin\"");
     e2e::GameFolder folder;
-    ASSERT_TRUE(folder.Build(testsupport::ReadFile(testsupport::SourcePath("demo/game.json")), "Start.bin",
+    ASSERT_TRUE(folder.Build(json, "Start.bin",
                              testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s"))));
     // The demo's pictures, made as demo/build.sh makes them, join the system archive.
     const std::string anitool = e2e::Quote(testsupport::BuildPath("tools/anitool"));

@@ -1,6 +1,7 @@
 #pragma once
 // The demo game built by demo/build.sh into a folder of the test's own and started in the player's
-// own controller (its start-up, as the program runs it), then ended through its shutdown.
+// own controller (its start-up, as the program runs it), past its title into the story, then ended
+// through its shutdown.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,11 +16,25 @@
 #include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "scene/core/input_poll.h"
+#include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
 class DemoGame : public ::testing::Test {
 protected:
+    // The demo from its title into its story (a new game).
     void SetUp() override {
+        StartAtTitle();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testsupport::ChooseNewGame([](int trigger) {
+            g_trigger = trigger;
+            g_main->Update();
+            g_main->Draw();
+            g_trigger = 0;
+        })) << "the title's new game does not start the story";
+    }
+    // The demo started, its first frame not yet run.
+    void StartAtTitle() {
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldFolder = cwd;

@@ -35,13 +35,12 @@ uint32_t Picture(const char* style, int x, int y) {
 class DemoTest : public DemoGame {
 protected:
     void SetUp() override {
-        DemoGame::SetUp();
-        if (HasFatalFailure()) return;
         // Under the sanitizers on a loaded machine, loading a background can take longer than a
         // frame's time for the script; the demo's change of background and its cross-fade must run in
         // one frame, as they do at full speed, or the cross-fade would capture the new scene twice.
         savedTime = g_scriptTimePerFrame;
         g_scriptTimePerFrame = 60000;
+        DemoGame::SetUp();
     }
     void TearDown() override {
         g_scriptTimePerFrame = savedTime;
@@ -53,14 +52,15 @@ protected:
         g_main->Draw();
         ++updates;
     }
-    // Frames until the running transition is a T (at most limit).
+    // Frames until the running transition is a T (at most limit): the one running already counts, as
+    // the story's first fade does, made in the frame that started the story.
     template <class T>
     T* RunTo(int limit) {
         for (int i = 0; i < limit; ++i) {
-            Frame();
             if (T* t = dynamic_cast<T*>(g_transition)) return t;
+            Frame();
         }
-        return nullptr;
+        return dynamic_cast<T*>(g_transition);
     }
     uint32_t Shown(int x, int y) { return g_frameSurface->GetPixel(x, y) & 0xFFFFFFu; }
     // The largest difference of a colour channel between the frame at (x, y) and want. The software

@@ -1,7 +1,8 @@
 // The demo game run headless in the player's own frame: its first message speaks with the guide's
 // voice, which starts with the message and plays from the voice archive, and a voice mark holds a text
 // until the voice reaches it; and with the music title
-// switched on, the title of the demo's music slides in when the music starts and goes again.
+// switched on, the title of the demo's music slides in when the music starts on the title and goes
+// again.
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,16 @@ TEST_F(DemoVoiceTest, AVoiceMarkHoldsTheTextUntilTheVoiceReachesIt) {
     EXPECT_GE(VoiceMs(), 900);
 }
 
-TEST_F(DemoVoiceTest, TheMusicTitleSlidesInWithTheMusicAndGoes) {
-    g_config.showBgmTitle = 1;
+// The theme starts with the title, whose music title slides in with it.
+class DemoMusicTitleTest : public DemoVoiceTest {
+protected:
+    void SetUp() override {
+        StartAtTitle();
+        g_config.showBgmTitle = 1;
+    }
+};
+
+TEST_F(DemoMusicTitleTest, TheMusicTitleSlidesInWithTheMusicAndGoes) {
     for (int i = 0; i < 600 && !g_bgmTitle; ++i)
         Frame();
     ASSERT_NE(g_bgmTitle, nullptr);

@@ -35,6 +35,7 @@
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "scene/visual/mouse_cursor.h"
+#include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -123,7 +124,8 @@ protected:
         platform::SetWorkingFolder(oldFolder);
     }
 
-    // The first script of the game replaced by source (assembled by the project's tools).
+    // The story of the game replaced by source (assembled by the project's tools), with a title that
+    // goes straight into it.
     void UseScript(const char* source) {
         const std::string tools = testsupport::BuildPath("tools/");
         const std::string work = dir.file("script");
@@ -131,11 +133,19 @@ protected:
         {
             std::ofstream out(work + "/Start.s");
             out << source;
+            std::ofstream title(work + "/Title.s");
+            title << "entry 0\ncall 180 \"Start.bin\", 0\nend\n";
         }
         const std::string command = "'" + tools + "scriptasm' asm '" + work + "/Start.s' '" + work +
-                                    "/Start.bin' && '" + tools + "pactool' create '" + game +
-                                    "/Script.pac' '" + work + "/Start.bin' >/dev/null";
+                                    "/Start.bin' && '" + tools + "scriptasm' asm '" + work + "/Title.s' '" +
+                                    work + "/Title.bin' && '" + tools + "pactool' create '" + game +
+                                    "/Script.pac' '" + work + "/Start.bin' '" + work +
+                                    "/Title.bin' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // The demo's title answered with a new game: the story begins.
+    void EnterStory() {
+        ASSERT_TRUE(testsupport::ChooseNewGame([this](int trigger) { Frame(false, trigger); }));
     }
     void Start() {
         ASSERT_TRUE(platform::SetWorkingFolder(game));
@@ -692,13 +702,18 @@ TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
 // quit; started again with that save asked for, it comes back to the same frame.
 TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
     Start();
+    EnterStory();
     ASSERT_TRUE(RunToQuietMessage(4000));
     Frame(true);  // the first message ends
     ASSERT_TRUE(RunToQuietMessage(4000));
-    EXPECT_FALSE(platform::FileExists(SaveFile(100)));
+    // The newest auto-save is still the one of the title's menu (every text choice is auto-saved).
+    const std::string titleSave = testsupport::ReadFile(SaveFile(100));
+    EXPECT_FALSE(titleSave.empty());
     Frame(true);  // the second ends; the third one's click wait writes the auto-save
     ASSERT_TRUE(RunToQuietMessage(4000));
     ASSERT_TRUE(platform::FileExists(SaveFile(100)));
+    EXPECT_NE(testsupport::ReadFile(SaveFile(100)), titleSave);
+    EXPECT_EQ(testsupport::ReadFile(SaveFile(101)), titleSave) << "the title's went down the history";
     const std::vector<uint32_t> before = Pixels();
     const std::string message = g_gameState.messageText;
     Stop();
@@ -719,6 +734,7 @@ TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
 // leads to the same frame.
 TEST_F(LoadTest, TheDemoComesBackToItsChoiceAndTheSameAnswerGivesTheSameFrame) {
     Start();
+    EnterStory();
     for (int message = 0; message < 3; ++message) {
         ASSERT_TRUE(RunToQuietMessage(4000));
         Frame(true);

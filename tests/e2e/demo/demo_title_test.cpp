@@ -1,0 +1,142 @@
+// The demo's title run headless in the player's own frame: its menu of five, whose new game starts
+// the story from a fresh game, whose load menu, settings and extra mode come back to the menu when
+// they close, and whose last option quits through the exit picture.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "game/controller/main.h"
+#include "game/data/game_data.h"
+#include "game/data/game_state.h"
+#include "game/script/waits.h"
+#include "menu/exit_picture.h"
+#include "platform/codepage.h"
+#include "platform/window.h"
+#include "scene/core/input_poll.h"
+#include "scene/core/object_manager.h"
+#include "scene/text/select.h"
+#include "scene/text/string.h"
+#include "tests/e2e/demo/demo_game.h"
+#include "tests/support/demo_title.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// The quoted text of each line of a demo script that starts with prefix, in the game's code page.
+std::vector<std::string> TextsOf(const char* script, const std::string& prefix) {
+    std::istringstream source(testsupport::ReadFile(testsupport::SourcePath(script)));
+    std::vector<std::string> texts;
+    std::string line;
+    while (std::getline(source, line)) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        const size_t end = line.rfind('"');
+        const size_t start = line.rfind('"', end - 1);
+        texts.push_back(platform::FromUtf8(line.substr(start + 1, end - start - 1)));
+    }
+    return texts;
+}
+
+class DemoTitleTest : public DemoGame {
+protected:
+    void SetUp() override { StartAtTitle(); }
+    void Frame(int trigger = 0, bool right = false) {
+        g_trigger = trigger;
+        g_mouseRight = right ? MOUSE_PRESSED : 0;
+        g_main->Update();
+        g_main->Draw();
+        g_trigger = 0;
+        g_mouseRight = 0;
+    }
+    CSelectMenuManager* RunToMenu(int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (CSelectMenuManager* menu = testsupport::TitleMenuIn()) return menu;
+            Frame();
+        }
+        return testsupport::TitleMenuIn();
+    }
+    // Takes option n of the title's menu with the keys.
+    void Choose(int n) {
+        ASSERT_TRUE(testsupport::TakeTitleOption([this](int trigger) { Frame(trigger); }, n));
+    }
+};
+
+TEST_F(DemoTitleTest, ItsMenuOffersFiveAndTheNewGameStartsTheStory) {
+    CSelectMenuManager* menu = RunToMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(g_inScenario, 0) << "the title is no part of the story";
+    const std::vector<std::string> options = TextsOf("demo/scripts/Title.s", "call 94 ");
+    ASSERT_EQ(options.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(menu->items[i], nullptr) << i;
+        EXPECT_EQ(menu->items[i]->text, options[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(menu->items[5], nullptr);
+
+    Choose(0);
+    for (int i = 0; i < 600 && std::strcmp(g_gameState.scriptName, "Start.bin") != 0; ++i)
+        Frame();
+    EXPECT_STREQ(g_gameState.scriptName, "Start.bin");
+    EXPECT_EQ(g_inScenario, 1);
+    // A fresh game: the title's choice has left nothing in the backlog or the answer's variable.
+    EXPECT_EQ(g_backlogList->GetCount(), 0);
+    EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 0);
+    // The story's first message comes with the guide's voice.
+    for (int i = 0; i < 3000 && !g_messageText; ++i)
+        Frame();
+    ASSERT_NE(g_messageText, nullptr);
+    EXPECT_EQ(g_gameState.messageText, TextsOf("demo/scripts/Start.s", "call 164 ").front());
+}
+
+TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenu) {
+    ASSERT_NE(RunToMenu(), nullptr);
+    const struct {
+        int option;
+        int wait;  // what the script waits for while the screen is up
+        int open;  // the mode once it is open; 0 for a screen that goes at once
+    } cases[] = {
+        {1, SWAIT_SAVEMENU, GMODE_SAVEMENU},
+        {2, SWAIT_CONFIG, GMODE_CONFIG},
+        {3, SWAIT_EXTRA_MODE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Choose(c.option);
+        if (c.open) {
+            for (int i = 0; i < 600 && g_mode != c.open; ++i)
+                Frame();
+            ASSERT_EQ(g_mode, c.open);
+            EXPECT_EQ(g_wait, c.wait);
+            Frame(0, true);  // the right button closes the screen
+        }
+        ASSERT_NE(RunToMenu(600), nullptr) << "back at the title's menu";
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        EXPECT_STREQ(g_gameState.scriptName, "Title.bin");
+    }
+}
+
+TEST_F(DemoTitleTest, QuitFadesTheTitleOutAndEndsBehindTheExitPicture) {
+    ASSERT_NE(RunToMenu(), nullptr);
+    platform::WindowEvent event;
+    while (platform::PollEvent(event)) {
+    }
+    Choose(4);
+    bool quit = false, pictured = false;
+    for (int i = 0; i < 3000 && !quit; ++i) {
+        Frame();
+        if (g_mode == GMODE_EXITING || g_mode == GMODE_QUITTING) {
+            EXPECT_EQ(g_wait, SWAIT_IDLE);
+            pictured = pictured || g_objectManager->GetLayer(CExit::LAYER)->GetCount() > 0;
+        }
+        while (platform::PollEvent(event))
+            quit = quit || event.kind == platform::WindowEvent::QUIT;
+    }
+    EXPECT_TRUE(pictured) << "the exit picture is shown";
+    EXPECT_TRUE(quit) << "and the game ends";
+}
+
+}  // namespace
