@@ -1,5 +1,5 @@
 ; The title of the demo game, where the player starts and where "return to the title" comes back: the
-; theme starts, the night fades in and a menu of five offers a new game (the story of Start.s), the load menu, the
+; theme starts, the dawn fades in and a menu of five offers a new game (the story of Start.s), the load menu, the
 ; settings, the extra mode and quitting. The load menu, the settings and the extra mode come back to
 ; the menu when they close; a new game and quitting fade the title out first.
 .equ ANSWER 50
@@ -8,10 +8,11 @@ block 0
 ; Out of the story: no bars come out on the title.
 call 18
 call 15
-; The demo's theme (track A, looping from its fifth note) with a chime, under the night.
+; The demo's theme (track A, looping from its fifth note) with a chime, under the dawn (the picture
+; the story opens with: the title unlocks no picture of the gallery that the story has not shown).
 call 193 0, 100, 0
 call 186 "Se01", 100, 0
-call 99 1, 0, 0, 0, 0
+call 99 0, 0, 0, 0, 0
 call 102 60, 0
 ; The menu, asked again whenever a screen opened from it has closed.
 entry 1

@@ -45,6 +45,10 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
     auto xdo = [&](const std::string& action) { return e2e::Run(limit + x.Xdotool() + " " + action); };
     ASSERT_TRUE(xdo("windowfocus --sync " + window)) << player.Log();
+    // The title's menu: a click on its first option (a column centred from y 160, 50 pixels an
+    // option) starts a new game.
+    ASSERT_TRUE(player.WaitForFrames(5, kLimitMs)) << player.Log();
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 400 180 sleep 0.5 click 1 sleep 0.5"));
     ASSERT_TRUE(xdo("mousemove --window " + window + " 400 300"));
 
     int shots = 0;

@@ -101,7 +101,7 @@ TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenu) {
     } cases[] = {
         {1, SWAIT_SAVEMENU, GMODE_SAVEMENU},
         {2, SWAIT_CONFIG, GMODE_CONFIG},
-        {3, SWAIT_EXTRA_MODE, 0},
+        {3, SWAIT_EXTRA_MODE, GMODE_CG_GALLERY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -111,6 +111,8 @@ TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenu) {
                 Frame();
             ASSERT_EQ(g_mode, c.open);
             EXPECT_EQ(g_wait, c.wait);
+            for (int i = 0; i < 60; ++i)
+                Frame();
             Frame(0, true);  // the right button closes the screen
         }
         ASSERT_NE(RunToMenu(600), nullptr) << "back at the title's menu";
