@@ -1,13 +1,21 @@
 // The demo game run headless in the player's own frame with the player's default keys: the right
 // button hides the message window and a click brings it back over the same message, and Shift starts
 // auto mode, which pages through the demo's messages without a click (after the guide's voice) up to
-// its choice.
+// its choice. F7 opens the settings and the wheel the backlog, each closed again by the right button.
 
 #include <cstring>
 
 #include "engine/input/input.h"
+#include "engine/util/list.h"
+#include "game/controller/main.h"
+#include "game/controller/main_mode.h"
 #include "game/controller/main_window.h"
+#include "game/data/button_table.h"
 #include "game/script/waits.h"
+#include "menu/backlog.h"
+#include "menu/config_menu.h"
+#include "menu/slider.h"
+#include "platform/file.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/string.h"
@@ -72,6 +80,49 @@ TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesOnUpToTheChoice) {
     ASSERT_NE(g_selectMenu, nullptr) << "and after the third the choice";
     EXPECT_EQ(g_mode, GMODE_PLAY) << "the choice is answered in play";
     EXPECT_EQ(g_main->returnMode, GMODE_AUTO) << "auto mode goes on after it";
+}
+
+TEST_F(DemoModesTest, F7OpensTheSettingsAndTheWheelTheBacklog) {
+    ASSERT_TRUE(RunToRevealed(3000));
+    CObject* first = g_messageText;
+    auto backToPlay = [this] {
+        Frame(0, MOUSE_PRESSED);
+        for (int i = 0; i < 120 && g_mode != GMODE_PLAY; ++i)
+            Frame();
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+    };
+
+    Frame(0, 0, DIK_F7);
+    EXPECT_EQ(g_mode, GMODE_CONFIG_OPENING);
+    for (int i = 0; i < 30 && g_mode != GMODE_CONFIG; ++i)
+        Frame();
+    ASSERT_EQ(g_mode, GMODE_CONFIG);
+    CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->state, CConfigMenu::OPEN);
+    EXPECT_EQ(menu->TotalHeight(), 4 * 240) << "the demo's four pages";
+    EXPECT_NE(dynamic_cast<CSlider*>(g_buttonObjects[93]), nullptr) << "the text speed's slider";
+    ASSERT_NE(menu->Label(0), nullptr);
+    EXPECT_NE(menu->Label(0)->image, nullptr) << "the font's label";
+    platform::RemoveFile("Save/Config.dat");
+    backToPlay();
+    EXPECT_TRUE(platform::FileExists("Save/Config.dat")) << "closing the settings writes them";
+    EXPECT_EQ(g_buttonObjects[93], nullptr);
+
+    g_wheelRaw = 120;  // away from the player
+    Frame();
+    g_wheelRaw = 0;
+    ASSERT_EQ(g_mode, GMODE_BACKLOG);
+    CBackLogManager* backlog = dynamic_cast<CBackLogManager*>(g_backlogManager);
+    ASSERT_NE(backlog, nullptr);
+    EXPECT_EQ(backlog->EntryCount(), g_backlogList->GetCount());
+    EXPECT_GE(backlog->EntryCount(), 1);
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_EQ(backlog->state, CBackLogManager::OPEN);
+    backToPlay();
+    EXPECT_EQ(g_backlogManager, nullptr);
+    EXPECT_EQ(g_messageText, first) << "the same message is still up";
 }
 
 }  // namespace
