@@ -67,8 +67,10 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
                std::to_string(kBarTop + 25) + " sleep 0.5 click 1 sleep 0.5 mousemove --window " + window +
                " 400 200";
     };
-    // The demo's intro runs until its first message is up.
-    const std::string shown = after("", 14);
+    // The demo's intro runs until its first message is up: some 14 seconds of the game's own time,
+    // however slowly a loaded machine runs it.
+    ASSERT_TRUE(player.WaitForUpdates(14 * 60, kLimitMs)) << player.Log();
+    const std::string shown = after("");
     ASSERT_FALSE(shown.empty()) << player.Log();
     // (Each click is followed by the pointer leaving the bar, so that no button glows in the shot.)
     // The bar's strip: its light rim along the top, in play (a new game's bar is pinned).

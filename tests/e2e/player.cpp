@@ -184,28 +184,52 @@ bool Player::WaitForLog(const std::string& text, int timeoutMs) {
     return false;
 }
 
-int Player::DrawingReports() const {
-    const std::string log = Log();
-    int count = 0;
+namespace {
+
+// Calls seen(updates, drawn) for each of the frame loop's reports in the log.
+template <typename Seen>
+void EachReport(const std::string& log, Seen seen) {
     for (size_t at = log.find("frames: "); at != std::string::npos; at = log.find("frames: ", at + 1)) {
         int updates = 0, drawn = 0;
-        if (std::sscanf(log.c_str() + at, "frames: %d updates, %d drawn", &updates, &drawn) == 2 && drawn > 0)
-            ++count;
+        if (std::sscanf(log.c_str() + at, "frames: %d updates, %d drawn", &updates, &drawn) == 2)
+            seen(updates, drawn);
     }
+}
+
+}  // namespace
+
+int Player::DrawingReports() const {
+    int count = 0;
+    EachReport(Log(), [&](int, int drawn) { count += drawn > 0 ? 1 : 0; });
+    return count;
+}
+
+int Player::Updates() const {
+    int count = 0;
+    EachReport(Log(), [&](int updates, int) { count += updates; });
     return count;
 }
 
 bool Player::WaitForFrames(int count, int timeoutMs) {
     const int target = DrawingReports() + count;
+    return WaitUntil([&] { return DrawingReports() >= target; }, timeoutMs);
+}
+
+bool Player::WaitForUpdates(int count, int timeoutMs) {
+    const int target = Updates() + count;
+    return WaitUntil([&] { return Updates() >= target; }, timeoutMs);
+}
+
+bool Player::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (DrawingReports() >= target) return true;
+        if (done()) return true;
         int status = 0;
         if (pid_ <= 0) return false;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             status_ = ExitStatus(status);
-            return DrawingReports() >= target;
+            return done();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

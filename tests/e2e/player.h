@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,20 @@ public:
     // seconds of frames since the call (a loaded machine draws fewer, never none); false after
     // timeoutMs or when the player ended.
     bool WaitForFrames(int count, int timeoutMs);
+    // The updates of the game's logic that the reports so far count.
+    int Updates() const;
+    // Waits until the game has run count more updates (its own time, however slowly a loaded machine
+    // runs them); false after timeoutMs or when the player ended.
+    bool WaitForUpdates(int count, int timeoutMs);
     bool Signal(int signal);
     // Waits for the end; the exit status, or -1 after timeoutMs (the player is then killed).
     int Wait(int timeoutMs);
     std::string Log() const;
 
 private:
+    // Waits until done() holds; false after timeoutMs or once the player ended without it.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
     pid_t pid_ = -1;
     int status_ = -1;  // of a player that ended while a wait watched it
     std::string logPath_;

@@ -89,17 +89,20 @@ std::string VirtualDisplay::WindowOf(pid_t pid, int timeoutMs) const {
 
 bool VirtualDisplay::AnswerNotice(const Player& player, int timeoutMs) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool answered = false;
+    auto nextTry = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
         const std::string log = player.Log();
         if (log.find("step: managers\n") != std::string::npos) return true;
-        // While the drawing is set up the game's window is hidden: a visible one is the notice.
-        if (!answered && log.find("step: drawing\n") != std::string::npos) {
+        // While the drawing is set up the game's window is hidden: a visible one is the notice. On a
+        // loaded machine it may show before it takes keys, or a key may reach a window that is still
+        // being mapped: the key goes again each second until the start-up has gone past the notice.
+        if (log.find("step: drawing\n") != std::string::npos && std::chrono::steady_clock::now() >= nextTry) {
             const std::string found =
                 Output("xdotool search --onlyvisible --pid " + std::to_string(player.pid()));
             if (!found.empty()) {
                 const std::string box = found.substr(0, found.find('\n'));
-                answered = Output("xdotool key --window " + box + " Return ; echo") != "";
+                Output("xdotool key --window " + box + " Return");
+                nextTry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
