@@ -96,6 +96,12 @@ void CMain::OpenConfigMenu() {
     p.word[11] = menu->TotalHeight();
     g_scrollBar = static_cast<CScrollBar*>(AddObject(new CScrollBar, &p));
     if (g_buttonObjects) g_buttonObjects[0] = g_scrollBar;
+    // The bar holds its position within the page; a remembered scroll beyond it (a damaged file, or
+    // pages that have become shorter) would show the page where the bar is not.
+    if (g_scrollBar && g_scrollBar->position != g_config.configScroll) {
+        g_config.configScroll = g_scrollBar->position;
+        menu->Refresh();
+    }
 
     ObjectParams title;
     title.word[ObjectParams::WORD_ID] = TITLE_ROW_CONFIG;

@@ -105,7 +105,11 @@ void CMain::OpenEventSheet(int group) {
             break;
         }
     }
-    if (g_scrollBar) g_scrollBar->SetScrollPos(g_config.eventSheetScroll);
+    if (g_scrollBar) {
+        // The chart is shown where its bar is: a remembered scroll beyond the chart is held within it.
+        g_scrollBar->SetScrollPos(g_config.eventSheetScroll);
+        g_config.eventSheetScroll = g_scrollBar->position;
+    }
     sheet->Refresh();
 
     p = ObjectParams{};

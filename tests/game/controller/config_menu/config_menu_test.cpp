@@ -358,6 +358,22 @@ TEST_F(ConfigMenuTest, TheOpeningSlidesInWithItsBarTitleAndTheRememberedFocus) {
     EXPECT_EQ(menu->state, CConfigMenu::CLOSED);
 }
 
+TEST_F(ConfigMenuTest, AScrollBeyondThePageFromTheFileOpensAtThePagesEnd) {
+    g_mouseActive = 1;
+    for (int remembered : {100000, -5}) {
+        g_config.configScroll = remembered;
+        main->OpenConfigMenu();
+        Settle();
+        const int end = remembered < 0 ? 0 : 1100 - (SH - BAR - 70);
+        EXPECT_EQ(g_scrollBar->position, end) << remembered;
+        EXPECT_EQ(g_config.configScroll, end) << remembered;
+        EXPECT_EQ(menu->y, 35 - end) << remembered;
+        main->CloseConfigMenu();
+        for (int i = 0; i < 9; ++i)
+            Step();
+    }
+}
+
 TEST_F(ConfigMenuTest, TheOpenPageIsComposedOnceThenTakenFromItsCache) {
     g_config.useDirect3D = 0;
     OpenFully();

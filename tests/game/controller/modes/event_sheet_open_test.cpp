@@ -81,11 +81,12 @@ TEST_F(EventSheetOpenTest, TheMouseStartsAtTheGroupsRowAndTheKeyboardAtItsFirstB
         int mouse, group, scrollBefore;
         int scroll, focus;  // focus: the record whose button is focused, -1 none
     } cases[] = {
-        {1, 1, 0, 475, -1},    // 700 - 225
-        {1, 0, 300, 0, -1},    // 100 - 225, kept at the top
-        {0, 1, 0, 580, 1},     // button 1 at 800, shown 220 below the top
-        {0, 0, 300, 0, 0},     // button 0 at 40
-        {0, 2, 123, 123, -1},  // event 1 has no button: the scroll stays
+        {1, 1, 0, 475, -1},     // 700 - 225
+        {1, 0, 300, 0, -1},     // 100 - 225, kept at the top
+        {0, 1, 0, 580, 1},      // button 1 at 800, shown 220 below the top
+        {0, 0, 300, 0, 0},      // button 0 at 40
+        {0, 2, 123, 123, -1},   // event 1 has no button: the scroll stays
+        {0, 2, 5000, 630, -1},  // a scroll beyond the chart (a damaged file) is held at its end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mouse " << c.mouse << " group " << c.group);
