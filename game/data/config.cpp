@@ -12,6 +12,7 @@
 #include "engine/util/endian.h"
 #include "engine/util/list.h"
 #include "game/data/button_table.h"
+#include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "game/data/kept_file.h"
 #include "platform/codepage.h"
@@ -379,6 +380,20 @@ void ListFonts(CList* fontNames) {
         names.push_back(chosen);
         FontFaceInfo info = {names.back().c_str(), family.fixedPitch, family.japanese, family.trueType};
         OnEnumFont(fontNames, info);
+    }
+    // The game's default face is a Windows name (MS Gothic) that no installed family carries here;
+    // the font layer's alias table stands in for it. It heads the list, so that the settings' walk of
+    // the faces leaves it and comes back to it rather than always landing on it again.
+    const std::string fallback(g_system.defaultFont,
+                               strnlen(g_system.defaultFont, sizeof g_system.defaultFont));
+    bool listed = false;
+    for (void* p = fontNames->GetFirst(); p && !listed; p = fontNames->GetNext())
+        listed = fallback == static_cast<const char*>(p);
+    if (!listed && !fallback.empty() && fallback.size() < 30 && fallback[0] != '@' &&
+        platform::FontAlias(platform::ToUtf8(fallback).c_str(), GetEdition().fontLanguage)) {
+        char* entry = new char[32]();
+        std::memcpy(entry, fallback.data(), fallback.size());
+        fontNames->AddHead(entry);
     }
 }
 

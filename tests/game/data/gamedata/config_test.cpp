@@ -484,4 +484,27 @@ TEST(FontList, TheInstalledJapaneseFacesAreMeasured) {
     FreeFontNames(&names);
 }
 
+TEST(FontList, TheDefaultFaceThatTheAliasTableStandsInForHeadsTheList) {
+    const SystemData kept = g_system;
+    std::string msGothic;
+    ASSERT_TRUE(platform::FromUtf8Exact("\uff2d\uff33 \u30b4\u30b7\u30c3\u30af", msGothic));
+    const struct {
+        std::string face;
+        bool first;
+    } cases[] = {{msGothic, true}, {"MS Gothic", true}, {"No Such Face", false}, {"", false}};
+    for (const auto& c : cases) {
+        platform::CopyText(g_system.defaultFont, sizeof g_system.defaultFont, c.face.c_str());
+        CList names;
+        ListFonts(&names);
+        ASSERT_GT(names.GetCount(), 0);
+        int count = 0;
+        for (void* p = names.GetFirst(); p; p = names.GetNext())
+            count += c.face == static_cast<char*>(p);
+        EXPECT_EQ(static_cast<char*>(names.GetFirst()) == c.face, c.first) << c.face;
+        EXPECT_EQ(count, c.first ? 1 : 0) << c.face;
+        FreeFontNames(&names);
+    }
+    g_system = kept;
+}
+
 }  // namespace
