@@ -60,9 +60,9 @@ printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/G
 "$tools/picturetool" mask radial 800 600 "$work/System/FadeFilter01.fil"
 "$tools/picturetool" picture curtain 20 20 "$work/System/CurtainFade.bmp"
 
-# The settings' four pages, one under the other (776 wide: the screen less the scroll bar).
+# The settings' four pages, one under the other (750 wide: the screen less the scroll bar of 50).
 for page in 1 2 3 4; do
-  "$tools/picturetool" picture panel 776 240 "$work/System/ConfigMenu0$page.png"
+  "$tools/picturetool" picture panel 750 240 "$work/System/ConfigMenu0$page.png"
 done
 
 # The system animations the player loads at start-up: one sprite each of a shared grid sheet, added
