@@ -20,10 +20,6 @@ out=$(cd "$out" && pwd)
 work=$out/.work
 rm -rf "$work"
 
-# The closing movie (MPEG-1 with an MP2 tone, two seconds), a loose file in the "Movie" folder beside
-# the program, where the player reads movies.
-mkdir -p "$out/Movie"
-"$tools/movietool" "$out/Movie/Ending.mpg" 320 240 2
 mkdir -p "$work/config" "$work/script" "$work/System" "$work/Visual" "$work/Stand"
 
 # The game data.
