@@ -13,7 +13,6 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
-#include "scene/core/tween.h"
 #include "scene/text/string.h"
 
 CBGMName* g_bgmTitle = nullptr;
@@ -107,7 +106,7 @@ void CBGM::Create(ObjectParams* params) {
     if (fadeTime && !g_skip) {
         level = fadeFrom = params->word[BGM_WORD_START_LEVEL];
         fadeTo = wanted;
-        fadeFrames = TimeToFrames(fadeTime);
+        fadeFrames = FadeFrames(fadeTime);
         state = SOUND_FADING;
         value = 0;
     } else {
@@ -151,7 +150,7 @@ void CBGM::FadeTo(int time, int newLevel) {
         return;
     }
     if (state == SOUND_FADING) level = fadeTo;
-    fadeFrames = TimeToFrames(time);
+    fadeFrames = FadeFrames(time);
     fadeTo = newLevel;
     fadeFrom = level;
     state = SOUND_FADING;
@@ -163,7 +162,7 @@ void CBGM::FadeOutAndKill(int time) {
         Kill();
         return;
     }
-    fadeFrames = TimeToFrames(time);
+    fadeFrames = FadeFrames(time);
     fadeTo = 0;
     fadeFrom = level;
     state = SOUND_FADING_OUT;

@@ -5,9 +5,14 @@
 #include "scene/core/object.h"
 #include "scene/core/tween.h"
 
+int FadeFrames(int time) {
+    const int frames = TimeToFrames(time);
+    return time > 0 && frames < 1 ? 1 : frames;
+}
+
 int FadeStep(int from, int to, int& value, int frames) {
     value = g_skip ? frames : value + 1;
-    // A fade of no frames (a time of 1) completes at once rather than dividing by zero.
+    // A fade of no frames (one that cannot run) completes at once rather than dividing by zero.
     if (frames <= 0 || value >= frames) {
         value = frames > 0 ? frames : 0;
         return to;

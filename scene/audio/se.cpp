@@ -13,7 +13,6 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
-#include "scene/core/tween.h"
 
 CSE* g_seChannels[SE_CHANNELS] = {};
 
@@ -54,7 +53,7 @@ void CSE::Create(ObjectParams* params) {
         if (fadeTime && !g_skip) {
             volume = fadeFrom = params->word[SE_WORD_START_VOLUME];
             fadeTo = wanted;
-            fadeFrames = TimeToFrames(fadeTime);
+            fadeFrames = FadeFrames(fadeTime);
             state = SOUND_FADING;
             value = 0;
         } else {
@@ -98,7 +97,7 @@ void CSE::FadeOut(int time, int waitedFor) {
     if (state == SOUND_FADING || state == SOUND_FADING_OUT) volume = fadeTo;
     fadeFrom = volume;
     fadeTo = 0;
-    fadeFrames = TimeToFrames(time);
+    fadeFrames = FadeFrames(time);
     state = SOUND_FADING_OUT;
     value = 0;
 }
@@ -112,7 +111,7 @@ void CSE::FadeTo(int time, int toVolume) {
     if (state == SOUND_FADING || state == SOUND_FADING_OUT) volume = fadeTo;
     fadeFrom = volume;
     fadeTo = toVolume;
-    fadeFrames = TimeToFrames(time);
+    fadeFrames = FadeFrames(time);
     state = SOUND_FADING;
     value = 0;
 }

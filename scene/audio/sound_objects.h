@@ -134,6 +134,9 @@ void ResetAudioGlobals();
 // long for the field loads nothing rather than being cut into another name.
 int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name);
 
+// The frames of a fade of a script time: at least one for any positive time, so that a time of 1 (0.6
+// of a frame) is a fade of one frame rather than one of none.
+int FadeFrames(int time);
 // One update of a fade: value counts the frames (with g_skip it jumps to the end), the result is the
 // level between from and to.
 int FadeStep(int from, int to, int& value, int frames);

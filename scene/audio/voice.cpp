@@ -10,7 +10,6 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
-#include "scene/core/tween.h"
 #include "scene/text/string.h"
 
 CWave* g_systemVoiceWave = nullptr;
@@ -73,7 +72,7 @@ void CVoice::FadeOut(int time) {
     }
     fadeFrom = volume;
     fadeTo = 0;
-    fadeFrames = TimeToFrames(time);
+    fadeFrames = FadeFrames(time);
     state = VOICE_FADING_OUT;
     value = 0;
 }

@@ -613,4 +613,60 @@ TEST_F(SoundCommands, FadesOfAnyScriptTimeTakeItsFrames) {
     }
 }
 
+// A fade of time 1 (0.6 of a frame) is a fade of one frame on every sound: it holds its start level
+// until the next update and reaches its end there, fading in, to a level or out.
+TEST_F(SoundCommands, AFadeOfTimeOneLastsOneFrame) {
+    Call(195, {0, 1, 80, 20, 0});  // track A fades in from 20 to 80
+    ASSERT_TRUE(g_bgmA);
+    EXPECT_EQ(TrackA()->fadeFrames, 1);
+    EXPECT_EQ(TrackA()->level, 20);
+    Frame();  // joins its layer
+    EXPECT_EQ(TrackA()->level, 20);
+    Frame();
+    EXPECT_EQ(TrackA()->level, 80);
+    EXPECT_EQ(TrackA()->state, 0);
+    Call(199, {1, 30});
+    EXPECT_EQ(TrackA()->fadeFrames, 1);
+    EXPECT_EQ(TrackA()->level, 80);
+    Frame();
+    EXPECT_EQ(TrackA()->level, 30);
+    EXPECT_EQ(TrackA()->state, 0);
+    CObject* track = g_bgmA;
+    Call(197, {1, 0});
+    EXPECT_EQ(track->dead, 0);
+    EXPECT_EQ(static_cast<CBGM*>(track)->fadeFrames, 1);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_BGM), 0) << "faded out and gone after one frame";
+
+    Call(188, {2, 0, 1, 100, 20, 0}, {nullptr, "Se01"});  // channel 2 fades in from 20 to 100
+    ASSERT_TRUE(g_seChannels[2]);
+    CSE* se = g_seChannels[2];
+    EXPECT_EQ(se->fadeFrames, 1);
+    EXPECT_EQ(se->volume, 20);
+    Frame(2);
+    EXPECT_EQ(se->volume, 100);
+    Call(190, {2, 1, 40});
+    EXPECT_EQ(se->fadeFrames, 1);
+    EXPECT_EQ(se->volume, 100);
+    Frame();
+    EXPECT_EQ(se->volume, 40);
+    Call(189, {2, 1, 0});
+    EXPECT_EQ(se->dead, 0);
+    EXPECT_EQ(se->fadeFrames, 1);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_SE), 0);
+
+    ObjectParams voice;
+    voice.word[9] = 100;
+    voice.text = "Voice01";
+    CVoice* speaking = static_cast<CVoice*>(AddObject(new CVoice, &voice));
+    ASSERT_TRUE(speaking);
+    Frame();
+    speaking->FadeOut(1);
+    EXPECT_EQ(speaking->dead, 0);
+    EXPECT_EQ(speaking->fadeFrames, 1);
+    Frame();
+    EXPECT_EQ(LayerCount(LAYER_VOICE), 0);
+}
+
 }  // namespace
