@@ -30,9 +30,11 @@
 #include "menu/title_bar.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/window.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
+#include "scene/visual/mouse_cursor.h"
 #include "tests/support/reset_globals.h"
 #include "tests/support/test_support.h"
 #include "tools/ani/ani_writer.h"
@@ -529,6 +531,40 @@ TEST_F(ConfigMenuTest, ClosingWritesTheFileEvenWhenNothingChanged) {
     OpenFully();
     main->CloseConfigMenu();
     EXPECT_TRUE(platform::FileExists(dir.file("Save/Config.dat")));
+}
+
+// The cursor's three choices set the setting and the pointer's mode at once: the system pointer shows
+// over the window in mode 2 while the mouse is in use, and hides again for the game's pointers.
+TEST_F(ConfigMenuTest, TheCursorChoicesSwitchThePointerItself) {
+    auto counter = [] {
+        const int c = platform::ShowCursor(true);
+        platform::ShowCursor(false);
+        return c - 1;
+    };
+    const int before = counter();
+    main->cursor = static_cast<CMouseCursor*>(AddObject(new CMouseCursor, nullptr));
+    Settle();
+    main->cursor->SetId(0);
+    main->cursor->Show();
+    g_mouseActive = 1;
+    g_mouseX = 100;
+    g_mouseY = 100;
+    OpenFully();
+    const struct {
+        int id;
+        int mode;
+        bool systemPointer;
+    } steps[] = {{55, 1, false}, {56, 2, true}, {56, 2, true}, {54, 0, false}, {56, 2, true}, {55, 1, false}};
+    for (const auto& s : steps) {
+        main->ExecuteCommand(s.id);
+        EXPECT_EQ(g_config.cursorMode, s.mode) << s.id;
+        EXPECT_EQ(main->cursor->id, s.mode) << s.id;
+        EXPECT_EQ(counter() - before >= 0, s.systemPointer) << s.id;
+    }
+    main->cursor->Kill();
+    main->cursor = nullptr;
+    Settle();
+    EXPECT_EQ(counter(), before) << "the pointer's counter is given back";
 }
 
 }  // namespace
