@@ -96,7 +96,7 @@ CommandInfo kCommands[COMMAND_COUNT] = {
     {19, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
     {20, nullptr, "", FF_ACTS, false, FAMILY_NONE, nullptr},
     ZERAL_ROW(21, CmdMessageBox, "s0", FF_IDLE, false, FAMILY_MESSAGE),
-    ZERAL_ROW(22, CmdSetEvent, "p0:estate", FF_ACTS, false, FAMILY_FLOW),
+    ZERAL_ROW(22, CmdSetEvent, "p0:estate*", FF_ACTS, false, FAMILY_FLOW),
     ZERAL_ROW(23, CmdGetEventGroupValue, "p0:egroup p1:eword", FF_ACTS, true, FAMILY_FLOW),
     ZERAL_ROW(24, CmdGetEventValue, "p0:event", FF_ACTS, true, FAMILY_FLOW),
     ZERAL_ROW(25, CmdGetEventCharacter, "p0:event p1:echar", FF_ACTS, true, FAMILY_FLOW),

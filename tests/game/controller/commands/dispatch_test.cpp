@@ -354,9 +354,9 @@ TEST_F(DispatchTest, IndexArgumentsOutOfRangeAreIgnored) {
         {29, {7}, false},         {41, {-1, 0, 1, 2, 3, 999}, true},
         {41, {0, 1000}, false},   {170, {999, 1}, true},
         {172, {4, 1}, false},     {178, {3, 1}, true},
-        {22, {-1}, false},        {79, {-5}, true},
+        {22, {-1}, true},         {79, {-5}, true},
         {80, {100, 0, 0}, false}, {84, {-1}, false},
-        {89, {-1}, true},
+        {89, {-1}, true},         {22, {1000}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.id << " " << ::testing::PrintToString(c.values));

@@ -558,6 +558,18 @@ TEST_F(FlowCommands, EveryCommandAsARow) {
          [&] { EXPECT_EQ(gs.event, -1); },
          0,
          false},
+        {"22 no event: the save slots show none again",
+         22,
+         {-1},
+         {},
+         false,
+         [&] { gs.event = 2; },
+         [&] {
+             EXPECT_EQ(gs.event, -1);
+             EXPECT_EQ(g_eventStates[0] + g_eventStates[1] + g_eventStates[2], 0);
+         },
+         0,
+         false},
         {"26 date",
          26,
          {2, 29},
