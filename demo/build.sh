@@ -132,16 +132,19 @@ printf 'sheet SelectMenu.png\nsprite 0 0 16 40 0 0\nsprite 16 0 16 40 0 0\nsprit
   >"$work/SelectMenu.txt"
 for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/SelectMenu.txt"; done
 "$tools/anitool" build "$work/SelectMenu.txt" "$work/System/SelectMenu.ani"
-# The bars of play and of the menus (a strip as high as the bar size of game.json each), the buttons
-# on them (one 40-pixel cell a glyph, the cell numbers of Button.dat in game.json) and the exit
-# picture that slides in as the game ends.
+# The bars of play, of the menus and of the extra mode (a strip as high as the bar size of game.json
+# each: the sound bar at the bottom, the gallery tabs at the top), the buttons on them (one 40-pixel
+# cell a glyph, the cell numbers of Button.dat in game.json) and the exit picture that slides in as
+# the game ends.
 "$tools/picturetool" picture bar 568 50 "$work/System/ControlBar.png"
 "$tools/picturetool" picture bar 168 50 "$work/System/SystemBar.png"
-"$tools/picturetool" picture bar-buttons 600 40 "$work/System/BarButtons.png"
+"$tools/picturetool" picture bar 262 50 "$work/System/SoundBar.png"
+"$tools/picturetool" picture bar 211 50 "$work/System/ExtraModeBar.png"
+"$tools/picturetool" picture bar-buttons 920 40 "$work/System/BarButtons.png"
 {
   printf 'sheet BarButtons.png\n'
-  for cell in $(seq 0 14); do printf 'sprite %s 0 40 40 0 0\n' $((cell * 40)); done
-  for cell in $(seq 0 14); do printf 'anime\nframe %s 1\n' "$cell"; done
+  for cell in $(seq 0 22); do printf 'sprite %s 0 40 40 0 0\n' $((cell * 40)); done
+  for cell in $(seq 0 22); do printf 'anime\nframe %s 1\n' "$cell"; done
 } >"$work/BarButtons.txt"
 "$tools/anitool" build "$work/BarButtons.txt" "$work/System/BarButtons.ani"
 "$tools/picturetool" picture exit 300 120 "$work/System/Exit.png"
@@ -152,13 +155,13 @@ printf 'sheet Mouse.bmp\nsprite 0 0 16 16 0 0\nsprite 16 0 16 16 0 0\nanime\nfra
   >"$work/Mouse.txt"
 "$tools/anitool" build "$work/Mouse.txt" "$work/System/Mouse.ani"
 # The extra mode's galleries: the locked picture of the picture and scene cells, the music and event
-# rows, the titles of the two tracks and of the event (a star each, one animation per record, centred
-# on its row) and the event's character icons; the small pictures of the two backgrounds go into the
-# thumbnail archive.
+# rows, the titles of the two tracks and of the event (a sparkle each, a smaller one for the second
+# record, one animation per record, centred on its row) and the event's character icons; the small
+# pictures of the two backgrounds go into the thumbnail archive.
 "$tools/picturetool" picture panel 144 108 "$work/System/ExtraModeCGThumbnail.png"
 "$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeBGMThumbnail.png"
 "$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeEventThumbnail.png"
-"$tools/picturetool" picture star 48 24 "$work/System/ExtraModeTitles.bmp"
+"$tools/picturetool" picture spark 48 24 "$work/System/ExtraModeTitles.bmp"
 printf 'sheet ExtraModeTitles.bmp\nsprite 0 0 24 24 12 12\nsprite 24 0 24 24 12 12\nanime\nframe 0 1\nanime\nframe 1 1\n' \
   >"$work/ExtraModeTitles.txt"
 for name in ExtraModeBGMName ExtraModeEventName ExtraModeEventIcon; do

@@ -250,8 +250,26 @@ bool BarGlyph(int cell, int u, int v) {
             return (v >= 32 && v < 50 && du <= 13) || (v >= 14 && v < 32 && du <= (v - 14));
         case 13:  // quit: a diagonal cross
             return du <= 16 && dv <= 16 && std::abs(du - dv) <= 4;
-        default:  // close: an arrow back
+        case 14:  // close: an arrow back
             return (dv <= 3 && u >= 18 && u < 48) || (u >= 14 && u < 28 && dv <= (u - 14));
+        case 15:  // the previous track: a bar and a triangle pointing left
+            return left(24) || (u >= 16 && u < 22 && dv <= 12);
+        case 16:  // play: a triangle pointing right
+            return right(22);
+        case 17:  // the next track: a triangle pointing right and a bar
+            return right(20) || (u >= 42 && u < 48 && dv <= 12);
+        case 18:  // stop: a square
+            return du <= 11 && dv <= 11;
+        case 19:  // the picture gallery: a frame with a hill
+            return du <= 18 && dv <= 13 && (du >= 15 || dv >= 10 || (v > 32 && du + (44 - v) <= 12));
+        case 20:  // the music gallery: a note
+            return (u >= 34 && u < 38 && v >= 14 && v < 44) || (u >= 38 && u < 46 && v >= 14 && v < 19) ||
+                   ((u - 29) * (u - 29) + (v - 44) * (v - 44) <= 7 * 7);
+        case 21:  // the scene gallery: a clapperboard
+            return (du <= 17 && v >= 26 && v < 48 && (du >= 14 || v >= 44 || v < 30)) ||
+                   (du <= 17 && v >= 16 && v < 22 && (u / 6) % 2 == 0);
+        default:  // the event gallery: a star of four points
+            return du + dv * 3 <= 20 || dv + du * 3 <= 20;
     }
 }
 

@@ -15,7 +15,9 @@
 //   "bar"     the interface bars' strip: dark blue with a light rim along its top
 //   "bar-buttons"  the bar buttons in square cells as high as the picture, each an opaque rounded
 //             face with one glyph: 0 pinned, 1 not pinned, 2 hide, 3 voice, 4 back, 5 backlog,
-//             6 auto, 7 skip, 8 next choice, 9 save, 10 load, 11 settings, 12 title, 13 quit, 14 close
+//             6 auto, 7 skip, 8 next choice, 9 save, 10 load, 11 settings, 12 title, 13 quit, 14 close,
+//             15 previous track, 16 play, 17 next track, 18 stop, and the galleries' tabs: 19 pictures,
+//             20 music, 21 scenes, 22 events
 //   "exit"    the exit picture: a dusk panel with a pale crescent
 //   "digits"  seven-segment digits, ten cells a row and three rows: 0..9 in white, 0..9 in gold, and
 //             an "A" in the first cell of the last row, on transparency (the save panels' numbers)
