@@ -1,6 +1,6 @@
 ; The scenes that the extra mode replays, one entry per record of ReplayMode.dat: the night comes up
 ; from black and the guide says one thing; then the scene gallery opens again, its focus on the scene
-; just replayed.
+; just replayed, and once the player closes it the title comes back.
 entry 0
 block 0
 call 17
@@ -12,4 +12,5 @@ block 1
 call 163
 call 18
 call 7
+call 180 "Title.bin", 0
 end

@@ -22,6 +22,8 @@ call 155 0, 21, 2, 50, 0
 call 99 1, 0, 0, 0, 0
 call 139 150, 0, 0
 call 140 100, 0
+; The night's scene can be replayed in the extra mode from now on.
+call 176 0, 1
 ; Script pictures: a star fades in, glides across and spins, a two-cell spark pulses its zoom and
 ; circles, a blue panel breathes its alpha and turns, and an emitter lets sparks fall over the whole
 ; width, fading in already full.
@@ -70,7 +72,11 @@ skip_if_zero 1
 call 164 0, -1, "案内役", "月は夜の道を照らしてくれます。"
 skip 2
 label 1
+; The star's talk is the demo's one event: met as it begins, and once heard it can be seen again in
+; the extra mode's event gallery.
+call 22 0
 call 164 0, -1, "案内役", "星は夜空で道しるべになります。"
+call 178 0, 1
 label 2
 ; One picture that reacts to the pointer: the star is a button of the choice among pictures; the
 ; handler (entry 7) grows it while the pointer is on it.

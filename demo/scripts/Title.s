@@ -1,7 +1,8 @@
 ; The title of the demo game, where the player starts and where "return to the title" comes back: the
 ; theme starts, the dawn fades in and a menu of five offers a new game (the story of Start.s), the load menu, the
-; settings, the extra mode and quitting. The load menu, the settings and the extra mode come back to
-; the menu when they close; a new game and quitting fade the title out first.
+; settings, the extra mode and quitting. The load menu and the settings come back to the menu when
+; they close, the extra mode to the title's beginning; a new game and quitting fade the title out
+; first.
 .equ ANSWER 50
 entry 0
 block 0
@@ -64,7 +65,8 @@ call 3
 call 182 1
 end
 label 13
-; The extra mode opens on its picture gallery.
+; The extra mode opens on its picture gallery. It closes with a fade to black and the music off, so
+; the title comes back from its beginning: the theme and the dawn, then the menu.
 call 5
-call 182 1
+call 182 0
 end

@@ -109,6 +109,33 @@ TEST_F(DemoExtraTest, EveryGalleryOpensAndTheSceneReplays) {
     EXPECT_EQ(g_mode, GMODE_REPLAY_GALLERY);
     EXPECT_EQ(Focused(), 0);
     EXPECT_EQ(g_extraScene, 0);
+
+    // The event, once its talk has been heard, is seen again the same way, and the event gallery
+    // comes back on it.
+    g_eventStates[0] = 1;
+    ExtraSwitchGallery(GMODE_EVENT_GALLERY);
+    ASSERT_TRUE(RunToInteractive(200));
+    Frame(false, INPUT_RIGHT);
+    ASSERT_EQ(Focused(), 0);
+    Frame(false, INPUT_DECIDE);
+    EXPECT_EQ(g_extraScene, 1);
+    EXPECT_EQ(g_eventScene, 0);
+    EXPECT_EQ(g_replayScene, -1);
+    ASSERT_TRUE(RunUntilGone(200));
+    Frame();
+    EXPECT_EQ(std::string(g_gameState.scriptName), "EventMode.bin");
+    ASSERT_TRUE(RunToRevealed(600));
+    Frame(false, INPUT_DECIDE);
+    ASSERT_TRUE(RunToInteractive(600));
+    EXPECT_EQ(g_mode, GMODE_EVENT_GALLERY);
+    EXPECT_EQ(Focused(), 0);
+
+    // Closing the gallery goes back to the title.
+    Frame(false, INPUT_CANCEL);
+    ASSERT_TRUE(RunUntilGone(200));
+    for (int i = 0; i < 5 && std::string(g_gameState.scriptName) != "Title.bin"; ++i)
+        Frame();
+    EXPECT_EQ(std::string(g_gameState.scriptName), "Title.bin");
 }
 
 }  // namespace
