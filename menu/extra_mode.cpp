@@ -462,13 +462,28 @@ void CExtraMode::Navigate(int key) {
 void CExtraMode::NavigateBars(int key) {
     const int b = ControllerFocusId();
     const ButtonEntry* entry = GetButton(b);
+    const int n = Entries();
     if (b < 0 || (entry && entry->kind == BTN_SAVEBAR)) {
         ClearControllerFocus();
-        FocusAt(focusIndex);
+        // A gallery without entries has no cell to enter: the keys find the tabs instead.
+        if (n <= 0)
+            FocusBarButton(g_config.focusExtraModeBar);
+        else
+            FocusAt(focusIndex);
         return;
     }
     if (!entry) return;
-    const int n = Entries();
+    // Without entries the vertical keys pass from one bar straight to the other.
+    if (n <= 0 && entry->kind == BTN_EXTRABAR && key == INPUT_DOWN) {
+        ClearControllerFocus();
+        FocusBarButton(g_config.focusSoundBar);
+        return;
+    }
+    if (n <= 0 && entry->kind == BTN_SOUNDBAR && key == INPUT_UP) {
+        ClearControllerFocus();
+        FocusBarButton(g_config.focusExtraModeBar);
+        return;
+    }
     if (entry->kind == BTN_EXTRABAR) {
         switch (key) {
             case INPUT_UP:

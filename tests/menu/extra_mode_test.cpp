@@ -162,6 +162,47 @@ TEST_F(ExtraModeTest, KeyboardMovesOfTheLists) {
     }
 }
 
+// Lists shorter than a page and a gallery without entries: the keys never leave the focus on a row
+// that holds nothing, nor lose it.
+TEST_F(ExtraModeTest, ShortListsAndEmptyGalleriesKeepTheFocusOnSomethingThere) {
+    SetTracks({0, 1, 0});  // rows 0, 1 and 2
+    struct Move {
+        const char* what;
+        int row, button, key, rowAfter, buttonAfter;
+    } moves[] = {
+        {"up from the sound bar takes the last row there is", -1, 42, INPUT_UP, 2, -1},
+        {"down onto a row that is not there leaves for the sound bar", 1, -1, INPUT_DOWN, -1, 42},
+        {"down within the list", 0, -1, INPUT_DOWN, 2, -1},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        CExtraMode* mode = Open(GMODE_MUSIC_GALLERY);
+        mode->OnMouseLeave();
+        controller.focus = nullptr;
+        if (m.row >= 0) mode->FocusMusicRow(m.row);
+        if (m.button >= 0) controller.focus = objects[size_t(m.button)];
+        Frame(m.key);
+        EXPECT_EQ(FocusedCell(mode), m.rowAfter);
+        EXPECT_EQ(FocusedButton(), m.buttonAfter);
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+    }
+
+    SetPictureGroups({});
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    EXPECT_EQ(FocusedCell(mode), -1);
+    Frame(INPUT_RIGHT);
+    EXPECT_EQ(FocusedButton(), 45) << "no cell to enter: the tabs";
+    Frame(INPUT_DOWN);
+    EXPECT_EQ(FocusedButton(), 42) << "down from the tabs, the sound bar";
+    Frame(INPUT_UP);
+    EXPECT_EQ(FocusedButton(), 45) << "and up again";
+    EXPECT_EQ(FocusedCell(mode), -1);
+    Frame(INPUT_DECIDE);
+    EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE) << "decide without a cell chooses nothing";
+}
+
 TEST_F(ExtraModeTest, TheFocusComesBackToTheSceneReplayedWhenItIsOnTheSavedRow) {
     std::vector<std::vector<int>> scenes(40, std::vector<int>{1});
     SetScenes(scenes);
