@@ -199,18 +199,19 @@ void CExtraMode::CloseCells() {
     }
 }
 
-void CExtraMode::MakeScrollBar(int position, int page, int totalRows) {
+void CExtraMode::MakeScrollBar(int* savedRow, int page, int totalRows) {
     ObjectParams p;
     p.word[ObjectParams::WORD_X] = g_system.screenWidth - g_system.barSize;
     p.word[ObjectParams::WORD_Y] = STRIP_TOP;
     p.word[ObjectParams::WORD_WIDTH] = g_system.screenWidth;
     p.word[ObjectParams::WORD_HEIGHT] = g_system.screenHeight - g_system.barSize - STRIP_MARGIN;
-    p.word[9] = position;
+    p.word[9] = *savedRow;
     p.word[10] = page;
     p.word[11] = totalRows;
     CObject* bar = AddObject(new CScrollBar, &p);
     if (g_buttonObjects) g_buttonObjects[0] = bar;
     g_scrollBar = static_cast<CScrollBar*>(bar);
+    *savedRow = g_scrollBar ? g_scrollBar->position : 0;
 }
 
 namespace {
@@ -267,7 +268,7 @@ void CExtraMode::SwitchGallery(int mode) {
         const bool pictures = mode == GMODE_CG_GALLERY;
         itemCount = pictures ? g_system.cgModeCount : g_system.replayModeCount - g_system.replayReserve;
         if (itemCount < 0) itemCount = 0;
-        MakeScrollBar(pictures ? g_config.cgGalleryPage : g_config.replayGalleryPage, GRID_PAGE,
+        MakeScrollBar(pictures ? &g_config.cgGalleryPage : &g_config.replayGalleryPage, GRID_PAGE,
                       (itemCount + 4) / GRID_COLUMNS);
         for (int i = 0; i < GRID_CELLS; ++i)
             cgCells[i] = MakeCell<CCGThumbnail>(i, (i % GRID_COLUMNS) * GRID_CELL_W + GRID_X,
@@ -277,7 +278,7 @@ void CExtraMode::SwitchGallery(int mode) {
         if (mode != GMODE_MUSIC_GALLERY) g_mode = GMODE_EVENT_GALLERY;
         const bool music = g_mode == GMODE_MUSIC_GALLERY;
         const int n = music ? g_system.musicModeCount : g_system.eventModeCount;
-        MakeScrollBar(music ? g_config.musicGalleryPage : g_config.eventGalleryPage, LIST_PAGE,
+        MakeScrollBar(music ? &g_config.musicGalleryPage : &g_config.eventGalleryPage, LIST_PAGE,
                       n > 0 ? (n + 1) / LIST_COLUMNS : 0);
         for (int i = 0; i < LIST_ROWS; ++i) {
             const int x = i % 2 == 0 ? LIST_LEFT_X : LIST_RIGHT_X, y = (i / 2) * LIST_ROW_H + LIST_Y;
@@ -673,7 +674,7 @@ void CExtraMode::Pan() {
 
 void CExtraMode::ReturnFromViewer() {
     MakeTitle(TITLE_PICTURES);
-    MakeScrollBar(g_config.cgGalleryPage, GRID_PAGE, (itemCount + 4) / GRID_COLUMNS);
+    MakeScrollBar(&g_config.cgGalleryPage, GRID_PAGE, (itemCount + 4) / GRID_COLUMNS);
     OpenBars();
     for (CCGThumbnail* cell : cgCells)
         if (cell) cell->Show();

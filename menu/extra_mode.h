@@ -77,7 +77,9 @@ private:
     // The focused cell loses the focus, which goes to the bar button id.
     void LeaveTo(int id);
     void CloseCells();
-    void MakeScrollBar(int position, int page, int totalRows);
+    // The gallery's scroll bar at the row kept in *savedRow, which then holds the bar's own row: a row
+    // from a damaged "Save\Config.dat" beyond the list opens at its end, and no cell counts from it.
+    void MakeScrollBar(int* savedRow, int page, int totalRows);
     void Interact();
     void Choose();
     void Navigate(int key);

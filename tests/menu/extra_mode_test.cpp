@@ -216,6 +216,20 @@ TEST_F(ExtraModeTest, TheFocusComesBackToTheSceneReplayedWhenItIsOnTheSavedRow) 
     }
 }
 
+TEST_F(ExtraModeTest, ARowFromADamagedFileBeyondTheListOpensAtItsEnd) {
+    // 23 groups in five columns: five rows, of which the page shows four, so the last first row is 1.
+    TwentyThreeGroups();
+    for (int saved : {1 << 30, 3, -7}) {
+        g_config.cgGalleryPage = saved;
+        CExtraMode* mode = Open(GMODE_CG_GALLERY);
+        EXPECT_EQ(g_config.cgGalleryPage, saved < 0 ? 0 : 1) << saved;
+        ASSERT_NE(g_scrollBar, nullptr);
+        EXPECT_EQ(g_scrollBar->position, g_config.cgGalleryPage) << saved;
+        mode->Kill();
+        Frame();
+    }
+}
+
 TEST_F(ExtraModeTest, ThePointerFocusesTheCellUnderItAndLetsGoOutside) {
     TwentyThreeGroups();
     CExtraMode* mode = Open(GMODE_CG_GALLERY);
