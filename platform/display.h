@@ -92,6 +92,9 @@ public:
     void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
     // Presents shown in the window since Open.
     unsigned long ShownCount() const { return m_shown; }
+    // The window lost its picture (exposed, resized, reset) or was never shown one: the next Present
+    // shows the image whether it changed or not.
+    bool NeedsShow() const { return m_stale || m_blank; }
     // What the window shows now, as 0xAARRGGBB pixels of the output's size (tests and diagnostics).
     bool ReadOutput(std::vector<uint32_t>& pixels, int* width, int* height);
 

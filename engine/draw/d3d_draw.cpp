@@ -57,12 +57,14 @@ void CD3DDraw::BeginScene() {
 void CD3DDraw::Present() {
     if (m_device.TestCooperativeLevel() != platform::GPU_OK) {
         Reset();
+        m_needsFrame = true;
         BeginScene();
         return;
     }
     CD3DSurface* back = static_cast<CD3DSurface*>(m_backSurface);
     if (!back) return;
     m_device.Present(back->DeviceSurface());
+    m_needsFrame = false;
     ++m_presented;
     BeginScene();
 }

@@ -23,6 +23,8 @@ public:
     void Release() override;
     void Present() override;
     void BeginScene() override;
+    // After a reset, until a frame is presented again: the reset made the surfaces again empty.
+    bool WindowNeedsFrame() const override { return m_needsFrame; }
 
     // 1 when the device has what the passes use: textures of 2048 x 2048, the blend factors and stage
     // operations, alpha textures of any shape and 100 MiB of texture memory.
@@ -46,4 +48,5 @@ private:
     std::vector<CD3DSurface*> m_surfaces;  // registered render kinds, not owned
     std::string m_why;
     unsigned long m_presented = 0;
+    bool m_needsFrame = true;
 };

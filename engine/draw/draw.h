@@ -58,6 +58,10 @@ public:
     // Back to the window in the desktop's mode.
     virtual void RestoreDisplayMode();
     virtual void BeginScene() {}
+    // The window may not show the last presented frame (it was exposed, resized or its device was
+    // reset), so the frame is to be presented even when it did not change. True when the back-end
+    // cannot tell.
+    virtual bool WindowNeedsFrame() const { return true; }
 
     int IsFullScreen() const { return m_fullScreen; }
     CSurface* GetSurface() const { return m_backSurface; }
@@ -87,6 +91,7 @@ public:
     void PresentRect(int x, int y, const Rect* source) override;
     void PresentAt(int x, int y) override;
     void Present() override;
+    bool WindowNeedsFrame() const override { return m_output.NeedsShow(); }
 
     // What the window shows now (tests).
     platform::FrameOutput* GetOutput() { return &m_output; }

@@ -28,7 +28,7 @@ const int kGapBuckets = 256;
 struct FrameCounter {
     bool started = false;
     uint32_t since = 0;  // start of the second being counted
-    FrameCounts counts = {0, 0, 0, 0};
+    FrameCounts counts = {0, 0, 0, 0, 0};
     bool drawnBefore = false;
     uint32_t lastDraw = 0;
     uint64_t gapCount = 0;
@@ -51,7 +51,7 @@ FrameCounter g_frameCounter;
 
 // Counts one tick (a drawn frame at its end, when it is presented); once a second has passed since
 // the count began, reports it and starts the next.
-void CountTick(int updates, bool drawn) {
+void CountTick(int updates, bool drawn, bool composed = false) {
     if (!g_frameReporter) return;
     FrameCounter& c = g_frameCounter;
     const uint32_t now = platform::TimeMs();
@@ -60,6 +60,7 @@ void CountTick(int updates, bool drawn) {
         c.since = now;
     }
     c.counts.updates += updates;
+    if (composed) ++c.counts.composed;
     if (drawn) {
         ++c.counts.drawn;
         if (c.drawnBefore) {
@@ -74,7 +75,7 @@ void CountTick(int updates, bool drawn) {
     if (now - c.since >= 1000) {
         c.counts.gap99 = Percentile99(c);
         g_frameReporter(c.counts);
-        c.counts = {0, 0, 0, 0};
+        c.counts = {0, 0, 0, 0, 0};
         c.since = now;
     }
 }
@@ -91,9 +92,10 @@ void ResetFrameReporter() {
 }
 
 void TraceFrameCounts(const FrameCounts& counts) {
-    std::fprintf(stderr, "frames: %d updates, %d drawn, worst gap %u ms, 99%% of all gaps within %u ms\n",
-                 counts.updates, counts.drawn, static_cast<unsigned>(counts.worstGap),
-                 static_cast<unsigned>(counts.gap99));
+    std::fprintf(
+        stderr, "frames: %d updates, %d drawn, worst gap %u ms, 99%% of all gaps within %u ms, %d composed\n",
+        counts.updates, counts.drawn, static_cast<unsigned>(counts.worstGap),
+        static_cast<unsigned>(counts.gap99), counts.composed);
 }
 
 void ResetFramePacing() {
@@ -139,9 +141,9 @@ void RunFrameTick(FrameHost& host, uint32_t* lastFrameTime) {
         }
         *lastFrameTime = now;
         host.Update();
-        host.DrawFrame();
+        const bool composed = host.DrawFrame();
         g_updatesSinceDraw = 1;
-        CountTick(1, true);
+        CountTick(1, true, composed);
     }
     g_framePhase = (g_framePhase + 1) % 3;
 }

@@ -25,26 +25,29 @@ public:
     // The window is inactive and the game is not to run in the background: the game stands still.
     virtual bool Suspended() = 0;
     virtual void Update() = 0;
-    // Draws the frame and presents it.
-    virtual void DrawFrame() = 0;
+    // Draws the frame and presents it; false when the frame was the one already shown, which was
+    // neither composed nor presented again.
+    virtual bool DrawFrame() = 0;
 };
 
 // The frame counters and the three timing constants back to their start values.
 void ResetFramePacing();
 
 // What the frame loop did in one second of its clock, so that the pacing can be checked from outside:
-// updates, drawn frames and the longest time between two drawn frames in that second, and the time
-// that 99 % of the times between drawn frames since the count began stay within (ms; 255 stands for
-// longer).
+// updates, drawn frames (those that reached their deadline and show the current picture, whether
+// composed again or not) and the longest time between two drawn frames in that second, the time that
+// 99 % of the times between drawn frames since the count began stay within (ms; 255 stands for
+// longer), and how many of the drawn frames were composed and presented.
 struct FrameCounts {
     int updates;
     int drawn;
     uint32_t worstGap;
     uint32_t gap99;
+    int composed;
 };
 // Called once a second with the counts of that second. By default, while ZERAL_TRACE is set, they go
-// to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms, 99% of all gaps within 17 ms"; null reports
-// nothing.
+// to stderr as "frames: 60 updates, 60 drawn, worst gap 17 ms, 99% of all gaps within 17 ms, 60
+// composed"; null reports nothing.
 using FrameReporter = void (*)(const FrameCounts& counts);
 void SetFrameReporter(FrameReporter reporter);
 // The reporter a fresh process starts with: the trace when ZERAL_TRACE is set, else none.

@@ -58,6 +58,10 @@ public:
     void Update();
     void Draw();
     void Present();
+    // The frame loop's drawing step: composes and presents the frame, unless it would show the same
+    // pixels as the frame last composed (then only what Draw does besides drawing happens). Returns
+    // whether it composed.
+    bool DrawFrame();
     void UpdateScript();
     // The hot keys of the update: 0 when the boss screen is up and the rest of the update stands still.
     int UpdateHotKeys();

@@ -76,6 +76,8 @@ int CMain::CreateManagers() {
 
 void ShowLoading() {
     if (!g_frameSurface) return;
+    // Drawn outside the scene: the next frame is composed again.
+    if (g_objectManager) g_objectManager->InvalidateFrame();
     g_frameSurface->Clear();
     CSurface* picture =
         g_surfaceManager ? g_surfaceManager->LoadFromPack(g_systemPack, "Loading.bmp", SK_TEXTURE) : nullptr;

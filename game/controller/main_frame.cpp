@@ -202,6 +202,7 @@ void CMain::Draw() {
     if (!g_draw || !g_frameSurface) return;
     g_draw->BeginScene();
     if (bossScreen) {
+        if (g_objectManager) g_objectManager->InvalidateFrame();
         // Without its picture the boss screen is a black screen with the caret.
         g_frameSurface->Clear();
         if (bossImage) bossImage->BltAll(g_frameSurface, 0, 0, DM_COPY, 256);
@@ -211,6 +212,21 @@ void CMain::Draw() {
     }
     g_redraw = 0;
     frameDrawn = 1;
+}
+
+bool CMain::DrawFrame() {
+    // The boss screen's caret blinks; a movie draws itself.
+    const bool same = !bossScreen && !MoviePlaying() && g_draw && g_frameSurface && g_objectManager &&
+                      !g_draw->WindowNeedsFrame() && g_objectManager->FrameUnchanged(g_frameSurface);
+    if (same) {
+        // The frame surface and the window still hold this frame.
+        g_redraw = 0;
+        frameDrawn = 1;
+        return false;
+    }
+    Draw();
+    Present();
+    return true;
 }
 
 void CMain::Present() {

@@ -129,6 +129,8 @@ void RestoreScreenEffects(ScreenEffects& fx, const GameState& gs) {
     fx.prevCameraY = gs.panY;
     fx.panFrames = fx.panCounter = fx.panWeight = fx.panTotal = fx.panAccel = 0;
     g_redraw |= 0xF;
+    // A loaded game is composed afresh, whatever its objects say.
+    if (g_objectManager) g_objectManager->InvalidateFrame();
 }
 
 void RestoreSoundEffects(const GameState& gs) {

@@ -52,7 +52,6 @@ void CZeral::Update() {
     g_main->Update();
 }
 
-void CZeral::DrawFrame() {
-    g_main->Draw();
-    g_main->Present();
+bool CZeral::DrawFrame() {
+    return g_main->DrawFrame();
 }

@@ -25,7 +25,7 @@ private:
     bool UnlimitedSpeed() override;
     bool Suspended() override;
     void Update() override;
-    void DrawFrame() override;
+    bool DrawFrame() override;
 
     int m_idled = 0;
 };

@@ -6,6 +6,7 @@
 // then on, and after Kill it is released and deleted at the end of the frame's update.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/util/base.h"
 
@@ -32,6 +33,15 @@ struct ObjectParams {
     CObject* parent = nullptr;     // word 19: the parent or owner object
 };
 
+// What a frame draws, as a list of numbers: two frames whose lists are equal draw the same pixels, so
+// the second need not be composed again. Objects add what their Draw reads.
+struct DrawState {
+    std::vector<int64_t> values;
+    void Add(int64_t v) { values.push_back(v); }
+    void Add(const void* p) { values.push_back(static_cast<int64_t>(reinterpret_cast<intptr_t>(p))); }
+    void Clear() { values.clear(); }
+};
+
 class CObject : public CBase, public CCommon {
 public:
     CObject() = default;
@@ -45,6 +55,10 @@ public:
     virtual void Release() {}
     virtual void Update() {}
     virtual void Draw(CSurface* target) {}
+    // Adds to out everything Draw reads (fields, pictures and their contents' versions, the globals
+    // it looks at) and returns true. The default, false, says the object cannot tell: every frame it is
+    // drawn in is composed afresh.
+    virtual bool AddDrawState(DrawState& out) { return false; }
     // Draws into a capture of the scene; withEffects 0 leaves out the camera pan.
     virtual void DrawCapture(CSurface* target, int withEffects) { Draw(target); }
     // Starts the closing animation, after which the object kills itself.

@@ -131,6 +131,7 @@ void CObjectManager::FlushPending() {
             object->Kill();
             object->dead = 1;
             layers[LAYER_DEFAULT]->AddTail(object);
+            ++m_generation;
             continue;
         }
         CList* list = layers[layer];
@@ -142,6 +143,7 @@ void CObjectManager::FlushPending() {
         } else {
             list->AddTail(object);
         }
+        ++m_generation;
     }
     // Emptied only now: a Create during the walk above cannot happen (nothing is created here).
     while (pending->GetFirst())
@@ -160,6 +162,7 @@ void CObjectManager::RemoveDead() {
             list->Remove(object);
             object->Release();
             delete object;
+            ++m_generation;
         }
     }
 }
@@ -182,8 +185,75 @@ void CObjectManager::FillScene(CSurface* d) {
     d->FillRect(0, 0, m_width, m_height, g_fillMode ? g_fillColour : 0, DM_COPY, 256);
 }
 
+bool CObjectManager::AddListState(CList* list, DrawState& out) {
+    out.Add(list->GetCount());
+    for (void* p = list->GetFirst(); p; p = list->GetNext()) {
+        CObject* object = static_cast<CObject*>(p);
+        out.Add(object);
+        if (!object->AddDrawState(out)) return false;
+    }
+    return true;
+}
+
+bool CObjectManager::FrameState(CSurface* target, DrawState& out) {
+    out.Clear();
+    if (g_movie || !target) return false;
+    const ScreenEffects& fx = m_effects ? *m_effects : *m_idle;
+    const bool menu = MenuMode();
+    // A frame through the work surfaces (wave, zoom, afterimage) is always composed.
+    if (workA && workB && EffectsUseWorkSurface(fx, menu)) return false;
+    out.Add(target);
+    out.Add(target->GetWidth());
+    out.Add(target->GetHeight());
+    out.Add(m_generation);
+    out.Add(menu);
+    out.Add(g_visual);
+    out.Add(g_visual ? g_visual->image : nullptr);
+    out.Add(g_transition);
+    out.Add(g_fillMode);
+    out.Add(g_fillColour);
+    out.Add(g_sceneOffsetX);
+    out.Add(g_sceneOffsetY);
+    out.Add(g_textOffsetX);
+    out.Add(g_textOffsetY);
+    out.Add(fx.cameraX);
+    out.Add(fx.cameraY);
+    out.Add(fx.zoomX);
+    out.Add(fx.zoomY);
+    out.Add(fx.waveAmplitude);
+    out.Add(fx.afterimageLevel);
+    // The lists in the order DrawAll draws them.
+    if (g_transition) {
+        for (int layer : {LAYER_TRANSITION, LAYER_OBJECT_BACK, LAYER_OBJECT_FRONT})
+            if (!AddListState(layers[layer], out)) return false;
+    } else if (g_visual && !g_fillMode) {
+        layers[LAYER_STAND]->Sort(CompareStandOrder);
+        for (int layer : {LAYER_VISUAL, LAYER_OBJECT_BACK, LAYER_STAND, LAYER_OBJECT_FRONT})
+            if (!AddListState(layers[layer], out)) return false;
+    } else {
+        for (int layer : {LAYER_OBJECT_BACK, LAYER_OBJECT_FRONT})
+            if (!AddListState(layers[layer], out)) return false;
+    }
+    for (int layer : kInterfaceLayers)
+        if (!AddListState(layers[layer], out)) return false;
+    return true;
+}
+
+bool CObjectManager::FrameUnchanged(CSurface* target) {
+    if (!m_lastValid || target != m_lastTarget) return false;
+    if (!FrameState(target, m_now)) return false;
+    return m_now.values == m_last.values;
+}
+
 void CObjectManager::DrawAll(CSurface* target) {
-    if (g_movie || !target) return;
+    if (g_movie || !target) {
+        // The movie draws onto the frame itself.
+        m_lastValid = false;
+        return;
+    }
+    // What this frame draws, taken before drawing (a Draw may move an object's own state on).
+    m_lastValid = FrameState(target, m_last);
+    m_lastTarget = target;
     ScreenEffects& fx = m_effects ? *m_effects : *m_idle;
     const bool menu = MenuMode();
     const bool useWork = workA && workB && EffectsUseWorkSurface(fx, menu);

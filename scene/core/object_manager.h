@@ -14,6 +14,7 @@
 
 #include "engine/util/base.h"
 #include "engine/util/list.h"
+#include "scene/core/object.h"
 
 class CObject;
 class CSprite;
@@ -94,6 +95,14 @@ public:
     void RemoveDead();
     // Composes the frame onto target.
     void DrawAll(CSurface* target);
+    // Whether DrawAll onto target now would draw what the last DrawAll drew there: every object it
+    // would draw says what it draws (CObject::AddDrawState), the same as then, no object joined or left
+    // a layer since, and the scene's globals and the effects are as they were. False whenever any of it
+    // cannot be told.
+    bool FrameUnchanged(CSurface* target);
+    // The next FrameUnchanged is false: something other than DrawAll drew onto the frame, or the window
+    // lost its picture.
+    void InvalidateFrame() { m_lastValid = false; }
     // Draws the scene layers into target for a capture; withEffects 0: at the scene offset (offsetX,
     // offsetY) without the camera pan; otherwise with the zoom (offsets unused). skipLayer4 leaves out
     // the front script pictures.
@@ -119,6 +128,9 @@ private:
     bool MenuMode() const;
     // Fills d with the fill colour in fill mode, else black.
     void FillScene(CSurface* d);
+    // What DrawAll onto target would draw, into out; false when some object cannot tell.
+    bool FrameState(CSurface* target, DrawState& out);
+    bool AddListState(CList* list, DrawState& out);
 
     CSurfaceManager* m_surfaces = nullptr;
     int m_width = 0;
@@ -126,6 +138,13 @@ private:
     ScreenEffects* m_effects = nullptr;
     ScreenEffects* m_idle = nullptr;  // the effects while none are linked: all off
     bool (*m_inMenuMode)() = nullptr;
+    // Counts the objects that joined or left a layer, so that a new object at a freed address is not
+    // taken for the old one.
+    uint64_t m_generation = 0;
+    DrawState m_last;  // what the last DrawAll drew, while m_lastValid
+    DrawState m_now;
+    bool m_lastValid = false;
+    CSurface* m_lastTarget = nullptr;
 };
 
 // The program's one object manager, made at start-up after the picture cache.

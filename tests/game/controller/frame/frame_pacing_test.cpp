@@ -40,15 +40,17 @@ public:
         ++updates;
         m_clock->Advance(updateCost);
     }
-    void DrawFrame() override {
+    bool DrawFrame() override {
         m_drawn = true;
         drawTimes.push_back(m_clock->Milliseconds());
         m_clock->Advance(drawCost);
+        return composeEvery > 0 && drawTimes.size() % static_cast<size_t>(composeEvery) == 0;
     }
     char Letter() const { return movie && m_updated ? 'M' : m_drawn ? 'D' : m_updated ? 'U' : '.'; }
 
     bool movie = false, f2 = false, suspended = false;
     uint32_t updateCost = 0, drawCost = 0;
+    int composeEvery = 1;  // DrawFrame composes one frame in so many (0: none)
     int polls = 0, updates = 0;
     std::vector<uint32_t> drawTimes;
 
@@ -306,6 +308,30 @@ TEST_F(FramePacing, FrameCounterReportsThe99thPercentileOfAllGaps) {
             EXPECT_EQ(g_reports[2].gap99, 17u);
         else
             EXPECT_GE(g_reports[2].gap99, 40u);
+    }
+}
+
+// Frames that show what the last one showed are still drawn on time; the report counts apart those
+// that were composed.
+TEST_F(FramePacing, FrameCounterCountsTheComposedFramesApart) {
+    for (int every : {0, 1, 10}) {
+        SCOPED_TRACE(every);
+        ResetFramePacing();
+        g_reports.clear();
+        SetFrameReporter(Record);
+        FrameClock clock(0);
+        RecordingHost host(&clock);
+        host.composeEvery = every;
+        uint32_t last = 0;
+        while (clock.Milliseconds() < 2500)
+            RunFrameTick(host, &last);
+        SetFrameReporter(nullptr);
+        ASSERT_EQ(g_reports.size(), 2u);
+        for (const FrameCounts& r : g_reports) {
+            EXPECT_NEAR(r.drawn, 60, 1);
+            EXPECT_NEAR(r.composed, every ? 60 / every : 0, 1);
+            EXPECT_EQ(r.worstGap, 17u);
+        }
     }
 }
 

@@ -541,4 +541,65 @@ TEST_F(ObjectManagerTest, WithoutWorkSurfacesTheEffectsAreOff) {
     EXPECT_EQ(target.GetPixel(8, 8) & 0xFFFFFF, 0u);
 }
 
+// A frame is the same as the last composed one only while every object drawn says what it draws and
+// nothing of it, of the layers or of the composition's globals changed since.
+TEST_F(ObjectManagerTest, AFrameIsUnchangedOnlyWhileNothingDrawnChanged) {
+    Probe* a = Add(new Probe("a", LAYER_OBJECT_BACK, 1, kRed), 2, 2);
+    Add(new Probe("b", LAYER_TEXT, 0, kBlue), 20, 10);
+    Frame();
+    EXPECT_TRUE(manager->FrameUnchanged(&target));
+    Frame(false);
+    EXPECT_TRUE(manager->FrameUnchanged(&target)) << "an update that changes nothing";
+    CMemorySurface other;
+    ASSERT_TRUE(other.Create(W, H, SK_TEXTURE));
+    EXPECT_FALSE(manager->FrameUnchanged(&other)) << "another target";
+
+    Probe* dead = nullptr;
+    struct Change {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    const Change changes[] = {
+        {"an object moves", [&] { a->x += 1; }, [&] { a->x -= 1; }},
+        {"an object joins", [&] { dead = Add(new Probe("c", LAYER_CURSOR, 0, kGreen)); },
+         [&] { dead->Kill(); }},
+        {"an object that cannot tell", [&] { a->tells = false; }, [&] { a->tells = true; }},
+        {"the scene's offset", [] { g_sceneOffsetX = 3; }, [] { g_sceneOffsetX = 0; }},
+        {"the text's offset", [] { g_textOffsetY = 2; }, [] { g_textOffsetY = 0; }},
+        {"the fill colour", [] { g_fillMode = 1, g_fillColour = kWhite; }, [] { g_fillMode = 0; }},
+        {"the camera", [&] { effects.cameraX = 4; }, [&] { effects.cameraX = 0; }},
+        {"a wave", [&] { effects.waveAmplitude = 3; }, [&] { effects.waveAmplitude = 0; }},
+        {"a zoom", [&] { effects.zoomX = 300; }, [&] { effects.zoomX = 256; }},
+        {"an afterimage", [&] { effects.afterimageLevel = 128; }, [&] { effects.afterimageLevel = 256; }},
+        {"a menu comes up", [] { menuMode = true; }, [] { menuMode = false; }},
+        {"something else drew on the frame", [&] { manager->InvalidateFrame(); }, nullptr},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Frame(false);
+        EXPECT_FALSE(manager->FrameUnchanged(&target));
+        manager->DrawAll(&target);
+        if (c.undo) {
+            c.undo();
+            Frame(false);
+            EXPECT_FALSE(manager->FrameUnchanged(&target)) << "undone";
+            manager->DrawAll(&target);
+        }
+        // Composed again, the frame rests (a frame through the work surfaces never does).
+        Frame(false);
+        EXPECT_TRUE(manager->FrameUnchanged(&target));
+    }
+
+    // An object that leaves, even when another takes its address and its place.
+    a->Kill();
+    Frame(false);
+    Probe* again = Add(new Probe("a2", LAYER_OBJECT_BACK, 1, kRed), 2, 2);
+    Frame(false);
+    EXPECT_FALSE(manager->FrameUnchanged(&target)) << again->Name();
+    g_movie = again;
+    EXPECT_FALSE(manager->FrameUnchanged(&target)) << "a movie draws itself";
+    g_movie = nullptr;
+}
+
 }  // namespace

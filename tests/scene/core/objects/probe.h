@@ -53,6 +53,15 @@ public:
         Log().push_back(m_name + ":draw");
         if (m_colour) target->FillRect(x, y, x + width, y + height, m_colour, DM_COPY, 256);
     }
+    bool AddDrawState(DrawState& out) override {
+        if (!tells) return false;
+        out.Add(x);
+        out.Add(y);
+        out.Add(width);
+        out.Add(height);
+        out.Add(m_colour);
+        return true;
+    }
     void Kill() override {
         Log().push_back(m_name + ":kill");
         if (onKill) onKill(this);
@@ -63,6 +72,7 @@ public:
 
     int width = 8;
     int height = 8;
+    bool tells = true;  // says what it draws (AddDrawState)
     std::function<void(Probe*)> onCreate, onUpdate, onKill, onRelease;
 
 private:
