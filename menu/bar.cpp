@@ -65,6 +65,14 @@ void CBar::Draw(CSurface* target) {
     if (target && image) image->AlphaBltAll(target, x, y, DM_BLEND, static_cast<uint32_t>(alpha));
 }
 
+void CBar::AddBarState(DrawState& out) {
+    out.Add(image);
+    if (!image) return;
+    out.Add(x);
+    out.Add(y);
+    out.Add(alpha);
+}
+
 CObject* CBar::AddButton(CObject* button, int entryId, int buttonLayer, int word9, int word10) {
     ObjectParams params;
     params.word[ObjectParams::WORD_LAYER] = buttonLayer;

@@ -16,6 +16,8 @@ public:
     void Release() override;
     // The picture at (x, y), blended at the bar's alpha.
     void Draw(CSurface* target) override;
+    // What CBar::Draw reads; each bar that draws through it says so in its AddDrawState.
+    void AddBarState(DrawState& out);
     // The driven bars open and close by their owners' call.
     virtual void Open() { state = SHOWN; }
     void Close() override { state = HIDDEN; }

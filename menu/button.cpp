@@ -1,5 +1,7 @@
 #include "menu/button.h"
 
+#include <typeinfo>
+
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
 #include "engine/draw/surface.h"
@@ -128,6 +130,29 @@ void CButton::Draw(CSurface* target) {
             anime->DrawAlpha(target, sx, sy, cell, 0, DM_ADDCOLOR, glowColour);
     }
     if (clipped) Unclip(target);
+}
+
+bool CButton::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CButton)) return false;
+    const ButtonEntry* e = Entry();
+    out.Add(anime);
+    out.Add(e);
+    if (!anime || !e) return true;
+    out.Add((e->kind & (BTN_CONFIG | BTN_EVENTSHEET)) != 0);
+    int cell = animeRow;
+    if (cellOff >= 0 && e->target && *e->target != e->value) cell = cellOff;
+    out.Add(cell);
+    out.Add(GetX());
+    out.Add(GetY());
+    const int parentAlpha = ParentAlpha();
+    out.Add(parentAlpha);
+    if (parentAlpha < FULL_ALPHA) return true;
+    out.Add(cellHover);
+    if (cellHover >= 0)
+        out.Add(value - pulse);
+    else
+        out.Add(glowColour);
+    return true;
 }
 
 void CButton::Close() {

@@ -33,6 +33,7 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     // The button dies on the first update that finds its parent's alpha at 0.
     void Close() override;
     void OnMouseEnter() override;

@@ -1,5 +1,7 @@
 #include "menu/config_menu.h"
 
+#include <typeinfo>
+
 #include <cstdio>
 #include <cstring>
 
@@ -211,6 +213,12 @@ void CConfigMenu::DrawPages(CSurface* target, uint32_t mode, uint32_t level) {
         }
         top += Height(k);
     }
+}
+
+bool CConfigMenu::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CConfigMenu)) return false;
+    out.Add(state);
+    return state == CLOSED;
 }
 
 void CConfigMenu::Draw(CSurface* target) {

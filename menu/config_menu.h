@@ -24,6 +24,8 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    // Only while closed (it draws nothing then).
+    bool AddDrawState(DrawState& out) override;
     // Slides out; the controls and labels close and leave their slots.
     void Close() override;
     // The page follows configScroll (after every scroll).

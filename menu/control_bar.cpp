@@ -1,8 +1,11 @@
 #include "menu/control_bar.h"
 
+#include <typeinfo>
+
 #include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
+#include "menu/auto_mode_bar.h"
 #include "menu/button.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/scene.h"
@@ -97,4 +100,11 @@ void CControlBar::OnMouseEnter() {
 void CControlBar::OnMouseLeave() {
     hovered = 0;
     if (Pin() != 1) state = HIDDEN;
+}
+
+bool CControlBar::AddDrawState(DrawState& out) {
+    // Both bars draw as CBar does.
+    if (typeid(*this) != typeid(CControlBar) && typeid(*this) != typeid(CAutoModeBar)) return false;
+    AddBarState(out);
+    return true;
 }

@@ -16,6 +16,7 @@ public:
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
+    bool AddDrawState(DrawState& out) override;
     // The keyboard focus moved onto or off one of the bar's buttons.
     void OnMouseEnter() override;
     void OnMouseLeave() override;

@@ -1,5 +1,7 @@
 #include "menu/extra_mode_bar.h"
 
+#include <typeinfo>
+
 #include "game/data/button_table.h"
 #include "game/data/game_data.h"
 #include "menu/button.h"
@@ -23,4 +25,10 @@ void CExtraModeBar::Create(ObjectParams*) {
 void CExtraModeBar::Release() {
     CBar::Release();
     if (g_extraModeBar == this) g_extraModeBar = nullptr;
+}
+
+bool CExtraModeBar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CExtraModeBar)) return false;
+    AddBarState(out);
+    return true;
 }

@@ -9,6 +9,7 @@ public:
     enum { LAYER = 5, BUTTON_LAYER = 9, FIRST_BUTTON = 45, LAST_BUTTON = 48 };
 
     void Create(ObjectParams* params) override;
+    bool AddDrawState(DrawState& out) override;
     void Release() override;
 };
 

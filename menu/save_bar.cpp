@@ -1,5 +1,7 @@
 #include "menu/save_bar.h"
 
+#include <typeinfo>
+
 #include <initializer_list>
 
 #include "game/data/button_table.h"
@@ -84,4 +86,10 @@ void CSaveBar::OnMouseEnter() {
 void CSaveBar::OnMouseLeave() {
     hovered = 0;
     if (g_config.saveBarPinned != 1) state = HIDDEN;
+}
+
+bool CSaveBar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSaveBar)) return false;
+    AddBarState(out);
+    return true;
 }

@@ -14,6 +14,7 @@ public:
     enum { LAYER = 7, BUTTON_LAYER = 9, START_X = 800, ARROW_UP = 12, ARROW_DOWN = 23, PIN_BUTTON = 24 };
 
     void Create(ObjectParams* params) override;
+    bool AddDrawState(DrawState& out) override;
     void Release() override;
     void Update() override;
     void OnMouseEnter() override;

@@ -1,5 +1,7 @@
 #include "menu/save_menu.h"
 
+#include <typeinfo>
+
 #include <cstdio>
 #include <cstring>
 
@@ -276,6 +278,19 @@ void CSaveMenu::DrawPanel(CSurface* target, int mark) {
         background->DrawAlpha(target, x, y, mark, 0, DM_ADDCOLOR, glowColour);
     }
     if (state != COLLAPSED && image) DrawShadowed(target, image, x, y, 256);
+}
+
+bool CSaveMenu::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSaveMenu) || state != COLLAPSED) return false;
+    out.Add(state);
+    out.Add(x);
+    out.Add(y);
+    out.Add(Mark(Slot()));
+    out.Add(Slot());
+    out.Add(glowColour);
+    out.Add(g_systemAnimes[SYSANIME_SAVEMENU]);
+    out.Add(g_systemAnimes[SYSANIME_SAVEMENU_NO]);
+    return true;
 }
 
 void CSaveMenu::Draw(CSurface* target) {

@@ -24,6 +24,8 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    // Only while collapsed (the panel's background and number, no texts nor cache).
+    bool AddDrawState(DrawState& out) override;
     // Slides back beside the save bar.
     void Close() override;
     void OnMouseEnter() override;

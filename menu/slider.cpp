@@ -1,5 +1,7 @@
 #include "menu/slider.h"
 
+#include <typeinfo>
+
 #include "engine/anime/anime.h"
 #include "engine/draw/surface.h"
 #include "game/data/button_table.h"
@@ -109,6 +111,24 @@ void CSlider::Draw(CSurface* target) {
             break;
     }
     Unclip(target);
+}
+
+bool CSlider::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSlider)) return false;
+    if (!KnobAnime()) return true;
+    if (id == AUTO_SLIDER_ID) {
+        // The lit knob; its arrows pulse while the keys drag it.
+        out.Add(KnobAnime());
+        out.Add(KnobX());
+        out.Add(GetY());
+        out.Add(animeRow);
+        out.Add(glowColour);
+        return !g_controller || g_controller->SliderDrag() != DRAG_BY_KEYS;
+    }
+    out.Add(parent);
+    if (!parent) return true;
+    out.Add(parent->state);
+    return parent->state != PAGE_OPENING && parent->state != PAGE_CLOSING && parent->state != PAGE_OPEN;
 }
 
 int CSlider::HitTest(int px, int py) {

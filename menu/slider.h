@@ -17,6 +17,8 @@ public:
     void Release() override {}
     void Update() override;
     void Draw(CSurface* target) override;
+    // The auto-mode bar's knob while the keys do not drag it; a page's knob while its page is closed.
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     // The whole track with a margin of 6 pixels at either end and 12 above and below the line.
     int HitTest(int px, int py) override;

@@ -1,5 +1,7 @@
 #include "menu/sound_bar.h"
 
+#include <typeinfo>
+
 #include "game/data/game_data.h"
 #include "menu/button.h"
 
@@ -20,4 +22,10 @@ void CSoundBar::Create(ObjectParams*) {
 void CSoundBar::Release() {
     CBar::Release();
     if (g_soundBar == this) g_soundBar = nullptr;
+}
+
+bool CSoundBar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSoundBar)) return false;
+    AddBarState(out);
+    return true;
 }

@@ -9,6 +9,7 @@ public:
     enum { LAYER = 5, BUTTON_LAYER = 9, FIRST_BUTTON = 40, LAST_BUTTON = 44 };
 
     void Create(ObjectParams* params) override;
+    bool AddDrawState(DrawState& out) override;
     void Release() override;
 };
 

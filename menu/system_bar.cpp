@@ -1,5 +1,7 @@
 #include "menu/system_bar.h"
 
+#include <typeinfo>
+
 #include "game/data/game_data.h"
 #include "menu/button.h"
 
@@ -20,4 +22,10 @@ void CSystemBar::Create(ObjectParams*) {
 void CSystemBar::Release() {
     CBar::Release();
     if (g_systemBar == this) g_systemBar = nullptr;
+}
+
+bool CSystemBar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSystemBar)) return false;
+    AddBarState(out);
+    return true;
 }

@@ -9,6 +9,7 @@ public:
     enum { LAYER = 7, BUTTON_LAYER = 9, FIRST_BUTTON = 25, LAST_BUTTON = 27 };
 
     void Create(ObjectParams* params) override;
+    bool AddDrawState(DrawState& out) override;
     void Release() override;
 };
 

@@ -1,5 +1,7 @@
 #include "menu/tab_bar.h"
 
+#include <typeinfo>
+
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
 #include "engine/draw/surface.h"
@@ -31,6 +33,17 @@ void CTabBar::Release() {
 
 void CTabBar::Draw(CSurface* target) {
     if (target && anime) anime->DrawAlpha(target, x, y, id, 0, DM_BLEND, static_cast<uint32_t>(alpha));
+}
+
+bool CTabBar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CTabBar)) return false;
+    out.Add(anime);
+    if (!anime) return true;
+    out.Add(x);
+    out.Add(y);
+    out.Add(id);
+    out.Add(alpha);
+    return true;
 }
 
 void CTabBar::Open() {

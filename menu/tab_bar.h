@@ -15,6 +15,7 @@ public:
     void Release() override;
     // The tab animation of the group (the bar's id) at the bar's alpha.
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     // Opens with the tabs of the menu that is opening (the previous group in any other mode) and
     // creates their buttons.
     void Open() override;

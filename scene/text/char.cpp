@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/draw/surface.h"
@@ -147,6 +148,19 @@ void CChar::Draw(CSurface* target) {
                       static_cast<uint32_t>(Level(256)));
 }
 
+bool CChar::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CChar)) return false;
+    out.Add(state == CHAR_CLOSED);
+    out.Add(sprite);
+    if (state == CHAR_CLOSED || !sprite) return true;
+    out.Add(m_spriteVersion);
+    out.Add(drawX);
+    out.Add(drawY);
+    out.Add(Level(256));
+    out.Add(Level(192));
+    return true;
+}
+
 void CChar::DrawShadow(CSurface* target) {
     if (state == CHAR_CLOSED || !sprite || !target) return;
     const uint32_t level = static_cast<uint32_t>(Level(192));
@@ -190,12 +204,14 @@ void CChar::SetPosition(int newX, int newY) {
 }
 
 void CChar::DropSprite() {
+    ++m_spriteVersion;
     delete sprite;
     sprite = nullptr;
     m_rendered = false;
 }
 
 void CChar::MakeSprite(CSurface* surface) {
+    ++m_spriteVersion;
     delete sprite;
     sprite = nullptr;
     if (!surface || m_record.width <= 0 || m_record.height <= 0) return;

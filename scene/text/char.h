@@ -43,6 +43,8 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    // What Draw and DrawShadow read (the text calls both).
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -83,6 +85,7 @@ private:
     void MakeSprite(CSurface* surface);
     SpriteRecord m_record = {};
     bool m_rendered = false;  // the picture was written (or there is none to write)
+    int m_spriteVersion = 0;  // counts the changes of sprite
 };
 
 // src drawn onto dst at (x, y) with alpha (0 .. 256), over the glyph shadow or outline the settings

@@ -3,6 +3,7 @@
 #include "scene/text/message_window.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
@@ -144,6 +145,27 @@ void CMessageWindow::Draw(CSurface* target) {
     }
 }
 
+bool CMessageWindow::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CMessageWindow)) return false;
+    out.Add(state);
+    if (state == EASE_HIDDEN) return true;
+    out.Add(g_config.windowOpacity);
+    out.Add(value);
+    out.Add(total);
+    out.Add(anime);
+    out.Add(frameRow);
+    out.Add(x);
+    out.Add(y);
+    out.Add(g_textOffsetX);
+    out.Add(g_textOffsetY);
+    // Which way Draw goes: the cell, or the cached window over the scene.
+    out.Add((g_redraw & 3) == 3);
+    out.Add(g_config.useDirect3D);
+    out.Add(cache);
+    out.Add(cacheValid);
+    return true;
+}
+
 void CMessageWindow::Close() {
     EaseClose(WINDOW_EASE, InstantWindow());
 }
@@ -197,6 +219,20 @@ void CNameWindow::Draw(CSurface* target) {
                      static_cast<uint32_t>(level));
 }
 
+bool CNameWindow::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CNameWindow)) return false;
+    out.Add(anime);
+    out.Add(state > EASE_HIDING);
+    if (!anime || state > EASE_HIDING) return true;
+    out.Add(state == EASE_SHOWN);
+    out.Add(g_config.windowOpacity);
+    out.Add(value);
+    out.Add(total);
+    out.Add(x + g_textOffsetX);
+    out.Add(y + g_textOffsetY);
+    return true;
+}
+
 void CNameWindow::Close() {
     EaseClose(WINDOW_EASE, InstantWindow());
 }
@@ -240,6 +276,20 @@ void CMessageLine::Draw(CSurface* target) {
     const int ox = g_textOffsetX, oy = g_textOffsetY;
     target->HLine(x1 + ox, x2 + ox, lineY + oy, lineColour, DM_BLEND, level);
     target->HLine(x1 + 1 + ox, x2 + 1 + ox, lineY + 1 + oy, shadowColour, DM_BLEND, level);
+}
+
+bool CMessageLine::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CMessageLine)) return false;
+    const bool drawn = g_config.showRules && state != EASE_HIDDEN;
+    out.Add(drawn);
+    if (!drawn) return true;
+    out.Add(value * g_config.windowOpacity / 64);
+    out.Add(x1 + g_textOffsetX);
+    out.Add(x2 + g_textOffsetX);
+    out.Add(lineY + g_textOffsetY);
+    out.Add(lineColour);
+    out.Add(shadowColour);
+    return true;
 }
 
 void CMessageLine::Close() {
@@ -296,23 +346,53 @@ void CModeIcon::Update() {
     }
 }
 
+int CModeIcon::WaitTick(int row) const {
+    // The animation's frame is shown through its tick: the first tick of frame waitFrame.
+    int tick = 0, frame = 0;
+    const int ticks = anime->GetTotalTicks(row);
+    while (frame < waitFrame && tick < ticks) {
+        CSprite* s = anime->GetSprite(row, tick);
+        while (tick < ticks && anime->GetSprite(row, tick) == s)
+            ++tick;
+        ++frame;
+    }
+    return tick;
+}
+
+bool CModeIcon::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CModeIcon)) return false;
+    out.Add(anime);
+    out.Add(g_messageWindow);
+    if (!anime || !g_messageWindow) return true;
+    const int wx = g_messageWindow->GetX(), wy = g_messageWindow->GetY();
+    const bool read = g_controller && g_controller->IsTextRead();
+    out.Add(wx + g_textOffsetX);
+    out.Add(wy + g_textOffsetY);
+    out.Add(read);
+    out.Add(waitAlpha);
+    // The sprite the waiting mark shows, not its frame number: an animation of one cell stays still.
+    if (waitAlpha > 0) out.Add(anime->GetSprite(read ? 1 : 0, WaitTick(read ? 1 : 0)));
+    CString* text = static_cast<CString*>(g_messageText);
+    const bool pause = pauseAlpha > 0 && text && !text->Chars().empty();
+    out.Add(pause);
+    if (pause) {
+        const CChar* last = text->Chars().back();
+        out.Add(pauseAlpha);
+        out.Add(last->x + text->glyphWidth + g_textOffsetX);
+        out.Add(last->y + text->glyphHeight + g_textOffsetY);
+    }
+    out.Add(readAlpha);
+    return true;
+}
+
 void CModeIcon::Draw(CSurface* target) {
     if (!target || !anime || !g_messageWindow) return;
     const int ox = g_textOffsetX, oy = g_textOffsetY;
     const int wx = g_messageWindow->GetX(), wy = g_messageWindow->GetY();
     const bool read = g_controller && g_controller->IsTextRead();
     if (waitAlpha > 0) {
-        // The animation's frame is shown through its tick: the first tick of frame waitFrame.
-        int tick = 0, frame = 0;
-        const int total = anime->GetTotalTicks(read ? 1 : 0);
-        while (frame < waitFrame && tick < total) {
-            CSprite* s = anime->GetSprite(read ? 1 : 0, tick);
-            while (tick < total && anime->GetSprite(read ? 1 : 0, tick) == s)
-                ++tick;
-            ++frame;
-        }
         anime->DrawAlpha(target, wx + g_system.waitIconX + ox, wy + g_system.waitIconY + oy, read ? 1 : 0,
-                         tick, DM_BLEND, static_cast<uint32_t>(waitAlpha));
+                         WaitTick(read ? 1 : 0), DM_BLEND, static_cast<uint32_t>(waitAlpha));
     }
     CString* text = static_cast<CString*>(g_messageText);
     if (pauseAlpha > 0 && text && !text->Chars().empty()) {

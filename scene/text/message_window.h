@@ -33,6 +33,7 @@ public:
     void Hide() override;
     int GetX() override;
     int GetY() override;
+    bool AddDrawState(DrawState& out) override;
 
     int frameRow = 0;
     CSurface* cache = nullptr;
@@ -48,6 +49,7 @@ public:
     void Create(ObjectParams* params) override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -58,6 +60,7 @@ public:
     void Create(ObjectParams* params) override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -71,10 +74,15 @@ public:
     void Create(ObjectParams* params) override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
 
     int waitAlpha = 0, waitFrame = 0;
     int pauseAlpha = 0, pauseStep = 8;
     int readAlpha = 0;
+
+private:
+    // The tick of the waiting mark's animation that shows its frame waitFrame.
+    int WaitTick(int row) const;
 };
 
 class CFace : public CObject {

@@ -3,6 +3,7 @@
 #include "scene/text/string.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
@@ -246,6 +247,7 @@ void CString::RemakeSurface() {
         g_surfaceManager->Release(old);
     }
     image = made;
+    ++surfaceVersion;
     for (CChar* glyph : chars)
         glyph->MoveToSurface(made);
 }
@@ -424,6 +426,7 @@ void CString::Update() {
             const int64_t h = static_cast<int64_t>(glyphHeight) + penY - y + 16;
             if (w >= 1 && h >= 1 && w <= CSurface::MAX_SIDE && h <= CSurface::MAX_SIDE) {
                 image = g_surfaceManager->Create(static_cast<int>(w), static_cast<int>(h), SK_TEXTURE);
+                ++surfaceVersion;
                 if (image) {
                     image->Clear();
                     for (CChar* glyph : chars)
@@ -435,6 +438,7 @@ void CString::Update() {
                 glyph->DropSprite();
             g_surfaceManager->Release(image);
             image = nullptr;
+            ++surfaceVersion;
         }
     }
     for (CChar* glyph : chars)
@@ -452,6 +456,23 @@ void CString::Draw(CSurface* target) {
         glyph->Draw(target);
     g_textOffsetX = ox;
     g_textOffsetY = oy;
+}
+
+bool CString::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CString)) return false;
+    out.Add(image);
+    if (!image) return true;
+    out.Add(surfaceVersion);
+    const bool withOffset = style == TS_MESSAGE || style == TS_MESSAGE_INSTANT || style == TS_NAME;
+    out.Add(withOffset ? g_textOffsetX : 0);
+    out.Add(withOffset ? g_textOffsetY : 0);
+    out.Add(g_config.glyphDecoration);
+    out.Add(static_cast<int64_t>(chars.size()));
+    for (CChar* glyph : chars) {
+        out.Add(glyph);
+        if (!glyph->AddDrawState(out)) return false;
+    }
+    return true;
 }
 
 void CString::DrawCharsNoOffset(CSurface* target) {
@@ -485,6 +506,7 @@ void CString::Hide() {
 }
 
 void CString::Refresh() {
+    ++surfaceVersion;
     if (image) image->Clear();
     for (CChar* glyph : chars) {
         glyph->DropSprite();
@@ -515,6 +537,7 @@ void CString::Release() {
     plainText.clear();
     if (image && g_surfaceManager) g_surfaceManager->Release(image);
     image = nullptr;
+    ++surfaceVersion;
 }
 
 int CString::Advance() {

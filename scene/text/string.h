@@ -64,6 +64,7 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -122,6 +123,8 @@ public:
     int voiceStarted = 0;
     int readInstant = 0;
     int owner = 0;
+    // Counts the changes of the surface the glyphs' pictures live in (made, enlarged, cleared).
+    int surfaceVersion = 0;
 
 private:
     void Parse();

@@ -1,5 +1,7 @@
 #include "scene/visual/mouse_cursor.h"
 
+#include <typeinfo>
+
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
 #include "engine/draw/surface.h"
@@ -83,6 +85,19 @@ void CMouseCursor::Update() {
 void CMouseCursor::Draw(CSurface* target) {
     if (id == CURSOR_MODE_SYSTEM || !anime || !target || value <= 0 || !PointerInClient()) return;
     anime->DrawAlpha(target, g_mouseX, g_mouseY, id, 0, DM_BLEND, static_cast<uint32_t>(value));
+}
+
+bool CMouseCursor::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CMouseCursor)) return false;
+    const bool drawn = id != CURSOR_MODE_SYSTEM && anime && value > 0 && PointerInClient();
+    out.Add(drawn);
+    if (!drawn) return true;
+    out.Add(anime);
+    out.Add(id);
+    out.Add(value);
+    out.Add(g_mouseX);
+    out.Add(g_mouseY);
+    return true;
 }
 
 void CMouseCursor::Show() {

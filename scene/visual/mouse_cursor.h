@@ -14,6 +14,7 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Show() override;
     void Hide() override;
     // The cursor mode (the setting): 0 or 1 draw that row of the animation, 2 the system pointer.

@@ -1,6 +1,7 @@
 #include "scene/visual/stand.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
@@ -216,6 +217,7 @@ void CStand::BuildImage() {
     CVisual* visual = CurrentVisual();
     if (visual) toneMode = visual->mode;
     ReleasePictures();
+    ++pictureVersion;
 
     CAnime* cell = nullptr;
     CSprite* sprite = nullptr;
@@ -284,6 +286,7 @@ void CStand::BuildImage() {
     if (visual && visual->brightness != brightness) SetBrightness(visual->brightness);
     if (image) cache = g_surfaceManager->Create(image->GetWidth(), image->GetHeight(), SK_TEXTURE);
     cacheValid = 0;
+    ++pictureVersion;
 }
 
 void CStand::SetBrightness(int percent) {
@@ -298,6 +301,7 @@ void CStand::SetBrightness(int percent) {
     untinted->BltAll(image, 0, 0, percent > 99 ? DM_LIGHTEN : DM_DARKEN, uint32_t(ToneLevel(percent)));
     untinted->CopyAlphaTo(image);
     cacheValid = 0;
+    ++pictureVersion;
 }
 
 void CStand::StartExit(int slide, int n) {
@@ -551,6 +555,27 @@ void CStand::Draw(CSurface* target) {
             if (image) image->AlphaBltAll(target, px, py, DM_COPY, 256);
             break;
     }
+}
+
+bool CStand::AddDrawState(DrawState& out) {
+    // Only a stand at rest; the other states move, fade or change as they draw.
+    if (typeid(*this) != typeid(CStand) || state != STAND_IDLE) return false;
+    out.Add(image);
+    if (!image) return true;
+    out.Add(pictureVersion);
+    out.Add(x);
+    out.Add(y);
+    out.Add(offsetX);
+    out.Add(offsetY);
+    out.Add(g_sceneOffsetX);
+    out.Add(g_sceneOffsetY);
+    out.Add(PanCameraX());
+    out.Add(PanCameraY());
+    out.Add((g_redraw & 7) == 7);
+    out.Add(g_config.useDirect3D);
+    out.Add(cache);
+    out.Add(cacheValid);
+    return true;
 }
 
 void CStand::Kill() {

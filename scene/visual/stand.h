@@ -54,6 +54,7 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Kill() override;
 
     void StartExit(int slide, int frames);
@@ -90,6 +91,8 @@ public:
     // Entering, leaving and moving: a decelerating tween of frames frames from start to target.
     Tween slide;
     int cacheValid = 0;
+    // Counts the changes of the picture's pixels (composed again, toned).
+    int pictureVersion = 0;
 
 private:
     // Frames of a fade or move: at least 2, and 2 while skipping or with instant stands.

@@ -1,5 +1,7 @@
 #include "scene/visual/visual.h"
 
+#include <typeinfo>
+
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
@@ -153,6 +155,7 @@ void CVisual::Create(ObjectParams* params) {
     }
     g_visual = this;
     g_redraw |= 0xF;
+    ++pictureVersion;
 }
 
 void CVisual::DrawImage(const char* name, int px, int py, int withAlpha) {
@@ -191,6 +194,7 @@ void CVisual::DrawImage(const char* name, int px, int py, int withAlpha) {
     }
     g_surfaceManager->Release(picture);
     g_redraw |= 0xF;
+    ++pictureVersion;
 }
 
 void CVisual::SetBrightness(int percent) {
@@ -207,6 +211,7 @@ void CVisual::SetBrightness(int percent) {
     else
         untinted->BltAll(image, 0, 0, DM_DARKEN, uint32_t(ToneLevel(percent)));
     g_redraw |= 0xF;
+    ++pictureVersion;
 }
 
 void CVisual::Draw(CSurface* target) {
@@ -218,6 +223,16 @@ void CVisual::Draw(CSurface* target) {
         if (picture) picture->BltAll(target, dx, dy, DM_COPY, 256);
         state = VISUAL_SHOWN;
     }
+}
+
+bool CVisual::AddDrawState(DrawState& out) {
+    // A tone capture changes its state as it draws.
+    if (typeid(*this) != typeid(CVisual) || state != VISUAL_SHOWN) return false;
+    out.Add(image);
+    out.Add(pictureVersion);
+    out.Add(g_sceneOffsetX - PanCameraX());
+    out.Add(g_sceneOffsetY - PanCameraY());
+    return true;
 }
 
 void CVisual::Kill() {

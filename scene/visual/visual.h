@@ -67,6 +67,7 @@ public:
     void Create(ObjectParams* params) override;
     void Release() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Kill() override;
 
     // Draws a picture of the system archive onto the composed picture with the current effect; alpha 0
@@ -82,6 +83,8 @@ public:
     int mode = 0;
     int brightness = 100;
     int effectParam1 = 0, effectParam2 = 0, effectParam3 = 0;
+    // Counts the changes of the composed picture's pixels (a new picture, an image drawn on it, a tone).
+    int pictureVersion = 0;
 };
 
 // g_visual as a background, NULL when there is none (or the slot holds something else).
