@@ -7,6 +7,7 @@
 // g_selectMenu or g_selectButtons is null again.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "scene/core/object.h"
 
@@ -25,6 +26,8 @@ public:
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
+    // It draws nothing itself (its items are objects of their own).
+    bool AddDrawState(DrawState& out) override { return typeid(*this) == typeid(CSelectMenuManager); }
     // Adds the whole menu to the backlog, with the hovered line marked, and goes.
     void Close() override;
     void Show() override;
@@ -52,6 +55,7 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    bool AddDrawState(DrawState& out) override;
     void Close() override;
     void Show() override;
     void Hide() override;
@@ -67,6 +71,7 @@ public:
     CSurface* frame = nullptr;
     int hovered = 0, pulse = 0, pulseStep = 4;
     uint32_t glow = 0;
+    int frameVersion = 0;  // counts the frame pictures made
 
 private:
     void MakeText();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
@@ -277,6 +278,7 @@ void CSelectMenu::Create(ObjectParams* params) {
 }
 
 void CSelectMenu::Render() {
+    ++frameVersion;
     if (!g_surfaceManager) return;
     CAnime* anime =
         g_animeManager ? g_animeManager->Get(g_systemPack, "SelectMenu.ani", SK_TEXTURE) : nullptr;
@@ -412,6 +414,21 @@ void CSelectMenu::Draw(CSurface* target) {
         default:
             break;
     }
+}
+
+bool CSelectMenu::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CSelectMenu)) return false;
+    out.Add(frame);
+    if (!frame) return true;
+    out.Add(frameVersion);
+    out.Add(state);
+    out.Add(x + g_textOffsetX);
+    out.Add(y + g_textOffsetY);
+    if (state == APPEARING || state == CLOSING || state == HIDING)
+        out.Add(value <= 0 ? 0 : value >= ITEM_TOTAL ? 256 : value * 256 / ITEM_TOTAL);
+    else if (state == SHOWN)
+        out.Add(glow);
+    return true;
 }
 
 void CSelectMenu::Close() {
