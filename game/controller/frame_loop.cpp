@@ -49,8 +49,8 @@ uint32_t Percentile99(const FrameCounter& c) {
 
 FrameCounter g_frameCounter;
 
-// Counts one tick (a drawn frame at its end, when it is presented); once a second has passed since
-// the count began, reports it and starts the next.
+// Counts one tick (a drawn frame at its end, composed and presented again or still showing); once a
+// second has passed since the count began, reports it and starts the next.
 void CountTick(int updates, bool drawn, bool composed = false) {
     if (!g_frameReporter) return;
     FrameCounter& c = g_frameCounter;

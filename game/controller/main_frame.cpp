@@ -202,6 +202,7 @@ void CMain::Draw() {
     if (!g_draw || !g_frameSurface) return;
     g_draw->BeginScene();
     if (bossScreen) {
+        // The boss picture takes the scene's place on the frame: the scene is composed again after it.
         if (g_objectManager) g_objectManager->InvalidateFrame();
         // Without its picture the boss screen is a black screen with the caret.
         g_frameSurface->Clear();
