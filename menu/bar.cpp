@@ -38,14 +38,17 @@ void CBar::Slide() {
         pos += SLIDE_PIXELS;
     else if (pos > target)
         pos -= SLIDE_PIXELS;
-    // The fade follows the distance from the hidden line; a travel that is not a multiple of the step
-    // overshoots the line by a few pixels, which must not take the alpha outside its range.
+    // The fade follows the distance travelled. The bottom and right bars count it from the shown line
+    // (a negative distance truncates toward zero, one level above a count from the hidden line); a
+    // travel that is not a multiple of the step overshoots the line by a few pixels, which must not
+    // take the alpha outside its range.
     const int size = g_system.barSize;
     int a = 0;
     if (size > 0) {
-        const int travelled =
-            edge == EDGE_BOTTOM || edge == EDGE_RIGHT ? HiddenLine() - pos : pos - HiddenLine();
-        a = travelled * FULL_ALPHA / size;
+        if (edge == EDGE_BOTTOM || edge == EDGE_RIGHT)
+            a = (ShownLine() - pos) * FULL_ALPHA / size + FULL_ALPHA;
+        else
+            a = (pos - HiddenLine()) * FULL_ALPHA / size;
     } else {
         a = state == SHOWN ? FULL_ALPHA : 0;
     }

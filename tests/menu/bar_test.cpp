@@ -162,6 +162,37 @@ TEST_F(BarSlideTest, ABarOfASizeThatIsNoMultipleOfTheStepKeepsItsAlphaInRange) {
     }
 }
 
+TEST_F(BarSlideTest, ABarOfSize38FadesFrameByFrameByTheDistanceFromItsLine) {
+    // The bottom and right bars count the distance from the shown line (truncated toward zero while it
+    // is negative), the top and left bars from the hidden line; the last step overshoots by 2 pixels.
+    const std::vector<int> fromShown = {34, 68, 102, 135, 169, 203, 236, 256};
+    const std::vector<int> fromShownClosing = {236, 203, 169, 135, 102, 68, 34, 0};
+    const std::vector<int> fromHidden = {33, 67, 101, 134, 168, 202, 235, 256};
+    const std::vector<int> fromHiddenClosing = {235, 202, 168, 134, 101, 67, 33, 0};
+    for (const BarCase& c : Cases()) {
+        g_system.barSize = 38;
+        CBar* bar = c.make(this);
+        const bool topOrLeft = bar->HiddenLine() < 0;
+        const std::vector<int>& opening = topOrLeft ? fromHidden : fromShown;
+        const std::vector<int>& closing = topOrLeft ? fromHiddenClosing : fromShownClosing;
+        c.open(bar);
+        for (size_t i = 0; i < opening.size(); ++i) {
+            Step();
+            EXPECT_EQ(bar->alpha, opening[i]) << c.what << " opening, frame " << i + 1;
+        }
+        EXPECT_EQ(bar->Along(), bar->ShownLine() + (topOrLeft ? 2 : -2)) << c.what;
+        c.close(bar);
+        for (size_t i = 0; i < closing.size(); ++i) {
+            Step();
+            EXPECT_EQ(bar->alpha, closing[i]) << c.what << " closing, frame " << i + 1;
+        }
+        EXPECT_EQ(bar->Along(), bar->HiddenLine()) << c.what;
+        bar->Kill();
+        Step();
+        SetUpGlobals();
+    }
+}
+
 TEST_F(BarSlideTest, UnderInstantSlidesEveryBarJumpsToItsLine) {
     for (const BarCase& c : Cases()) {
         g_config.instantSlides = 1;
