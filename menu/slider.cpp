@@ -66,7 +66,7 @@ void CSlider::Update() {
         int& level = CObject::value;
         HoverGlow::Update(&level, &pulse, &pulseStep, hovered, HoverGlow::SLIDER_PULSE_LIMIT);
         glowColour = HoverGlow::Colour(level, pulse);
-    } else if (ParentAlpha() == 0) {
+    } else if (ParentAlpha() <= 0) {
         Kill();
     }
 }

@@ -2,6 +2,7 @@
 // the look of switches, overlays and fading parents, and the closing that waits for the parent.
 
 #include "menu/button.h"
+#include "menu/slider.h"
 
 #include <vector>
 
@@ -221,14 +222,19 @@ TEST_F(ButtonTest, AClosedButtonStaysUntilItsParentHasFadedOut) {
 }
 
 TEST_F(ButtonTest, AClosedButtonDiesUnderAParentFadedBelowNothing) {
-    CParent parent(0, 0, 256, 0);
-    Entry(5, BTN_CONTROLBAR, 10, 50);
-    Make<CButton>(5, &parent);
-    Step();
-    objects[5]->Close();
-    parent.alpha = -13;
-    Step();
-    EXPECT_EQ(g_objectManager->GetLayer(LAYER_WIDGET)->GetCount(), 0);
+    for (bool slider : {false, true}) {
+        CParent parent(0, 0, 256, 0);
+        Entry(5, BTN_CONTROLBAR, 10, 50);
+        if (slider)
+            Make<CSlider>(5, &parent, LAYER_WIDGET, 0, 32);
+        else
+            Make<CButton>(5, &parent);
+        Step();
+        objects[5]->Close();
+        parent.alpha = -13;
+        Step();
+        EXPECT_EQ(g_objectManager->GetLayer(LAYER_WIDGET)->GetCount(), 0) << (slider ? "slider" : "button");
+    }
 }
 
 }  // namespace
