@@ -96,6 +96,18 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
         {"7 skip from unread text", 7, nullptr, mode(GMODE_PLAY), TEXT_UNREAD_NO_SKIP},
         {"7 skip from unread text, everything skipped", 7, [] { g_config.skipReadOnly = 0; },
          mode(GMODE_SKIP)},
+        {"7 skip from read text", 7,
+         [this] {
+             std::vector<int> read(16, 1);
+             main->script->LoadReadFlags(read.data(), static_cast<int>(read.size()));
+         },
+         mode(GMODE_SKIP)},
+        {"8 on to the next choice from read text asks first", 8,
+         [this] {
+             std::vector<int> read(16, 1);
+             main->script->LoadReadFlags(read.data(), static_cast<int>(read.size()));
+         },
+         mode(GMODE_SKIPCHOICE_CONFIRM)},
         {"7 skip at a choice", 7, [&] { g_selectButtons = &choice; }, mode(GMODE_PLAY), TEXT_NOT_AT_CHOICE},
         {"8 on to the next choice from unread text, whatever the setting", 8,
          [] { g_config.skipReadOnly = 0; }, mode(GMODE_PLAY), TEXT_UNREAD_NO_SKIP},
@@ -195,6 +207,8 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
              EXPECT_EQ(g_config.textGradient, 0);
              EXPECT_EQ(main->configChanged, 1);
          }},
+        {"55 a cursor style is stored", 55, [] { g_config.cursorMode = 0; },
+         [] { EXPECT_EQ(g_config.cursorMode, 1); }},
         {"68 a check box flips", 68, [] { g_config.soundInBackground = 0; },
          [] { EXPECT_EQ(g_config.soundInBackground, 1); }},
         {"123 the key assignment opens its prompt", 123, nullptr,
