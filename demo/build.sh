@@ -66,7 +66,7 @@ done
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider BackLog HelpChip DayWindow; do
+for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider BackLog DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
 # The message window's icons, 16-pixel cells of their own sheet: animations 0 and 1 the waiting mark
@@ -148,6 +148,17 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
 } >"$work/BarButtons.txt"
 "$tools/anitool" build "$work/BarButtons.txt" "$work/System/BarButtons.ani"
 "$tools/picturetool" picture exit 300 120 "$work/System/Exit.png"
+# The help chip's frame: a 24-pixel square cut into its nine 8-pixel parts (animations 0 to 8: the
+# corners, edges and middle in reading order), which the chips tile round their text; and the picture
+# the save chip shows for an empty slot.
+"$tools/picturetool" picture chip 24 24 "$work/System/HelpChip.png"
+{
+  printf 'sheet HelpChip.png\n'
+  for part in $(seq 0 8); do printf 'sprite %s %s 8 8 0 0\n' $((part % 3 * 8)) $((part / 3 * 8)); done
+  for part in $(seq 0 8); do printf 'anime\nframe %s 1\n' "$part"; done
+} >"$work/HelpChip.txt"
+"$tools/anitool" build "$work/HelpChip.txt" "$work/System/HelpChip.ani"
+"$tools/picturetool" picture panel 133 100 "$work/System/NoData.bmp"
 # The game's own mouse pointer: two styles (animation rows 0 and 1, a white and a gold arrow), each
 # a cell whose top left corner, the arrow's tip, is the pointer's hot spot.
 "$tools/picturetool" picture pointer 32 16 "$work/System/Mouse.bmp"

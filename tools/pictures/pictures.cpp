@@ -299,6 +299,13 @@ uint32_t Exit(int x, int y, int w, int h) {
     return Rgb(Mix(60, 20, y, h), Mix(40, 20, y, h), Mix(110, 60, y, h));
 }
 
+// The help chip's frame: a light rim round a dark navy middle, the same in every row and column inside
+// the rim, so that the edges and the middle repeat without seams.
+uint32_t Chip(int x, int y, int w, int h) {
+    if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(150, 180, 235);
+    return Rgb(12, 20, 52);
+}
+
 // The seven segments of a digit cell (a top, b top right, c bottom right, d bottom, e bottom left,
 // f top left, g middle) lit for each digit, and for the auto slots' mark, an "A".
 const uint8_t kSegments[11] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x77};
@@ -383,6 +390,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = BarButtons(x, y, w, h);
     else if (style == "exit")
         *out = Exit(x, y, w, h);
+    else if (style == "chip")
+        *out = Chip(x, y, w, h);
     else if (style == "digits")
         *out = Digits(x, y, w, h);
     else if (style == "check-buttons")

@@ -19,6 +19,8 @@
 //             15 previous track, 16 play, 17 next track, 18 stop, and the galleries' tabs: 19 pictures,
 //             20 music, 21 scenes, 22 events
 //   "exit"    the exit picture: a dusk panel with a pale crescent
+//   "chip"    the help chip's frame: a dark navy square with a light two-pixel rim, even throughout
+//             so that its nine parts (corners, edges, middle) tile without seams
 //   "digits"  seven-segment digits, ten cells a row and three rows: 0..9 in white, 0..9 in gold, and
 //             an "A" in the first cell of the last row, on transparency (the save panels' numbers)
 //   "check-buttons"  framed square cells as high as the picture: a ring (yes), a cross (no), an empty

@@ -1,7 +1,7 @@
 // The demo's control bar and system bar, played frame by frame in the player's own controller with
 // the pointer: the bar rises when the pointer nears the bottom edge, the help chip names the button
-// under the pointer, and each button's click has its effect on the frame (auto mode pages on, skip
-// refuses unread text, the window hides, the backlog, the save and load menus and the settings open
+// under the pointer in a framed chip, and each button's click has its effect on the frame (auto mode pages
+// on, skip refuses unread text, the window hides, the backlog, the save and load menus and the settings open
 // with the system bar, whose close button lowers it again, and quitting shows the exit picture).
 
 #include <cstring>
@@ -103,6 +103,17 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
         EXPECT_EQ(g_main->focus, g_buttonObjects[place + 1]);
         EXPECT_EQ(ChipText(), platform::FromUtf8(names[place]));
     }
+    // Once open the chip is a framed box round its text (demo/build.sh tiles "HelpChip.ani" from the
+    // 24-pixel "chip" square): its light rim on the left edge, its dark middle between rim and text.
+    Frames(10, ButtonCentreX(kControlBarX, 10), y);
+    const CHelpChip* chip = dynamic_cast<CHelpChip*>(g_popup);
+    ASSERT_NE(chip, nullptr);
+    uint32_t rim = 0, middle = 0;
+    pictures::PicturePixel("chip", 0, 12, 24, 24, &rim);
+    pictures::PicturePixel("chip", 12, 12, 24, 24, &middle);
+    EXPECT_EQ(At(chip->left, chip->cy), rim & 0xFFFFFF) << "the chip's rim";
+    EXPECT_EQ(At(chip->left + 4, chip->cy), middle & 0xFFFFFF) << "the chip's middle";
+    EXPECT_EQ(At(chip->left + 4, chip->top + 1), rim & 0xFFFFFF) << "the chip's top edge";
 
     // Hide: the window goes, and a click brings it back.
     const uint32_t windowPixel = At(demo::kLeft + 10, demo::kTop + 10);
