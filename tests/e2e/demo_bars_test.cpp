@@ -1,7 +1,9 @@
 // The demo game in the real player in a real X server (Xvfb), played with real clicks through
 // xdotool on its control bar: the bar is up at the bottom of the frame, the hide button takes the
-// message window off the frame and a click brings it back, and the save button opens the menu's
-// system bar, whose close button lowers it again. Each state is what F3 saves. (Every button's
+// message window off the frame and a click brings it back, the save button opens the menu's system
+// bar, whose close button lowers it again, the backlog takes the window's place until the right
+// button, the settings come with the system bar, and quitting from the menu's system bar shows the
+// exit picture before the game ends by itself. Each state is what F3 saves. (Every button's
 // effect is tested frame by frame in tests/e2e/demo.)
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
 #include "tests/support/test_support.h"
+#include "tools/pictures/pictures.h"
 
 namespace {
 
@@ -81,14 +84,16 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_FALSE(hidden.empty()) << player.Log();
     const std::string back = after("mousemove --window " + window + " 400 200 click 1");
     ASSERT_FALSE(back.empty()) << player.Log();
-    int changed = 0, same = 0;
-    for (int py = 440; py < 540; py += 4)
-        for (int px = 50; px < 750; px += 4) {
-            if (e2e::PixelOf(hidden, px, py) != e2e::PixelOf(shown, px, py)) ++changed;
-            if (e2e::PixelOf(back, px, py) == e2e::PixelOf(shown, px, py)) ++same;
-        }
-    EXPECT_GT(changed, 1000) << "the window left the frame";
-    EXPECT_GT(same, 3000) << "and came back";
+    // How many probes of the message window's area (4375 in all) two shots have alike.
+    auto alike = [](const std::string& a, const std::string& b) {
+        int n = 0;
+        for (int py = 440; py < 540; py += 4)
+            for (int px = 50; px < 750; px += 4)
+                if (e2e::PixelOf(a, px, py) == e2e::PixelOf(b, px, py)) ++n;
+        return n;
+    };
+    EXPECT_LT(alike(hidden, shown), 3375) << "the window left the frame";
+    EXPECT_GT(alike(back, shown), 3000) << "and came back";
 
     // Save: the menu's system bar rises at the bottom right, its first button's face where the
     // control bar has its strip between two buttons; its close button lowers it again.
@@ -104,7 +109,36 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     EXPECT_EQ(e2e::PixelOf(closed, px, py), controlStrip)
         << "the system bar went down, the control bar is back";
 
-    EXPECT_TRUE(player.Signal(SIGTERM));
+    // The backlog takes the window's place; the right button brings the message back.
+    const std::string backlog = after(clickAt(kControlBarX, 4));
+    ASSERT_FALSE(backlog.empty()) << player.Log();
+    EXPECT_LT(alike(backlog, shown), 3375) << "the backlog is on the frame";
+    const std::string fromBacklog = after("click 3");
+    ASSERT_FALSE(fromBacklog.empty()) << player.Log();
+    EXPECT_GT(alike(fromBacklog, shown), 3000) << "the message is back";
+
+    // The settings open with the system bar as well; the right button closes them.
+    const std::string settings = after(clickAt(kControlBarX, 10));
+    ASSERT_FALSE(settings.empty()) << player.Log();
+    EXPECT_EQ(e2e::PixelOf(settings, px, py), buttonFace) << "the system bar is up over the settings";
+    const std::string fromSettings = after("click 3");
+    ASSERT_FALSE(fromSettings.empty()) << player.Log();
+    EXPECT_EQ(e2e::PixelOf(fromSettings, px, py), controlStrip) << "the settings closed";
+
+    // Quit: F5 opens the save menu, its system bar's quit button asks, and the question's yes (the
+    // ring of the window centred on the screen: 300 x 140, its yes button 60, 80 inside it) lets the
+    // exit picture slide into the bottom-right corner, 6 pixels from the edges, before the game ends by
+    // itself.
+    ASSERT_TRUE(xdo("key --window " + window + " F5"));
+    ASSERT_TRUE(player.WaitForFrames(2, kLimitMs)) << player.Log();
+    ASSERT_TRUE(xdo(clickAt(kSystemBarX, 1)));
+    ASSERT_TRUE(player.WaitForFrames(1, kLimitMs)) << player.Log();
+    const std::string leaving = after("mousemove --window " + window + " 330 320 sleep 0.3 click 1", 2);
+    ASSERT_FALSE(leaving.empty()) << player.Log();
+    uint32_t exitRim = 0;
+    pictures::PicturePixel("exit", 1, 1, 300, 120, &exitRim);
+    EXPECT_EQ(e2e::PixelOf(leaving, 800 - 300 - 6 + 1, 600 - 120 - 6 + 1), exitRim & 0xFFFFFFu)
+        << "the exit picture in its corner";
     EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }
