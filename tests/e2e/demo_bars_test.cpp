@@ -70,10 +70,26 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
                std::to_string(kBarTop + 25) + " sleep 0.5 click 1 sleep 0.5 mousemove --window " + window +
                " 400 200";
     };
-    // The demo's intro runs until its first message is up: some 14 seconds of the game's own time,
-    // however slowly a loaded machine runs it.
+    // How many probes of the message window's area (4375 in all) two shots have alike.
+    auto alike = [](const std::string& a, const std::string& b) {
+        int n = 0;
+        for (int py = 440; py < 540; py += 4)
+            for (int px = 50; px < 750; px += 4)
+                if (e2e::PixelOf(a, px, py) == e2e::PixelOf(b, px, py)) ++n;
+        return n;
+    };
+    // The demo's intro runs until its first message is up and fully shown: some 14 seconds of the
+    // game's own time (however slowly a loaded machine runs it), then the control bar's rim on the
+    // frame and the window's area alike in two shots a second apart.
     ASSERT_TRUE(player.WaitForUpdates(14 * 60, kLimitMs)) << player.Log();
-    const std::string shown = after("");
+    std::string shown = after("");
+    for (int tries = 0; tries < 30 && !shown.empty(); ++tries) {
+        const std::string next = after("", 1);
+        const bool settled = !next.empty() && e2e::PixelOf(next, kControlBarX + 3, kBarTop) == 0x82A0DCu &&
+                             alike(next, shown) > 4000;
+        shown = next;
+        if (settled) break;
+    }
     ASSERT_FALSE(shown.empty()) << player.Log();
     // (Each click is followed by the pointer leaving the bar, so that no button glows in the shot.)
     // The bar's strip: its light rim along the top, in play (a new game's bar is pinned).
@@ -84,14 +100,6 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_FALSE(hidden.empty()) << player.Log();
     const std::string back = after("mousemove --window " + window + " 400 200 click 1");
     ASSERT_FALSE(back.empty()) << player.Log();
-    // How many probes of the message window's area (4375 in all) two shots have alike.
-    auto alike = [](const std::string& a, const std::string& b) {
-        int n = 0;
-        for (int py = 440; py < 540; py += 4)
-            for (int px = 50; px < 750; px += 4)
-                if (e2e::PixelOf(a, px, py) == e2e::PixelOf(b, px, py)) ++n;
-        return n;
-    };
     EXPECT_LT(alike(hidden, shown), 3375) << "the window left the frame";
     EXPECT_GT(alike(back, shown), 3000) << "and came back";
 
@@ -139,7 +147,7 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     pictures::PicturePixel("exit", 1, 1, 300, 120, &exitRim);
     EXPECT_EQ(e2e::PixelOf(leaving, 800 - 300 - 6 + 1, 600 - 120 - 6 + 1), exitRim & 0xFFFFFFu)
         << "the exit picture in its corner";
-    EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
+    EXPECT_EQ(player.Wait(60000), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }
 
