@@ -2,12 +2,14 @@
 // A benchmark's ratio to its peer in the same run: the peer, registered first, records the seconds a
 // pass took; the benchmark compared with it prints "x_PEER", its own time a pass over the peer's
 // (above 1 it is slower than the peer). MeasureBeside times both in the same iterations instead.
+// Passes are timed on this thread's processor time unless asked otherwise: on a machine shared with
+// other work, wall time counts their turns too. Work that waits (a durable write) is timed on the wall
+// clock, work that runs threads of its own on the whole process's processor time.
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 
@@ -18,16 +20,28 @@ inline std::map<std::string, double>& PeerSeconds() {
     return seconds;
 }
 
+enum class Clock { kThread, kProcess, kWall };
+
+inline double Seconds(Clock clock) {
+    timespec t;
+    clock_gettime(clock == Clock::kThread    ? CLOCK_THREAD_CPUTIME_ID
+                  : clock == Clock::kProcess ? CLOCK_PROCESS_CPUTIME_ID
+                                             : CLOCK_MONOTONIC,
+                  &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 class PassClock {
 public:
-    PassClock() : m_start(std::chrono::steady_clock::now()) {}
+    explicit PassClock(Clock clock = Clock::kThread) : m_clock(clock), m_start(Seconds(clock)) {}
     double SecondsPerPass(const benchmark::State& state) const {
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - m_start;
-        return state.iterations() ? spent.count() / static_cast<double>(state.iterations()) : 0;
+        const double spent = Seconds(m_clock) - m_start;
+        return state.iterations() ? spent / static_cast<double>(state.iterations()) : 0;
     }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    Clock m_clock;
+    double m_start;
 };
 
 inline void RecordPeer(const benchmark::State& state, const PassClock& clock, const char* name) {

@@ -285,7 +285,7 @@ void FrameCounters(benchmark::State& state, unsigned long shownBefore, uint64_t 
 void RunFrames(benchmark::State& state) {
     const unsigned long shownBefore = ShownPresents();
     const uint64_t uploadedBefore = UploadedBytes(), readBefore = ReadBytes();
-    benchpeer::PassClock clock;
+    benchpeer::PassClock clock(benchpeer::Clock::kProcess);
     for (auto _ : state) {
         g_main->Update();
         g_main->Draw();
@@ -338,7 +338,7 @@ void BM_DemoTransition(benchmark::State& state) {
     const int middle = t->value;
     const unsigned long shownBefore = ShownPresents();
     const uint64_t uploadedBefore = UploadedBytes(), readBefore = ReadBytes();
-    benchpeer::PassClock clock;
+    benchpeer::PassClock clock(benchpeer::Clock::kProcess);
     for (auto _ : state) {
         t->value = middle;
         g_main->Update();

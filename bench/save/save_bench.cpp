@@ -133,7 +133,7 @@ void BM_PlainWriteFsync(benchmark::State& state) {
         state.SkipWithError("the save could not be built");
         return;
     }
-    benchpeer::PassClock clock;
+    benchpeer::PassClock clock(benchpeer::Clock::kWall);
     for (auto _ : state) {
         platform::File file;
         if (!file.OpenWrite("Save/plain.dat") ||
@@ -192,7 +192,7 @@ void BM_PlainCodedDurablePeer(benchmark::State& state) {
     for (void* p = g_snapshotList ? g_snapshotList->GetFirst() : nullptr; p; p = g_snapshotList->GetNext())
         append(p, sizeof(GameState));
     std::vector<uint8_t> coded(compressBound(static_cast<uLong>(content.size())));
-    benchpeer::PassClock clock;
+    benchpeer::PassClock clock(benchpeer::Clock::kWall);
     for (auto _ : state) {
         z_stream z = {};
         deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY);
@@ -219,7 +219,7 @@ void BM_SaveGame(benchmark::State& state) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    benchpeer::PassClock clock;
+    benchpeer::PassClock clock(benchpeer::Clock::kWall);
     for (auto _ : state) {
         if (!game.main->SaveGame(0)) {
             state.SkipWithError("the save failed");
