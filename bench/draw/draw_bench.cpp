@@ -4,8 +4,9 @@
 // alpha blend, ADD for the add, OVER of a translucent solid colour for the fill, and nearest scaling
 // (SRC and OVER through a scale transform) for the stretches, on the same rectangles. Each runs with a
 // picture-like source (opaque body, transparent surround, soft edge) and with noise alpha, under every
-// kernel set the processor runs, and prints x_pixman (its time over pixman's). Last, one composite
-// "worst frame".
+// kernel set the processor runs; ours and pixman's run in the same iterations, each timed on this
+// thread's processor time, and the row prints ms, pixman_ms and x_pixman (ours over pixman's). Last,
+// one composite "worst frame".
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -112,27 +113,6 @@ void RunOurs(Op op, CMemorySurface& src, CMemorySurface& dst) {
     }
 }
 
-std::string PeerName(Op op, bool noise) {
-    return std::string("pixman/") + kOpNames[op] + (op == FILL ? "" : noise ? "/noise" : "/picture");
-}
-
-void BM_Ours(benchmark::State& state, int set, Op op, bool noise) {
-    if (!draw::SelectKernels(set)) {
-        state.SkipWithError("kernel set not supported here");
-        return;
-    }
-    Data& d = D();
-    CMemorySurface& src = noise ? d.noise : d.picture;
-    benchpeer::PassClock clock;
-    for (auto _ : state) {
-        RunOurs(op, src, d.dest);
-        benchmark::ClobberMemory();
-    }
-    benchpeer::ReportRatio(state, clock, PeerName(op, noise).c_str());
-    state.SetItemsProcessed(state.iterations() * kW * kH);
-    draw::SelectDefaultKernels();
-}
-
 // ---- pixman's nearest operation on the same pixels
 
 // A scale transform that samples the source rectangle `from` over the destination rectangle `to`.
@@ -145,25 +125,33 @@ void Scale(pixman_image_t* image, const Rect& to, const Rect& from) {
     pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
 
-void BM_Pixman(benchmark::State& state, Op op, bool noise) {
-    Data& d = D();
-    CMemorySurface& source = noise ? d.noise : d.picture;
-    pixman_image_t* src = Wrap(source);
-    // The same pixels as an opaque picture: the blend does not read the source's alpha.
-    pixman_image_t* opaque =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, source.GetPixels(), source.GetPitch() * 4);
-    pixman_image_t* scaled = Wrap(source);
-    const bool up = op != STRETCH_DOWN;
-    Scale(scaled, up ? kAll : kPart, up ? kPart : kAll);
-    pixman_image_t* dst = Wrap(d.dest);
-    pixman_color_t maskColour = {0, 0, 0, uint16_t(160 * 257)};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
-    // The fill's colour at level 160, premultiplied: OVER then leaves 96 / 256 of the destination.
-    pixman_color_t fillColour = {uint16_t(0x10 * 160), uint16_t(0x20 * 160), uint16_t(0x30 * 160),
-                                 uint16_t(160 * 257)};
-    pixman_image_t* fill = pixman_image_create_solid_fill(&fillColour);
-    benchpeer::PassClock clock;
-    for (auto _ : state) {
+// pixman's images of the same pixels, and the operation matching ours.
+struct PixmanPeer {
+    pixman_image_t *src, *opaque, *scaled, *dst, *mask, *fill;
+    Op op;
+
+    PixmanPeer(Op op_, bool noise) : op(op_) {
+        Data& d = D();
+        CMemorySurface& source = noise ? d.noise : d.picture;
+        src = Wrap(source);
+        // The same pixels as an opaque picture: the blend does not read the source's alpha.
+        opaque = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, source.GetPixels(), source.GetPitch() * 4);
+        scaled = Wrap(source);
+        const bool up = op != STRETCH_DOWN;
+        Scale(scaled, up ? kAll : kPart, up ? kPart : kAll);
+        dst = Wrap(d.dest);
+        pixman_color_t maskColour = {0, 0, 0, uint16_t(160 * 257)};
+        mask = pixman_image_create_solid_fill(&maskColour);
+        // The fill's colour at level 160, premultiplied: OVER then leaves 96 / 256 of the destination.
+        pixman_color_t fillColour = {uint16_t(0x10 * 160), uint16_t(0x20 * 160), uint16_t(0x30 * 160),
+                                     uint16_t(160 * 257)};
+        fill = pixman_image_create_solid_fill(&fillColour);
+    }
+    ~PixmanPeer() {
+        for (pixman_image_t* i : {fill, scaled, opaque, mask, dst, src})
+            pixman_image_unref(i);
+    }
+    void Run() const {
         switch (op) {
             case COPY:
                 pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
@@ -198,16 +186,22 @@ void BM_Pixman(benchmark::State& state, Op op, bool noise) {
                                          kPart.top * kH / (kPart.bottom - kPart.top), 0, 0, 0, 0, kW, kH);
                 break;
         }
-        benchmark::ClobberMemory();
     }
-    benchpeer::RecordPeer(state, clock, PeerName(op, noise).c_str());
+};
+
+// Ours and pixman's in the same iterations, each on this thread's processor time.
+void BM_Ours(benchmark::State& state, int set, Op op, bool noise) {
+    if (!draw::SelectKernels(set)) {
+        state.SkipWithError("kernel set not supported here");
+        return;
+    }
+    Data& d = D();
+    CMemorySurface& src = noise ? d.noise : d.picture;
+    const PixmanPeer peer(op, noise);
+    benchpeer::MeasureBeside(
+        state, "pixman", 0, [&] { RunOurs(op, src, d.dest); }, [&] { peer.Run(); });
     state.SetItemsProcessed(state.iterations() * kW * kH);
-    pixman_image_unref(fill);
-    pixman_image_unref(scaled);
-    pixman_image_unref(opaque);
-    pixman_image_unref(mask);
-    pixman_image_unref(dst);
-    pixman_image_unref(src);
+    draw::SelectDefaultKernels();
 }
 
 // ---- the worst frame: a background copy, three alpha-blitted standing pictures, a blended message
@@ -309,14 +303,12 @@ void BM_WorstFramePixman(benchmark::State& state) {
 }
 
 int Register() {
-    // Each peer runs first, so that the rows after it can print their ratio to it.
     for (int op = COPY; op <= ALPHA_STRETCH_UP; op++)
         for (int noise = 0; noise < 2; noise++) {
             if ((op == FILL || op == STRETCH_UP || op == STRETCH_DOWN) && noise) continue;
             const std::string what = std::string(kOpNames[op]) + (op == FILL ? ""
                                                                   : noise    ? "/noise"
                                                                              : "/picture");
-            benchmark::RegisterBenchmark(PeerName(Op(op), noise != 0).c_str(), BM_Pixman, Op(op), noise != 0);
             for (int set = 0; set < draw::KernelSetCount(); set++)
                 benchmark::RegisterBenchmark(
                     ("ours_" + std::string(draw::KernelSetName(set)) + "/" + what).c_str(), BM_Ours, set,
