@@ -100,8 +100,13 @@ bool VirtualDisplay::AnswerNotice(const Player& player, int timeoutMs) const {
             const std::string found =
                 Output("xdotool search --onlyvisible --pid " + std::to_string(player.pid()));
             if (!found.empty()) {
+                // The box takes the keyboard, then the key goes through the keyboard itself. Sent with
+                // "key --window", the press closes the box before xdotool sends the release to that
+                // window, which is gone by then: xdotool stops, and the key stays down on the display,
+                // so that the game reads its next press of that key as held and takes nothing from it.
                 const std::string box = found.substr(0, found.find('\n'));
-                Output("xdotool key --window " + box + " Return");
+                if (Run(Xdotool() + " windowfocus --sync " + box + " 2>/dev/null"))
+                    Run(Xdotool() + " key Return 2>/dev/null");
                 nextTry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             }
         }
