@@ -1,7 +1,8 @@
-// The demo in a real window (Xvfb), played by the keys alone: at the second message F5 opens the save
-// menu, the decide key saves into slot 1 after the confirmation window's yes, and F3 keeps the frame;
-// the player quits and starts again at the first message, F6 and the decide key twice load slot 1,
-// and the frame is the saved one.
+// The demo in a real window (Xvfb), played by the keys alone (after the accelerated drawing's notice):
+// the title's first option starts a new game, at the second message F5 opens the save menu, the
+// decide key saves into slot 1 after the confirmation window's yes, and F3 keeps the frame; the player
+// quits and starts again at the title, its second option opens the load menu, the decide key twice
+// loads slot 1, and the frame is the saved one.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,16 +30,20 @@ protected:
         player->environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                                "ASAN_OPTIONS=detect_leaks=0"};
         ASSERT_TRUE(player->Start(folder, log));
+        ASSERT_TRUE(x.AnswerNotice(*player, kLimitMs)) << player->Log();
         ASSERT_TRUE(player->WaitForLog("step: frame loop\n", kLimitMs)) << player->Log();
         const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " ";
         const std::string window = "$(" + limit + Xdotool() + " search --sync --onlyvisible --pid " +
                                    std::to_string(player->pid()) + " | head -n 1)";
         ASSERT_TRUE(e2e::Run(limit + Xdotool() + " windowfocus --sync " + window)) << player->Log();
     }
-    // A key down and up, then whole seconds of drawn frames, so that the game has seen it and drawn
-    // what it does before the next one, however slow the frames.
+    // A key down and up at once, then whole seconds of drawn frames, so that the game has seen it and
+    // drawn what it does before the next one, however slow the frames. The arrows repeat on every
+    // poll they are down in, and after a slow drawn frame the game polls its catch-up updates back to
+    // back: a key held for xdotool's usual 12 ms between down and up may be down in two polls and
+    // move the menus twice.
     bool Press(const char* key, int seconds = 2) {
-        return e2e::Run("timeout 60 " + Xdotool() + " keydown " + key + " keyup " + key) &&
+        return e2e::Run("timeout 60 " + Xdotool() + " key --delay 0 " + key) &&
                player->WaitForFrames(seconds, kLimitMs);
     }
     void Quit() {
@@ -63,10 +68,16 @@ TEST_F(SaveMenuE2e, TheDemoSavedIntoSlotOneThroughTheMenuLoadsBackToTheSameFrame
                          " >/dev/null"));
     ASSERT_TRUE(e2e::Run(Xdotool() + " mousemove 0 0"));
 
-    // The first run: the first message stands waiting for its click, the decide key brings the second;
-    // then F5, the decide key on the first panel and on the window's yes.
+    // The first run: at the title's menu (no option lit until a key moves onto one) Down lights the
+    // first option and the decide key starts a new game; once the intro has played (some 15 seconds of
+    // the game's own time, however slowly a loaded machine runs it) the first message stands waiting
+    // for its click, the decide key brings the second; then F5, the decide key on the first panel and
+    // on the window's yes.
     Launch("first.log");
-    ASSERT_TRUE(player->WaitForFrames(15, kLimitMs)) << player->Log();
+    ASSERT_TRUE(player->WaitForUpdates(5 * 60, kLimitMs)) << player->Log();
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(Press("Return"));
+    ASSERT_TRUE(player->WaitForUpdates(15 * 60, kLimitMs)) << player->Log();
     ASSERT_TRUE(Press("Return", 8));
     ASSERT_TRUE(Press("F5"));
     ASSERT_TRUE(Press("Return"));
@@ -79,21 +90,23 @@ TEST_F(SaveMenuE2e, TheDemoSavedIntoSlotOneThroughTheMenuLoadsBackToTheSameFrame
     ASSERT_FALSE(saved.empty()) << player->Log();
     Quit();
 
-    // The second run starts the story again at its first message; F6, the decide key on the first
-    // panel and on yes.
+    // The second run comes to the title again: Down twice lights its second option, the decide key
+    // opens the load menu, and the decide key on the first panel and on yes.
     Launch("second.log");
-    ASSERT_TRUE(player->WaitForFrames(15, kLimitMs)) << player->Log();
+    ASSERT_TRUE(player->WaitForUpdates(5 * 60, kLimitMs)) << player->Log();
     ASSERT_TRUE(Press("F3"));
     const std::string restarted = e2e::WaitForPicture(folder.file("Screen002.bmp"), kLimitMs);
     ASSERT_FALSE(restarted.empty()) << player->Log();
-    ASSERT_TRUE(Press("F6"));
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(Press("Down"));
+    ASSERT_TRUE(Press("Return"));
     ASSERT_TRUE(Press("Return"));
     ASSERT_TRUE(Press("Return", 8));
     ASSERT_TRUE(Press("F3"));
     const std::string loaded = e2e::WaitForPicture(folder.file("Screen003.bmp"), kLimitMs);
     ASSERT_FALSE(loaded.empty()) << player->Log();
     Quit();
-    EXPECT_NE(restarted, saved) << "the first message is not the saved second one";
+    EXPECT_NE(restarted, saved) << "the title is not the saved second message";
 
     ASSERT_EQ(saved.size(), loaded.size());
     int different = 0;
