@@ -263,7 +263,13 @@ bool GpuDevice::MakeContext(std::string* why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A context that is told of a reset of the device (a driver's recovery, video memory lost on
+    // resume), so that the back-end can make everything anew; where the driver cannot give one, an
+    // ordinary context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (!context) context = SDL_GL_CreateContext(sdl);
     if (!context) {
         if (why) *why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
@@ -284,6 +290,12 @@ bool GpuDevice::MakeContext(std::string* why) {
         DropContext();
         return false;
     }
+    GLint strategy = 0;
+    gl.GetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    m_robust = strategy == GL_LOSE_CONTEXT_ON_RESET && gl.GetGraphicsResetStatus != nullptr;
+    m_reset = false;
     const GLubyte* name = gl.GetString(GL_RENDERER);
     m_renderer = name ? reinterpret_cast<const char*>(name) : "";
     SDL_GL_SetSwapInterval(0);
@@ -615,8 +627,19 @@ void GpuDevice::Present(GpuTexture* target) {
 GpuState GpuDevice::TestCooperativeLevel() {
     if (m_simulated != GPU_OK) return m_simulated;
     if (!m_context) return GPU_NOT_RESET;
-    if (gl.GetGraphicsResetStatus && gl.GetGraphicsResetStatus() != GL_NO_ERROR) return GPU_NOT_RESET;
-    return GPU_OK;
+    if (!m_reset) {
+        GLenum status = GL_NO_ERROR;
+        if (m_driverReset) {
+            status = GL_UNKNOWN_CONTEXT_RESET;
+            m_driverReset = false;
+        } else if (m_robust) {
+            status = gl.GetGraphicsResetStatus();
+        }
+        // The driver names a reset while it runs and no longer once it is over, but the context
+        // stays lost either way: the loss is kept until the context is made anew.
+        if (status != GL_NO_ERROR) m_reset = true;
+    }
+    return m_reset ? GPU_NOT_RESET : GPU_OK;
 }
 
 bool GpuDevice::Reset() {

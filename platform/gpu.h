@@ -124,6 +124,10 @@ public:
     bool Reset();
     // Tests: the state the next TestCooperativeLevel reports (GPU_OK ends the simulation).
     void SimulateState(GpuState state) { m_simulated = state; }
+    // Tests: the driver reports a reset of the context once, at the next look, as a real one does.
+    void SimulateDriverReset() { m_driverReset = true; }
+    // True where the context is told of a reset of the device.
+    bool IsRobust() const { return m_robust; }
 
     // Bytes copied to textures since the device opened (uploads of changed pixels, tests).
     uint64_t UploadedBytes() const { return m_uploaded; }
@@ -147,7 +151,9 @@ private:
     GpuTexture* m_target = nullptr;
     GpuTexture* m_texture = nullptr;
     GpuState m_simulated = GPU_OK;
-    bool m_robust = false;
+    bool m_robust = false;       // the context is told of a device reset
+    bool m_reset = false;        // the context was lost: it must be made anew
+    bool m_driverReset = false;  // tests: a reset to report once
     uint64_t m_uploaded = 0;
     uint64_t m_uploadedRows = 0;
     uint64_t m_read = 0;

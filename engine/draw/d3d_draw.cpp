@@ -19,6 +19,10 @@ int CD3DDraw::Init(platform::Window* window, int fullScreen, int width, int heig
         return 0;
     }
     if (!m_device.Create(window, &m_why)) return 0;
+    const std::string opened =
+        "drawing: OpenGL on " + m_device.RendererName() +
+        (m_device.IsRobust() ? ", told of device resets\n" : ", not told of device resets\n");
+    D3DDebugText(opened.c_str());
     m_device.SetFilter(true);
     CD3DSurface* back = new CD3DSurface;
     m_backSurface = back;

@@ -234,6 +234,28 @@ TEST_F(GlBackEnd, ALostDeviceShowsNothingAndRebuildsItsSurfaces) {
     EXPECT_EQ(draw_->PresentedCount(), 1u);
 }
 
+TEST_F(GlBackEnd, AResetTheDriverReportsOnceIsSurvived) {
+    // A driver names a reset while it runs and no longer afterwards; the context is lost all the
+    // same, so the back-end must make it anew even when the next look finds nothing wrong.
+    CD3DSurface work, picture;
+    ASSERT_EQ(work.Create(16, 16, SK_RENDERTEXTURE), 1);
+    ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF336699u);
+    picture.BltAll(&work, 0, 0, DM_COPY, 0);
+    platform::GpuDevice* device = draw_->GetDevice();
+    device->SimulateDriverReset();
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 0u);
+    EXPECT_EQ(device->TestCooperativeLevel(), platform::GPU_OK);
+    EXPECT_EQ(work.GetPixel(1, 1), 0u);  // made anew, empty
+    picture.BltAll(&work, 0, 0, DM_COPY, 0);
+    picture.BltAll(back_, 0, 0, DM_COPY, 0);
+    EXPECT_EQ(Rgb(work.GetPixel(1, 1)), 0x336699u);
+    EXPECT_EQ(Rgb(back_->GetPixel(1, 1)), 0x336699u);
+    draw_->Present();
+    EXPECT_EQ(draw_->PresentedCount(), 1u);
+}
+
 TEST_F(GlBackEnd, AStillFrameUploadsOnlyTheTexturesThatChanged) {
     CD3DSurface background, glyph;
     ASSERT_EQ(background.Create(40, 30, SK_TEXTURE), 1);
