@@ -158,19 +158,33 @@ void CD3DSurface::Unlock() {
     if (m_kind == SK_TEXTURE) {
         // The picture's rows wait for the next draw from the texture; the padding of the power-of-two
         // buffer is never drawn on.
-        if (m_dirtyEnd <= m_dirtyFirst) {
-            m_dirtyFirst = 0;
-            m_dirtyEnd = m_height;
-        } else {
-            m_dirtyFirst = 0;
-            m_dirtyEnd = std::max(m_dirtyEnd, m_height);
-        }
+        MarkDirty(0, m_height);
     } else if (IsRenderKind() && m_surface && s_device) {
         if (!s_device->Upload(m_surface, m_lockCopy.data(), m_bufferWidth, 0, m_bufferHeight))
             D3DDebugText("UpdateTexture Failed!!\n");
         m_lockCopy.clear();
     }
     m_pixels = nullptr;
+}
+
+void CD3DSurface::UnlockRows(int first, int end) {
+    if (m_kind != SK_TEXTURE || !m_pixels) {
+        Unlock();
+        return;
+    }
+    MarkDirty(std::max(first, 0), std::min(end, m_height));
+    m_pixels = nullptr;
+}
+
+void CD3DSurface::MarkDirty(int first, int end) {
+    if (end <= first) return;
+    if (m_dirtyEnd <= m_dirtyFirst) {
+        m_dirtyFirst = first;
+        m_dirtyEnd = end;
+    } else {
+        m_dirtyFirst = std::min(m_dirtyFirst, first);
+        m_dirtyEnd = std::max(m_dirtyEnd, end);
+    }
 }
 
 void CD3DSurface::GetDC(void** dc) {

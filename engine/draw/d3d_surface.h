@@ -61,6 +61,7 @@ public:
     // on Unlock. Locks are not nested.
     int Lock() override;
     void Unlock() override;
+    void UnlockRows(int first, int end) override;
     void GetDC(void** dc) override;
     void ReleaseDC(void* dc) override {}
     void SetPixel(int x, int y, uint32_t colour) override;
@@ -126,6 +127,8 @@ private:
     std::vector<uint32_t> m_shadow;             // SK_TEXTURE: the pixels, bufferWidth x bufferHeight
     std::vector<uint32_t> m_lockCopy;           // render kinds while locked
     int m_dirtyFirst = 0, m_dirtyEnd = 0;       // shadow rows not yet on the device
+    // Marks rows first .. end - 1 of the picture as not yet on the device.
+    void MarkDirty(int first, int end);
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
 

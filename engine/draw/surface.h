@@ -144,6 +144,13 @@ public:
 
     virtual int Lock() = 0;
     virtual void Unlock() = 0;
+    // Unlock after writing only rows first .. end - 1: a surface whose pixels are also kept on a
+    // device brings just those rows up to date there (a glyph drawn into a text's picture).
+    virtual void UnlockRows(int first, int end) {
+        (void)first;
+        (void)end;
+        Unlock();
+    }
     // An opaque device context for back-ends that have one; memory surfaces give none.
     virtual void GetDC(void** dc) = 0;
     virtual void ReleaseDC(void* dc) = 0;

@@ -323,7 +323,8 @@ void CChar::Render() {
             if (level) dst[col] = (static_cast<uint32_t>(level - 1) << 26) | rowColour;
         }
     }
-    surface->Unlock();
+    // Only the glyph's rows changed.
+    surface->UnlockRows(relY, relY + boxHeight);
     m_record = SpriteRecord{relX, relY, width, boxHeight, 0, 0};
     MakeSprite(surface);
     drawX = x + originX;

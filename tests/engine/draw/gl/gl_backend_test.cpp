@@ -277,6 +277,22 @@ TEST_F(GlBackEnd, AStillFrameUploadsOnlyTheTexturesThatChanged) {
     glyph.SetPixel(2, 2, 0xFFFFFFFFu);
     frame();
     EXPECT_EQ(device->UploadedRows(), afterFirst + 12);
+    // A lock that names the rows it wrote sends those rows alone; two such locks before a frame send
+    // the rows between them once.
+    ASSERT_EQ(background.Lock(), 1);
+    background.GetPixels()[3 * background.GetPitch()] = 0xFFFFFFFFu;
+    background.UnlockRows(3, 5);
+    ASSERT_EQ(background.Lock(), 1);
+    background.GetPixels()[9 * background.GetPitch()] = 0xFFFFFFFFu;
+    background.UnlockRows(8, 10);
+    frame();
+    EXPECT_EQ(device->UploadedRows(), afterFirst + 12 + 7);
+    // Rows beyond the picture are not sent.
+    ASSERT_EQ(background.Lock(), 1);
+    background.UnlockRows(28, 1000);
+    frame();
+    EXPECT_EQ(device->UploadedRows(), afterFirst + 12 + 7 + 2);
+    EXPECT_EQ(back_->GetPixel(0, 9) | 0xFF000000u, 0xFFFFFFFFu);  // what was written is drawn
 }
 
 TEST_F(GlBackEnd, FullLevelFillsDrawAndShadowsDarken) {
