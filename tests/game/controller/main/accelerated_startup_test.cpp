@@ -4,6 +4,7 @@
 // standard error.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/data/game_data.h"
 #include "platform/window.h"
 #include "tests/game/controller/main/test_game.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -90,6 +92,45 @@ TEST_F(AcceleratedStartUp, TheStartUpSettingsToolTurnsItOff) {
     ASSERT_EQ(std::system((tool + " " + game.path() + " accelerated").c_str()), 0);
     EXPECT_EQ(StartAndEnd(&accelerated, DIALOG_OK) <= 1, true);
     EXPECT_EQ(g_config.useDirect3D, accelerated ? 1 : 0);
+}
+
+TEST_F(AcceleratedStartUp, TheStartUpSettingsToolKeepsThePlayersOtherSettings) {
+    // A player's whole file: only the drawing and full screen change; the settings, the flags and the
+    // records of what was seen stay.
+    Load();
+    const std::string tool = testsupport::BuildPath("tools/configtool");
+    mkdir((game.path() + "/Save").c_str(), 0777);
+    SetConfigDefaults();
+    g_config.useDirect3D = 1;
+    g_config.noticeDismissed = 1;
+    g_config.textBold = 1;
+    g_flags[7] = 1234;
+    ASSERT_EQ(SaveConfig(), 1);
+    ASSERT_EQ(std::system((tool + " " + game.path() + " software").c_str()), 0);
+    SetConfigDefaults();
+    g_flags[7] = 0;
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.useDirect3D, 0);
+    EXPECT_EQ(g_config.fullScreen, 0);
+    EXPECT_EQ(g_config.deviceOnly, 0);
+    EXPECT_EQ(g_config.noticeDismissed, 1);
+    EXPECT_EQ(g_config.textBold, 1);
+    EXPECT_EQ(g_flags[7], 1234);
+    ASSERT_EQ(std::system((tool + " " + game.path() + " accelerated fullscreen").c_str()), 0);
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.useDirect3D, 1);
+    EXPECT_EQ(g_config.fullScreen, 1);
+    EXPECT_EQ(g_flags[7], 1234);
+
+    // A file that does not read is kept aside before the device settings are written.
+    const std::string config = game.path() + "/Save/Config.dat";
+    ASSERT_TRUE(testsupport::WriteFile(config, "not the settings"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(std::system((tool + " " + game.path() + " software").c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::ReadFile(config + ".bad"), "not the settings");
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.useDirect3D, 0);
 }
 
 TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndSaysWhy) {
