@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -84,6 +85,7 @@ namespace {
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
     X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)             \
     X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                   \
     X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)
 
@@ -149,13 +151,70 @@ uniform int hasTexture;
 uniform int arg1;
 uniform int arg2;
 uniform int op;
-uniform int maskLevel;
 uniform ivec4 smoothArea;
-uniform int alphaRule;
+uniform sampler2D under;
+uniform int kernel;
+uniform int kernelParam;
 out vec4 colour;
 float Arg(int which, vec4 t) { return which == 0 ? t.a : vDiffuse.a; }
 ivec4 Texel(ivec2 p) { return ivec4(round(texelFetch(picture, p, 0) * 255.0)); }
+ivec4 Unpack(uint p) {
+    return ivec4(int((p >> 16) & 255u), int((p >> 8) & 255u), int(p & 255u), int(p >> 24));
+}
+// a = 255: p; a = 0: d; between: p weighed by fp / 256, alpha 0.
+ivec4 AlphaRule(ivec4 p, ivec4 d, int a, int fp) {
+    if (a == 255) return p;
+    if (a == 0) return d;
+    return ivec4((p.rgb * fp + d.rgb * (256 - fp)) >> 8, 0);
+}
+ivec4 Kernel(ivec4 s, ivec4 d) {
+    int L = kernelParam, a = s.a, k = kernel;
+    ivec4 c = Unpack(uint(kernelParam));
+    if (k == 4) {  // darken
+        if (L <= 0) { k = 2; c = ivec4(0); } else if (L >= 256) k = 1;
+    } else if (k == 5) {  // lighten
+        if (L <= 0) k = 1; else if (L >= 256) { k = 2; c = ivec4(255, 255, 255, 0); }
+    } else if (k == 6) {  // blend
+        if (L <= 0) return d;
+        if (L >= 256) k = 1;
+    }
+    if (k == 1) return AlphaRule(s, d, a, a + 1);
+    if (k == 2) return AlphaRule(c, d, a, a + 1);
+    if (k == 3) return AlphaRule(ivec4(((c.rgb & 254) + (d.rgb & 254)) >> 1, 0), d, a, a + 1);
+    if (k == 4) return AlphaRule(ivec4((s.rgb * L) >> 8, 0), d, a, a + 1);
+    if (k == 5) return AlphaRule(ivec4(s.rgb + (((255 - s.rgb) * L) >> 8), a), d, a, a + 1);
+    if (k == 6 || k == 7) {
+        if (L <= 0) return d;
+        int e = (a * min(L, 256)) >> 8;
+        if (e == 0) return d;
+        if (k == 6) return ivec4((s.rgb * (e + 1) + d.rgb * (255 - e)) >> 8, 0);
+        return ivec4((d.rgb * (255 - e)) >> 8, 0);
+    }
+    if (k == 8) return AlphaRule(ivec4((s.rgb * c.rgb) >> 8, 0), d, a, a);
+    if (k == 9 || k == 10) {
+        ivec4 white = ivec4(255, 255, 255, 0);
+        if (L <= 0) return k == 9 ? ivec4(0) : s;
+        if (L >= 256) return k == 9 ? s : white;
+        int m = a + 2 * L - 256;
+        if (m > 255) return k == 9 ? s : white;
+        m = max(m, 0);
+        if (k == 9) return ivec4((s.rgb * m) >> 8, 0);
+        return ivec4(s.rgb + (((255 - s.rgb) * m) >> 8), a);
+    }
+    if (L <= 0) return d;  // mask blend
+    if (L >= 256) return s;
+    int m = 512 - a - 2 * L;
+    if (m <= 0) return s;
+    if (m > 255) return d;
+    return ivec4((s.rgb * (256 - m) + d.rgb * m) >> 8, 0);
+}
 void main() {
+    if (kernel != 0) {
+        ivec4 s = ivec4(round(texture(picture, vTexCoord) * 255.0));
+        ivec4 d = ivec4(round(texelFetch(under, ivec2(gl_FragCoord.xy), 0) * 255.0));
+        colour = vec4(Kernel(s, d)) / 255.0;
+        return;
+    }
     if (hasTexture != 0 && smoothArea.z > smoothArea.x) {
         ivec2 c = ivec2(floor(vTexCoord * vec2(textureSize(picture, 0))));
         c = clamp(c, smoothArea.xy, smoothArea.zw - 1);
@@ -179,18 +238,7 @@ void main() {
     if (op == 0) a = a1;
     else if (op == 1) a = a2;
     else if (op == 2) a = a1 * a2;
-    else if (op == 3) a = min(a1 + a2, 1.0);
-    else a = float(clamp(int(round(t.a * 255.0)) + 2 * maskLevel - 256, 0, 256)) / 256.0;
-    if (alphaRule != 0) {
-        // The weight of the memory kernels: a source alpha a of 1 .. 254 leaves the destination
-        // (255 - a) / 256; a level of 255 that modulates the alpha stands for the full level.
-        int a8 = int(round(a * 255.0));
-        if (op == 2) {
-            int x = int(round(a1 * 255.0)), y = int(round(a2 * 255.0));
-            a8 = y == 255 ? x : (x * y) / 256;
-        }
-        a = a8 <= 0 ? 0.0 : (a8 >= 255 ? 1.0 : float(a8 + (alphaRule == 1 ? 1 : 0)) / 256.0);
-    }
+    else a = min(a1 + a2, 1.0);
     colour = vec4(rgb, a);
 }
 )";
@@ -229,9 +277,21 @@ GLuint Compile(GLenum kind, const char* source, std::string* why) {
     return shader;
 }
 
-enum Uniform { U_TARGET, U_PICTURE, U_HASTEX, U_ARG1, U_ARG2, U_OP, U_MASK, U_SMOOTH, U_RULE, U_COUNT };
-const char* const kUniformNames[U_COUNT] = {"targetSize", "picture",   "hasTexture", "arg1",     "arg2",
-                                            "op",         "maskLevel", "smoothArea", "alphaRule"};
+enum Uniform {
+    U_TARGET,
+    U_PICTURE,
+    U_HASTEX,
+    U_ARG1,
+    U_ARG2,
+    U_OP,
+    U_SMOOTH,
+    U_UNDER,
+    U_KERNEL,
+    U_KPARAM,
+    U_COUNT
+};
+const char* const kUniformNames[U_COUNT] = {"targetSize", "picture", "hasTexture", "arg1",       "arg2", "op",
+                                            "smoothArea", "under",   "kernel",     "kernelParam"};
 
 }  // namespace
 
@@ -326,6 +386,7 @@ bool GpuDevice::MakeContext(std::string* why) {
     for (int i = 0; i < U_COUNT; ++i)
         m_uniforms[i] = gl.GetUniformLocation(m_program, kUniformNames[i]);
     gl.Uniform1i(m_uniforms[U_PICTURE], 0);
+    gl.Uniform1i(m_uniforms[U_UNDER], 1);
 
     gl.GenVertexArrays(1, &m_vao);
     gl.BindVertexArray(m_vao);
@@ -356,15 +417,19 @@ void GpuDevice::ApplyState() {
     SetTexture(nullptr);
     SetBlend(false, GPU_SRCCOLOR, GPU_ZERO);
     SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-    SetMaskLevel(0);
     SetSmoothing(0, 0, 0, 0);
-    SetAlphaRule(0);
+    SetKernel(GPU_KERNEL_NONE, 0);
     gl.Disable(GL_DITHER);
     gl.Enable(GL_SCISSOR_TEST);
 }
 
 void GpuDevice::DropContext() {
     if (!m_context) return;
+    if (m_under) {
+        gl.DeleteTextures(1, &m_under->texture);
+        delete m_under;
+        m_under = nullptr;
+    }
     if (m_program) gl.DeleteProgram(m_program);
     if (m_vbo) gl.DeleteBuffers(1, &m_vbo);
     if (m_vao) gl.DeleteVertexArrays(1, &m_vao);
@@ -506,12 +571,19 @@ void GpuDevice::SetRenderTarget(GpuTexture* target) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     gl.Viewport(0, 0, target->width, target->height);
     gl.Scissor(0, 0, target->width, target->height);
+    m_scissor[0] = m_scissor[1] = 0;
+    m_scissor[2] = target->width;
+    m_scissor[3] = target->height;
     gl.Uniform2f(m_uniforms[U_TARGET], float(target->width), float(target->height));
 }
 
 void GpuDevice::SetViewport(int x, int y, int width, int height) {
     if (!m_context) return;
     gl.Scissor(x, y, std::max(width, 0), std::max(height, 0));
+    m_scissor[0] = x;
+    m_scissor[1] = y;
+    m_scissor[2] = std::max(width, 0);
+    m_scissor[3] = std::max(height, 0);
 }
 
 void GpuDevice::SetTexture(GpuTexture* texture) {
@@ -523,6 +595,7 @@ void GpuDevice::SetTexture(GpuTexture* texture) {
 
 void GpuDevice::SetBlend(bool enable, GpuBlend src, GpuBlend dst) {
     if (!m_context) return;
+    m_blend = enable;
     if (enable)
         gl.Enable(GL_BLEND);
     else
@@ -537,19 +610,59 @@ void GpuDevice::SetAlphaStage(GpuArg arg1, GpuArg arg2, GpuOp op) {
     gl.Uniform1i(m_uniforms[U_OP], op);
 }
 
-void GpuDevice::SetMaskLevel(int level) {
-    if (!m_context) return;
-    gl.Uniform1i(m_uniforms[U_MASK], level);
-}
-
 void GpuDevice::SetSmoothing(int left, int top, int right, int bottom) {
     if (!m_context) return;
     gl.Uniform4i(m_uniforms[U_SMOOTH], left, top, right, bottom);
 }
 
-void GpuDevice::SetAlphaRule(int rule) {
+void GpuDevice::SetKernel(GpuKernel kernel, uint32_t param) {
     if (!m_context) return;
-    gl.Uniform1i(m_uniforms[U_RULE], rule);
+    m_kernel = kernel;
+    gl.Uniform1i(m_uniforms[U_KERNEL], kernel);
+    gl.Uniform1i(m_uniforms[U_KPARAM], static_cast<int32_t>(param));
+}
+
+// The pixels under the strip (its bounds within the viewport and the target) are copied to a texture
+// of the target's size that the formula reads at the pixel's own place; the strip is then drawn with
+// blending off. False when nothing of it is inside.
+bool GpuDevice::DrawKernelStrip(const GpuVertex* vertices, int count) {
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
+    }
+    // Vertices name pixel centres: the strip covers x + 0.5 .. of each.
+    int left = int(std::floor(x0 + 0.5f)), right = int(std::ceil(x1 + 0.5f));
+    int top = int(std::floor(y0 + 0.5f)), bottom = int(std::ceil(y1 + 0.5f));
+    left = std::max({left, m_scissor[0], 0});
+    top = std::max({top, m_scissor[1], 0});
+    right = std::min({right, m_scissor[0] + m_scissor[2], m_target->width});
+    bottom = std::min({bottom, m_scissor[1] + m_scissor[3], m_target->height});
+    if (right <= left || bottom <= top) return false;
+    if (m_under && (m_under->width < m_target->width || m_under->height < m_target->height)) {
+        gl.DeleteTextures(1, &m_under->texture);
+        delete m_under;
+        m_under = nullptr;
+    }
+    gl.ActiveTexture(GL_TEXTURE1);
+    if (!m_under) {
+        m_under = new GpuTexture;
+        m_under->width = m_target->width;
+        m_under->height = m_target->height;
+        gl.GenTextures(1, &m_under->texture);
+        gl.BindTexture(GL_TEXTURE_2D, m_under->texture);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_under->width, m_under->height, 0, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+        gl.BindTexture(GL_TEXTURE_2D, m_under->texture);
+    }
+    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, left, top, left, top, right - left, bottom - top);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.Disable(GL_BLEND);
+    return true;
 }
 
 void GpuDevice::SetFilter(bool linear) {
@@ -584,7 +697,10 @@ void GpuDevice::Stream(const GpuVertex* vertices, int count, unsigned mode) {
 
 void GpuDevice::DrawStrip(const GpuVertex* vertices, int count) {
     if (!m_context || !m_target || count < 3 || count > kStreamVertices) return;
+    if (m_kernel == GPU_KERNEL_NONE) return Stream(vertices, count, GL_TRIANGLE_STRIP);
+    if (!DrawKernelStrip(vertices, count)) return;
     Stream(vertices, count, GL_TRIANGLE_STRIP);
+    if (m_blend) gl.Enable(GL_BLEND);
 }
 
 void GpuDevice::DrawLines(const GpuVertex* vertices, int count) {

@@ -28,11 +28,28 @@ static_assert(sizeof(GpuVertex) == 32, "a pass vertex is 32 bytes");
 
 enum GpuBlend { GPU_ZERO, GPU_ONE, GPU_SRCCOLOR, GPU_SRCALPHA, GPU_INVSRCALPHA, GPU_INVDESTCOLOR };
 enum GpuArg { GPU_TEXTURE, GPU_DIFFUSE };
-// The alpha operation of the stage. GPU_MASKWINDOW is no fixed-function operation: the source alpha A
-// (0 .. 255) with the pass's level L gives the weight clamp(A + 2L - 256, 0, 256) / 256 that the
-// software mask kernels use, inverted for the darkening pass.
-enum GpuOp { GPU_SELECTARG1, GPU_SELECTARG2, GPU_MODULATE, GPU_ADD, GPU_MASKWINDOW, GPU_MASKWINDOW_INV };
+// The alpha operation of the stage.
+enum GpuOp { GPU_SELECTARG1, GPU_SELECTARG2, GPU_MODULATE, GPU_ADD };
 enum GpuState { GPU_OK = 0, GPU_LOST, GPU_NOT_RESET };
+// The pixel formulas that a pass can compute itself from the source texel s (alpha a), the pixel d
+// under it and the pass's parameter (a level L or a colour C), as the memory kernels compute them:
+// the fixed blending rounds its weights, these floor one product each. The alpha rule: a = 255 gives
+// the operation's pixel P, a = 0 leaves d, anything between (P x (a + 1) + d x (255 - a)) / 256 with
+// alpha 0 (the colour kernels weigh P by a / 256).
+enum GpuKernel {
+    GPU_KERNEL_NONE = 0,
+    GPU_KERNEL_ALPHA_COPY,       // P = s
+    GPU_KERNEL_ALPHA_COLOR,      // P = C
+    GPU_KERNEL_ALPHA_HALFCOLOR,  // P = half(C, d)
+    GPU_KERNEL_ALPHA_DARKEN,     // P = s x L / 256
+    GPU_KERNEL_ALPHA_LIGHTEN,    // P = s + (255 - s) x L / 256
+    GPU_KERNEL_ALPHA_BLEND,      // e = a x L / 256: lerp(s, d, 255 - e), d where e = 0
+    GPU_KERNEL_ALPHA_SHADOW,     // e = a x L / 256: d x (255 - e) / 256, d where e = 0
+    GPU_KERNEL_ALPHA_MULCOLOR,   // P = s x C / 256, weighed by a / 256
+    GPU_KERNEL_MASK_DARKEN,      // c = A + 2L - 256: 0, s x c / 256 or s
+    GPU_KERNEL_MASK_LIGHTEN,     // c = A + 2L - 256: s, s + (255 - s) x c / 256 or white
+    GPU_KERNEL_MASK_BLEND,       // c = 512 - A - 2L: s, lerp(s, d, c) or d
+};
 
 class GpuTexture;
 
@@ -92,17 +109,14 @@ public:
     void SetTexture(GpuTexture* texture);
     void SetBlend(bool enable, GpuBlend src, GpuBlend dst);
     void SetAlphaStage(GpuArg arg1, GpuArg arg2, GpuOp op);
-    // The level of the mask-window operations (0 .. 256).
-    void SetMaskLevel(int level);
     // The five-point smoothing of a pass: each pixel is (4 C + U + D + L + R) / 8 of its texel and
     // the four next to it, where a neighbour outside the texels left .. right - 1, top .. bottom - 1
     // is replaced by the opposite one. Off when right <= left.
     void SetSmoothing(int left, int top, int right, int bottom);
-    // The weighting of the memory kernels' alpha rule for the passes that follow: with rule 1 a stage
-    // alpha a of 1 .. 254 weighs the source by (a + 1) / 256 (the destination keeps (255 - a) / 256),
-    // with rule 2 by a / 256; a modulation by a level of 255 keeps the other argument whole, any other
-    // takes the floor of a x L / 256. Rule 0: the alpha as it is.
-    void SetAlphaRule(int rule);
+    // The pixel formula of the strips that follow (GPU_KERNEL_NONE: the stage and blending). With
+    // one set, each strip copies the pixels under it within the viewport first and draws with
+    // blending off.
+    void SetKernel(GpuKernel kernel, uint32_t param);
     // Linear or unfiltered sampling.
     void SetFilter(bool linear);
     bool IsLinear() const { return m_linear != 0; }
@@ -160,6 +174,11 @@ private:
     int m_linear = 1;
     unsigned m_generation = 0;  // of the context, counted from 1
     int m_uniforms[16] = {};
+    GpuKernel m_kernel = GPU_KERNEL_NONE;
+    bool m_blend = false;
+    int m_scissor[4] = {};          // x, y, width, height
+    GpuTexture* m_under = nullptr;  // the pixels under a kernel's strip
+    bool DrawKernelStrip(const GpuVertex* vertices, int count);
 };
 
 }  // namespace platform

@@ -203,43 +203,32 @@ void CD3DSurface::DrawAlphaQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode
     using namespace platform;
     s_device->SetRenderTarget(dest->m_surface);
     SetViewportFromRect(dest->GetClipRect());
-    const uint32_t c = param;
     auto draw = [&] { s_device->DrawStrip(v, 4); };
-    // The memory kernels leave the destination (255 - a) / 256 of itself, the colour kernels
-    // (256 - a) / 256.
-    auto over = [&](GpuArg a1, GpuArg a2, GpuOp op, int rule = 1) {
-        SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-        SetAlphaStage(a1, a2, op);
-        s_device->SetAlphaRule(rule);
+    // The modes whose result weighs the pixel under the source by its alpha compute the memory
+    // kernels' own formula from the pixel under them: blending by the source alpha would round the
+    // weights, which the kernels floor.
+    auto kernel = [&](GpuKernel k) {
+        SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
+        SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+        s_device->SetKernel(k, param);
         draw();
-        s_device->SetAlphaRule(0);
+        s_device->SetKernel(GPU_KERNEL_NONE, 0);
     };
     switch (mode & ~DM_FLAGS) {
         case DM_COPY:
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+            kernel(GPU_KERNEL_ALPHA_COPY);
             break;
         case DM_COLOR:
-            SetDiffuse(v, 4, 0xFF000000u);
-            SetSpecular(v, 4, c);
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+            kernel(GPU_KERNEL_ALPHA_COLOR);
             break;
         case DM_HALFCOLOR:
-            // The colour over the destination at half the source's alpha: half of it where the source
-            // is opaque, nothing where it is transparent.
-            SetDiffuse(v, 4, 0x80000000u);
-            SetSpecular(v, 4, c);
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_MODULATE);
+            kernel(GPU_KERNEL_ALPHA_HALFCOLOR);
             break;
         case DM_DARKEN:
-            SetDiffuse(v, 4, Grey(param));
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+            kernel(GPU_KERNEL_ALPHA_DARKEN);
             break;
         case DM_LIGHTEN:
-            // s + (1 - s) x L in one pass (the texture scaled by 1 - L, L added), laid over the
-            // destination by the source alpha.
-            SetDiffuse(v, 4, Grey(255 - param));
-            SetSpecular(v, 4, Grey(param));
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+            kernel(GPU_KERNEL_ALPHA_LIGHTEN);
             break;
         case DM_HALF:
             // As the memory blits draw it: half of each, whatever the source's alpha.
@@ -249,8 +238,7 @@ void CD3DSurface::DrawAlphaQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode
             draw();
             break;
         case DM_BLEND:
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_MODULATE);
+            kernel(GPU_KERNEL_ALPHA_BLEND);
             break;
         case DM_ADD:
             SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
@@ -271,18 +259,16 @@ void CD3DSurface::DrawAlphaQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode
             draw();
             break;
         case DM_MULCOLOR:
-            SetDiffuse(v, 4, c);
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1, 2);
+            kernel(GPU_KERNEL_ALPHA_MULCOLOR);
             break;
         case DM_ADDCOLOR:
-            SetDiffuse(v, 4, c);
+            SetDiffuse(v, 4, param);
             SetTextureAndBlend(this, true, GPU_ONE, GPU_ONE);
             SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
             draw();
             break;
         case DM_SHADOW:
-            SetDiffuse(v, 4, WithAlpha(param, 0));
-            over(GPU_TEXTURE, GPU_DIFFUSE, GPU_MODULATE);
+            kernel(GPU_KERNEL_ALPHA_SHADOW);
             break;
         default:  // DM_GRAY, DM_DITHER, DM_GRAYCOLOR, DM_SUBCOLOR, DM_INVERT, DM_BLUR
             break;
@@ -296,30 +282,16 @@ void CD3DSurface::DrawMaskQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode,
     if (op != DM_DARKEN && op != DM_LIGHTEN && op != DM_BLEND) return;
     s_device->SetRenderTarget(dest->m_surface);
     SetViewportFromRect(dest->GetClipRect());
-    auto draw = [&] { s_device->DrawStrip(v, 4); };
-    // Each pixel comes in over a window of 128 levels that its mask value places: the weight
-    // (A + 2L - 256) / 256, limited to 0 .. 1.
-    s_device->SetMaskLevel(static_cast<int>(param));
-    if (op != DM_BLEND) {
-        SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
-        SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-        draw();
-    }
-    if (op == DM_DARKEN) {
-        // The copied picture kept by the weight, black elsewhere.
-        SetDiffuse(v, 4, 0xFF000000u);
-        SetTextureAndBlend(this, true, GPU_INVSRCALPHA, GPU_SRCALPHA);
-    } else if (op == DM_LIGHTEN) {
-        // White laid over the picture by the weight.
-        SetDiffuse(v, 4, 0xFF000000u);
-        SetSpecular(v, 4, 0xFFFFFFFFu);
-        SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-    } else {
-        SetDiffuse(v, 4, 0xFFFFFFFFu);
-        SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-    }
-    SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_MASKWINDOW);
-    draw();
+    // Each pixel comes in over a window of 128 levels that its mask value places, computed as the
+    // memory kernels compute it from the pixel under it.
+    SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
+    SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+    s_device->SetKernel(op == DM_DARKEN    ? GPU_KERNEL_MASK_DARKEN
+                        : op == DM_LIGHTEN ? GPU_KERNEL_MASK_LIGHTEN
+                                           : GPU_KERNEL_MASK_BLEND,
+                        param);
+    s_device->DrawStrip(v, 4);
+    s_device->SetKernel(GPU_KERNEL_NONE, 0);
 }
 
 // --- fills and lines -----------------------------------------------------------------------------

@@ -297,8 +297,12 @@ void CD3DSurface::CornerQuad(CD3DSurface* dest, const Point corners[4], const Re
 void CD3DSurface::DrawFamily(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode,
                              uint32_t param, Family family) {
     if (!dest || !s_device) return;
-    if (family == FAMILY_MASK) {
-        // The mask weight takes the full level 256 (it is no alpha byte).
+    const uint32_t op = mode & ~DM_FLAGS;
+    const bool formula =
+        family == FAMILY_ALPHA && (op == DM_DARKEN || op == DM_LIGHTEN || op == DM_BLEND || op == DM_SHADOW);
+    if (family == FAMILY_MASK || formula) {
+        // The mask weight and the alpha quads' own formulas take the full level 256 (it is no alpha
+        // byte).
         const int level = static_cast<int>(param);
         param = static_cast<uint32_t>(std::min(std::max(level, 0), 256));
     } else {

@@ -1,8 +1,9 @@
 // The same scene through both back-ends: every draw mode of the opaque, alpha and mask quads, of fills
 // and of lines, at the levels and colours that have shortcuts, inside the frame, clipped by its edges,
 // clipped by a clip rectangle and off the frame. Where the device draws a mode, every pixel matches the
-// software kernels within 1 per colour channel (the back surface has no alpha of its own); where it
-// draws nothing, the frame is unchanged.
+// software kernels: exactly for the alpha and mask quads that weigh the pixel under them, within 1 per
+// colour channel elsewhere (the back surface has no alpha of its own); where it draws nothing, the
+// frame is unchanged.
 
 #include <cstdio>
 #include <string>
@@ -125,8 +126,6 @@ struct Place {
 };
 const Place kPlaces[] = {{5, 5, false}, {-7, 40, false}, {50, -3, true}, {100, 100, false}, {20, 10, true}};
 
-// The device blends a partly transparent source by rounding each of its two terms, where the memory
-// kernels floor their one product: such pixels may differ by 2.
 template <class Draw>
 std::string Compare(CSurface* soft, CSurface* gpu, const Picture& background, bool drawn, int tolerance,
                     Draw draw) {
@@ -208,9 +207,13 @@ TEST_F(GlBackEnd, EveryModeMatchesTheSoftwareKernels) {
                         };
                         if (family == LINE && m.mode == DM_INVERT) continue;
                         const bool drawn = DeviceDraws(family, m.mode);
-                        int tolerance = family == ALPHA || family == MASK ? 2 : 1;
-                        // How a partly transparent half colour blends is the back-end's own.
-                        if (family == ALPHA && m.mode == DM_HALFCOLOR) tolerance = 3;
+                        // The alpha and mask quads that weigh the pixel under them compute the
+                        // kernels' formulas and match exactly; the passes of fixed blending round
+                        // where the kernels floor, by at most 1.
+                        const bool exact = (family == ALPHA && m.mode != DM_HALF && m.mode != DM_ADD &&
+                                            m.mode != DM_SUB && m.mode != DM_ADDCOLOR) ||
+                                           family == MASK;
+                        const int tolerance = exact ? 0 : 1;
                         const std::string fault = Compare(&soft, back_, background, drawn, tolerance, [&] {
                             draw(&softSource, &soft);
                             draw(&source, back_);
