@@ -623,7 +623,7 @@ void GpuDevice::SetKernel(GpuKernel kernel, uint32_t param) {
 }
 
 // The pixels under the strip (its bounds within the viewport and the target) are copied to a texture
-// of the target's size that the formula reads at the pixel's own place; the strip is then drawn with
+// at least of the target's size that the formula reads at the pixel's own place; the strip is then drawn with
 // blending off. False when nothing of it is inside.
 bool GpuDevice::DrawKernelStrip(const GpuVertex* vertices, int count) {
     float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
@@ -639,7 +639,12 @@ bool GpuDevice::DrawKernelStrip(const GpuVertex* vertices, int count) {
     right = std::min({right, m_scissor[0] + m_scissor[2], m_target->width});
     bottom = std::min({bottom, m_scissor[1] + m_scissor[3], m_target->height});
     if (right <= left || bottom <= top) return false;
-    if (m_under && (m_under->width < m_target->width || m_under->height < m_target->height)) {
+    // It grows to hold every target drawn on, so that targets of other shapes in turn do not make it
+    // anew each time.
+    int width = m_target->width, height = m_target->height;
+    if (m_under && (m_under->width < width || m_under->height < height)) {
+        width = std::max(width, m_under->width);
+        height = std::max(height, m_under->height);
         gl.DeleteTextures(1, &m_under->texture);
         delete m_under;
         m_under = nullptr;
@@ -647,8 +652,8 @@ bool GpuDevice::DrawKernelStrip(const GpuVertex* vertices, int count) {
     gl.ActiveTexture(GL_TEXTURE1);
     if (!m_under) {
         m_under = new GpuTexture;
-        m_under->width = m_target->width;
-        m_under->height = m_target->height;
+        m_under->width = width;
+        m_under->height = height;
         gl.GenTextures(1, &m_under->texture);
         gl.BindTexture(GL_TEXTURE_2D, m_under->texture);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_under->width, m_under->height, 0, GL_BGRA,
