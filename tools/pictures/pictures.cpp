@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/fonts.h"
 
 namespace pictures {
 
@@ -428,6 +431,84 @@ bool DrawMask(const std::string& style, int w, int h, std::vector<uint8_t>& out)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (!MaskValue(style, x, y, w, h, &out[size_t(y) * w + x])) return false;
+    return true;
+}
+
+namespace {
+
+// The code points of a UTF-8 text; false on a malformed, overlong or surrogate sequence.
+bool DecodeUtf8(const std::string& text, std::vector<unsigned long>& out) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        unsigned long code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        static const unsigned long kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        out.push_back(code);
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DrawText(const TextLine& line, ani::Picture& picture, std::string* error) {
+    std::vector<unsigned long> codes;
+    if (!DecodeUtf8(line.text, codes) || codes.empty()) {
+        *error = "the text is not a UTF-8 line";
+        return false;
+    }
+    platform::GlyphFont* font =
+        platform::GetGlyphFont(line.faceName.c_str(), line.language.c_str(), line.cellHeight, 0, 400);
+    if (!font) {
+        *error = "no face of the language " + line.language + " at that size";
+        return false;
+    }
+    std::vector<platform::GlyphImage> glyphs(codes.size());
+    int width = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (!platform::RenderGlyph(font, codes[i], &glyphs[i])) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04lX", codes[i]);
+            *error = std::string("the face cannot draw ") + code;
+            return false;
+        }
+        width += glyphs[i].advance;
+    }
+    const int left = line.centreX - width / 2;
+    if (left < 0 || left + width > picture.width || line.top < 0 ||
+        line.top + platform::GlyphFontHeight(font) > picture.height) {
+        *error = "the text (" + std::to_string(width) + " pixels wide) does not fit inside the picture";
+        return false;
+    }
+    const int baseline = line.top + platform::GlyphFontAscent(font);
+    int pen = left;
+    for (const platform::GlyphImage& g : glyphs) {
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                const int level = g.levels[size_t(gy) * g.width + gx];
+                const int x = pen + g.originX + gx, y = baseline - g.originY + gy;
+                if (level == 0 || x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+                uint32_t& p = picture.pixels[size_t(y) * picture.width + x];
+                uint32_t blended = p & 0xFF000000u;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const int under = int(p >> shift & 0xFF), over = int(line.colour >> shift & 0xFF);
+                    blended |= uint32_t(under + (over - under) * level / 64) << shift;
+                }
+                p = blended;
+            }
+        pen += g.advance;
+    }
     return true;
 }
 

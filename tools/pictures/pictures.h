@@ -43,4 +43,18 @@ bool DrawPicture(const std::string& style, int w, int h, ani::Picture& out);
 bool MaskValue(const std::string& style, int x, int y, int w, int h, uint8_t* out);
 bool DrawMask(const std::string& style, int w, int h, std::vector<uint8_t>& out);
 
+// One line of text drawn onto a picture through the player's own font layer: a UTF-8 text in the face
+// the game would name (faceName, language as platform::GetGlyphFont takes them), cellHeight pixels
+// high, in colour (0xRRGGBB) blended by the glyphs' levels, centred on centreX with its cell's top at
+// top. False, with the reason, when the text is not UTF-8, no face can draw one of its characters, or
+// the line does not fit inside the picture.
+struct TextLine {
+    std::string faceName, language;
+    int cellHeight = 0;
+    uint32_t colour = 0;
+    int centreX = 0, top = 0;
+    std::string text;
+};
+bool DrawText(const TextLine& line, ani::Picture& picture, std::string* error);
+
 }  // namespace pictures

@@ -1,11 +1,15 @@
 // picturetool: pictures and masks drawn by formula (tools/pictures/pictures.h has the styles).
-//   picturetool picture STYLE WIDTH HEIGHT OUT.png|OUT.bmp
+//   picturetool picture STYLE WIDTH HEIGHT OUT.png|OUT.bmp [text FACE LANGUAGE SIZE RRGGBB X Y TEXT]
 //   picturetool mask STYLE WIDTH HEIGHT OUT.fil
+// "text" draws one line of UTF-8 text onto the picture with the player's fonts: the face as the game
+// names it (e.g. "ＭＳ ゴシック") in a language ("ja", "zh-cn"), SIZE pixels high, centred on X with its
+// top at Y, in the colour RRGGBB (hex).
 // A BMP drops the alpha (the game reads pure black as transparent); a PNG keeps it. Errors give one
 // line on stderr and exit status 1.
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,9 +19,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: picturetool picture STYLE WIDTH HEIGHT OUT.png|OUT.bmp | mask STYLE WIDTH HEIGHT OUT.fil\n");
+    std::fprintf(stderr,
+                 "usage: picturetool picture STYLE WIDTH HEIGHT OUT.png|OUT.bmp [text FACE LANGUAGE SIZE "
+                 "RRGGBB X Y TEXT]\n"
+                 "       picturetool mask STYLE WIDTH HEIGHT OUT.fil\n");
     return 1;
 }
 
@@ -26,11 +31,19 @@ int Error(const std::string& reason) {
     return 1;
 }
 
-bool Number(const char* text, int* out) {
+bool Number(const char* text, int* out, long least = 1) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < 1 || v > 4096) return false;
+    if (!*text || *end || v < least || v > 4096) return false;
     *out = int(v);
+    return true;
+}
+
+bool Colour(const char* text, uint32_t* out) {
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text, &end, 16);
+    if (std::strlen(text) != 6 || *end || v > 0xFFFFFF) return false;
+    *out = uint32_t(v);
     return true;
 }
 
@@ -49,18 +62,30 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) return Usage();
+    if (argc != 6 && argc != 14) return Usage();
     const std::string command = argv[1], style = argv[2], out = argv[5];
     int w = 0, h = 0;
     if (!Number(argv[3], &w) || !Number(argv[4], &h)) return Usage();
+    const bool withText = argc == 14;
+    pictures::TextLine line;
+    if (withText) {
+        if (command != "picture" || std::strcmp(argv[6], "text") != 0) return Usage();
+        line.faceName = argv[7];
+        line.language = argv[8];
+        line.text = argv[13];
+        if (!Number(argv[9], &line.cellHeight) || !Colour(argv[10], &line.colour) ||
+            !Number(argv[11], &line.centreX, 0) || !Number(argv[12], &line.top, 0))
+            return Usage();
+    }
     std::vector<uint8_t> bytes;
     if (command == "picture") {
         ani::Picture picture;
         if (!pictures::DrawPicture(style, w, h, picture)) return Error("unknown picture style " + style);
+        std::string error;
+        if (withText && !pictures::DrawText(line, picture, &error)) return Error(error);
         if (EndsWith(out, ".bmp")) {
             bytes = ani::EncodeBmp(picture);
         } else {
-            std::string error;
             if (!ani::EncodePng(picture, bytes, &error)) return Error(error);
         }
     } else if (command == "mask") {
