@@ -22,6 +22,20 @@ rm -rf "$work"
 
 mkdir -p "$work/config" "$work/script" "$work/System" "$work/Visual" "$work/Stand"
 
+# The confirmation window's six pictures, one a question (a file of demo/questions.txt's kind, in a
+# language, into a folder): a panel with its question in one line above the window's buttons, which
+# sit from y 80 down (entries 49 to 51 of game.json).
+questions() {
+  local face=""
+  while IFS=$'\t' read -r name text; do
+    case $name in
+      '' | '#'*) continue ;;
+      font) face=$text ;;
+      *) "$tools/picturetool" picture panel 300 140 "$3/$name" text "$face" "$2" 22 FFF0C8 150 30 "$text" ;;
+    esac
+  done <"$1"
+}
+
 # The game data.
 "$tools/gamedata" build "$demo/game.json" "$work/config"
 "$tools/pactool" create "$out/Config.pac" "$work/config"/*
@@ -33,9 +47,9 @@ for source in "$demo"/scripts/*.s; do
 done
 "$tools/pactool" create "$out/Script.pac" "$work/script"/*
 
-# The GB2312 edition's own game data and scripts: the same sources with that edition's texts
-# (demo/gb/texts.txt; a text it does not name is converted as it is), in the update archive
-# "Tavrin.pac", which only that edition searches, and before every base archive.
+# The GB2312 edition's own game data, scripts and confirmation pictures: the same sources with that
+# edition's texts (demo/gb/texts.txt; a text it does not name is converted as it is), in the update
+# archive "Tavrin.pac", which only that edition searches, and before every base archive.
 mkdir -p "$work/gb/source" "$work/gb/pack"
 "$tools/retext" "$demo/gb/texts.txt" "$demo/game.json" "$work/gb/source/game.json"
 "$tools/gamedata" build "$work/gb/source/game.json" "$work/gb/pack"
@@ -44,6 +58,8 @@ for source in "$demo"/scripts/*.s; do
   "$tools/retext" "$demo/gb/texts.txt" "$source" "$work/gb/source/$name.s"
   "$tools/scriptasm" asm --gb "$work/gb/source/$name.s" "$work/gb/pack/$name.bin"
 done
+"$tools/retext" "$demo/gb/texts.txt" "$demo/questions.txt" "$work/gb/source/questions.txt"
+questions "$work/gb/source/questions.txt" zh-cn "$work/gb/pack"
 "$tools/pactool" create "$out/Tavrin.pac" "$work/gb/pack"/*
 
 # The pictures, drawn by formula: two backgrounds, the guide's standing picture (a one-cell animation
@@ -99,11 +115,9 @@ printf 'sheet SaveMenu.png\nsprite 0 0 800 46 0 0\nanime\nframe 0 1\nanime\nfram
 printf 'sheet NewIcon.bmp\nsprite 0 0 12 12 0 0\nsprite 12 0 12 12 0 0\nanime\nframe 0 10\nframe 1 10\nanime\nframe 0 10\nframe 1 10\n' \
   >"$work/NewIcon.txt"
 "$tools/anitool" build "$work/NewIcon.txt" "$work/System/NewIcon.ani"
-# The confirmation window: one frame for each of its six questions, and its yes, no and switch-off
+# The confirmation window: one picture for each of its six questions, and its yes, no and switch-off
 # buttons (40-pixel cells: a ring, a cross, the box empty and ticked).
-for number in 01 02 03 04 05 06; do
-  "$tools/picturetool" picture panel 300 140 "$work/System/CheckWindow$number.png"
-done
+questions "$demo/questions.txt" ja "$work/System"
 "$tools/picturetool" picture check-buttons 160 40 "$work/System/CheckWindowButton.png"
 {
   echo 'sheet CheckWindowButton.png'

@@ -1,12 +1,15 @@
 // The demo's star, its spark and the message window's icons as the player loads them: the star is a
 // star shape on transparency, not a square, and stands out from the window's colour; the spark's two
 // cells are sparkles of two sizes; the waiting mark (for a new text and for one read before) and the
-// pause mark are shapes of their own colours; the game's two pointers are arrows; and once the first
-// message is fully shown the mark shows on the window.
+// pause mark are shapes of their own colours; the game's two pointers are arrows; once the first
+// message is fully shown the mark shows on the window; and each of the confirmation window's six
+// pictures carries its own question in a light line above the window's buttons.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
@@ -137,6 +140,26 @@ TEST_F(DemoPicturesTest, ThePointersAreArrowsWhoseTipIsTheHotSpot) {
     }
     EXPECT_FALSE(SameCell(mouse->GetSprite(0, 0), mouse->GetSprite(1, 0)));
     g_animeManager->Release(mouse);
+}
+
+TEST_F(DemoPicturesTest, EachConfirmationPictureCarriesItsOwnQuestionAboveTheButtons) {
+    std::vector<demo::QuestionInk> questions;
+    for (int type = 0; type < 6; ++type) {
+        char name[32];
+        std::snprintf(name, sizeof name, "CheckWindow%02d.png", type + 1);
+        SCOPED_TRACE(name);
+        questions.push_back(demo::QuestionInkOf(g_systemPack, name));
+        const demo::QuestionInk& q = questions.back();
+        ASSERT_TRUE(q.loaded);
+        // A line of a dozen glyphs, light on the dark panel; nothing under the buttons or elsewhere.
+        EXPECT_GT(q.inBand, 600);
+        EXPECT_EQ(q.outside, 0);
+        EXPECT_EQ(q.overButtons, 0);
+        EXPECT_GT(q.brightest, 600);
+    }
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b)
+            EXPECT_NE(questions[a].ink, questions[b].ink) << "types " << a << " and " << b << " ask the same";
 }
 
 TEST_F(DemoPicturesTest, OnceTheFirstMessageIsShownTheWaitingMarkShowsOnTheWindow) {

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "game/controller/main.h"
+#include "game/data/button_table.h"
 #include "game/script/waits.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
@@ -20,6 +23,7 @@
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
+#include "tools/pictures/pictures.h"
 
 namespace demo {
 
@@ -31,6 +35,44 @@ const int kNameLeft = 40, kNameTop = 388, kNameRight = 220, kNameBottom = 424;
 struct Ink {
     int inside = 0, outside = 0;
 };
+
+// The question a confirmation picture ("CheckWindow01.png" ..) carries, as the pixels that differ
+// from the bare panel it is drawn on (demo/build.sh: a 300 x 140 panel, the line's cell from y 30,
+// 22 high): inside the line's band, outside it, and over the window's buttons (entries 49 to 51 of
+// game.json, 40-pixel cells).
+struct QuestionInk {
+    bool loaded = false;
+    int inBand = 0, outside = 0, overButtons = 0;
+    int brightest = 0;          // the largest sum of channels among the text's pixels
+    std::vector<uint32_t> ink;  // the text's pixels, row by row (0 where the panel shows)
+};
+
+inline QuestionInk QuestionInkOf(CPack* pack, const char* name) {
+    QuestionInk q;
+    CSurface* picture = g_surfaceManager->LoadFromPack(pack, name, SK_TEXTURE);
+    if (!picture) return q;
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    q.loaded = w == 300 && h == 140;
+    for (int y = 0; q.loaded && y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t panel = 0;
+            pictures::PicturePixel("panel", x, y, w, h, &panel);
+            const uint32_t p = picture->GetPixel(x, y);
+            if (p == panel) {
+                q.ink.push_back(0);
+                continue;
+            }
+            q.ink.push_back(p);
+            ++(y >= 26 && y < 56 ? q.inBand : q.outside);
+            for (int id = BUTTON_CHECK_YES; id <= BUTTON_CHECK_DONT_ASK; ++id) {
+                const ButtonEntry* b = GetButton(id);
+                if (b && x >= b->x && x < b->x + 40 && y >= b->y && y < b->y + 40) ++q.overButtons;
+            }
+            q.brightest = std::max(q.brightest, int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)));
+        }
+    g_surfaceManager->Release(picture);
+    return q;
+}
 
 // One message of a run, fully shown: its text and where its glyphs and its speaker's name are drawn.
 struct ShownMessage {

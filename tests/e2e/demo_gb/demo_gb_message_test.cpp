@@ -2,15 +2,19 @@
 // game data and script (the Chinese texts of "Tavrin.pac", before the Shift-JIS ones of the base
 // archives), the speaker's name and the messages are GB2312 texts, their glyphs come from a Chinese
 // face, one glyph for each character, and they are drawn inside the message window only; so is every
-// message of a whole run, and the speaker's name inside its plate.
+// message of a whole run, and the speaker's name inside its plate. The confirmation window's pictures
+// come from that archive too, each with its question in Chinese above the buttons.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/file/pack.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
 #include "platform/fonts.h"
+#include "scene/core/scene.h"
 #include "tests/e2e/demo/demo_run.h"
 
 namespace {
@@ -68,6 +72,26 @@ TEST_F(DemoGbMessageTest, TheSecondMessageIsAChineseTextDrawnInsideTheWindow) {
 TEST_F(DemoGbMessageTest, EveryChineseMessageOfAWholeRunIsDrawnInsideItsWindow) {
     ASSERT_EQ(GetEdition().codePage->number, 936);
     ExpectEveryMessageInsideItsWindow();
+}
+
+TEST_F(DemoGbMessageTest, TheConfirmationPicturesAskInChineseAboveTheButtons) {
+    // The base archive alone holds the Shift-JIS edition's pictures, with the Japanese questions.
+    CPack base;
+    ASSERT_TRUE(base.Init());
+    ASSERT_TRUE(base.AddArchive("System.pac"));
+    for (int type = 0; type < 6; ++type) {
+        char name[32];
+        std::snprintf(name, sizeof name, "CheckWindow%02d.png", type + 1);
+        SCOPED_TRACE(name);
+        const demo::QuestionInk chinese = demo::QuestionInkOf(g_systemPack, name);
+        const demo::QuestionInk japanese = demo::QuestionInkOf(&base, name);
+        ASSERT_TRUE(chinese.loaded);
+        ASSERT_TRUE(japanese.loaded);
+        EXPECT_GT(chinese.inBand, 400);
+        EXPECT_EQ(chinese.outside, 0);
+        EXPECT_EQ(chinese.overButtons, 0);
+        EXPECT_NE(chinese.ink, japanese.ink);
+    }
 }
 
 }  // namespace
