@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -76,6 +77,12 @@ protected:
 
 TEST_F(DemoIdleTest, AMessageAtRestComposesNothingAndEveryChangeIsComposed) {
     ASSERT_TRUE(RunToRevealed(3000));
+    // The guide's voice plays in real time, however fast the frames are stepped here, and its object
+    // leaving its layer counts as a change: the message is at rest once the voice has ended.
+    const auto start = std::chrono::steady_clock::now();
+    while (g_voice && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        Step("the voice plays out");
+    ASSERT_EQ(g_voice, nullptr) << "the voice ends";
     // The pointer's fade ends 300 frames after the last use of the mouse.
     ASSERT_TRUE(Rest("the first message at rest"));
     int composed = 0;
