@@ -38,6 +38,10 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
                          e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path()) +
                          " >/dev/null"));
+    // The bars and their buttons, not the drawing, are what this test is about: the player draws in
+    // software, so that a loaded machine still draws its frames in their time.
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/configtool")) + " " +
+                         e2e::Quote(folder.path()) + " software >/dev/null"));
     e2e::Player player;
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
     ASSERT_TRUE(player.Start(folder));
@@ -55,11 +59,11 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_TRUE(xdo("mousemove --window " + window + " 400 300"));
 
     int shots = 0;
-    // Whole seconds of drawn frames after an input, so that the game has seen it and drawn what it
-    // does; then the frame F3 saves.
+    // Whole seconds of the game's own time after an input (however slowly a loaded machine runs it),
+    // so that the game has seen it and moved what it does; then the frame F3 saves.
     auto after = [&](const std::string& action, int seconds = 2) -> std::string {
         if (!action.empty() && !xdo(action)) return "";
-        if (!player.WaitForFrames(seconds, kLimitMs)) return "";
+        if (!player.WaitForUpdates(seconds * 60, kLimitMs)) return "";
         if (!xdo("key --window " + window + " F3")) return "";
         char name[32];
         std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
@@ -138,15 +142,24 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     // exit picture slide into the bottom-right corner, 6 pixels from the edges, before the game ends by
     // itself.
     ASSERT_TRUE(xdo("key --window " + window + " F5"));
-    ASSERT_TRUE(player.WaitForFrames(2, kLimitMs)) << player.Log();
+    ASSERT_TRUE(player.WaitForUpdates(2 * 60, kLimitMs)) << player.Log();
     ASSERT_TRUE(xdo(clickAt(kSystemBarX, 1)));
-    ASSERT_TRUE(player.WaitForFrames(1, kLimitMs)) << player.Log();
-    const std::string leaving = after("mousemove --window " + window + " 330 320 sleep 0.3 click 1", 2);
-    ASSERT_FALSE(leaving.empty()) << player.Log();
+    ASSERT_TRUE(player.WaitForUpdates(60, kLimitMs)) << player.Log();
     uint32_t exitRim = 0;
     pictures::PicturePixel("exit", 1, 1, 300, 120, &exitRim);
-    EXPECT_EQ(e2e::PixelOf(leaving, 800 - 300 - 6 + 1, 600 - 120 - 6 + 1), exitRim & 0xFFFFFFu)
-        << "the exit picture in its corner";
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 330 320 sleep 0.3 click 1"));
+    // How long the game stays after the yes depends on the machine: F3 again and again until a shot
+    // has the picture in its corner or the game has gone.
+    bool exitShown = false;
+    for (int tries = 0; tries < 100 && !exitShown; ++tries) {
+        if (!xdo("key --window " + window + " F3")) break;
+        char name[32];
+        std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
+        const std::string shot = e2e::WaitForPicture(folder.file(name), 10000);
+        if (shot.empty()) break;
+        exitShown = e2e::PixelOf(shot, 800 - 300 - 6 + 1, 600 - 120 - 6 + 1) == (exitRim & 0xFFFFFFu);
+    }
+    EXPECT_TRUE(exitShown) << "the exit picture in its corner";
     EXPECT_EQ(player.Wait(60000), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }
