@@ -4,6 +4,14 @@
 
 #include "tests/game/controller/input/input_fixture.h"
 
+#include <array>
+
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
+#include "menu/save_info.h"
+#include "platform/input.h"
+#include "tests/support/fake_input.h"
+
 namespace {
 
 using inputtest::InputTest;
@@ -273,25 +281,56 @@ TEST_F(InputTest, TheFocusLightsTheButtonOpensItsChipAndIsRemembered) {
         const char* name;
         int id;
         int mode;
+        int y;  // the button's; every one stands at x 100
         int32_t ConfigBlock::*remembered;
-        int chipX, chipY;  // -1: no chip
+        int chipX, chipY;  // chipX -1: no chip
+        int saveSlot;      // the save chip's slot; -1: a help chip
     };
-    // Buttons at (100, 500); their sprites are 0 x 0 here (no picture).
+    // Every button shows a picture of 40 x 20, the sliders have a track of 320; the help is 4 bytes.
+    g_config.savePage = 30;
     const Case cases[] = {
-        {"control bar", 3, GMODE_PLAY, &ConfigBlock::focusControlBar, 100, 552},
-        {"system bar", 26, GMODE_SAVEMENU, &ConfigBlock::focusSystemBar, 100, 552},
-        {"auto-mode bar", 29, GMODE_AUTO, &ConfigBlock::focusAutoModeBar, 100, 552},
-        {"save bar", 24, GMODE_PLAY, &ConfigBlock::focusSave, -2, 500},
-        {"scroll bar", 0, GMODE_SAVEMENU, nullptr, -1, -1},
+        {"control bar", 3, GMODE_PLAY, 500, &ConfigBlock::focusControlBar, 120, 552, -1},
+        {"system bar", 26, GMODE_SAVEMENU, 500, &ConfigBlock::focusSystemBar, 120, 552, -1},
+        {"auto-mode bar", 29, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 120, 552, -1},
+        {"auto-mode bar's slider", 30, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 180, 552, -1},
+        {"save bar: left of the column by the help's length", 24, GMODE_PLAY, 500, &ConfigBlock::focusSave,
+         (252 - 4) * 3, 510, -1},
+        {"tab bar", 32, GMODE_CONFIG, 500, &ConfigBlock::focusTabBar, 120, 578, -1},
+        {"sound bar", 41, GMODE_CG_GALLERY, 500, &ConfigBlock::focusSoundBar, 120, 552, -1},
+        {"extra-mode bar", 46, GMODE_CG_GALLERY, 500, &ConfigBlock::focusExtraModeBar, 120, 40, -1},
+        {"settings button from y 280: above it", 60, GMODE_CONFIG, 280, &ConfigBlock::focusConfig, 100, 256,
+         -1},
+        {"settings button high: below it", 60, GMODE_CONFIG, 100, &ConfigBlock::focusConfig, 100, 124, -1},
+        {"settings slider low", 93, GMODE_CONFIG, 500, &ConfigBlock::focusConfig, 260, 476, -1},
+        {"settings slider high", 93, GMODE_CONFIG, 279, &ConfigBlock::focusConfig, 260, 303, -1},
+        {"save menu, a panel of the upper half: below it", 14, GMODE_SAVEMENU, 100, &ConfigBlock::focusSave,
+         604, 100 + 20 + 70, 31},
+        {"save menu, a panel of the lower half: above it", 19, GMODE_SAVEMENU, 400, &ConfigBlock::focusSave,
+         604, 400 - 70, 36},
+        {"a panel beside the save bar: on its middle", 14, GMODE_PLAY, 100, &ConfigBlock::focusSave, 604, 110,
+         31},
+        {"scroll bar", 0, GMODE_SAVEMENU, 500, nullptr, -1, -1, -1},
     };
+    CSurface* picture = g_surfaceManager->Create(40, 20, SK_TEXTURE);
+    ASSERT_NE(picture, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_mode = c.mode;
-        ProbeButton* button = Put(c.id);
+        const int kind = GetButton(c.id)->kind;
+        const bool slider = kind == BTN_AUTOSLIDER || kind == BTN_CONFIGSLIDER;
+        CButton* button = nullptr;
+        if (slider) {
+            probes.emplace_back(new ProbeSlider(100, 320, 32));
+            button = static_cast<CButton*>(probes.back().get());
+            g_buttonObjects[c.id] = button;
+        } else {
+            button = Put(c.id);
+        }
+        button->y = c.y;
+        button->image = picture;
         std::strcpy(g_buttonTable[c.id].help, "help");
         main->FocusButton(c.id);
         EXPECT_EQ(main->focus, button);
-        EXPECT_EQ(button->enters, 1);
         if (c.remembered) {
             EXPECT_EQ(g_config.*c.remembered, c.id);
         }
@@ -299,15 +338,25 @@ TEST_F(InputTest, TheFocusLightsTheButtonOpensItsChipAndIsRemembered) {
             EXPECT_EQ(g_popup, nullptr);
         } else {
             ASSERT_NE(g_popup, nullptr);
-            // The save bar's chip stands left of the column by the help text's length.
-            EXPECT_EQ(g_popup->x, c.chipX == -2 ? (252 - 4) * 3 : c.chipX);
+            EXPECT_EQ(g_popup->x, c.chipX);
             EXPECT_EQ(g_popup->y, c.chipY);
+            EXPECT_EQ(dynamic_cast<CSaveInfo*>(g_popup) != nullptr, c.saveSlot >= 0);
+            if (c.saveSlot >= 0) {
+                EXPECT_EQ(g_popup->id, c.saveSlot);
+            }
         }
         main->ClearFocus();
-        EXPECT_EQ(button->leaves, 1);
         EXPECT_EQ(g_popup, nullptr);
+        button->image = nullptr;
         g_objectManager->FlushPending();
     }
+    g_surfaceManager->Release(picture);
+    // The focus lights the button and the leaving puts it out.
+    ProbeButton* lit = Put(3);
+    main->FocusButton(3);
+    EXPECT_EQ(lit->enters, 1);
+    main->ClearFocus();
+    EXPECT_EQ(lit->leaves, 1);
 }
 
 // ---- Navigation
@@ -526,6 +575,77 @@ TEST_F(InputTest, AssigningTheCancelKeyToDecideSwapsTheTwo) {
     main->HandleInput();
     EXPECT_EQ(main->keyAssign, 3);
     EXPECT_EQ(g_config.keyMap[4], DIK_X);
+}
+
+// Each of the six assignments, keyboard (123..125) and controller (126..128), through its prompt: the
+// key or button another function uses is swapped with it, whichever function that is, and the right
+// button cancels with both maps kept.
+TEST_F(InputTest, EachAssignmentTakesTheKeyOrButtonOfAnyFunctionAndTheRightButtonCancels) {
+    testsupport::FakeInputDevices devices;
+    devices.joystickCount = 1;
+    CInput input;
+    CInput* const gameInput = g_input;
+    CDInput* const gameDevices = g_directInput;
+    ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
+    ASSERT_NE(input.GetJoystick(), nullptr);
+    g_input = &input;
+    enum { KEY, PAD, RIGHT_BUTTON };
+    struct Case {
+        const char* name;
+        int id;
+        int by;                             // KEY, PAD or RIGHT_BUTTON
+        int press;                          // the key code or the controller button
+        std::array<uint8_t, 3> keys, pads;  // the maps of decide, cancel and third afterwards
+    };
+    const std::array<uint8_t, 3> keys = {DIK_Z, DIK_X, DIK_C}, pads = {0, 1, 2};
+    const Case cases[] = {
+        {"decide takes the third function's key", 123, KEY, DIK_C, {DIK_C, DIK_X, DIK_Z}, pads},
+        {"the third function takes decide's key", 125, KEY, DIK_Z, {DIK_C, DIK_X, DIK_Z}, pads},
+        {"cancel takes the third function's key", 124, KEY, DIK_C, {DIK_Z, DIK_C, DIK_X}, pads},
+        {"decide takes a free key", 123, KEY, DIK_A, {DIK_A, DIK_X, DIK_C}, pads},
+        {"decide takes the third function's button", 126, PAD, 2, keys, {2, 1, 0}},
+        {"the third function takes decide's button", 128, PAD, 0, keys, {2, 1, 0}},
+        {"cancel takes the third function's button", 127, PAD, 2, keys, {0, 2, 1}},
+        {"the third function takes a free button", 128, PAD, 7, keys, {0, 1, 7}},
+        {"the right button cancels a key", 124, RIGHT_BUTTON, 0, keys, pads},
+        {"the right button cancels a button", 127, RIGHT_BUTTON, 0, keys, pads},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int f = 0; f < 3; ++f) {
+            g_config.keyMap[4 + f] = keys[f];
+            g_config.padMap[f] = pads[f];
+        }
+        main->focus = Put(c.id);
+        main->ExecuteCommand(c.id);
+        ASSERT_EQ(main->keyAssign, 1);
+        ASSERT_NE(g_messageBox, nullptr);
+        input.Update();
+        main->HandleInput();
+        ASSERT_EQ(main->keyAssign, 2);
+        if (c.by == KEY) g_keyDown[c.press] = 0x80;
+        if (c.by == PAD) devices.joystick.buttons[c.press] = 0x80;
+        if (c.by == RIGHT_BUTTON) devices.mouse.buttons = platform::MOUSEBUTTON_RIGHT;
+        input.Update();
+        main->HandleInput();
+        EXPECT_EQ(main->keyAssign, 3);
+        EXPECT_EQ(g_messageBox, nullptr) << "the prompt has gone";
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(g_config.keyMap[4 + f], c.keys[f]) << "key of function " << f;
+            EXPECT_EQ(g_config.padMap[f], c.pads[f]) << "button of function " << f;
+        }
+        // Everything let go: the assignment is over.
+        g_keyDown[c.press] = 0;
+        devices.joystick = {};
+        devices.mouse = {};
+        input.Update();
+        main->HandleInput();
+        EXPECT_EQ(main->keyAssign, 0);
+        main->focus = nullptr;
+        g_objectManager->FlushPending();
+    }
+    g_input = gameInput;
+    g_directInput = gameDevices;
 }
 
 TEST_F(InputTest, TheRightButtonOnAnEmptyPanelInPlayRefusesTheLoad) {
