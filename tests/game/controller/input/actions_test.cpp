@@ -2,8 +2,10 @@
 // text where it refuses, and the sound it ends with.
 
 #include "engine/sound/wave.h"
+#include "game/controller/main_window.h"
 #include "game/data/read_marks.h"
 #include "menu/scroll_bar.h"
+#include "platform/display.h"
 #include "scene/core/system_sounds.h"
 #include "tests/game/controller/input/input_fixture.h"
 
@@ -12,6 +14,12 @@ namespace {
 using inputtest::InputTest;
 using inputtest::Probe;
 using inputtest::ProbeButton;
+
+// The game's window covers the screen, in a display mode or over the desktop.
+bool FullScreenShown() {
+    return g_mainWindow &&
+           platform::GetFullScreenKind(g_mainWindow->GetWindow()) != platform::FULLSCREEN_NONE;
+}
 
 class ClosingProbe : public CObject {
 public:
@@ -200,8 +208,25 @@ TEST_F(ActionsTest, EveryIdDoesItsActionOrRefusesWithItsText) {
         {"50 the confirmation window's buttons: only the sound", 50, nullptr, mode(GMODE_PLAY)},
         {"57 a choice button stores its value", 58, [] { g_config.barsOnHover = 1; },
          [] { EXPECT_EQ(g_config.barsOnHover, 0); }},
-        {"52 the full-screen button already chosen does not switch again", 53,
-         [] { g_config.fullScreen = 0; }, [] { EXPECT_EQ(g_config.fullScreen, 0); }},
+        {"52 full screen switches the display, then stores the setting", 52, [] { g_config.fullScreen = 0; },
+         [] {
+             EXPECT_EQ(FullScreenShown(), 1);
+             EXPECT_EQ(g_config.fullScreen, 1);
+         }},
+        {"53 the window switches back", 53,
+         [] {
+             if (!FullScreenShown()) ToggleFullScreen();
+         },
+         [] {
+             EXPECT_EQ(FullScreenShown(), 0);
+             EXPECT_EQ(g_config.fullScreen, 0);
+         }},
+        {"53 the full-screen button already chosen does not switch again", 53,
+         [] { g_config.fullScreen = 0; },
+         [] {
+             EXPECT_EQ(FullScreenShown(), 0);
+             EXPECT_EQ(g_config.fullScreen, 0);
+         }},
         {"110 the text gradient marks the texts for a redraw", 110, [] { g_config.textGradient = 1; },
          [this] {
              EXPECT_EQ(g_config.textGradient, 0);
