@@ -10,17 +10,20 @@
 #include <vector>
 
 #include "engine/file/pack.h"
+#include "engine/input/input.h"
 #include "engine/sound/dsound.h"
 #include "engine/sound/wave.h"
 #include "engine/sound/wave_manager.h"
 #include "engine/sound/wave_stream.h"
 #include "game/controller/main.h"
+#include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
 #include "game/script/decode.h"
 #include "game/script/waits.h"
+#include "menu/slider.h"
 #include "platform/file.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
@@ -550,6 +553,75 @@ TEST_F(SoundCommands, SystemSoundsPlayAtTheirSettingAndSystemVoicesOnlyForAChara
     g_systemSounds[SYSSE_FAIL] = nullptr;
     delete g_systemVoiceWave;
     g_systemVoiceWave = nullptr;
+}
+
+// A slider of the settings in its id's slot, its track 320 pixels from x 100.
+class TrackSlider : public CSlider {
+public:
+    explicit TrackSlider(int maximum) {
+        x = 100;
+        width = 320;
+        total = maximum;
+    }
+    int GetX() override { return x; }
+    int GetY() override { return y; }
+    void OnMouseEnter() override {}
+    void OnMouseLeave() override {}
+};
+
+// Dragged to the middle of its track, a slider stores its setting and what it sets is heard at once:
+// the music of both tracks, the sound effects playing, the interface sounds (the setting's 0..64 made
+// 0..256), and the auto-mode bar's own speed slider follows the settings' one.
+TEST_F(SoundCommands, TheSettingsSlidersTakeEffectOnWhatPlaysAtOnce) {
+    Call(193, {0, 100, 0});
+    Call(194, {1, 100, 0});
+    Call(187, {3, 0, 100, 0}, {nullptr, "Se01"});
+    Frame();
+    ASSERT_TRUE(g_bgmA && g_bgmB && g_seChannels[3]);
+    g_systemSounds[SYSSE_CURSOR] = g_waveManager->Get(g_systemPack, "Se02.wav", nullptr);
+    ASSERT_TRUE(g_systemSounds[SYSSE_CURSOR]);
+    TrackSlider barSpeed(SPEED_MAX);
+    g_buttonObjects[30] = &barSpeed;
+    struct Case {
+        int id, maximum;
+        int32_t* setting;
+        int bgmA, bgmB, se, systemSound, barSpeed;  // afterwards
+    };
+    const Case cases[] = {
+        {94, SPEED_MAX, &g_config.autoSpeed, 256, 128, 256, 256, 16},
+        {115, VOLUME_MAX, &g_config.bgmVolume, 128, 64, 256, 256, 16},
+        {116, VOLUME_MAX, &g_config.seVolume, 128, 64, 128, 256, 16},
+        {118, VOLUME_MAX, &g_config.systemSoundVolume, 128, 64, 128, 128, 16},
+    };
+    g_config.systemSoundVolume = VOLUME_MAX;
+    g_config.autoSpeed = 0;
+    g_systemSounds[SYSSE_CURSOR]->SetVolume(256);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TrackSlider slider(c.maximum);
+        slider.value = *c.setting;
+        g_buttonObjects[c.id] = &slider;
+        main->focus = &slider;
+        main->sliderDrag = 1;
+        g_mouseLeft = MOUSE_HELD;
+        g_mouseX = 100 + 160;
+        main->HandleInput();
+        EXPECT_EQ(slider.value, c.maximum / 2);
+        EXPECT_EQ(*c.setting, c.maximum / 2);
+        EXPECT_EQ(TrackVolume(g_bgmA), c.bgmA);
+        EXPECT_EQ(TrackVolume(g_bgmB), c.bgmB);
+        EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), c.se);
+        EXPECT_EQ(g_systemSounds[SYSSE_CURSOR]->GetVolume(), c.systemSound);
+        EXPECT_EQ(barSpeed.value, c.barSpeed);
+        g_mouseLeft = 0;
+        main->HandleInput();
+        EXPECT_EQ(main->sliderDrag, 0);
+        main->focus = nullptr;
+        g_buttonObjects[c.id] = nullptr;
+    }
+    g_buttonObjects[30] = nullptr;
+    g_waveManager->Release(g_systemSounds[SYSSE_CURSOR]);
+    g_systemSounds[SYSSE_CURSOR] = nullptr;
 }
 
 // The largest times a script can give, and negative ones, become frames without overflowing (the
