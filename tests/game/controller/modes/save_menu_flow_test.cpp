@@ -27,6 +27,7 @@
 #include "platform/file.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
+#include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/text/string.h"
 #include "tests/game/controller/main/test_game.h"
@@ -284,6 +285,43 @@ TEST_F(SaveMenuFlowTest, ScrollingCopiesTheNeighboursAndATornSaveListsAsEmpty) {
     main->LoadSaveHeaders();
     Panel(1)->RenderSlot(0);
     EXPECT_EQ(Pixels(Panel(1)->image), empty);
+}
+
+// Closing the settings after a text colour changed recolours the message on the screen and renders
+// the panels' summaries again in the new colour; after no such change neither is drawn again.
+TEST_F(SaveMenuFlowTest, ClosingTheSettingsRedrawsTheTextsAndPanelsOnlyAfterAColourChange) {
+    Start();
+    ASSERT_EQ(main->SaveGame(0), 1);
+    Panel(0)->RenderSlot(0);
+    CString* text = static_cast<CString*>(g_messageText);
+    ASSERT_TRUE(text && !text->chars.empty());
+    const int speaker = text->owner;
+    ASSERT_TRUE(speaker >= 0 && speaker < g_system.charCount);
+    const uint32_t oldColour = static_cast<uint32_t>(g_charColours[speaker]) & 0xFFFFFF;
+    const uint32_t newColour = 0xFF2000;
+    ASSERT_NE(oldColour, newColour);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a text colour changed" : "nothing changed");
+        main->OpenConfigMenu();
+        // What a colour slider leaves behind.
+        if (changed) {
+            g_charColours[speaker] = static_cast<int32_t>(newColour);
+            main->configChanged = 1;
+        }
+        for (int i = 0; i < 10; ++i)
+            Panel(i)->cacheValid = 1;
+        const std::vector<uint32_t> panel = Pixels(Panel(0)->image);
+        const int version = text->surfaceVersion;
+        main->CloseConfigMenu();
+        for (const CChar* glyph : text->chars)
+            EXPECT_EQ(glyph->colour, changed ? newColour : oldColour);
+        EXPECT_EQ(text->surfaceVersion != version, changed) << "the message drawn again";
+        EXPECT_EQ(Pixels(Panel(0)->image) != panel, changed) << "the summary in its speaker's new colour";
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(Panel(i)->cacheValid, changed ? 0 : 1) << "panel " << i;
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
 }
 
 TEST_F(SaveMenuFlowTest, TheAutoSavePanelsFollowTheHistoryAsItMovesUp) {
