@@ -203,14 +203,28 @@ TEST_F(ExtraModeTest, ShortListsAndEmptyGalleriesKeepTheFocusOnSomethingThere) {
     EXPECT_EQ(mode->state, CExtraMode::INTERACTIVE) << "decide without a cell chooses nothing";
 }
 
-TEST_F(ExtraModeTest, TheFocusComesBackToTheSceneReplayedWhenItIsOnTheSavedRow) {
+TEST_F(ExtraModeTest, TheFocusComesBackToTheSceneOrEventReplayedWhenItIsOnTheSavedRow) {
     std::vector<std::vector<int>> scenes(40, std::vector<int>{1});
     SetScenes(scenes);
-    for (const auto& c : {std::pair<int, int>{12, 7}, {30, 0}, {-1, 0}}) {
-        g_config.replayGalleryPage = 1;
-        g_replayScene = c.first;
-        CExtraMode* mode = Open(GMODE_REPLAY_GALLERY);
-        EXPECT_EQ(FocusedCell(mode), c.second) << c.first;
+    SetEventList(std::vector<int>(60, 1));
+    const struct {
+        int gallery, replay, event;
+        int focus;
+    } cases[] = {
+        // The saved row is 1: the scene gallery shows scenes 5..24, the event gallery events 2..25.
+        {GMODE_REPLAY_GALLERY, 12, -1, 7}, {GMODE_REPLAY_GALLERY, 30, -1, 0},
+        {GMODE_REPLAY_GALLERY, -1, -1, 0}, {GMODE_EVENT_GALLERY, -1, 12, 10},
+        {GMODE_EVENT_GALLERY, -1, 25, 23}, {GMODE_EVENT_GALLERY, -1, 26, 0},
+        {GMODE_EVENT_GALLERY, -1, 1, 0},   {GMODE_EVENT_GALLERY, 12, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.gallery << std::dec << " scene " << c.replay << " event " << c.event);
+        g_config.replayGalleryPage = g_config.eventGalleryPage = 1;
+        g_replayScene = c.replay;
+        g_eventScene = c.event;
+        CExtraMode* mode = Open(c.gallery);
+        EXPECT_EQ(FocusedCell(mode), c.focus);
         mode->Kill();
         Frame();
     }
@@ -430,6 +444,29 @@ TEST_F(ExtraModeTest, TheViewerPansUpToEightPixelsAndStopsAtThePicturesEdge) {
     for (int i = 0; i < 4; ++i)
         Frame();
     EXPECT_EQ(mode->panSpeedX, 3);
+    EXPECT_EQ(controller.effects.cameraY, 0);
+    // The pointer in the bottom right corner: right again, and down too (the picture has no room
+    // below).
+    g_mouseX = 790;
+    g_mouseY = 590;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(mode->panSpeedX, 6);
+    EXPECT_EQ(mode->panSpeedY, 3);
+    // Back in the gallery while panning, and the viewer opened again: it starts still, from the
+    // picture's origin, and gathers speed from nothing.
+    Frame(INPUT_CANCEL);
+    ASSERT_EQ(g_mode, GMODE_CG_GALLERY);
+    for (int i = 0; i < 16; ++i)
+        Frame();
+    g_mouseX = 400;
+    g_mouseY = 300;
+    Frame(INPUT_DECIDE);
+    ASSERT_EQ(g_mode, GMODE_CG_VIEWER);
+    Frame(0, 0, 0, INPUT_RIGHT);
+    EXPECT_EQ(mode->panSpeedX, 1);
+    EXPECT_EQ(mode->panSpeedY, 0);
+    EXPECT_EQ(controller.effects.cameraX, 1);
     EXPECT_EQ(controller.effects.cameraY, 0);
     g_visual = nullptr;
     surfaces.Release(background.image);

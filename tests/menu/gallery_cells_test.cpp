@@ -4,6 +4,7 @@
 
 #include "menu/gallery_cells.h"
 
+#include "engine/draw/memory_surface.h"
 #include "tests/menu/gallery_fixture.h"
 
 namespace menutest {
@@ -156,6 +157,76 @@ TEST_F(GalleryCellsTest, FadesInGlowsWhileFocusedHidesAndCloses) {
     g_objectManager->UpdateAll();
     EXPECT_EQ(row->dead, 1);
     Settle();
+}
+
+// The rows' titles and icons as they reach the screen: a row shows the title of its own track or
+// event, and an event row the icon of its own first character, only when heard or unlocked; a locked
+// row shows its bare picture, whatever it showed before.
+TEST_F(GalleryCellsTest, ALockedRowDrawsNeitherTitleNorIconAndAnOpenOneItsOwn) {
+    // Ten titles (animation r a 20 x 10 patch centred on the point) and four icons (an 8 x 3 patch
+    // from the point), each animation in a colour of its own.
+    auto title = [](int r) { return 0xFF000000u | uint32_t(0x10 * (r + 1)) << 8; };
+    auto icon = [](int c) { return 0xFF000000u | uint32_t(0x30 * (c + 1)); };
+    auto patches = [&](const std::string& name, int count, int w, int h, bool centred, auto colour) {
+        ani::Picture sheet = Sheet(w * count, h, 0);
+        std::vector<ani::Sprite> sprites;
+        for (int k = 0; k < count; ++k) {
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    sheet.pixels[size_t(py) * size_t(w * count) + size_t(k * w + px)] = colour(k);
+            sprites.push_back({k * w, 0, w, h, centred ? w / 2 : 0, centred ? h / 2 : 0, 0});
+        }
+        WritePng(name + ".png", sheet);
+        WriteAni(name + ".ani", OnePerSprite(name + ".png", sprites));
+    };
+    patches("ExtraModeBGMName", 10, 20, 10, true, title);
+    patches("ExtraModeEventName", 10, 20, 10, true, title);
+    patches("ExtraModeEventIcon", 4, 8, 3, false, icon);
+    Mount();
+    SetTracks({4, 5});
+    bgmHeard[4] = 1;
+    // Events: 6 unlocked with character 3 first, 7 met (state 2), 8 not met, 9 unlocked without one.
+    SetEventList({6, 7, 8, 9});
+    eventStates[6] = eventStates[9] = 1;
+    eventStates[7] = 2;
+    events[6].chars[0] = 3;
+    events[7].chars[0] = 2;
+    events[9].chars[0] = 0;
+    const uint32_t musicRow = 0x203040, eventRow = 0x402030;
+    const struct {
+        const char* name;
+        bool music;
+        int index;
+        uint32_t centre, iconSpot;  // at the picture's centre and at (40, 33) + 1 within the row
+    } rows[] = {
+        {"a heard track", true, 0, title(4) & 0xFFFFFF, musicRow},
+        {"a track never heard", true, 1, musicRow, musicRow},
+        {"an unlocked event", false, 0, title(6) & 0xFFFFFF, icon(2) & 0xFFFFFF},
+        {"an event met but locked", false, 1, eventRow, eventRow},
+        {"an event not met", false, 2, eventRow, eventRow},
+        {"an unlocked event without a character", false, 3, title(9) & 0xFFFFFF, eventRow},
+    };
+    CMemorySurface screen;
+    ASSERT_TRUE(screen.Create(SW, SH, SK_TEXTURE));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_mode = r.music ? GMODE_MUSIC_GALLERY : GMODE_EVENT_GALLERY;
+        CGalleryCell* cell = r.music ? static_cast<CGalleryCell*>(MakeCell<CBGMThumbnail>(r.index, 20, 100))
+                                     : MakeCell<CEventThumbnail>(r.index, 20, 100);
+        // A row that showed another entry before keeps nothing of it once it shows a locked one.
+        cell->animeRow = 1;
+        cell->Refresh();
+        for (int i = 0; i < 8; ++i)
+            Step();
+        ASSERT_EQ(cell->state, CGalleryCell::SHOWN);
+        screen.Clear();
+        cell->Draw(&screen);
+        EXPECT_EQ(screen.GetPixel(20 + 180, 100 + 18) & 0xFFFFFF, r.centre);
+        EXPECT_EQ(screen.GetPixel(20 + 41, 100 + 34) & 0xFFFFFF, r.iconSpot);
+        EXPECT_EQ(screen.GetPixel(20 + 300, 100 + 5) & 0xFFFFFF, r.music ? musicRow : eventRow);
+        cell->Kill();
+        Settle();
+    }
 }
 
 TEST_F(GalleryCellsTest, AnEventRowOpensItsChipAboveOrBelowAndFollowsTheList) {
