@@ -169,6 +169,14 @@ struct Row {
 TEST_F(FlowCommands, EveryCommandAsARow) {
     GameState& gs = g_gameState;
     const std::string longTitle = std::string(126, 'a') + "\x82\xA0" + "tail";  // a character over byte 127
+    // The extra mode opened on the command's own gallery, the script waiting until it has gone.
+    auto gallery = [](int mode) {
+        return [mode] {
+            EXPECT_EQ(g_wait, SWAIT_EXTRA_MODE);
+            ASSERT_NE(g_extraMode, nullptr);
+            EXPECT_EQ(g_extraMode->id, mode);
+        };
+    };
     const Row rows[] = {
         // New game, the menus, the galleries and exit.
         {"0 new game",
@@ -264,34 +272,10 @@ TEST_F(FlowCommands, EveryCommandAsARow) {
          },
          0,
          false},
-        {"5 picture gallery",
-         5,
-         {},
-         {},
-         false,
-         nullptr,
-         [&] { EXPECT_EQ(g_wait, SWAIT_EXTRA_MODE); },
-         0,
-         false},
-        {"6 music gallery", 6, {}, {}, true, nullptr, [&] { EXPECT_EQ(g_wait, SWAIT_EXTRA_MODE); }, 0, false},
-        {"7 replay gallery",
-         7,
-         {},
-         {},
-         false,
-         nullptr,
-         [&] { EXPECT_EQ(g_wait, SWAIT_EXTRA_MODE); },
-         0,
-         false},
-        {"8 event gallery",
-         8,
-         {},
-         {},
-         false,
-         nullptr,
-         [&] { EXPECT_EQ(g_wait, SWAIT_EXTRA_MODE); },
-         0,
-         false},
+        {"5 picture gallery", 5, {}, {}, false, nullptr, gallery(GMODE_CG_GALLERY), 0, false},
+        {"6 music gallery", 6, {}, {}, true, nullptr, gallery(GMODE_MUSIC_GALLERY), 0, false},
+        {"7 replay gallery", 7, {}, {}, false, nullptr, gallery(GMODE_REPLAY_GALLERY), 0, false},
+        {"8 event gallery", 8, {}, {}, false, nullptr, gallery(GMODE_EVENT_GALLERY), 0, false},
         {"9 exit at once",
          9,
          {0},
