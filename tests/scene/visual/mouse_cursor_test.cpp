@@ -179,6 +179,30 @@ TEST_F(MouseCursorTest, OutsideTheClientAreaTheSystemPointerShowsAndTheFadeStops
     EXPECT_EQ(Counter() - baseCounter, -1);
 }
 
+// The client area ends before the screen's width and height: a pointer on x = width or y = height is
+// over the window's edge, not the game's last column or row.
+TEST_F(MouseCursorTest, ThePointerOnTheScreensRightOrBottomEdgeIsOutside) {
+    CMouseCursor* cursor = Make(0);
+    cursor->Show();
+    g_mouseActive = 1;
+    const struct {
+        int x, y;
+        bool outside;
+    } points[] = {{W - 1, H - 1, false}, {W, 20, true}, {10, H, true}, {W, H, true},
+                  {0, 0, false},         {-1, 0, true}, {0, -1, true}, {W - 1, 0, false}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        g_mouseX = 10;
+        g_mouseY = 20;
+        Frame();
+        ASSERT_FALSE(SystemVisible());
+        g_mouseX = p.x;
+        g_mouseY = p.y;
+        Frame();
+        EXPECT_EQ(SystemVisible(), p.outside);
+    }
+}
+
 TEST_F(MouseCursorTest, ModeTwoUsesTheSystemPointerOnTheSameConditions) {
     CMouseCursor* cursor = Make(0);
     Run(cursor, "mode 2",
