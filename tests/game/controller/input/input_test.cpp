@@ -584,8 +584,15 @@ TEST_F(InputTest, EachAssignmentTakesTheKeyOrButtonOfAnyFunctionAndTheRightButto
     testsupport::FakeInputDevices devices;
     devices.joystickCount = 1;
     CInput input;
-    CInput* const gameInput = g_input;
-    CDInput* const gameDevices = g_directInput;
+    // The game's own input comes back however the test ends.
+    struct GameInput {
+        CInput* const input = g_input;
+        CDInput* const devices = g_directInput;
+        ~GameInput() {
+            g_input = input;
+            g_directInput = devices;
+        }
+    } gameInput;
     ASSERT_EQ(input.Init(nullptr, nullptr, nullptr, 0, nullptr, &devices), 1);
     ASSERT_NE(input.GetJoystick(), nullptr);
     g_input = &input;
@@ -644,8 +651,6 @@ TEST_F(InputTest, EachAssignmentTakesTheKeyOrButtonOfAnyFunctionAndTheRightButto
         main->focus = nullptr;
         g_objectManager->FlushPending();
     }
-    g_input = gameInput;
-    g_directInput = gameDevices;
 }
 
 TEST_F(InputTest, TheRightButtonOnAnEmptyPanelInPlayRefusesTheLoad) {
