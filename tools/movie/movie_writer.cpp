@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace movie {
@@ -19,6 +20,7 @@ struct Writer {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
+    AVCodecContext* mono = nullptr;  // the sound's second stream, when it turns mono
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     AVFrame* frame = nullptr;
@@ -28,6 +30,7 @@ struct Writer {
         av_packet_free(&packet);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
+        avcodec_free_context(&mono);
         if (format) {
             if (format->pb) avio_closep(&format->pb);
             avformat_free_context(format);
@@ -60,8 +63,9 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     av_log_set_level(AV_LOG_ERROR);
     Writer w;
     if (avformat_alloc_output_context2(&w.format, nullptr, "mpeg", path.c_str()) < 0) return fail("no muxer");
-    const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
-    if (!vcodec) return fail("no MPEG-1 encoder");
+    const AVCodec* vcodec =
+        avcodec_find_encoder(spec.mpeg2 ? AV_CODEC_ID_MPEG2VIDEO : AV_CODEC_ID_MPEG1VIDEO);
+    if (!vcodec) return fail("no MPEG video encoder");
     w.video = avcodec_alloc_context3(vcodec);
     w.video->width = spec.width;
     w.video->height = spec.height;
@@ -84,14 +88,24 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     if (spec.audio) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         if (!acodec) return fail("no MP2 encoder");
-        w.audio = avcodec_alloc_context3(acodec);
-        w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        w.audio->sample_rate = spec.sampleRate;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        av_channel_layout_copy(&w.audio->ch_layout, &stereo);
-        w.audio->bit_rate = 128000;
-        w.audio->time_base = AVRational{1, spec.sampleRate};
-        if (avcodec_open2(w.audio, acodec, nullptr) < 0) return fail("cannot open the sound encoder");
+        auto open = [&](int channels) -> AVCodecContext* {
+            AVChannelLayout layout;
+            av_channel_layout_default(&layout, channels);
+            AVCodecContext* c = avcodec_alloc_context3(acodec);
+            c->sample_fmt = AV_SAMPLE_FMT_S16;
+            c->sample_rate = spec.sampleRate;
+            av_channel_layout_copy(&c->ch_layout, &layout);
+            c->bit_rate = channels == 1 ? 64000 : 128000;
+            c->time_base = AVRational{1, spec.sampleRate};
+            if (avcodec_open2(c, acodec, nullptr) < 0) avcodec_free_context(&c);
+            return c;
+        };
+        if (spec.monoFromMs != 0) w.audio = open(2);
+        if (spec.monoFromMs >= 0) w.mono = open(1);
+        if ((spec.monoFromMs != 0 && !w.audio) || (spec.monoFromMs >= 0 && !w.mono))
+            return fail("cannot open the sound encoder");
+        // The stream is described by its first encoder; the second's frames follow in it as they are.
+        if (!w.audio) std::swap(w.audio, w.mono);
         w.audioStream = avformat_new_stream(w.format, nullptr);
         avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
         w.audioStream->time_base = w.audio->time_base;
@@ -102,12 +116,21 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     w.packet = av_packet_alloc();
 
     // Sound and pictures in time order, so that the muxer interleaves them closely.
-    const int64_t totalSamples = int64_t(spec.frames) * spec.sampleRate / spec.fps;
+    const int64_t totalSamples = spec.soundMs >= 0 ? int64_t(spec.soundMs) * spec.sampleRate / 1000
+                                                   : int64_t(spec.frames) * spec.sampleRate / spec.fps;
+    const int64_t monoFrom = spec.monoFromMs > 0 ? int64_t(spec.monoFromMs) * spec.sampleRate / 1000 : -1;
     int64_t sample = 0;
     const int chunk = w.audio ? w.audio->frame_size : 0;
     for (int n = 0; n <= spec.frames; ++n) {
         const int64_t until = n == spec.frames ? totalSamples : int64_t(n) * spec.sampleRate / spec.fps;
         while (w.audio && sample < until && sample + chunk <= totalSamples) {
+            if (w.mono && monoFrom >= 0 && sample >= monoFrom) {
+                // The stereo stream ends here and the mono one goes on from the same time.
+                if (!w.Send(w.audio, w.audioStream, nullptr)) return fail("cannot encode the sound");
+                std::swap(w.audio, w.mono);
+                avcodec_free_context(&w.mono);
+            }
+            const int channels = w.audio->ch_layout.nb_channels;
             AVFrame* f = w.frame;
             av_frame_unref(f);
             f->format = AV_SAMPLE_FMT_S16;
@@ -120,7 +143,8 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
                 const double t = double(sample + i) / spec.sampleRate;
                 const int16_t v =
                     spec.toneHz ? int16_t(spec.amplitude * std::sin(2 * M_PI * spec.toneHz * t)) : 0;
-                out[2 * i] = out[2 * i + 1] = v;
+                for (int c = 0; c < channels; ++c)
+                    out[channels * i + c] = v;
             }
             f->pts = sample;
             sample += chunk;

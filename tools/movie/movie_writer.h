@@ -1,6 +1,6 @@
 #pragma once
-// Writes small movies: MPEG-1 video and MP2 sound in an MPEG program stream (.mpg), the pictures and
-// the tone drawn by the caller or by the defaults below.
+// Writes small movies: MPEG-1 (or MPEG-2) video and MP2 sound in an MPEG program stream (.mpg), the pictures
+// and the tone drawn by the caller or by the defaults below.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,10 @@ struct MovieSpec {
     int toneHz = 440;       // a sine at this pitch, 0 for silence
     int amplitude = 16000;  // of the sine, of 32767
     int sampleRate = 44100;
+    bool mpeg2 = false;   // MPEG-2 pictures instead of MPEG-1
+    int soundMs = -1;     // the sound's length, -1 for as long as the pictures
+    int monoFromMs = -1;  // from here on the sound is mono, a second MP2 stream joined onto the first
+                          // (0: mono throughout); -1 keeps it stereo
 };
 
 // The grey level of frame n in the default pictures.
