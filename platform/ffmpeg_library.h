@@ -30,6 +30,9 @@ namespace platform {
     X(avutil, av_sample_fmt_is_planar)        \
     X(avutil, av_malloc)                      \
     X(avutil, av_freep)                       \
+    X(avutil, av_channel_layout_compare)      \
+    X(avutil, av_channel_layout_copy)         \
+    X(avutil, av_channel_layout_uninit)       \
     X(avcodec, avcodec_find_decoder)          \
     X(avcodec, avcodec_alloc_context3)        \
     X(avcodec, avcodec_parameters_to_context) \
@@ -56,6 +59,7 @@ namespace platform {
     X(swscale, sws_freeContext)               \
     X(swresample, swr_alloc_set_opts2)        \
     X(swresample, swr_init)                   \
+    X(swresample, swr_set_matrix)             \
     X(swresample, swr_free)                   \
     X(swresample, swr_get_out_samples)        \
     X(swresample, swr_convert)

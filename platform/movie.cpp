@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/ffmpeg_library.h"
 #include "platform/file.h"
@@ -145,6 +146,11 @@ struct MoviePlayer::State {
     int videoIndex = -1, audioIndex = -1;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
+    // What the resampler takes: the layout, format and rate of the sound frames it was set up for.
+    AVChannelLayout resampledLayout{};
+    int resampledFormat = -1;
+    int resampledRate = 0;
+    std::vector<uint8_t> resampled;  // its output for one frame (decode thread)
     AVPacket* packet = nullptr;
     AVFrame* videoFrame = nullptr;
     AVFrame* audioFrame = nullptr;
@@ -193,6 +199,7 @@ struct MoviePlayer::State {
         delete sound;
         av->sws_freeContext(scaler);
         av->swr_free(&resampler);
+        av->av_channel_layout_uninit(&resampledLayout);
         for (AVPacket*& p : pendingVideo)
             av->av_packet_free(&p);
         av->av_frame_free(&videoFrame);
@@ -255,15 +262,62 @@ struct MoviePlayer::State {
         return true;
     }
 
+    // A resampler from sound of this layout, format and rate to the mixer's. false: none can be made.
+    bool SetUpResampler(const AVChannelLayout& layout, int sampleFormat, int rate) {
+        av->swr_free(&resampler);
+        av->av_channel_layout_uninit(&resampledLayout);
+        resampledFormat = -1;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (av->av_channel_layout_copy(&resampledLayout, &layout) < 0 ||
+            av->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, SOUND_RATE, &resampledLayout,
+                                    AVSampleFormat(sampleFormat), rate, 0, nullptr) < 0) {
+            av->swr_free(&resampler);
+            return false;
+        }
+        // Mono sound plays whole on both sides, as the mixer plays a mono buffer (the resampler
+        // would spread it at half its power).
+        const double bothSides[2] = {1.0, 1.0};
+        if ((layout.nb_channels == 1 && av->swr_set_matrix(resampler, bothSides, 1) < 0) ||
+            av->swr_init(resampler) < 0) {
+            av->swr_free(&resampler);
+            return false;
+        }
+        resampledFormat = sampleFormat;
+        resampledRate = rate;
+        return true;
+    }
+
     bool OpenAudio(SoundDevice* device) {
         if (!audio || !device) return false;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (av->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, SOUND_RATE, &audio->ch_layout,
-                                    audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
-            av->swr_init(resampler) < 0)
-            return false;
+        if (!SetUpResampler(audio->ch_layout, audio->sample_fmt, audio->sample_rate)) return false;
         sound = SoundBuffer::Create(device, PcmFormat{2, SOUND_RATE, 16}, kRingBytes, false);
         return sound != nullptr;
+    }
+
+    // Converts what the resampler holds back, and n samples at in (null: none), into resampled. The
+    // output samples, 0 when there are none or they cannot be converted.
+    int Resample(const uint8_t** in, int n) {
+        if (!resampler) return 0;
+        const int most = av->swr_get_out_samples(resampler, n);
+        if (most <= 0) return 0;
+        if (resampled.size() < size_t(most) * 4) resampled.resize(size_t(most) * 4);
+        uint8_t* planes[1] = {resampled.data()};
+        return std::max(0, av->swr_convert(resampler, planes, most, in, n));
+    }
+
+    // A sound frame whose layout, format or rate is not what the resampler takes (a file whose sound
+    // changes mid-stream) gets a resampler of its own, once the old one has given what it holds.
+    // false: stop, or a sound that cannot be converted.
+    bool FollowSoundFormat(const AVFrame* frame) {
+        if (frame->format == resampledFormat && frame->sample_rate == resampledRate &&
+            av->av_channel_layout_compare(&frame->ch_layout, &resampledLayout) == 0)
+            return true;
+        const int held = Resample(nullptr, 0);
+        if (held > 0 && !WriteSound(resampled.data(), uint32_t(held) * 4)) return false;
+        if (frame->sample_rate > 0 && SetUpResampler(frame->ch_layout, frame->format, frame->sample_rate))
+            return true;
+        Broken(false);
+        return false;
     }
 
     // Queues a decoded picture, waiting while the queue is full. false: stop.
@@ -352,10 +406,7 @@ struct MoviePlayer::State {
         if (pts != AV_NOPTS_VALUE && pts < startMs)
             skip = int(std::min<int64_t>(frame->nb_samples, (startMs - pts) * frame->sample_rate / 1000));
         if (skip >= frame->nb_samples) return true;
-        const int most = av->swr_get_out_samples(resampler, frame->nb_samples);
-        if (most <= 0) return true;
-        std::vector<uint8_t> out(size_t(most) * 4);
-        uint8_t* planes[1] = {out.data()};
+        if (!FollowSoundFormat(frame)) return false;
         const uint8_t** in = const_cast<const uint8_t**>(frame->extended_data);
         std::vector<const uint8_t*> moved;
         if (skip > 0) {
@@ -366,9 +417,9 @@ struct MoviePlayer::State {
                 moved.push_back(frame->extended_data[c] + size_t(skip) * bytes * (planar ? 1 : channels));
             in = moved.data();
         }
-        const int got = av->swr_convert(resampler, planes, most, in, frame->nb_samples - skip);
-        if (got <= 0) return true;
-        return WriteSound(out.data(), uint32_t(got) * 4);
+        const int got = Resample(in, frame->nb_samples - skip);
+        if (got == 0) return true;
+        return WriteSound(resampled.data(), uint32_t(got) * 4);
     }
 
     // Damage in one stream's data: that decoder stops there.
@@ -474,7 +525,10 @@ struct MoviePlayer::State {
         if (Stopped()) return;
         if (format->pb && format->pb->error < 0) Report("the file cannot be read to its end");
         if (video && !videoBroken && FeedPendingVideo(true) && !videoBroken) Decode(video, nullptr, true);
-        if (audio && !audioBroken && !Stopped()) Decode(audio, nullptr, false);
+        if (audio && !audioBroken && !Stopped() && Decode(audio, nullptr, false) && sound && !audioBroken) {
+            const int held = Resample(nullptr, 0);
+            if (held > 0) WriteSound(resampled.data(), uint32_t(held) * 4);
+        }
         std::lock_guard<std::mutex> guard(lock);
         videoEnded = audioEnded = true;
         changed.notify_all();

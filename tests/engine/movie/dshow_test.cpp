@@ -206,6 +206,65 @@ TEST_F(MovieTest, TheSoundPlaysThroughTheMixerAtTheVolumeLawAndTheEndWaitsForIt)
     }
 }
 
+// The peak of the mixed output from sample at for n samples, and the largest difference between left
+// and right there.
+std::pair<int, int> PeakAndApart(const std::vector<int16_t>& mixed, size_t at, size_t n) {
+    int peak = 0, apart = 0;
+    for (size_t i = at; i + 1 < mixed.size() && i < at + n; i += 2) {
+        peak = std::max(peak, std::abs(int(mixed[i])));
+        apart = std::max(apart, std::abs(int(mixed[i]) - int(mixed[i + 1])));
+    }
+    return {peak, apart};
+}
+
+TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutPlaysWhole) {
+    OpenDevice();
+    const struct {
+        const char* name;
+        int rate;
+        int monoFromMs;
+    } cases[] = {
+        {"Stereo44.mpg", 44100, -1}, {"Stereo48.mpg", 48000, -1},  {"Mono44.mpg", 44100, 0},
+        {"Mono48.mpg", 48000, 0},    {"Turns44.mpg", 44100, 1000}, {"Turns48.mpg", 48000, 1000},
+    };
+    for (const auto& c : cases) {
+        movie::MovieSpec spec;
+        spec.frames = 50;
+        spec.sampleRate = c.rate;
+        spec.monoFromMs = c.monoFromMs;
+        std::string error;
+        ASSERT_TRUE(movie::WriteMpeg(dir.file(c.name), spec, &error)) << error;
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+        mixed.clear();
+        CDShow show;
+        ASSERT_EQ(show.OpenPack(&pack, c.name, W, H), 1) << c.name;
+        show.SetVolume(256);
+        testing::internal::CaptureStderr();
+        show.Run();
+        const std::vector<int> greys = PlayToEnd(show);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        EXPECT_NEAR(greys.back(), movie::DefaultGrey(49), 6) << c.name;
+        size_t first = mixed.size(), last = 0;
+        for (size_t i = 0; i < mixed.size(); ++i)
+            if (std::abs(int(mixed[i])) > 1000) {
+                first = std::min(first, i);
+                last = i;
+            }
+        ASSERT_LT(first, last) << c.name << ": nothing was heard";
+        // Two seconds of sound (what the mixer passed while the decoder was busy comes late and is left
+        // out), and in each second the tone at its level on both sides.
+        EXPECT_GE((last - first) / 2, size_t(44100 * 18 / 10)) << c.name;
+        for (const size_t second : {0, 1}) {
+            const auto [peak, apart] = PeakAndApart(mixed, first + second * 88200 + 22050, 44100);
+            EXPECT_NEAR(peak, 16000, 16000 * 0.1) << c.name << " second " << second;
+            // Mono is the same on both sides; joint stereo of one tone nearly so.
+            const bool mono = c.monoFromMs == 0 || (c.monoFromMs > 0 && second == 1);
+            EXPECT_LE(apart, mono ? 1 : 160) << c.name << " second " << second;
+        }
+    }
+}
+
 TEST_F(MovieTest, NamesThatAreNoPlainMemberNamesAreRefused) {
     const struct {
         const char* name;

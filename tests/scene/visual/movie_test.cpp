@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "engine/movie/dshow.h"
 #include "engine/sound/dsound.h"
@@ -19,6 +21,50 @@ namespace {
 
 // Frames before a test gives up on a movie that never ends (each polls a few ms at most).
 constexpr int kMostFrames = 5000;
+
+// The real sound device over SDL's disk driver, paced as a sound card takes it: what it plays lands in
+// a file, read back as interleaved stereo samples once the device is closed.
+class DiskDevice {
+public:
+    explicit DiskDevice(const std::string& file) : m_file(file) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        unsetenv("SDL_DISKAUDIODELAY");
+        device = platform::OpenSoundDevice();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (device) SetWaveDevice(device, 0);
+    }
+    ~DiskDevice() { Close(); }
+    std::vector<int16_t> Close() {
+        if (!device) return {};
+        // What the device took last reaches the file a little later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SetWaveDevice(nullptr, 0);
+        platform::CloseSoundDevice();
+        device = nullptr;
+        const std::string raw = testsupport::ReadFile(m_file);
+        std::vector<int16_t> out(raw.size() / 2);
+        if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * 2);
+        return out;
+    }
+    platform::SoundDevice* device = nullptr;
+
+private:
+    std::string m_file;
+};
+
+// Milliseconds of the output in which sound is heard: 10 ms windows whose peak is above a whisper.
+int HeardMs(const std::vector<int16_t>& out) {
+    const size_t window = 441 * 2;
+    int heard = 0;
+    for (size_t at = 0; at + window <= out.size(); at += window) {
+        int peak = 0;
+        for (size_t i = at; i < at + window; ++i)
+            peak = std::max(peak, std::abs(int(out[i])));
+        if (peak > 1000) heard += 10;
+    }
+    return heard;
+}
 
 class MovieTest : public SceneTest {
 protected:
@@ -42,6 +88,13 @@ protected:
         p.word[MOVIE_WORD_VOLUME] = volume;
         p.word[MOVIE_WORD_START] = start;
         return static_cast<CMovie*>(g_objectManager->AddObject(new CMovie, &p));
+    }
+    // Frames until the movie has ended.
+    void PlayToEnd() {
+        int n = 0;
+        for (; n < kMostFrames && g_movie; ++n)
+            Frame();
+        EXPECT_LT(n, kMostFrames) << "the movie never ended";
     }
     // The centre's grey, or -1 while the frame is black.
     int Grey() {
@@ -137,27 +190,12 @@ TEST_F(MovieTest, TheSoundReachesTheDeviceAtThePercentOfTheMusicSetting) {
         double gain;
     } cases[] = {{100, 64, 1.0}, {100, 32, 0.5}, {50, 32, 0.25}, {100, 0, 0.0}};
     for (const auto& c : cases) {
-        const std::string file = dir.file("out" + std::to_string(c.bgm) + "_" + std::to_string(c.percent));
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        platform::SoundDevice* device = platform::OpenSoundDevice();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_NE(device, nullptr) << "the disk driver did not open";
-        SetWaveDevice(device, 0);
+        DiskDevice disk(dir.file("out" + std::to_string(c.bgm) + "_" + std::to_string(c.percent)));
+        ASSERT_NE(disk.device, nullptr) << "the disk driver did not open";
         g_config.bgmVolume = c.bgm;
         Play("Tone.mpg", c.percent);
-        int n = 0;
-        for (; n < kMostFrames && g_movie; ++n)
-            Frame();
-        EXPECT_LT(n, kMostFrames) << "the movie never ended";
-        // What the device took last reaches the file a little later.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        SetWaveDevice(nullptr, 0);
-        platform::CloseSoundDevice();
-
-        const std::string raw = testsupport::ReadFile(file);
-        std::vector<int16_t> out(raw.size() / 2);
-        if (!out.empty()) std::memcpy(out.data(), raw.data(), out.size() * 2);
+        PlayToEnd();
+        const std::vector<int16_t> out = disk.Close();
         int peak = 0;
         size_t first = out.size(), last = 0, quiet = 0, longestQuiet = 0;
         for (size_t i = 0; i < out.size(); ++i) {
@@ -180,6 +218,43 @@ TEST_F(MovieTest, TheSoundReachesTheDeviceAtThePercentOfTheMusicSetting) {
             EXPECT_LE((last - first) / 2, size_t(44100 * 11 / 10)) << c.percent << "% at " << c.bgm;
             EXPECT_LT(longestQuiet / 2, size_t(44100 / 50)) << c.percent << "% at " << c.bgm;
         }
+    }
+}
+
+// A movie whose sound turns from stereo to mono halfway (two MP2 streams joined end to end, as an
+// editor that cuts sound of two sources together leaves them) plays its whole sound through the device:
+// the second half on both sides at the first half's level.
+TEST_F(MovieTest, ASoundThatTurnsMonoHalfwayPlaysThroughItsSecondHalf) {
+    movie::MovieSpec spec;
+    spec.frames = 50;
+    spec.monoFromMs = 1000;
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("system/Turns.mpg"), spec, &error)) << error;
+    Mount();
+    DiskDevice disk(dir.file("turns.raw"));
+    ASSERT_NE(disk.device, nullptr) << "the disk driver did not open";
+    testing::internal::CaptureStderr();
+    Play("Turns.mpg");
+    PlayToEnd();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<int16_t> out = disk.Close();
+    EXPECT_NEAR(HeardMs(out), 2000, 150);
+    size_t first = 0;
+    while (first < out.size() && std::abs(int(out[first])) < 1000)
+        ++first;
+    // A quarter of a second inside each half: the tone at its level (16,000 encoded), the same on
+    // both sides.
+    for (const int ms : {250, 1250}) {
+        const size_t at = first + size_t(ms) * 441 / 10 * 2;
+        ASSERT_LT(at + 44100, out.size()) << ms;
+        int peak = 0, apart = 0;
+        for (size_t i = at; i < at + 44100; i += 2) {
+            peak = std::max(peak, std::abs(int(out[i])));
+            apart = std::max(apart, std::abs(int(out[i]) - int(out[i + 1])));
+        }
+        EXPECT_NEAR(peak, 16000, 16000 * 0.08) << ms << " ms in";
+        // Mono is the same on both sides; joint stereo of one tone nearly so.
+        EXPECT_LE(apart, ms > 1000 ? 1 : 160) << ms << " ms in";
     }
 }
 
