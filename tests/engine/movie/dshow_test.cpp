@@ -401,7 +401,10 @@ TEST_F(MovieTest, AMovieStoredInAnArchiveIsReadInPlaceAndALooseFileComesFirst) {
         const std::vector<int> greys = PlayToEnd(show);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_FALSE(greys.empty()) << c.name;
-        EXPECT_NEAR(greys.front(), movie::DefaultGrey(c.firstFrame), 6) << c.name;
+        // The first frame shown is the first due, or on a loaded machine one of the next few, which
+        // fell due before the poll came (each poll shows the newest due).
+        EXPECT_GE(greys.front(), movie::DefaultGrey(c.firstFrame) - 6) << c.name;
+        EXPECT_LE(greys.front(), movie::DefaultGrey(c.firstFrame + 3) + 6) << c.name;
         if (c.damaged) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
         } else {
