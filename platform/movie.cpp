@@ -37,6 +37,9 @@ const size_t kMostPendingBytes = 32 * 1024 * 1024;
 const int64_t kMaxPixels = 32 * 1024 * 1024;
 // The longest Run waits for the first picture before it starts the clock regardless.
 const int kPrerollMs = 1000;
+// How often a waiting decode thread follows the mixer through the ring, silencing what it played: well
+// within the ring's second.
+const std::chrono::milliseconds kTendMs(50);
 // The reader's buffer for FFmpeg.
 const int kReadBuffer = 64 * 1024;
 
@@ -226,11 +229,17 @@ struct MoviePlayer::State {
         damaged = true;
     }
 
-    // The mixer's progress through the ring, in bytes since the start (lock held).
+    // The mixer's progress through the ring, in bytes since the start (lock held). What it has played
+    // is silenced behind it, so that the ring holds only sound still to play: past the end of the
+    // sound, or while nothing is written, it plays silence and never its old sound again.
     void TrackPlayed() {
         if (!sound) return;
         const uint32_t cursor = sound->GetPosition();
-        played += (cursor + kRingBytes - lastCursor) % kRingBytes;
+        const uint32_t advance = (cursor + kRingBytes - lastCursor) % kRingBytes;
+        const uint32_t first = std::min(advance, kRingBytes - lastCursor);
+        if (first) sound->Silence(lastCursor, first);
+        if (advance > first) sound->Silence(0, advance - first);
+        played += advance;
         lastCursor = cursor;
         if (played > written) {
             // The mixer played silence past the sound written: the sound of that time comes late and
@@ -345,7 +354,10 @@ struct MoviePlayer::State {
         int pitches[4] = {width * 4, 0, 0, 0};
         av->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
         std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [&] { return stop || int(queue.size()) < kQueueFrames; });
+        // A main thread that stalls (a message box) takes no frames: the ring is kept silent behind the
+        // mixer meanwhile.
+        while (!changed.wait_for(guard, kTendMs, [&] { return stop || int(queue.size()) < kQueueFrames; }))
+            TrackPlayed();
         if (stop) return false;
         queue.push_back(std::move(out));
         changed.notify_all();
@@ -384,12 +396,6 @@ struct MoviePlayer::State {
             written += n;
             bytes += n;
             size -= n;
-            // What is not written yet plays as silence, never as the ring's old sound.
-            const uint32_t rest = kRingBytes - uint32_t(written - played);
-            at = uint32_t(written % kRingBytes);
-            const uint32_t quiet = std::min(rest, kRingBytes - at);
-            sound->Silence(at, quiet);
-            if (rest > quiet) sound->Silence(0, rest - quiet);
             if (!clockStarted) changed.notify_all();
             if (clockStarted && !soundStarted) {
                 sound->Play(true);
@@ -495,6 +501,7 @@ struct MoviePlayer::State {
                 std::unique_lock<std::mutex> guard(lock);
                 changed.wait_for(guard, std::chrono::milliseconds(5),
                                  [&] { return stop || int(queue.size()) < kQueueFrames; });
+                TrackPlayed();
                 continue;
             }
             const int r = av->av_read_frame(format, packet);
@@ -529,9 +536,16 @@ struct MoviePlayer::State {
             const int held = Resample(nullptr, 0);
             if (held > 0) WriteSound(resampled.data(), uint32_t(held) * 4);
         }
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         videoEnded = audioEnded = true;
         changed.notify_all();
+        // The rest of the sound plays out and the ring is silenced behind it, however seldom the main
+        // thread polls.
+        while (!changed.wait_for(guard, kTendMs, [&] {
+            TrackPlayed();
+            return stop || played >= written;
+        })) {
+        }
     }
 
     bool Stopped() {

@@ -35,6 +35,20 @@ public:
         if (device) SetWaveDevice(device, 0);
     }
     ~DiskDevice() { Close(); }
+    // Waits until the device has taken ms of output (measured by a silent buffer's cursor, not by
+    // the clock).
+    void Take(int ms) {
+        const uint32_t until = uint32_t(ms) * 441 / 10 * 4;
+        // A tenth of a second longer than the wait, so that it is still playing at its end.
+        platform::SoundBuffer* clock =
+            platform::SoundBuffer::Create(device, platform::PcmFormat{2, 44100, 16}, until + 4410 * 4, false);
+        ASSERT_NE(clock, nullptr);
+        clock->Play(false);
+        for (int i = 0; i < 100000 && clock->IsPlaying() && clock->GetPosition() < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(clock->GetPosition(), until);
+        delete clock;
+    }
     std::vector<int16_t> Close() {
         if (!device) return {};
         // What the device took last reaches the file a little later.
@@ -255,6 +269,42 @@ TEST_F(MovieTest, ASoundThatTurnsMonoHalfwayPlaysThroughItsSecondHalf) {
         EXPECT_NEAR(peak, 16000, 16000 * 0.08) << ms << " ms in";
         // Mono is the same on both sides; joint stereo of one tone nearly so.
         EXPECT_LE(apart, ms > 1000 ? 1 : 160) << ms << " ms in";
+    }
+}
+
+// A second of a 1,000 Hz tone under three seconds of pictures: the tone is heard once, and the rest is
+// silence, also when the game stops taking frames for longer than the sound's ring holds (a message
+// box over the movie) and then goes on.
+TEST_F(MovieTest, SoundShorterThanThePicturesIsHeardOnceThenSilence) {
+    movie::MovieSpec spec;
+    spec.frames = 75;
+    spec.soundMs = 1000;
+    spec.toneHz = 1000;
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("system/Short.mpg"), spec, &error)) << error;
+    Mount();
+    for (const bool stall : {false, true}) {
+        DiskDevice disk(dir.file(stall ? "stall.raw" : "short.raw"));
+        ASSERT_NE(disk.device, nullptr) << "the disk driver did not open";
+        Play("Short.mpg");
+        if (stall) {
+            for (int n = 0; n < kMostFrames && g_movie && Grey() < 0; ++n)
+                Frame();
+            ASSERT_GE(Grey(), 0) << "the movie shows its pictures";
+            disk.Take(2500);
+        }
+        PlayToEnd();
+        const std::vector<int16_t> out = disk.Close();
+        // Heard for its second, in one piece.
+        EXPECT_NEAR(HeardMs(out), 1000, 100) << (stall ? "stalled" : "played");
+        size_t first = out.size(), last = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (std::abs(int(out[i])) > 1000) {
+                first = std::min(first, i);
+                last = i;
+            }
+        ASSERT_LT(first, last) << (stall ? "stalled" : "played");
+        EXPECT_LT((last - first) / 2, size_t(44100 * 11 / 10)) << (stall ? "stalled" : "played");
     }
 }
 
