@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,8 @@ struct MoviePlayer::State {
         if (!context) return false;
         AVDictionary* options = nullptr;
         av->av_dict_set(&options, "codec_whitelist", kCodecs, 0);
+        // A frame larger than the picture limit is damage, whatever the file declared first.
+        av->av_dict_set(&options, "max_pixels", std::to_string(kMaxPixels).c_str(), 0);
         // Damage in the file stops the decoder instead of being painted over.
         av->av_dict_set(&options, "err_detect", "crccheck+bitstream+buffer+explode", 0);
         if (av->avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
@@ -620,11 +623,31 @@ MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<Movi
         delete player;
         return fail("cannot open the file");
     }
-    if (av->avformat_find_stream_info(s->format, nullptr) < 0) {
+    // FFmpeg's look at the streams decodes their first frames: bounded as the player's own decoders
+    // are, for the streams the file's header declares (those found later are read by the parsers).
+    std::vector<AVDictionary*> streamOptions(s->format->nb_streams, nullptr);
+    for (AVDictionary*& o : streamOptions)
+        av->av_dict_set(&o, "max_pixels", std::to_string(kMaxPixels).c_str(), 0);
+    const int found =
+        av->avformat_find_stream_info(s->format, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& o : streamOptions)
+        av->av_dict_free(&o);
+    if (found < 0) {
         delete player;
         return fail("cannot read the file's streams");
     }
     s->videoIndex = av->av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (s->videoIndex >= 0) {
+        // Pictures larger than any the game shows are refused as a huge picture is.
+        const AVCodecParameters* declared = s->format->streams[s->videoIndex]->codecpar;
+        if (int64_t(declared->width) * declared->height > kMaxPixels) {
+            std::fprintf(stderr,
+                         "movie: its pictures of %d x %d are larger than %lld pixels; it is not played\n",
+                         declared->width, declared->height, static_cast<long long>(kMaxPixels));
+            delete player;
+            return fail("the pictures are too large");
+        }
+    }
     s->audioIndex = av->av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (s->videoIndex >= 0 && !s->OpenCodec(s->videoIndex, &s->video)) s->videoIndex = -1;
     if (s->audioIndex >= 0 && !s->OpenCodec(s->audioIndex, &s->audio)) s->audioIndex = -1;

@@ -37,7 +37,8 @@ class MoviePlayer {
 public:
     // Opens the file at hostPath for output frames of width x height (0xAARRGGBB); device may be null
     // (the movie then plays silent). Null when the file cannot be opened or holds no stream it can
-    // play; error then says why.
+    // play, or its pictures are larger than 32 million pixels (one line on stderr says so); error then
+    // says why.
     static MoviePlayer* Open(const std::string& hostPath, SoundDevice* device, int width, int height,
                              std::string* error);
     // The same over the bytes of source.

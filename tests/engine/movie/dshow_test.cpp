@@ -265,6 +265,67 @@ TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutPlaysWhole) {
     }
 }
 
+// An MPEG-2 movie whose sequence headers, from the index-th on, declare pictures of width x height
+// (their sequence extensions carry the upper bits).
+std::string DeclareSize(std::string bytes, int width, int height, int from) {
+    const std::string header("\0\0\x01\xB3", 4), extension("\0\0\x01\xB5", 4);
+    int index = 0;
+    for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 4), ++index) {
+        if (index < from) continue;
+        const int w = width & 0xFFF, h = height & 0xFFF;
+        bytes[at + 4] = char(w >> 4);
+        bytes[at + 5] = char((w & 0xF) << 4 | h >> 8);
+        bytes[at + 6] = char(h & 0xFF);
+        const size_t ext = bytes.find(extension, at);
+        if (ext == std::string::npos) continue;
+        // Bits 15-16 and 17-18 after the start code: the upper two bits of each side.
+        const int wx = width >> 12, hx = height >> 12;
+        bytes[ext + 5] = char((bytes[ext + 5] & 0xFE) | wx >> 1);
+        bytes[ext + 6] = char((bytes[ext + 6] & 0x1F) | (wx & 1) << 7 | hx << 5);
+    }
+    return bytes;
+}
+
+TEST_F(MovieTest, PicturesLargerThanThePictureLimitAreRefusedWithOneLine) {
+    movie::MovieSpec spec;
+    spec.mpeg2 = true;
+    spec.audio = false;
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("Small.mpg"), spec, &error)) << error;
+    const std::string small = testsupport::ReadFile(dir.file("Small.mpg"));
+    const struct {
+        const char* name;
+        int width, height, from;
+        bool opens;        // false: refused before it plays
+        const char* said;  // a word of the one line on stderr
+    } cases[] = {
+        // Declared so from the start: refused at once, before any of it is decoded.
+        {"Wide.mpg", 6400, 6400, 0, false, "6400 x 6400"},
+        // More than the decoder takes at all: no picture can be decoded.
+        {"Widest.mpg", 16383, 16383, 0, true, "damaged"},
+        // Small at first, huge from the second group of pictures on: the decoder stops at the change.
+        {"Grows.mpg", 6400, 6400, 1, true, "damaged"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file(c.name), DeclareSize(small, c.width, c.height, c.from)));
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+        CDShow show;
+        testing::internal::CaptureStderr();
+        const int opened = show.OpenPack(&pack, c.name, W, H);
+        std::vector<int> greys;
+        if (opened) {
+            show.Run();
+            greys = PlayToEnd(show);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+        EXPECT_LT(greys.size(), 25u) << c.name;
+    }
+}
+
 TEST_F(MovieTest, NamesThatAreNoPlainMemberNamesAreRefused) {
     const struct {
         const char* name;
