@@ -299,10 +299,10 @@ struct MoviePlayer::State {
         return true;
     }
 
-    bool OpenAudio(SoundDevice* device) {
+    bool OpenAudio(SoundDevice* device, bool globalFocus) {
         if (!audio || !device) return false;
         if (!SetUpResampler(audio->ch_layout, audio->sample_fmt, audio->sample_rate)) return false;
-        sound = SoundBuffer::Create(device, PcmFormat{2, SOUND_RATE, 16}, kRingBytes, false);
+        sound = SoundBuffer::Create(device, PcmFormat{2, SOUND_RATE, 16}, kRingBytes, globalFocus);
         return sound != nullptr;
     }
 
@@ -558,22 +558,23 @@ struct MoviePlayer::State {
 };
 
 MoviePlayer* MoviePlayer::Open(const std::string& hostPath, SoundDevice* device, int width, int height,
-                               std::string* error) {
+                               std::string* error, bool globalFocus) {
     // The path is a local file, whatever it looks like.
-    return OpenInput("file:" + hostPath, nullptr, device, width, height, error);
+    return OpenInput("file:" + hostPath, nullptr, device, width, height, error, globalFocus);
 }
 
 MoviePlayer* MoviePlayer::Open(std::unique_ptr<MovieSource> source, SoundDevice* device, int width,
-                               int height, std::string* error) {
+                               int height, std::string* error, bool globalFocus) {
     if (!source) {
         if (error) *error = "no movie";
         return nullptr;
     }
-    return OpenInput("", std::move(source), device, width, height, error);
+    return OpenInput("", std::move(source), device, width, height, error, globalFocus);
 }
 
 MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<MovieSource> source,
-                                    SoundDevice* device, int width, int height, std::string* error) {
+                                    SoundDevice* device, int width, int height, std::string* error,
+                                    bool globalFocus) {
     auto fail = [&](const std::string& why) -> MoviePlayer* {
         if (error) *error = why;
         return nullptr;
@@ -655,7 +656,7 @@ MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<Movi
         delete player;
         return fail("no stream that can be played");
     }
-    if (s->audio && !s->OpenAudio(device)) {
+    if (s->audio && !s->OpenAudio(device, globalFocus)) {
         // Without a device (or a sound that cannot be converted) the movie plays silent.
         av->avcodec_free_context(&s->audio);
         s->audioIndex = -1;

@@ -36,14 +36,15 @@ std::unique_ptr<MovieSource> MemorySource(const uint8_t* bytes, size_t size);
 class MoviePlayer {
 public:
     // Opens the file at hostPath for output frames of width x height (0xAARRGGBB); device may be null
-    // (the movie then plays silent). Null when the file cannot be opened or holds no stream it can
-    // play, or its pictures are larger than 32 million pixels (one line on stderr says so); error then
-    // says why.
+    // (the movie then plays silent), and the sound goes on while the program is inactive when
+    // globalFocus is set, as a sound buffer's flag says. Null when the file cannot be opened or holds
+    // no stream it can play, or its pictures are larger than 32 million pixels (one line on stderr
+    // says so); error then says why.
     static MoviePlayer* Open(const std::string& hostPath, SoundDevice* device, int width, int height,
-                             std::string* error);
+                             std::string* error, bool globalFocus = false);
     // The same over the bytes of source.
     static MoviePlayer* Open(std::unique_ptr<MovieSource> source, SoundDevice* device, int width, int height,
-                             std::string* error);
+                             std::string* error, bool globalFocus = false);
     ~MoviePlayer();
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
@@ -74,7 +75,8 @@ public:
 private:
     MoviePlayer() = default;
     static MoviePlayer* OpenInput(const std::string& url, std::unique_ptr<MovieSource> source,
-                                  SoundDevice* device, int width, int height, std::string* error);
+                                  SoundDevice* device, int width, int height, std::string* error,
+                                  bool globalFocus);
     void Start(bool paced);
     struct State;
     State* m = nullptr;

@@ -83,9 +83,9 @@ int CDShow::OpenPack(CPack* pack, const char* name, int width, int height) {
     platform::File file;
     if (!pack->OpenDirect(member, file)) return 0;
     std::string error;
-    platform::MoviePlayer* player =
-        platform::MoviePlayer::Open(platform::FileWindowSource(std::move(file), member->offset, member->size),
-                                    g_waveDevice, width, height, &error);
+    platform::MoviePlayer* player = platform::MoviePlayer::Open(
+        platform::FileWindowSource(std::move(file), member->offset, member->size), g_waveDevice, width,
+        height, &error, (g_waveFocus & SOUND_GLOBAL_FOCUS) != 0);
     return Adopt(player, width, height);
 }
 
@@ -93,8 +93,8 @@ int CDShow::OpenFile(const char* hostPath, int width, int height) {
     m_player.reset();
     if (!hostPath) return 0;
     std::string error;
-    platform::MoviePlayer* player =
-        platform::MoviePlayer::Open(hostPath, g_waveDevice, width, height, &error);
+    platform::MoviePlayer* player = platform::MoviePlayer::Open(hostPath, g_waveDevice, width, height, &error,
+                                                                (g_waveFocus & SOUND_GLOBAL_FOCUS) != 0);
     return Adopt(player, width, height);
 }
 

@@ -265,6 +265,29 @@ TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutPlaysWhole) {
     }
 }
 
+// The movie's sound follows the setting for sound in the background, as the music and the effects do:
+// made while the flag is set, it goes on while another program is active.
+TEST_F(MovieTest, TheSoundGoesOnInTheBackgroundOnlyWhenTheSettingSaysSo) {
+    OpenDevice();
+    for (const int focus : {0, 1}) {
+        SetWaveDevice(device, focus);
+        platform::SetSoundAppActive(device, false);
+        mixed.clear();
+        CDShow show;
+        ASSERT_EQ(show.OpenPack(&pack, "Opening.mpg", W, H), 1);
+        show.SetVolume(256);
+        show.Run();
+        PlayToEnd(show);
+        platform::SetSoundAppActive(device, true);
+        const int peak = PeakAndApart(mixed, 0, mixed.size()).first;
+        if (focus) {
+            EXPECT_NEAR(peak, 16000, 1600) << "heard in the background";
+        } else {
+            EXPECT_EQ(peak, 0) << "silent in the background";
+        }
+    }
+}
+
 // An MPEG-2 movie whose sequence headers, from the index-th on, declare pictures of width x height
 // (their sequence extensions carry the upper bits).
 std::string DeclareSize(std::string bytes, int width, int height, int from) {
