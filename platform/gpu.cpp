@@ -141,8 +141,10 @@ void main() {
 )";
 
 // The stage: colour = texture x diffuse + specular; alpha = the chosen operation of two arguments.
-// Without a texture the stage passes the vertex colour through, whatever it would read.
-const char* const kFragmentShader = R"(#version 330 core
+// Without a texture the stage passes the vertex colour through, whatever it would read. With a
+// formula set, the pixel is computed from the source (the texel, or the vertex colour without a
+// texture) and the pixel under it in whole numbers, as the memory kernels compute it.
+const char* const kFragmentShader = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTexCoord;
@@ -154,6 +156,8 @@ uniform int op;
 uniform ivec4 smoothArea;
 uniform sampler2D under;
 uniform int kernel;
+uniform int kernelForm;
+uniform int kernelAlpha;
 uniform int kernelParam;
 out vec4 colour;
 float Arg(int which, vec4 t) { return which == 0 ? t.a : vDiffuse.a; }
@@ -161,58 +165,123 @@ ivec4 Texel(ivec2 p) { return ivec4(round(texelFetch(picture, p, 0) * 255.0)); }
 ivec4 Unpack(uint p) {
     return ivec4(int((p >> 16) & 255u), int((p >> 8) & 255u), int(p & 255u), int(p >> 24));
 }
-// a = 255: p; a = 0: d; between: p weighed by fp / 256, alpha 0.
-ivec4 AlphaRule(ivec4 p, ivec4 d, int a, int fp) {
-    if (a == 255) return p;
-    if (a == 0) return d;
-    return ivec4((p.rgb * fp + d.rgb * (256 - fp)) >> 8, 0);
+const ivec4 kWhite = ivec4(255, 255, 255, 0);
+const int kDither[16] = int[16](13, 1, 14, 3, 7, 10, 5, 9, 15, 2, 12, 0, 4, 8, 6, 11);
+ivec4 Half(ivec4 x, ivec4 y) { return ivec4((x.rgb >> 1) + (y.rgb >> 1), 0); }
+int GreyOf(ivec4 x) { return (x.r + x.g + x.b) / 3; }
+ivec4 Scale(ivec4 x, int n) { return ivec4((x.rgb * n) >> 8, 0); }
+ivec4 LightenBy(ivec4 x, int n) { return ivec4(x.rgb + (((255 - x.rgb) * n) >> 8), x.a); }
+// x + floor((y - x) w / 256), formed without a negative product.
+ivec4 Lerp(ivec4 x, ivec4 y, int w) { return ivec4((x.rgb * (256 - w) + y.rgb * w) >> 8, 0); }
+ivec4 SatAdd(ivec4 x, ivec4 y) { return ivec4(min(x.rgb + y.rgb, 255), (x.a + y.a) & 255); }
+ivec4 SatSub(ivec4 x, ivec4 y) { return ivec4(max(x.rgb - y.rgb, 0), (x.a - y.a) & 255); }
+ivec4 Mul(ivec4 x, ivec4 k, int plus) { return ivec4((x.rgb * (k.rgb + plus)) >> 8, 0); }
+ivec4 Tint(ivec4 x, ivec4 k) { return ivec4((GreyOf(x) * k.rgb) >> 8, 0); }
+ivec4 Screen(ivec4 x, ivec4 k) { return ivec4(x.rgb + (((255 - x.rgb) * (k.rgb + 1)) >> 8), x.a); }
+// The opaque operation with its shortcuts; p is the level or the colour.
+ivec4 Opaque(int k, int p, ivec4 s, ivec4 d, ivec2 at) {
+    ivec4 c = Unpack(uint(p));
+    bool stretch = kernelForm == FORM_STRETCH;
+    if (k == K_COPY) return s;
+    if (k == K_COLOR) return c;
+    if (k == K_GRAY) return ivec4(ivec3(GreyOf(s)), 0);
+    if (k == K_HALFCOLOR) return Half(c, d);
+    if (k == K_INVERT) return 255 - s;
+    if (k == K_DITHER) {
+        int n = p >> 4;
+        if (n <= 0) return d;
+        if (n >= 15) return s;
+        return kDither[(at.x & 3) * 4 + (at.y & 3)] < n ? s : d;
+    }
+    if (k == K_DARKEN) return p <= 0 ? ivec4(0) : p >= 256 ? s : Scale(s, p);
+    if (k == K_LIGHTEN) return p <= 0 ? s : p >= 256 ? kWhite : LightenBy(s, p);
+    if (k == K_HALF) return Half(s, d);
+    if (k == K_BLEND) {
+        if (p <= 0) return d;
+        if (p >= 256) return s;
+        if (p == 128 && !stretch) return Half(s, d);
+        return Lerp(s, d, 256 - p);
+    }
+    if (k == K_ADD || k == K_SUB) {
+        if (p <= 0) return d;
+        ivec4 v = p >= 256 ? s : Scale(s, p);
+        return k == K_ADD ? SatAdd(d, v) : SatSub(d, v);
+    }
+    if (k == K_MULCOLOR) return Mul(s, c, 0);
+    if (k == K_SCREENCOLOR) return Screen(s, c);  // colour 0 gives the copy
+    if (k == K_GRAYCOLOR) return Tint(s, c);
+    if (k == K_ADDCOLOR || k == K_SUBCOLOR) {
+        if (k == K_ADDCOLOR && p == 0) return d;
+        ivec4 v = Mul(s, c, stretch ? 1 : 0);
+        return k == K_ADDCOLOR ? SatAdd(d, v) : SatSub(d, v);
+    }
+    return d;
 }
-ivec4 Kernel(ivec4 s, ivec4 d) {
-    int L = kernelParam, a = s.a, k = kernel;
-    ivec4 c = Unpack(uint(kernelParam));
-    if (k == 4) {  // darken
-        if (L <= 0) { k = 2; c = ivec4(0); } else if (L >= 256) k = 1;
-    } else if (k == 5) {  // lighten
-        if (L <= 0) k = 1; else if (L >= 256) { k = 2; c = ivec4(255, 255, 255, 0); }
-    } else if (k == 6) {  // blend
-        if (L <= 0) return d;
-        if (L >= 256) k = 1;
+// The alpha kernels: their shortcuts, then the rule around the opaque operation.
+ivec4 Alpha(int k, ivec4 s, ivec4 d, ivec2 at) {
+    int p = kernelParam, a = s.a;
+    if (k == K_BLEND || k == K_SHADOW) {
+        if (p <= 0) return d;
+        if (k == K_SHADOW || p < 256) {
+            int e = (a * min(p, 256)) >> 8;
+            if (e == 0) return d;
+            return k == K_BLEND ? Lerp(s, d, 255 - e) : Scale(d, 255 - e);
+        }
+        k = K_COPY;
+    } else if (k == K_DARKEN) {
+        if (p <= 0) {
+            k = K_COLOR;
+            p = 0;
+        } else if (p >= 256) {
+            k = K_COPY;
+        }
+    } else if (k == K_LIGHTEN) {
+        if (p <= 0) {
+            k = K_COPY;
+        } else if (p >= 256) {
+            k = K_COLOR;
+            p = 0x00FFFFFF;
+        }
+    } else if (k == K_SCREENCOLOR && p == 0 && kernelForm != FORM_QUAD) {
+        k = K_COPY;
     }
-    if (k == 1) return AlphaRule(s, d, a, a + 1);
-    if (k == 2) return AlphaRule(c, d, a, a + 1);
-    if (k == 3) return AlphaRule(ivec4(((c.rgb & 254) + (d.rgb & 254)) >> 1, 0), d, a, a + 1);
-    if (k == 4) return AlphaRule(ivec4((s.rgb * L) >> 8, 0), d, a, a + 1);
-    if (k == 5) return AlphaRule(ivec4(s.rgb + (((255 - s.rgb) * L) >> 8), a), d, a, a + 1);
-    if (k == 6 || k == 7) {
-        if (L <= 0) return d;
-        int e = (a * min(L, 256)) >> 8;
-        if (e == 0) return d;
-        if (k == 6) return ivec4((s.rgb * (e + 1) + d.rgb * (255 - e)) >> 8, 0);
-        return ivec4((d.rgb * (255 - e)) >> 8, 0);
+    if (a == 0) return d;
+    ivec4 r = Opaque(k, p, s, d, at);
+    if (a == 255) return r;
+    int base = 255;
+    if (k == K_COPY || k == K_COLOR || k == K_HALFCOLOR) base = kernelForm == FORM_STRETCH ? 256 : 255;
+    else if (k == K_GRAYCOLOR || k == K_MULCOLOR || k == K_SCREENCOLOR) base = 256;
+    return Lerp(r, d, base - a);
+}
+// The mask kernels: the source alpha A places each pixel's window of 128 levels.
+ivec4 Mask(int k, ivec4 s, ivec4 d) {
+    int p = kernelParam, A = s.a;
+    if (k == K_MASK_DARKEN) {
+        if (p <= 0) return ivec4(0);
+        if (p >= 256) return s;
+        int c = A + 2 * p - 256;
+        return c <= 0 ? ivec4(0) : c >= 256 ? s : Scale(s, c);
     }
-    if (k == 8) return AlphaRule(ivec4((s.rgb * c.rgb) >> 8, 0), d, a, a);
-    if (k == 9 || k == 10) {
-        ivec4 white = ivec4(255, 255, 255, 0);
-        if (L <= 0) return k == 9 ? ivec4(0) : s;
-        if (L >= 256) return k == 9 ? s : white;
-        int m = a + 2 * L - 256;
-        if (m > 255) return k == 9 ? s : white;
-        m = max(m, 0);
-        if (k == 9) return ivec4((s.rgb * m) >> 8, 0);
-        return ivec4(s.rgb + (((255 - s.rgb) * m) >> 8), a);
+    if (k == K_MASK_LIGHTEN) {
+        if (p <= 0) return s;
+        if (p >= 256) return kWhite;
+        int c = A + 2 * p - 256;
+        return c <= 0 ? s : c >= 256 ? kWhite : LightenBy(s, c);
     }
-    if (L <= 0) return d;  // mask blend
-    if (L >= 256) return s;
-    int m = 512 - a - 2 * L;
-    if (m <= 0) return s;
-    if (m > 255) return d;
-    return ivec4((s.rgb * (256 - m) + d.rgb * m) >> 8, 0);
+    if (p <= 0) return d;
+    if (p >= 256) return s;
+    int c = 512 - A - 2 * p;
+    return c <= 0 ? s : c >= 256 ? d : Lerp(s, d, c);
 }
 void main() {
     if (kernel != 0) {
-        ivec4 s = ivec4(round(texture(picture, vTexCoord) * 255.0));
-        ivec4 d = ivec4(round(texelFetch(under, ivec2(gl_FragCoord.xy), 0) * 255.0));
-        colour = vec4(Kernel(s, d)) / 255.0;
+        ivec4 s = ivec4(round((hasTexture != 0 ? texture(picture, vTexCoord) : vDiffuse) * 255.0));
+        ivec2 at = ivec2(gl_FragCoord.xy);
+        ivec4 d = ivec4(round(texelFetch(under, at, 0) * 255.0));
+        ivec4 r = kernel >= K_MASK_DARKEN ? Mask(kernel, s, d)
+                  : kernelAlpha != 0     ? Alpha(kernel, s, d, at)
+                                         : Opaque(kernel, kernelParam, s, d, at);
+        colour = vec4(r) / 255.0;
         return;
     }
     if (hasTexture != 0 && smoothArea.z > smoothArea.x) {
@@ -242,6 +311,39 @@ void main() {
     colour = vec4(rgb, a);
 }
 )";
+
+// The fragment shader's text: its version, the numbers of the formulas and forms as this file has
+// them, and its body.
+std::string FragmentSource() {
+    std::string s = "#version 330 core\n";
+    auto constant = [&](const char* name, int value) {
+        s += "const int " + std::string(name) + " = " + std::to_string(value) + ";\n";
+    };
+    constant("K_COPY", GPU_KERNEL_COPY);
+    constant("K_COLOR", GPU_KERNEL_COLOR);
+    constant("K_GRAY", GPU_KERNEL_GRAY);
+    constant("K_HALFCOLOR", GPU_KERNEL_HALFCOLOR);
+    constant("K_INVERT", GPU_KERNEL_INVERT);
+    constant("K_DITHER", GPU_KERNEL_DITHER);
+    constant("K_DARKEN", GPU_KERNEL_DARKEN);
+    constant("K_LIGHTEN", GPU_KERNEL_LIGHTEN);
+    constant("K_HALF", GPU_KERNEL_HALF);
+    constant("K_BLEND", GPU_KERNEL_BLEND);
+    constant("K_ADD", GPU_KERNEL_ADD);
+    constant("K_SUB", GPU_KERNEL_SUB);
+    constant("K_MULCOLOR", GPU_KERNEL_MULCOLOR);
+    constant("K_SCREENCOLOR", GPU_KERNEL_SCREENCOLOR);
+    constant("K_GRAYCOLOR", GPU_KERNEL_GRAYCOLOR);
+    constant("K_ADDCOLOR", GPU_KERNEL_ADDCOLOR);
+    constant("K_SUBCOLOR", GPU_KERNEL_SUBCOLOR);
+    constant("K_SHADOW", GPU_KERNEL_SHADOW);
+    constant("K_MASK_DARKEN", GPU_KERNEL_MASK_DARKEN);
+    constant("K_MASK_LIGHTEN", GPU_KERNEL_MASK_LIGHTEN);
+    constant("K_MASK_BLEND", GPU_KERNEL_MASK_BLEND);
+    constant("FORM_STRETCH", GPU_FORM_STRETCH);
+    constant("FORM_QUAD", GPU_FORM_QUAD);
+    return s + kFragmentShader;
+}
 
 GLenum BlendFactor(GpuBlend b) {
     switch (b) {
@@ -287,11 +389,14 @@ enum Uniform {
     U_SMOOTH,
     U_UNDER,
     U_KERNEL,
+    U_KFORM,
+    U_KALPHA,
     U_KPARAM,
     U_COUNT
 };
-const char* const kUniformNames[U_COUNT] = {"targetSize", "picture", "hasTexture", "arg1",       "arg2", "op",
-                                            "smoothArea", "under",   "kernel",     "kernelParam"};
+const char* const kUniformNames[U_COUNT] = {"targetSize", "picture",    "hasTexture",  "arg1",
+                                            "arg2",       "op",         "smoothArea",  "under",
+                                            "kernel",     "kernelForm", "kernelAlpha", "kernelParam"};
 
 }  // namespace
 
@@ -361,7 +466,8 @@ bool GpuDevice::MakeContext(std::string* why) {
     SDL_GL_SetSwapInterval(0);
 
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, why);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;
+    const std::string fragment = FragmentSource();
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment.c_str(), why) : 0;
     if (!fs) {
         if (vs) gl.DeleteShader(vs);
         DropContext();
@@ -418,7 +524,7 @@ void GpuDevice::ApplyState() {
     SetBlend(false, GPU_SRCCOLOR, GPU_ZERO);
     SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
     SetSmoothing(0, 0, 0, 0);
-    SetKernel(GPU_KERNEL_NONE, 0);
+    SetKernel(GpuFormula());
     gl.Disable(GL_DITHER);
     gl.Enable(GL_SCISSOR_TEST);
 }
@@ -615,17 +721,19 @@ void GpuDevice::SetSmoothing(int left, int top, int right, int bottom) {
     gl.Uniform4i(m_uniforms[U_SMOOTH], left, top, right, bottom);
 }
 
-void GpuDevice::SetKernel(GpuKernel kernel, uint32_t param) {
+void GpuDevice::SetKernel(const GpuFormula& formula) {
     if (!m_context) return;
-    m_kernel = kernel;
-    gl.Uniform1i(m_uniforms[U_KERNEL], kernel);
-    gl.Uniform1i(m_uniforms[U_KPARAM], static_cast<int32_t>(param));
+    m_kernel = formula.kernel;
+    gl.Uniform1i(m_uniforms[U_KERNEL], formula.kernel);
+    gl.Uniform1i(m_uniforms[U_KFORM], formula.form);
+    gl.Uniform1i(m_uniforms[U_KALPHA], formula.alpha ? 1 : 0);
+    gl.Uniform1i(m_uniforms[U_KPARAM], static_cast<int32_t>(formula.param));
 }
 
-// The pixels under the strip (its bounds within the viewport and the target) are copied to a texture
-// at least of the target's size that the formula reads at the pixel's own place; the strip is then drawn with
-// blending off. False when nothing of it is inside.
-bool GpuDevice::DrawKernelStrip(const GpuVertex* vertices, int count) {
+// The pixels under the vertices (their bounds within the viewport and the target) are copied to a
+// texture at least of the target's size that the formula reads at the pixel's own place; the draw is
+// then made with blending off. False when nothing of it is inside.
+bool GpuDevice::CopyUnder(const GpuVertex* vertices, int count) {
     float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
     for (int i = 1; i < count; ++i) {
         x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
@@ -702,15 +810,19 @@ void GpuDevice::Stream(const GpuVertex* vertices, int count, unsigned mode) {
 
 void GpuDevice::DrawStrip(const GpuVertex* vertices, int count) {
     if (!m_context || !m_target || count < 3 || count > kStreamVertices) return;
-    if (m_kernel == GPU_KERNEL_NONE) return Stream(vertices, count, GL_TRIANGLE_STRIP);
-    if (!DrawKernelStrip(vertices, count)) return;
-    Stream(vertices, count, GL_TRIANGLE_STRIP);
-    if (m_blend) gl.Enable(GL_BLEND);
+    Draw(vertices, count, GL_TRIANGLE_STRIP);
 }
 
 void GpuDevice::DrawLines(const GpuVertex* vertices, int count) {
     if (!m_context || !m_target || count < 2 || count > kStreamVertices) return;
-    Stream(vertices, count, GL_LINES);
+    Draw(vertices, count, GL_LINES);
+}
+
+void GpuDevice::Draw(const GpuVertex* vertices, int count, unsigned mode) {
+    if (m_kernel == GPU_KERNEL_NONE) return Stream(vertices, count, mode);
+    if (!CopyUnder(vertices, count)) return;
+    Stream(vertices, count, mode);
+    if (m_blend) gl.Enable(GL_BLEND);
 }
 
 void GpuDevice::StretchRect(GpuTexture* source, int sl, int st, int sr, int sb, GpuTexture* dest, int dl,

@@ -31,24 +31,47 @@ enum GpuArg { GPU_TEXTURE, GPU_DIFFUSE };
 // The alpha operation of the stage.
 enum GpuOp { GPU_SELECTARG1, GPU_SELECTARG2, GPU_MODULATE, GPU_ADD };
 enum GpuState { GPU_OK = 0, GPU_LOST, GPU_NOT_RESET };
-// The pixel formulas that a pass can compute itself from the source texel s (alpha a), the pixel d
-// under it and the pass's parameter (a level L or a colour C), as the memory kernels compute them:
-// the fixed blending rounds its weights, these floor one product each. The alpha rule: a = 255 gives
-// the operation's pixel P, a = 0 leaves d, anything between (P x (a + 1) + d x (255 - a)) / 256 with
-// alpha 0 (the colour kernels weigh P by a / 256).
+// The pixel formulas that a pass can compute itself from the source texel s (alpha a; without a
+// texture, the vertex colour), the pixel d under it and the pass's parameter (a level L or a colour C),
+// as the memory kernels compute them: fixed blending rounds its weights, these floor each product as
+// the kernels do. The operations are those of the draw modes, with their shortcuts at the levels and
+// colours that have one; the form picks the variants of the 1:1, stretched and quadrilateral kernels
+// (the stretched blend has no half at 128, the stretched colour add and subtraction weigh by C + 1,
+// the stretched alpha copy weighs by a / 256). With alpha set, the alpha rule of the alpha kernels
+// applies around the operation: a = 255 gives its pixel P, a = 0 leaves d, anything between
+// lerp(P, d, 255 - a), or 256 - a as the mode's kernel has it; the alpha blend and shadow weigh by
+// e = a x L / 256 instead.
 enum GpuKernel {
     GPU_KERNEL_NONE = 0,
-    GPU_KERNEL_ALPHA_COPY,       // P = s
-    GPU_KERNEL_ALPHA_COLOR,      // P = C
-    GPU_KERNEL_ALPHA_HALFCOLOR,  // P = half(C, d)
-    GPU_KERNEL_ALPHA_DARKEN,     // P = s x L / 256
-    GPU_KERNEL_ALPHA_LIGHTEN,    // P = s + (255 - s) x L / 256
-    GPU_KERNEL_ALPHA_BLEND,      // e = a x L / 256: lerp(s, d, 255 - e), d where e = 0
-    GPU_KERNEL_ALPHA_SHADOW,     // e = a x L / 256: d x (255 - e) / 256, d where e = 0
-    GPU_KERNEL_ALPHA_MULCOLOR,   // P = s x C / 256, weighed by a / 256
-    GPU_KERNEL_MASK_DARKEN,      // c = A + 2L - 256: 0, s x c / 256 or s
-    GPU_KERNEL_MASK_LIGHTEN,     // c = A + 2L - 256: s, s + (255 - s) x c / 256 or white
-    GPU_KERNEL_MASK_BLEND,       // c = 512 - A - 2L: s, lerp(s, d, c) or d
+    GPU_KERNEL_COPY,
+    GPU_KERNEL_COLOR,
+    GPU_KERNEL_GRAY,
+    GPU_KERNEL_HALFCOLOR,
+    GPU_KERNEL_INVERT,
+    GPU_KERNEL_DITHER,  // anchored to the target's own pixels
+    GPU_KERNEL_DARKEN,
+    GPU_KERNEL_LIGHTEN,
+    GPU_KERNEL_HALF,
+    GPU_KERNEL_BLEND,
+    GPU_KERNEL_ADD,
+    GPU_KERNEL_SUB,
+    GPU_KERNEL_MULCOLOR,
+    GPU_KERNEL_SCREENCOLOR,
+    GPU_KERNEL_GRAYCOLOR,
+    GPU_KERNEL_ADDCOLOR,
+    GPU_KERNEL_SUBCOLOR,
+    GPU_KERNEL_SHADOW,        // alpha only
+    GPU_KERNEL_MASK_DARKEN,   // c = A + 2L - 256: 0, s x c / 256 or s
+    GPU_KERNEL_MASK_LIGHTEN,  // c = A + 2L - 256: s, s + (255 - s) x c / 256 or white
+    GPU_KERNEL_MASK_BLEND,    // c = 512 - A - 2L: s, lerp(s, d, c) or d
+};
+enum GpuForm { GPU_FORM_BLT = 0, GPU_FORM_STRETCH, GPU_FORM_QUAD };
+
+struct GpuFormula {
+    GpuKernel kernel = GPU_KERNEL_NONE;
+    GpuForm form = GPU_FORM_BLT;
+    bool alpha = false;  // the alpha kernels' rule around the operation
+    uint32_t param = 0;  // the level (as a signed number) or the colour
 };
 
 class GpuTexture;
@@ -113,10 +136,10 @@ public:
     // the four next to it, where a neighbour outside the texels left .. right - 1, top .. bottom - 1
     // is replaced by the opposite one. Off when right <= left.
     void SetSmoothing(int left, int top, int right, int bottom);
-    // The pixel formula of the strips that follow (GPU_KERNEL_NONE: the stage and blending). With
-    // one set, each strip copies the pixels under it within the viewport first and draws with
-    // blending off.
-    void SetKernel(GpuKernel kernel, uint32_t param);
+    // The pixel formula of the strips and lines that follow (GPU_KERNEL_NONE: the stage and
+    // blending). With one set, each draw copies the pixels under it within the viewport first and
+    // draws with blending off.
+    void SetKernel(const GpuFormula& formula);
     // Linear or unfiltered sampling.
     void SetFilter(bool linear);
     bool IsLinear() const { return m_linear != 0; }
@@ -155,6 +178,8 @@ private:
     void DropContext();
     void ApplyState();
     void Stream(const GpuVertex* vertices, int count, unsigned mode);
+    // A strip or lines, through the formula when one is set.
+    void Draw(const GpuVertex* vertices, int count, unsigned mode);
     enum { kStreamVertices = 1 << 16 };
     int m_streamUsed = 0;
 
@@ -178,7 +203,8 @@ private:
     bool m_blend = false;
     int m_scissor[4] = {};          // x, y, width, height
     GpuTexture* m_under = nullptr;  // the pixels under a kernel's strip
-    bool DrawKernelStrip(const GpuVertex* vertices, int count);
+    // Copies the pixels under the vertices for the formula; false when nothing of them is inside.
+    bool CopyUnder(const GpuVertex* vertices, int count);
 };
 
 }  // namespace platform

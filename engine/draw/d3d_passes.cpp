@@ -1,10 +1,12 @@
 // The drawing passes of CD3DSurface: the vertex builders and, mode by mode, the passes of the opaque,
-// alpha and mask quads, of fills and of lines. Each pass is a texture (or none), a blend switch with
-// its two factors and an alpha operation of the stage; the stage's colour is the texture modulated by
-// the diffuse colour with the specular colour added. Nothing is restored after a pass, so each pass
-// sets all the state it depends on.
+// alpha and mask quads, of fills and of lines. A pass is a texture (or none), a blend switch with its
+// two factors and an alpha operation of the stage, whose colour is the texture modulated by the
+// diffuse colour with the specular colour added; or one of the memory kernels' formulas, which the
+// device computes from the pixels under the pass, for every mode that fixed blending cannot draw as
+// the kernels do. Nothing is restored after a pass, so each pass sets all the state it depends on.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/draw/d3d_surface.h"
 
@@ -25,14 +27,6 @@ void SetDiffuse(GpuVertex* v, int n, uint32_t diffuse) {
 void SetSpecular(GpuVertex* v, int n, uint32_t specular) {
     for (int i = 0; i < n; ++i)
         v[i].specular = specular;
-}
-
-uint32_t Grey(uint32_t level) {
-    return 0xFF000000u + level * 0x010101u;
-}
-
-uint32_t WithAlpha(uint32_t alpha, uint32_t colour) {
-    return (alpha << 24) | (colour & 0xFFFFFFu);
 }
 
 }  // namespace
@@ -78,220 +72,176 @@ void CD3DSurface::SetAlphaStage(GpuArg arg1, GpuArg arg2, GpuOp op) {
     if (s_device) s_device->SetAlphaStage(arg1, arg2, op);
 }
 
-void CD3DSurface::ClampLevel(uint32_t* mode, uint32_t* level) {
-    switch (*mode & ~DM_FLAGS) {
+// --- quads ---------------------------------------------------------------------------------------
+
+namespace {
+
+platform::GpuKernel KernelOf(uint32_t op) {
+    using namespace platform;
+    switch (op) {
         case DM_COPY:
+            return GPU_KERNEL_COPY;
+        case DM_COLOR:
+            return GPU_KERNEL_COLOR;
+        case DM_GRAY:
+            return GPU_KERNEL_GRAY;
+        case DM_HALFCOLOR:
+            return GPU_KERNEL_HALFCOLOR;
+        case DM_DITHER:
+            return GPU_KERNEL_DITHER;
         case DM_DARKEN:
+            return GPU_KERNEL_DARKEN;
         case DM_LIGHTEN:
+            return GPU_KERNEL_LIGHTEN;
+        case DM_HALF:
+            return GPU_KERNEL_HALF;
         case DM_BLEND:
+            return GPU_KERNEL_BLEND;
         case DM_ADD:
+            return GPU_KERNEL_ADD;
         case DM_SUB:
-        case DM_SHADOW: {
-            const int l = static_cast<int>(*level);
-            *level = static_cast<uint32_t>(std::min(std::max(l, 0), 255));
-            break;
-        }
-        default:
-            break;
+            return GPU_KERNEL_SUB;
+        case DM_MULCOLOR:
+            return GPU_KERNEL_MULCOLOR;
+        case DM_SCREENCOLOR:
+            return GPU_KERNEL_SCREENCOLOR;
+        case DM_GRAYCOLOR:
+            return GPU_KERNEL_GRAYCOLOR;
+        case DM_ADDCOLOR:
+            return GPU_KERNEL_ADDCOLOR;
+        case DM_SUBCOLOR:
+            return GPU_KERNEL_SUBCOLOR;
+        case DM_INVERT:
+            return GPU_KERNEL_INVERT;
+        case DM_SHADOW:
+            return GPU_KERNEL_SHADOW;
+        default:  // DM_BLUR and words that name no operation
+            return GPU_KERNEL_NONE;
     }
 }
 
-// --- quads ---------------------------------------------------------------------------------------
+}  // namespace
 
-void CD3DSurface::DrawOpaqueQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param) {
-    if (!dest || !dest->m_surface || !s_device) return;
+bool CD3DSurface::FormulaOf(Family family, platform::GpuForm form, uint32_t op, uint32_t param,
+                            platform::GpuFormula* formula) {
     using namespace platform;
+    formula->form = form;
+    formula->param = param;
+    formula->alpha = false;
+    formula->kernel = KernelOf(op);
+    if (family == FAMILY_MASK) {
+        if (op != DM_DARKEN && op != DM_LIGHTEN && op != DM_BLEND) return false;
+        // Only the 1:1 mask blit reads the source alpha as the order of a transition; the stretched
+        // one draws the plain stretched operation, the quadrilateral one the alpha-weighted one.
+        if (form == GPU_FORM_BLT)
+            formula->kernel = op == DM_DARKEN    ? GPU_KERNEL_MASK_DARKEN
+                              : op == DM_LIGHTEN ? GPU_KERNEL_MASK_LIGHTEN
+                                                 : GPU_KERNEL_MASK_BLEND;
+        formula->alpha = form == GPU_FORM_QUAD;
+        return true;
+    }
+    if (formula->kernel == GPU_KERNEL_NONE) return false;
+    if (op == DM_DITHER && form == GPU_FORM_QUAD) return false;  // no quadrilateral dither
+    if (family == FAMILY_OPAQUE) return op != DM_SHADOW;
+    switch (op) {
+        case DM_DITHER:
+        case DM_ADD:
+        case DM_SUB:
+        case DM_ADDCOLOR:
+        case DM_SUBCOLOR:
+            // The alpha blits draw these as the opaque ones: the source alpha plays no part.
+            return true;
+        case DM_HALF:
+            // Half of each, except in the quadrilateral form, which blends by the source alpha at 128.
+            if (form == GPU_FORM_QUAD) {
+                formula->kernel = GPU_KERNEL_BLEND;
+                formula->param = 128;
+                formula->alpha = true;
+            }
+            return true;
+        default:
+            formula->alpha = true;
+            return true;
+    }
+}
+
+bool CD3DSurface::BeginQuad(CD3DSurface* dest) {
+    if (!dest || !dest->m_surface || !s_device) return false;
     s_device->SetRenderTarget(dest->m_surface);
     SetViewportFromRect(dest->GetClipRect());
-    const uint32_t c = param;
+    return true;
+}
+
+void CD3DSurface::FormulaPass(GpuVertex v[4], Family family, platform::GpuForm form, uint32_t op,
+                              uint32_t param) {
+    using namespace platform;
+    GpuFormula formula;
+    if (!FormulaOf(family, form, op, param, &formula)) return;
+    SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
+    SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+    s_device->SetKernel(formula);
+    s_device->DrawStrip(v, 4);
+    s_device->SetKernel(GpuFormula());
+}
+
+void CD3DSurface::DrawOpaqueQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param,
+                                 platform::GpuForm form) {
+    if (!BeginQuad(dest)) return;
+    using namespace platform;
     auto draw = [&] { s_device->DrawStrip(v, 4); };
     auto copyPass = [&] {
         SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
         SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
         draw();
     };
-    auto invertPass = [&] {
-        SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
-        draw();
-    };
-    switch (mode & ~DM_FLAGS) {
+    // The modes that fixed passes draw exactly keep them; every other one computes the memory
+    // kernels' formula from the pixels under it.
+    const uint32_t op = mode & ~DM_FLAGS;
+    switch (op) {
         case DM_COPY:
             copyPass();
             break;
         case DM_COLOR:
-            SetDiffuse(v, 4, c);
+            SetDiffuse(v, 4, param);
             SetTextureAndBlend(nullptr, false, GPU_SRCCOLOR, GPU_ZERO);
             SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_HALFCOLOR:
-            SetDiffuse(v, 4, WithAlpha(0x80, c));
-            SetTextureAndBlend(nullptr, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_DARKEN:
-            SetDiffuse(v, 4, Grey(param));
-            copyPass();
-            break;
-        case DM_LIGHTEN:
-            copyPass();
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            SetTextureAndBlend(nullptr, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_HALF:
-            SetDiffuse(v, 4, 0x80FFFFFFu);
-            SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_BLEND:
-        case DM_ADD:
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            SetTextureAndBlend(this, true, GPU_SRCALPHA,
-                               (mode & ~DM_FLAGS) == DM_ADD ? GPU_ONE : GPU_INVSRCALPHA);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_SUB:
-            // Inverted, added to, inverted back: a saturating subtraction.
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            invertPass();
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_ONE);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            invertPass();
-            break;
-        case DM_MULCOLOR:
-            SetDiffuse(v, 4, c);
-            copyPass();
-            break;
-        case DM_SCREENCOLOR:
-            // The copy, then each channel d + (1 - d) x k: the colour weighted by the inverted
-            // destination and added.
-            copyPass();
-            SetDiffuse(v, 4, WithAlpha(0xFF, c));
-            SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ONE);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
             draw();
             break;
         case DM_INVERT:
             copyPass();
             SetDiffuse(v, 4, 0xFFFFFFFFu);
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            invertPass();
+            SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
+            draw();
             break;
         case DM_BLUR:
-            // One pass that takes each texel with its four neighbours, so that the sum is formed
-            // exactly and the neighbours beyond the drawn part are replaced as in software.
+            // The 1:1 blit only. One pass that takes each texel with its four neighbours, so that the
+            // sum is formed exactly and the neighbours beyond the drawn part are replaced as in
+            // software.
+            if (form != GPU_FORM_BLT) break;
             SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
             SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
             s_device->SetSmoothing(s_blurArea.left, s_blurArea.top, s_blurArea.right, s_blurArea.bottom);
             draw();
             s_device->SetSmoothing(0, 0, 0, 0);
             break;
-        default:  // DM_GRAY, DM_DITHER, DM_GRAYCOLOR, DM_ADDCOLOR, DM_SUBCOLOR, DM_SHADOW
+        default:
+            FormulaPass(v, FAMILY_OPAQUE, form, op, param);
             break;
     }
 }
 
-void CD3DSurface::DrawAlphaQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param) {
-    if (!dest || !dest->m_surface || !s_device) return;
-    using namespace platform;
-    s_device->SetRenderTarget(dest->m_surface);
-    SetViewportFromRect(dest->GetClipRect());
-    auto draw = [&] { s_device->DrawStrip(v, 4); };
-    // The modes whose result weighs the pixel under the source by its alpha compute the memory
-    // kernels' own formula from the pixel under them: blending by the source alpha would round the
-    // weights, which the kernels floor.
-    auto kernel = [&](GpuKernel k) {
-        SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
-        SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-        s_device->SetKernel(k, param);
-        draw();
-        s_device->SetKernel(GPU_KERNEL_NONE, 0);
-    };
-    switch (mode & ~DM_FLAGS) {
-        case DM_COPY:
-            kernel(GPU_KERNEL_ALPHA_COPY);
-            break;
-        case DM_COLOR:
-            kernel(GPU_KERNEL_ALPHA_COLOR);
-            break;
-        case DM_HALFCOLOR:
-            kernel(GPU_KERNEL_ALPHA_HALFCOLOR);
-            break;
-        case DM_DARKEN:
-            kernel(GPU_KERNEL_ALPHA_DARKEN);
-            break;
-        case DM_LIGHTEN:
-            kernel(GPU_KERNEL_ALPHA_LIGHTEN);
-            break;
-        case DM_HALF:
-            // As the memory blits draw it: half of each, whatever the source's alpha.
-            SetDiffuse(v, 4, 0x80FFFFFFu);
-            SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_INVSRCALPHA);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_BLEND:
-            kernel(GPU_KERNEL_ALPHA_BLEND);
-            break;
-        case DM_ADD:
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_ONE);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_SUB:
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
-            draw();
-            SetDiffuse(v, 4, WithAlpha(param, 0xFFFFFF));
-            SetTextureAndBlend(this, true, GPU_SRCALPHA, GPU_ONE);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
-            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_MULCOLOR:
-            kernel(GPU_KERNEL_ALPHA_MULCOLOR);
-            break;
-        case DM_ADDCOLOR:
-            SetDiffuse(v, 4, param);
-            SetTextureAndBlend(this, true, GPU_ONE, GPU_ONE);
-            SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-            draw();
-            break;
-        case DM_SHADOW:
-            kernel(GPU_KERNEL_ALPHA_SHADOW);
-            break;
-        default:  // DM_GRAY, DM_DITHER, DM_GRAYCOLOR, DM_SUBCOLOR, DM_INVERT, DM_BLUR
-            break;
-    }
+void CD3DSurface::DrawAlphaQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param,
+                                platform::GpuForm form) {
+    // Every mode weighs the pixel under the source by its alpha as the memory kernels do (blending by
+    // the source alpha would round the weights, which the kernels floor).
+    if (BeginQuad(dest)) FormulaPass(v, FAMILY_ALPHA, form, mode & ~DM_FLAGS, param);
 }
 
-void CD3DSurface::DrawMaskQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param) {
-    if (!dest || !dest->m_surface || !s_device) return;
-    using namespace platform;
-    const uint32_t op = mode & ~DM_FLAGS;
-    if (op != DM_DARKEN && op != DM_LIGHTEN && op != DM_BLEND) return;
-    s_device->SetRenderTarget(dest->m_surface);
-    SetViewportFromRect(dest->GetClipRect());
+void CD3DSurface::DrawMaskQuad(CD3DSurface* dest, GpuVertex v[4], uint32_t mode, uint32_t param,
+                               platform::GpuForm form) {
     // Each pixel comes in over a window of 128 levels that its mask value places, computed as the
     // memory kernels compute it from the pixel under it.
-    SetTextureAndBlend(this, false, GPU_SRCCOLOR, GPU_ZERO);
-    SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
-    s_device->SetKernel(op == DM_DARKEN    ? GPU_KERNEL_MASK_DARKEN
-                        : op == DM_LIGHTEN ? GPU_KERNEL_MASK_LIGHTEN
-                                           : GPU_KERNEL_MASK_BLEND,
-                        param);
-    s_device->DrawStrip(v, 4);
-    s_device->SetKernel(GPU_KERNEL_NONE, 0);
+    if (BeginQuad(dest)) FormulaPass(v, FAMILY_MASK, form, mode & ~DM_FLAGS, param);
 }
 
 // --- fills and lines -----------------------------------------------------------------------------
@@ -300,10 +250,6 @@ void CD3DSurface::Fill(int left, int top, int right, int bottom, uint32_t colour
                        uint32_t level, bool line) {
     if (!m_surface || !s_device) return;
     using namespace platform;
-    // The level goes into the alpha byte: 256 and more would wrap to nothing, so it stops at 255.
-    const int l = static_cast<int>(level);
-    level = static_cast<uint32_t>(std::min(std::max(l, 0), 255));
-
     GpuVertex v[4];
     int count = 4;
     bool strip = true;
@@ -339,17 +285,18 @@ void CD3DSurface::Fill(int left, int top, int right, int bottom, uint32_t colour
         else
             s_device->DrawLines(v, count);
     };
-    auto invertPass = [&] {
-        SetDiffuse(v, count, 0xFFFFFFFFu);
-        SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
+    // The colour is the source of the formula, which the fills compute as the stretched kernels do
+    // (no half at level 128), the pattern of the dither anchored to the surface's own pixels.
+    auto formula = [&] {
+        GpuFormula f;
+        f.kernel = KernelOf(mode);
+        f.form = GPU_FORM_STRETCH;
+        f.param = level;
+        SetTextureAndBlend(nullptr, false, GPU_SRCCOLOR, GPU_ZERO);
         SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+        s_device->SetKernel(f);
         draw();
-    };
-    auto over = [&](uint32_t diffuse, GpuBlend dst) {
-        SetDiffuse(v, count, diffuse);
-        SetTextureAndBlend(nullptr, true, GPU_SRCALPHA, dst);
-        SetAlphaStage(GPU_DIFFUSE, GPU_DIFFUSE, GPU_SELECTARG1);
-        draw();
+        s_device->SetKernel(GpuFormula());
     };
     switch (mode) {
         case DM_COPY:
@@ -357,22 +304,20 @@ void CD3DSurface::Fill(int left, int top, int right, int bottom, uint32_t colour
             SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
             draw();
             break;
-        case DM_HALF:
-            over(line ? WithAlpha(0x80, colour) : (colour | 0x80000000u), GPU_INVSRCALPHA);
-            break;
-        case DM_BLEND:
-            over((level << 24) | colour, GPU_INVSRCALPHA);
-            break;
-        case DM_ADD:
-            over((level << 24) | colour, GPU_ONE);
-            break;
-        case DM_SUB:
-            invertPass();
-            over((level << 24) | colour, GPU_ONE);
-            invertPass();
-            break;
         case DM_INVERT:
-            invertPass();
+            SetDiffuse(v, count, 0xFFFFFFFFu);
+            SetTextureAndBlend(nullptr, true, GPU_INVDESTCOLOR, GPU_ZERO);
+            SetAlphaStage(GPU_TEXTURE, GPU_DIFFUSE, GPU_SELECTARG1);
+            draw();
+            break;
+        case DM_HALF:
+        case DM_BLEND:
+        case DM_ADD:
+        case DM_SUB:
+            formula();
+            break;
+        case DM_DITHER:
+            if (!line) formula();  // lines have no dither
             break;
         default:
             break;

@@ -262,9 +262,9 @@ void CD3DSurface::OnView(Op op) {
 }
 
 void CD3DSurface::RectQuad(CD3DSurface* dest, const Rect& destRect, const Rect& src, uint32_t mode,
-                           uint32_t param, Family family, bool swapEdges) {
+                           uint32_t param, Family family, platform::GpuForm form) {
     Rect r = src;
-    if (swapEdges) {
+    if (family != FAMILY_MASK) {  // the mask blits make no exchange
         if (mode & DM_MIRROR) std::swap(r.left, r.right);
         if (mode & DM_FLIP) std::swap(r.top, r.bottom);
     }
@@ -276,7 +276,7 @@ void CD3DSurface::RectQuad(CD3DSurface* dest, const Rect& destRect, const Rect& 
                           destRect.bottom - destRect.top == std::abs(r.bottom - r.top);
     const bool linear = s_device && s_device->IsLinear();
     if (oneToOne && linear) s_device->SetFilter(false);
-    DrawFamily(dest, v, mode, param, family);
+    DrawFamily(dest, v, mode, param, family, form);
     if (oneToOne && linear) s_device->SetFilter(true);
 }
 
@@ -291,23 +291,12 @@ void CD3DSurface::CornerQuad(CD3DSurface* dest, const Point corners[4], const Re
     v[2].u = src.left / bw, v[2].v = src.bottom / bh;   // P3
     v[3].u = src.right / bw, v[3].v = src.bottom / bh;  // P2
     OffsetHalfPixel(v, 4);
-    DrawFamily(dest, v, mode, param, family);
+    DrawFamily(dest, v, mode, param, family, platform::GPU_FORM_QUAD);
 }
 
 void CD3DSurface::DrawFamily(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode,
-                             uint32_t param, Family family) {
+                             uint32_t param, Family family, platform::GpuForm form) {
     if (!dest || !s_device) return;
-    const uint32_t op = mode & ~DM_FLAGS;
-    const bool formula =
-        family == FAMILY_ALPHA && (op == DM_DARKEN || op == DM_LIGHTEN || op == DM_BLEND || op == DM_SHADOW);
-    if (family == FAMILY_MASK || formula) {
-        // The mask weight and the alpha quads' own formulas take the full level 256 (it is no alpha
-        // byte).
-        const int level = static_cast<int>(param);
-        param = static_cast<uint32_t>(std::min(std::max(level, 0), 256));
-    } else {
-        ClampLevel(&mode, &param);
-    }
     if (dest == this) {
         // Drawing a render texture onto itself reads what it writes: the passes draw from a copy.
         CD3DSurface copy;
@@ -315,15 +304,15 @@ void CD3DSurface::DrawFamily(CD3DSurface* dest, platform::GpuVertex vertices[4],
         s_device->SetRenderTarget(copy.m_surface);
         s_device->StretchRect(m_surface, 0, 0, m_bufferWidth, m_bufferHeight, copy.m_surface, 0, 0,
                               copy.m_bufferWidth, copy.m_bufferHeight);
-        copy.DrawFamily(dest, vertices, mode, param, family);
+        copy.DrawFamily(dest, vertices, mode, param, family, form);
         return;
     }
     if (family == FAMILY_OPAQUE)
-        DrawOpaqueQuad(dest, vertices, mode, param);
+        DrawOpaqueQuad(dest, vertices, mode, param, form);
     else if (family == FAMILY_ALPHA)
-        DrawAlphaQuad(dest, vertices, mode, param);
+        DrawAlphaQuad(dest, vertices, mode, param, form);
     else
-        DrawMaskQuad(dest, vertices, mode, param);
+        DrawMaskQuad(dest, vertices, mode, param, form);
 }
 
 void CD3DSurface::Blt(CSurface* dest, int x, int y, const Rect& src, uint32_t mode, uint32_t param) {
@@ -339,7 +328,7 @@ void CD3DSurface::Blt(CSurface* dest, int x, int y, const Rect& src, uint32_t mo
         } else {
             s_blurArea = src;
         }
-        RectQuad(d, Rect{x, y, x + w, y + h}, src, mode, param, FAMILY_OPAQUE, true);
+        RectQuad(d, Rect{x, y, x + w, y + h}, src, mode, param, FAMILY_OPAQUE, platform::GPU_FORM_BLT);
         return;
     }
     if (d && IsRenderKind() && d->IsRenderKind()) {
@@ -357,7 +346,7 @@ void CD3DSurface::StretchBlt(CSurface* dest, const Rect& destRect, const Rect& s
     CD3DSurface* d = dynamic_cast<CD3DSurface*>(dest);
     if (TextureToRender(this, d)) {
         s_blurArea = src;
-        RectQuad(d, destRect, src, mode, param, FAMILY_OPAQUE, true);
+        RectQuad(d, destRect, src, mode, param, FAMILY_OPAQUE, platform::GPU_FORM_STRETCH);
         return;
     }
     if (d && IsRenderKind() && d->IsRenderKind()) {
@@ -382,7 +371,7 @@ void CD3DSurface::AlphaBlt(CSurface* dest, int x, int y, const Rect& src, uint32
     CD3DSurface* d = dynamic_cast<CD3DSurface*>(dest);
     if (TextureToRender(this, d) && (mode & ~DM_FLAGS) != DM_SCREENCOLOR) {
         const int w = src.right - src.left, h = src.bottom - src.top;
-        RectQuad(d, Rect{x, y, x + w, y + h}, src, mode, param, FAMILY_ALPHA, true);
+        RectQuad(d, Rect{x, y, x + w, y + h}, src, mode, param, FAMILY_ALPHA, platform::GPU_FORM_BLT);
         return;
     }
     Software(dest, [&](CSurface* s, CSurface* t) { s->AlphaBlt(t, x, y, src, mode, param); });
@@ -392,7 +381,7 @@ void CD3DSurface::StretchAlphaBlt(CSurface* dest, const Rect& destRect, const Re
                                   uint32_t param) {
     CD3DSurface* d = dynamic_cast<CD3DSurface*>(dest);
     if (TextureToRender(this, d) && (mode & ~DM_FLAGS) != DM_SCREENCOLOR) {
-        RectQuad(d, destRect, src, mode, param, FAMILY_ALPHA, true);
+        RectQuad(d, destRect, src, mode, param, FAMILY_ALPHA, platform::GPU_FORM_STRETCH);
         return;
     }
     Software(dest, [&](CSurface* s, CSurface* t) { s->StretchAlphaBlt(t, destRect, src, mode, param); });
@@ -413,15 +402,22 @@ void CD3DSurface::StretchMaskBlt(CSurface* dest, const Rect& destRect, const Rec
     CD3DSurface* d = dynamic_cast<CD3DSurface*>(dest);
     if (!d) return;
     if (TextureToRender(this, d)) {
-        RectQuad(d, destRect, src, mode, param, FAMILY_MASK, false);
+        RectQuad(d, destRect, src, mode, param, FAMILY_MASK, platform::GPU_FORM_STRETCH);
         return;
     }
     Software(dest, [&](CSurface* s, CSurface* t) { s->StretchMaskBlt(t, destRect, src, mode, param); });
 }
 
 void CD3DSurface::MaskBlt(CSurface* dest, int x, int y, const Rect& src, uint32_t mode, uint32_t param) {
-    StretchMaskBlt(dest, Rect{x, y, x + (src.right - src.left), y + (src.bottom - src.top)}, src, mode,
-                   param);
+    // The 1:1 form: the source alpha orders the transition, as the memory mask blit has it.
+    CD3DSurface* d = dynamic_cast<CD3DSurface*>(dest);
+    if (!d) return;
+    if (TextureToRender(this, d)) {
+        const Rect destRect = {x, y, x + (src.right - src.left), y + (src.bottom - src.top)};
+        RectQuad(d, destRect, src, mode, param, FAMILY_MASK, platform::GPU_FORM_BLT);
+        return;
+    }
+    Software(dest, [&](CSurface* s, CSurface* t) { s->MaskBlt(t, x, y, src, mode, param); });
 }
 
 void CD3DSurface::QuadMaskBlt(CSurface* dest, const Point corners[4], const Rect& src, uint32_t mode,

@@ -86,13 +86,15 @@ public:
     static void SetTextureAndBlend(CD3DSurface* texture, bool enable, platform::GpuBlend src,
                                    platform::GpuBlend dst);
     static void SetAlphaStage(platform::GpuArg arg1, platform::GpuArg arg2, platform::GpuOp op);
-    // Limits the level of the modes whose passes put it into an alpha byte to 0 .. 255.
-    static void ClampLevel(uint32_t* mode, uint32_t* level);
 
-    // The passes of each mode, called on the source with the destination D.
-    void DrawOpaqueQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param);
-    void DrawAlphaQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param);
-    void DrawMaskQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param);
+    // The passes of each mode, called on the source with the destination D; the form is that of the
+    // blit (1:1, stretched or quadrilateral), whose kernels differ in a few modes.
+    void DrawOpaqueQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param,
+                        platform::GpuForm form);
+    void DrawAlphaQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param,
+                       platform::GpuForm form);
+    void DrawMaskQuad(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param,
+                      platform::GpuForm form);
 
     // Brings the device's copy of a texture up to date with its shadow: the rows changed since the
     // last upload, once, however often the texture was locked meanwhile.
@@ -106,11 +108,21 @@ private:
     // The device object to sample (textures made again from their shadow after a reset).
     platform::GpuTexture* Sampled();
     void RectQuad(CD3DSurface* dest, const Rect& destRect, const Rect& src, uint32_t mode, uint32_t param,
-                  Family family, bool swapEdges);
+                  Family family, platform::GpuForm form);
     void CornerQuad(CD3DSurface* dest, const Point corners[4], const Rect& src, uint32_t mode, uint32_t param,
                     Family family);
     void DrawFamily(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode, uint32_t param,
-                    Family family);
+                    Family family, platform::GpuForm form);
+    // The memory kernel that the blits of a family and form choose for an operation, as a formula;
+    // false when they have none (they draw nothing).
+    static bool FormulaOf(Family family, platform::GpuForm form, uint32_t op, uint32_t param,
+                          platform::GpuFormula* formula);
+    // Sets the destination and its clip for the passes of a quad; false when there is nothing to
+    // draw on.
+    static bool BeginQuad(CD3DSurface* dest);
+    // One strip through the formula of the operation (nothing when the family has none).
+    void FormulaPass(platform::GpuVertex vertices[4], Family family, platform::GpuForm form, uint32_t op,
+                     uint32_t param);
     void Fill(int left, int top, int right, int bottom, uint32_t colour, uint32_t mode, uint32_t level,
               bool line);
     template <class Op>

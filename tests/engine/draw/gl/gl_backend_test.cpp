@@ -197,12 +197,6 @@ TEST_F(GlBackEnd, RectVerticesMeetTexelCentres) {
     EXPECT_FLOAT_EQ(v[0].x, -0.5f);
     EXPECT_EQ(v[0].diffuse, 0xFFFFFFFFu);
     EXPECT_EQ(v[0].specular, 0xFF000000u);
-    uint32_t mode = DM_BLEND, level = 300;
-    CD3DSurface::ClampLevel(&mode, &level);
-    EXPECT_EQ(level, 255u);
-    mode = DM_COLOR, level = 0x00FF00FFu;
-    CD3DSurface::ClampLevel(&mode, &level);
-    EXPECT_EQ(level, 0x00FF00FFu);
 }
 
 TEST_F(GlBackEnd, ALostDeviceShowsNothingAndRebuildsItsSurfaces) {
@@ -328,6 +322,22 @@ TEST_F(GlBackEnd, ARenderSurfaceDrawnOntoItselfKeepsWhatItDrew) {
     work.Blt(&work, 2, 2, Rect{0, 0, 4, 4}, DM_COPY, 0);
     EXPECT_EQ(Rgb(work.GetPixel(5, 5)), 0x00FF00u);
     EXPECT_EQ(Rgb(work.GetPixel(0, 0)), 0x00FF00u);
+}
+
+TEST_F(GlBackEnd, AHalfQuadLeavesTheTransparentPixelsOfItsSourceAlone) {
+    // The quadrilateral alpha blit draws half mode as a blend by the source alpha at 128: a rotated
+    // picture's transparent pixels stay transparent.
+    CD3DSurface picture;
+    ASSERT_EQ(picture.Create(8, 8, SK_TEXTURE), 1);
+    FillAll(&picture, 0x00FFFFFFu);
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00000000u, DM_COPY, 0);
+    const Point corners[4] = {{10, 10}, {18, 10}, {18, 18}, {10, 18}};
+    picture.QuadAlphaBlt(back_, corners, Rect{0, 0, 8, 8}, DM_HALF, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(14, 14)), 0u);
+    // An opaque one is half of each.
+    FillAll(&picture, 0xFFFFFFFFu);
+    picture.QuadAlphaBlt(back_, corners, Rect{0, 0, 8, 8}, DM_HALF, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(14, 14)), 0x7F7F7Fu);
 }
 
 TEST_F(GlBackEnd, WithoutATextureThePassesTakeTheVertexColour) {

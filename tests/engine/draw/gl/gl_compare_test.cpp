@@ -1,10 +1,12 @@
-// The same scene through both back-ends: every draw mode of the opaque, alpha and mask quads, of fills
-// and of lines, at the levels and colours that have shortcuts, inside the frame, clipped by its edges,
-// clipped by a clip rectangle and off the frame. Where the device draws a mode, every pixel matches the
-// software kernels: exactly for the alpha and mask quads that weigh the pixel under them, within 1 per
-// colour channel elsewhere (the back surface has no alpha of its own); where it draws nothing, the
-// frame is unchanged.
+// The same scene through both back-ends: every draw mode of the opaque, alpha and mask blits in their
+// 1:1, stretched and quadrilateral forms, of fills and of lines, at every seventeenth level and the
+// levels that have shortcuts (or a spread of colours), inside the frame, clipped by its edges, clipped
+// by a clip rectangle and off the frame. Every pixel's colour matches the software kernels exactly
+// (the back surface has no alpha of its own); a mode that the software draws nothing for leaves the
+// frame unchanged on the device too.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -100,24 +102,29 @@ const ModeInfo kModes[] = {
 };
 static_assert(sizeof(kModes) / sizeof(kModes[0]) == 19, "every draw mode");
 
-// Whether the device draws a mode in a family (else it leaves the frame as it was).
-bool DeviceDraws(Family family, uint32_t mode) {
-    switch (family) {
-        case OPAQUE:
-            return mode != DM_GRAY && mode != DM_DITHER && mode != DM_GRAYCOLOR && mode != DM_ADDCOLOR &&
-                   mode != DM_SUBCOLOR && mode != DM_SHADOW;
-        case ALPHA:
-            return mode != DM_GRAY && mode != DM_DITHER && mode != DM_GRAYCOLOR && mode != DM_SUBCOLOR &&
-                   mode != DM_INVERT && mode != DM_BLUR;
-        case MASK:
-            return mode == DM_DARKEN || mode == DM_LIGHTEN || mode == DM_BLEND;
-        case FILL:
-            return mode == DM_COPY || mode == DM_HALF || mode == DM_BLEND || mode == DM_ADD ||
-                   mode == DM_SUB || mode == DM_INVERT;
-        case LINE:  // inverted lines: below, the memory surfaces have no such line
-            return mode == DM_COPY || mode == DM_HALF || mode == DM_BLEND || mode == DM_ADD || mode == DM_SUB;
-    }
-    return false;
+// The levels every mode is drawn at: every seventeenth, those with shortcuts, and beyond both ends.
+std::vector<uint32_t> Levels() {
+    std::vector<uint32_t> levels;
+    for (uint32_t l = 0; l <= 255; l += 17)
+        levels.push_back(l);
+    for (int l : {1, 16, 128, 240, 256, 300, -5})
+        levels.push_back(static_cast<uint32_t>(l));
+    return levels;
+}
+
+// The colours of the colour modes: each channel through 0 .. 255 in steps of 17, and the shortcuts.
+std::vector<uint32_t> Colours() {
+    std::vector<uint32_t> colours = {0x00000000u, 0x00FFFFFFu, 0xFF000000u, 0x80FF8040u};
+    for (uint32_t i = 0; i < 16; ++i)
+        colours.push_back(((17 * i) << 16) | ((255 - 17 * i) << 8) | ((17 * i * 7) & 0xFF));
+    return colours;
+}
+
+// The levels and colours that have shortcuts, drawn at every place; the others at two.
+bool Shortcut(const ModeInfo& m, uint32_t param) {
+    if (m.colour) return param == 0x00000000u || param == 0x00FFFFFFu || param == 0x80FF8040u;
+    const int l = static_cast<int32_t>(param);
+    return l <= 1 || l == 128 || l == 255 || l >= 256;
 }
 
 struct Place {
@@ -126,23 +133,22 @@ struct Place {
 };
 const Place kPlaces[] = {{5, 5, false}, {-7, 40, false}, {50, -3, true}, {100, 100, false}, {20, 10, true}};
 
-template <class Draw>
-std::string Compare(CSurface* soft, CSurface* gpu, const Picture& background, bool drawn, int tolerance,
-                    Draw draw) {
+// Draws the scene on the background through both back-ends; the first pixel whose colour differs,
+// except where skip(x, y) says the pixel is not compared.
+template <class Draw, class Skip>
+std::string Compare(CSurface* soft, CSurface* gpu, const Picture& background, Draw draw, Skip skip) {
     Put(soft, background);
     Put(gpu, background);
     draw();
     const std::vector<uint32_t> a = Get(soft), b = Get(gpu);
     if (a.size() != b.size()) return "no pixels";
     for (size_t i = 0; i < a.size(); ++i) {
-        const uint32_t expected = drawn ? a[i] : background.pixels[i];
-        if (ChannelGap(expected, b[i]) > (drawn ? tolerance : 0)) {
-            char text[160];
-            std::snprintf(text, sizeof text, "pixel (%d, %d): software %08X, device %08X, before %08X",
-                          int(i % soft->GetWidth()), int(i / soft->GetWidth()), a[i], b[i],
-                          background.pixels[i]);
-            return text;
-        }
+        const int x = int(i % soft->GetWidth()), y = int(i / soft->GetWidth());
+        if (ChannelGap(a[i], b[i]) == 0 || skip(x, y)) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "pixel (%d, %d): software %08X, device %08X, before %08X", x, y,
+                      a[i], b[i], background.pixels[i]);
+        return text;
     }
     return "";
 }
@@ -164,10 +170,9 @@ TEST_F(GlBackEnd, EveryModeMatchesTheSoftwareKernels) {
     int cases = 0;
     std::vector<std::string> faults;
     for (const ModeInfo& m : kModes) {
-        std::vector<uint32_t> params = {0, 1, 128, 255, 256};
-        if (m.colour) params = {0x00000000u, 0x00FF8040u, 0x00FFFFFFu, 0x00204080u};
-        for (uint32_t param : params) {
+        for (uint32_t param : m.colour ? Colours() : Levels()) {
             for (const Place& place : kPlaces) {
+                if (!Shortcut(m, param) && &place != &kPlaces[0] && &place != &kPlaces[2]) continue;
                 for (int f = OPAQUE; f <= LINE; ++f) {
                     const Family family = static_cast<Family>(f);
                     const uint32_t colour = m.colour ? param : 0x00C08020u;
@@ -175,6 +180,9 @@ TEST_F(GlBackEnd, EveryModeMatchesTheSoftwareKernels) {
                     for (int flags = 0; flags < (family <= ALPHA ? 2 : 1); ++flags) {
                         const uint32_t mode = m.mode | (flags ? DM_MIRROR | DM_FLIP : 0);
                         if (flags && m.mode == DM_BLUR) continue;  // how a mirrored blur reads is our own
+                        // The device inverts along a line as a fill does; the memory surfaces have no
+                        // such line.
+                        if (family == LINE && m.mode == DM_INVERT) continue;
                         const Rect& src = flags ? part : whole;
                         auto draw = [&](CSurface* from, CSurface* to) {
                             if (place.clip)
@@ -205,26 +213,20 @@ TEST_F(GlBackEnd, EveryModeMatchesTheSoftwareKernels) {
                             }
                             to->SetClipRectR(nullptr);
                         };
-                        if (family == LINE && m.mode == DM_INVERT) continue;
-                        const bool drawn = DeviceDraws(family, m.mode);
-                        // The alpha and mask quads that weigh the pixel under them compute the
-                        // kernels' formulas and match exactly; the passes of fixed blending round
-                        // where the kernels floor, by at most 1.
-                        const bool exact = (family == ALPHA && m.mode != DM_HALF && m.mode != DM_ADD &&
-                                            m.mode != DM_SUB && m.mode != DM_ADDCOLOR) ||
-                                           family == MASK;
-                        const int tolerance = exact ? 0 : 1;
-                        const std::string fault = Compare(&soft, back_, background, drawn, tolerance, [&] {
-                            draw(&softSource, &soft);
-                            draw(&source, back_);
-                        });
+                        const std::string fault = Compare(
+                            &soft, back_, background,
+                            [&] {
+                                draw(&softSource, &soft);
+                                draw(&source, back_);
+                            },
+                            [](int, int) { return false; });
                         ++cases;
                         if (!fault.empty()) {
                             char head[120];
                             std::snprintf(head, sizeof head,
-                                          "%s %s%s param %u at (%d, %d)%s: ", kFamilyNames[f], m.name,
-                                          flags ? "|MIRROR|FLIP" : "", param, place.x, place.y,
-                                          place.clip ? " clipped" : "");
+                                          "%s %s%s param %d at (%d, %d)%s: ", kFamilyNames[f], m.name,
+                                          flags ? "|MIRROR|FLIP" : "", static_cast<int32_t>(param), place.x,
+                                          place.y, place.clip ? " clipped" : "");
                             faults.push_back(head + fault);
                         }
                     }
@@ -232,9 +234,121 @@ TEST_F(GlBackEnd, EveryModeMatchesTheSoftwareKernels) {
             }
         }
     }
-    EXPECT_GT(cases, 1000);
+    EXPECT_GT(cases, 7000);
     std::string all;
-    for (size_t i = 0; i < faults.size() && i < 4000; ++i)
+    for (size_t i = 0; i < faults.size() && i < 400; ++i)
+        all += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases differ:\n" << all;
+}
+
+// Where a shape covers a pixel: 1 well inside (its centre at least 1.5 from every edge), -1 well
+// outside (2 or more beyond an edge), 0 on the rim, where the edge rules of the two back-ends differ
+// by a pixel. Corners go round the shape clockwise on the screen.
+int Coverage(const Point corners[4], int x, int y) {
+    const double px = x + 0.5, py = y + 0.5;
+    double least = 1e9;
+    for (int i = 0; i < 4; ++i) {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % 4];
+        const double ex = b.x - a.x, ey = b.y - a.y, length = std::sqrt(ex * ex + ey * ey);
+        least = std::min(least, (ex * (py - a.y) - ey * (px - a.x)) / length);  // inside is positive
+    }
+    return least >= 1.5 ? 1 : least <= -2.0 ? -1 : 0;
+}
+
+// The stretched and quadrilateral forms of every mode of the opaque, alpha and mask blits, each at
+// every level or colour of the sweep: four pictures of one colour each (transparent, opaque, half and
+// nearly transparent) over a frame of varied pixels under a clip. The two back-ends sample a stretched
+// picture differently (the device filters it), and their edges round differently, so the pictures are
+// of one colour and the rims are not compared: everywhere else the colours match exactly.
+TEST_F(GlBackEnd, EveryModeMatchesInTheStretchedAndQuadrilateralForms) {
+    const Picture background = MakePicture(kWidth, kHeight, 11, true);
+    const uint32_t kColours[4] = {0x00000000u, 0xFF3080C0u, 0x80FF4010u, 0x01FFFFFFu};
+    CMemorySurface soft, softSources[4];
+    CD3DSurface sources[4];
+    ASSERT_TRUE(soft.Create(kWidth, kHeight, SK_TEXTURE));
+    for (int i = 0; i < 4; ++i) {
+        Picture p;
+        p.width = p.height = 4;
+        p.pixels.assign(16, kColours[i]);
+        ASSERT_TRUE(softSources[i].Create(4, 4, SK_TEXTURE));
+        ASSERT_TRUE(sources[i].Create(4, 4, SK_TEXTURE));
+        Put(&softSources[i], p);
+        Put(&sources[i], p);
+    }
+    const Rect src = {0, 0, 4, 4};
+    const Rect clip = {3, 2, 61, 45};
+    // Each picture in a quarter of the frame; some cross the clip.
+    const int kLeft[4] = {0, 32, 0, 32}, kTop[4] = {0, 0, 24, 24};
+    enum Form { STRETCHED, QUADRILATERAL };
+    const char* const kFormNames[] = {"stretched", "quadrilateral"};
+
+    int cases = 0;
+    std::vector<std::string> faults;
+    for (int f = OPAQUE; f <= MASK; ++f) {
+        for (int form = STRETCHED; form <= QUADRILATERAL; ++form) {
+            for (const ModeInfo& m : kModes) {
+                for (uint32_t param : m.colour ? Colours() : Levels()) {
+                    Point shapes[4][4];
+                    Rect rects[4];
+                    for (int i = 0; i < 4; ++i) {
+                        const int x = kLeft[i], y = kTop[i];
+                        rects[i] = Rect{x + 1, y + 3, x + 27, y + 19};
+                        const Point quad[4] = {
+                            {x + 5, y + 1}, {x + 29, y + 6}, {x + 24, y + 22}, {x + 1, y + 16}};
+                        const Point box[4] = {{rects[i].left, rects[i].top},
+                                              {rects[i].right, rects[i].top},
+                                              {rects[i].right, rects[i].bottom},
+                                              {rects[i].left, rects[i].bottom}};
+                        std::copy(form == STRETCHED ? box : quad, (form == STRETCHED ? box : quad) + 4,
+                                  shapes[i]);
+                    }
+                    auto draw = [&](CSurface* const* from, CSurface* to) {
+                        to->SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+                        for (int i = 0; i < 4; ++i) {
+                            if (form == STRETCHED) {
+                                if (f == OPAQUE) from[i]->StretchBlt(to, rects[i], src, m.mode, param);
+                                if (f == ALPHA) from[i]->StretchAlphaBlt(to, rects[i], src, m.mode, param);
+                                if (f == MASK) from[i]->StretchMaskBlt(to, rects[i], src, m.mode, param);
+                            } else {
+                                if (f == OPAQUE) from[i]->QuadBlt(to, shapes[i], src, m.mode, param);
+                                if (f == ALPHA) from[i]->QuadAlphaBlt(to, shapes[i], src, m.mode, param);
+                                if (f == MASK) from[i]->QuadMaskBlt(to, shapes[i], src, m.mode, param);
+                            }
+                        }
+                        to->SetClipRectR(nullptr);
+                    };
+                    CSurface* softFrom[4] = {&softSources[0], &softSources[1], &softSources[2],
+                                             &softSources[3]};
+                    CSurface* gpuFrom[4] = {&sources[0], &sources[1], &sources[2], &sources[3]};
+                    const std::string fault = Compare(
+                        &soft, back_, background,
+                        [&] {
+                            draw(softFrom, &soft);
+                            draw(gpuFrom, back_);
+                        },
+                        [&](int x, int y) {
+                            if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)
+                                return false;
+                            int cover = -1;
+                            for (int i = 0; i < 4; ++i)
+                                cover = std::max(cover, Coverage(shapes[i], x, y));
+                            return cover == 0;
+                        });
+                    ++cases;
+                    if (!fault.empty()) {
+                        char head[120];
+                        std::snprintf(head, sizeof head, "%s %s %s param %d: ", kFamilyNames[f],
+                                      kFormNames[form], m.name, static_cast<int32_t>(param));
+                        faults.push_back(head + fault);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 2000);
+    std::string all;
+    for (size_t i = 0; i < faults.size() && i < 400; ++i)
         all += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases << " cases differ:\n" << all;
 }
