@@ -433,9 +433,11 @@ void CD3DSurface::QuadMaskBlt(CSurface* dest, const Point corners[4], const Rect
 void CD3DSurface::CopyRect(CD3DSurface* dest, const Rect& src, const Rect& destRect) {
     if (!s_device || !m_surface || !dest->m_surface) return;
     if (dest == this) {
-        // A copy within one target goes through a second one.
+        // A copy within one target goes through a second one, copied whole whatever clip the last
+        // draw left.
         CD3DSurface copy;
         if (!copy.Create(m_width, m_height, SK_RENDERTARGET)) return;
+        s_device->SetRenderTarget(copy.m_surface);
         s_device->StretchRect(m_surface, 0, 0, m_bufferWidth, m_bufferHeight, copy.m_surface, 0, 0,
                               m_bufferWidth, m_bufferHeight);
         copy.CopyRect(dest, src, destRect);

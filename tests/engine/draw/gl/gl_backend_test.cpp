@@ -324,6 +324,25 @@ TEST_F(GlBackEnd, ARenderSurfaceDrawnOntoItselfKeepsWhatItDrew) {
     EXPECT_EQ(Rgb(work.GetPixel(0, 0)), 0x00FF00u);
 }
 
+TEST_F(GlBackEnd, ACopyWithinTheBackSurfaceIsWholeWhateverTheLastClip) {
+    // A draw under a small clip leaves the device limited to it; the copy of a target onto itself
+    // first copies the whole target aside.
+    CD3DSurface picture;
+    ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF00FF00u);
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00000000u, DM_COPY, 0);
+    back_->FillRect(0, 0, 8, 8, 0x00FF0000u, DM_COPY, 0);
+    back_->SetClipRect(40, 40, 42, 42);
+    picture.BltAll(back_, 40, 40, DM_COPY, 0);
+    back_->SetClipRectR(nullptr);
+    back_->Blt(back_, 20, 10, Rect{0, 0, 8, 8}, DM_COPY, 0);
+    for (int y = 10; y < 18; ++y)
+        for (int x = 20; x < 28; ++x)
+            ASSERT_EQ(Rgb(back_->GetPixel(x, y)), 0xFF0000u) << x << ", " << y;
+    EXPECT_EQ(Rgb(back_->GetPixel(41, 41)), 0x00FF00u);
+    EXPECT_EQ(Rgb(back_->GetPixel(42, 42)), 0u);
+}
+
 TEST_F(GlBackEnd, AHalfQuadLeavesTheTransparentPixelsOfItsSourceAlone) {
     // The quadrilateral alpha blit draws half mode as a blend by the source alpha at 128: a rotated
     // picture's transparent pixels stay transparent.
