@@ -570,7 +570,7 @@ bool GpuDevice::GetCaps(GpuCaps* caps) const {
 }
 
 GpuTexture* GpuDevice::CreateTexture(int width, int height, bool renderable) {
-    if (!m_context || width <= 0 || height <= 0) return nullptr;
+    if (!m_context || width <= 0 || height <= 0 || m_refuseTextures) return nullptr;
     GLint max = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
     if (width > max || height > max) return nullptr;

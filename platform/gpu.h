@@ -163,6 +163,8 @@ public:
     void SimulateState(GpuState state) { m_simulated = state; }
     // Tests: the driver reports a reset of the context once, at the next look, as a real one does.
     void SimulateDriverReset() { m_driverReset = true; }
+    // Tests: while set, the device refuses every new texture and target, as one out of memory does.
+    void SimulateRefusedTextures(bool refuse) { m_refuseTextures = refuse; }
     // True where the context is told of a reset of the device.
     bool IsRobust() const { return m_robust; }
 
@@ -190,9 +192,10 @@ private:
     GpuTexture* m_target = nullptr;
     GpuTexture* m_texture = nullptr;
     GpuState m_simulated = GPU_OK;
-    bool m_robust = false;       // the context is told of a device reset
-    bool m_reset = false;        // the context was lost: it must be made anew
-    bool m_driverReset = false;  // tests: a reset to report once
+    bool m_robust = false;          // the context is told of a device reset
+    bool m_reset = false;           // the context was lost: it must be made anew
+    bool m_driverReset = false;     // tests: a reset to report once
+    bool m_refuseTextures = false;  // tests: no new texture
     uint64_t m_uploaded = 0;
     uint64_t m_uploadedRows = 0;
     uint64_t m_read = 0;

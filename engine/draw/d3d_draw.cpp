@@ -81,6 +81,7 @@ void CD3DDraw::Reset() {
             D3DDebugText("CD3DDraw::Reset() > ResetFailture\n");
         } else {
             D3DDebugText("CD3DDraw::Reset() > DeviceRestore\n");
+            CD3DSurface::DeviceRestored();
             // Made again empty, in the order they were registered (a copy: Create may not change
             // the registry while it is walked).
             const std::vector<CD3DSurface*> surfaces = m_surfaces;

@@ -10,6 +10,7 @@
 platform::GpuDevice* CD3DSurface::s_device = nullptr;
 std::vector<CD3DSurface*>* CD3DSurface::s_registry = nullptr;
 Rect CD3DSurface::s_blurArea = {0, 0, 0, 0};
+bool CD3DSurface::s_reportedUnmade = false;
 
 namespace {
 
@@ -121,6 +122,13 @@ platform::GpuTexture* CD3DSurface::Sampled() {
         m_texture = s_device->CreateTexture(m_bufferWidth, m_bufferHeight, false);
         m_dirtyFirst = 0;
         m_dirtyEnd = m_bufferHeight;
+        // The device may have room again at the next draw; till then the picture is not drawn (a
+        // pass without its texture would draw the vertex colour: a white box).
+        if (!m_texture && !s_reportedUnmade) {
+            std::fputs("drawing: a picture lost with the device could not be made again; it is not drawn\n",
+                       stderr);
+            s_reportedUnmade = true;
+        }
     }
     if (m_kind == SK_TEXTURE) FlushUpload();
     return m_texture;
@@ -297,6 +305,8 @@ void CD3DSurface::CornerQuad(CD3DSurface* dest, const Point corners[4], const Re
 void CD3DSurface::DrawFamily(CD3DSurface* dest, platform::GpuVertex vertices[4], uint32_t mode,
                              uint32_t param, Family family, platform::GpuForm form) {
     if (!dest || !s_device) return;
+    // A picture without its texture (one that could not be made again after a reset) is not drawn.
+    if (!Sampled()) return;
     if (dest == this) {
         // Drawing a render texture onto itself reads what it writes: the passes draw from a copy.
         CD3DSurface copy;

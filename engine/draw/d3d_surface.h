@@ -23,6 +23,8 @@ public:
     // The device every CD3DSurface lives on and the registry of the render kinds (the back-end's).
     static void SetDevice(platform::GpuDevice* device, std::vector<CD3DSurface*>* registry);
     static platform::GpuDevice* Device() { return s_device; }
+    // After each reset of the device: a picture that cannot be made again is reported once more.
+    static void DeviceRestored() { s_reportedUnmade = false; }
     // Linear (1) or unfiltered (0) sampling of the device the surfaces live on, when there is one.
     static void SetFilter(int linear) {
         if (s_device) s_device->SetFilter(linear != 0);
@@ -144,7 +146,8 @@ private:
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
 
-    static Rect s_blurArea;  // the source texels the smoothing of the next opaque quad reads
+    static Rect s_blurArea;        // the source texels the smoothing of the next opaque quad reads
+    static bool s_reportedUnmade;  // since the last reset, a texture that could not be made again
     static platform::GpuDevice* s_device;
     static std::vector<CD3DSurface*>* s_registry;
 };

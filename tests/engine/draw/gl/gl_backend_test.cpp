@@ -359,6 +359,35 @@ TEST_F(GlBackEnd, AHalfQuadLeavesTheTransparentPixelsOfItsSourceAlone) {
     EXPECT_EQ(Rgb(back_->GetPixel(14, 14)), 0x7F7F7Fu);
 }
 
+TEST_F(GlBackEnd, APictureThatCannotBeMadeAgainAfterAResetIsNotDrawnAndSaidOnce) {
+    CD3DSurface picture, other;
+    ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
+    ASSERT_EQ(other.Create(4, 4, SK_TEXTURE), 1);
+    FillAll(&picture, 0xFF336699u);
+    FillAll(&other, 0xFF996633u);
+    platform::GpuDevice* device = draw_->GetDevice();
+    device->SimulateDriverReset();
+    draw_->Present();  // the context and the render kinds are made anew
+    ASSERT_EQ(device->TestCooperativeLevel(), platform::GPU_OK);
+    back_->FillRect(0, 0, kWidth, kHeight, 0x00000000u, DM_COPY, 0);
+    // The device has no room for the pictures' textures: nothing is drawn (no white box), and one line
+    // says why, however many pictures and draws.
+    device->SimulateRefusedTextures(true);
+    testing::internal::CaptureStderr();
+    picture.BltAll(back_, 0, 0, DM_COPY, 0);
+    picture.AlphaBltAll(back_, 0, 0, DM_COPY, 0);
+    other.BltAll(back_, 8, 0, DM_BLEND, 128);
+    const std::string log = testing::internal::GetCapturedStderr();
+    device->SimulateRefusedTextures(false);
+    EXPECT_EQ(Rgb(back_->GetPixel(1, 1)), 0u);
+    EXPECT_EQ(Rgb(back_->GetPixel(9, 1)), 0u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("could not be made again"), std::string::npos) << log;
+    // Once the device has room, the picture comes back.
+    picture.BltAll(back_, 0, 0, DM_COPY, 0);
+    EXPECT_EQ(Rgb(back_->GetPixel(1, 1)), 0x336699u);
+}
+
 TEST_F(GlBackEnd, WithoutATextureThePassesTakeTheVertexColour) {
     CD3DSurface picture;
     ASSERT_EQ(picture.Create(4, 4, SK_TEXTURE), 1);
