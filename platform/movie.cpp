@@ -707,6 +707,8 @@ void MoviePlayer::Start(bool paced) {
         m->paced = paced;
         if (!m->video) m->videoEnded = true;
         if (!m->sound) m->audioEnded = true;
+        // With no clock the sound plays from its first bytes, at the device's pace.
+        if (!paced) m->clockStarted = true;
     }
     m->thread = std::thread([this] { m->Work(); });
     if (!paced) return;

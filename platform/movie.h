@@ -57,7 +57,8 @@ public:
     // most): Run returns with the first frame due.
     void Run();
     // Starts decoding with no clock: every frame is due as soon as it is decoded and each TakeFrame
-    // gives the next one (the fuzz target and the benchmark, which decode as fast as they can).
+    // gives the next one (the fuzz target and the benchmark, which decode as fast as they can). The
+    // sound, with a device, plays from its first bytes at the device's pace.
     void RunUnpaced();
     // Waits at most timeoutMs for a frame to fall due or the end. 1 once both streams are drained and
     // the sound has played out, else 0. At damage in the file (one line on stderr) the streams end
