@@ -174,12 +174,27 @@ void ClampBlock(ConfigBlock& c) {
     for (auto field : actions) {
         if (!IsAction(c.*field)) c.*field = d.*field;
     }
-    int32_t ConfigBlock::*focus[] = {
-        &ConfigBlock::focusControlBar,  &ConfigBlock::focusSave,     &ConfigBlock::focusSystemBar,
-        &ConfigBlock::focusAutoModeBar, &ConfigBlock::focusTabBar,   &ConfigBlock::focusConfig,
-        &ConfigBlock::focusEventSheet,  &ConfigBlock::focusSoundBar, &ConfigBlock::focusExtraModeBar};
-    for (auto field : focus) {
-        if (c.*field < 0 || c.*field >= g_system.buttonCount) c.*field = d.*field;
+    // Each remembered focus names a button of its own group: one of another kind would be focused
+    // where that group's keys are read (a control-bar button in the settings) and steal its focus.
+    const struct {
+        int32_t ConfigBlock::*field;
+        int32_t kinds;
+    } focus[] = {
+        {&ConfigBlock::focusControlBar, BTN_CONTROLBAR},
+        {&ConfigBlock::focusSave, BTN_SAVESLOT | BTN_SAVEBAR},
+        {&ConfigBlock::focusSystemBar, BTN_SYSTEMBAR},
+        {&ConfigBlock::focusAutoModeBar, BTN_AUTOBAR | BTN_AUTOSLIDER},
+        {&ConfigBlock::focusTabBar, BTN_TITLEBAR},
+        {&ConfigBlock::focusConfig, BTN_CONFIG | BTN_CONFIGSLIDER},
+        {&ConfigBlock::focusEventSheet, BTN_EVENTSHEET},
+        {&ConfigBlock::focusSoundBar, BTN_SOUNDBAR},
+        {&ConfigBlock::focusExtraModeBar, BTN_EXTRABAR},
+    };
+    for (const auto& group : focus) {
+        int32_t& id = c.*group.field;
+        if (id == d.*group.field) continue;
+        const ButtonEntry* entry = GetButton(id);
+        if (!entry || !(entry->kind & group.kinds)) id = d.*group.field;
     }
     if (c.systemVoiceChar != -1) {
         bool known = false;

@@ -6,6 +6,7 @@
 
 #include "engine/file/huffman.h"
 #include "engine/util/list.h"
+#include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "tests/game/data/gamedata/game_fixture.h"
 
@@ -305,6 +306,47 @@ TEST_F(ConfigTest, LoadedValuesAreBroughtIntoTheirRanges) {
     ASSERT_EQ(LoadConfig(), 1);
     EXPECT_EQ(std::strlen(c.fontFace), 30u);
     EXPECT_EQ(std::strlen(g_fontColors[1].name), 62u);
+}
+
+// A remembered focus is kept only while it names a button of its own group; another kind's id (a
+// control-bar button as the settings' focus) goes back to the default, whatever the table's size.
+TEST_F(ConfigTest, EachRememberedFocusIsBoundedByItsOwnGroup) {
+    ordered_json game = SmallGame();
+    game["tables"]["Event.dat"] = ordered_json::array({{{"kind", 1}, {"title", "e"}}});
+    game["tables"]["EventSheet.dat"] = ordered_json::array({{{"event", 0}, {"x", 10}, {"y", 20}}});
+    Start(game);
+    const int colourSlider = g_system.fontColorButtonBase + 1;
+    const int chartCell = g_system.eventSheetButtonBase;
+    ASSERT_GE(chartCell, BUTTON_FIXED_COUNT);
+    const struct {
+        const char* name;
+        int32_t ConfigBlock::*field;
+        int32_t kept;      // a button of the group
+        int32_t foreign;   // a button of another group
+        int32_t fallback;  // the default
+    } cases[] = {
+        {"control bar", &ConfigBlock::focusControlBar, 9, 115, 2},
+        {"save", &ConfigBlock::focusSave, 24, 5, 13},
+        {"save panel", &ConfigBlock::focusSave, 20, 0, 13},
+        {"system bar", &ConfigBlock::focusSystemBar, 25, 44, 27},
+        {"auto bar", &ConfigBlock::focusAutoModeBar, 30, 31, 29},
+        {"tab bar", &ConfigBlock::focusTabBar, 36, 49, 0},
+        {"settings", &ConfigBlock::focusConfig, 93, 5, 115},
+        {"settings colour", &ConfigBlock::focusConfig, colourSlider, chartCell, 115},
+        {"event chart", &ConfigBlock::focusEventSheet, chartCell, colourSlider, 0},
+        {"sound bar", &ConfigBlock::focusSoundBar, 43, 46, 40},
+        {"extra bar", &ConfigBlock::focusExtraModeBar, 47, 41, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool foreign : {false, true}) {
+            LoadConfig();
+            g_config.*c.field = foreign ? c.foreign : c.kept;
+            ASSERT_EQ(SaveConfig(), 1);
+            ASSERT_EQ(LoadConfig(), 1);
+            EXPECT_EQ(g_config.*c.field, foreign ? c.fallback : c.kept);
+        }
+    }
 }
 
 TEST_F(ConfigTest, ASectionThatCodesLargerThanTwiceItsSizeIsKept) {
