@@ -1,6 +1,7 @@
 // The game-data loader on arbitrary members: the input is a list of chunks, each one byte naming a
 // member (System.dat, the fourteen tables or Button.dat) and two bytes of length; the members are
-// indexed as one archive and loaded, and the configuration defaults are set over what was loaded.
+// indexed as one archive and loaded, the configuration defaults are set over what was loaded, and the
+// keyboard's walk among the controls goes over the button table it gave.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const ButtonEntry* e = GetButton(id);
             // Every setting a control points at is writable.
             if (e->target) *e->target = *e->target + 0;
+        }
+        // The keyboard's walk over the table from each of its first ids, at the places the table gives
+        // and at those the settings' page gives, which moves its entries down by up to three pictures of
+        // the largest size.
+        const int lowered = 3 * 16384;
+        for (int shift : {0, lowered}) {
+            auto place = [shift](int id, int* x, int* y) {
+                const ButtonEntry* e = GetButton(id);
+                if (!e || !e->ani[0]) return false;
+                *x = e->x;
+                *y = e->y + (e->kind & (BTN_CONFIG | BTN_CONFIGSLIDER) ? shift : 0);
+                return true;
+            };
+            for (int id = 0; id < g_system.buttonCount && id < 256; ++id) {
+                for (bool forward : {false, true}) {
+                    NearestButtonRow(id, 0, g_system.buttonCount, forward, place);
+                    NearestButtonInRow(id, 0, g_system.buttonCount, forward, place);
+                }
+            }
         }
     }
     FreeGameData();

@@ -44,7 +44,6 @@ enum { FIRST_KEY_ASSIGN = 123, FIRST_PAD_ASSIGN = 126, LAST_ASSIGN = 128, PAD_AS
 enum { FIRST_CONFIG_BUTTON = 52, LAST_CONFIG_ROW_BUTTON = 144 };
 // Ids the dispatch names.
 enum { AUTO_SPEED_IN_CONFIG = 94, BGM_VOLUME = 115, SE_VOLUME = 116, SYSTEM_SOUND_VOLUME = 118 };
-enum { FAR = 10000 };
 // The last page of the save list starts at this slot.
 const int LAST_SAVE_PAGE = SAVE_SLOT_COUNT - SAVE_PAGE_SLOTS;
 
@@ -110,58 +109,22 @@ int EventSheetEnd() {
     return g_system.eventSheetButtonBase + std::max(g_system.eventSheetCount, 0);
 }
 
-// The nearest candidate in the row above or below the focus (F), among ids first .. end - 1 whose
-// live object exists; -1 when there is none.
-int NearestRow(int focusId, int first, int end, bool down) {
-    CObject* f = LiveButton(focusId);
-    if (!f) return -1;
-    const int fx = ButtonOffsetX(f), fy = ButtonOffsetY(f);
-    int rowDistance = FAR, rowY = 0;
-    for (int id = first; id < end; ++id) {
-        CObject* c = LiveButton(id);
-        if (!c || id == focusId) continue;
-        const int d = down ? ButtonOffsetY(c) - fy : fy - ButtonOffsetY(c);
-        if (d > 0 && d < rowDistance) {
-            rowDistance = d;
-            rowY = ButtonOffsetY(c);
-        }
-    }
-    if (rowDistance >= FAR) return -1;
-    int best = -1, bestDistance = 0;
-    for (int id = first; id < end; ++id) {
-        CObject* c = LiveButton(id);
-        if (!c || ButtonOffsetY(c) != rowY) continue;
-        const int d = std::abs(ButtonOffsetX(c) - fx);
-        if (best < 0 || d < bestDistance) {
-            best = id;
-            bestDistance = d;
-        }
-    }
-    return best;
+// Where the live control of an id sits on its owner, for the keyboard's walk among controls; false
+// when the id has none.
+bool LivePlace(int id, int* x, int* y) {
+    CObject* object = LiveButton(id);
+    if (!object) return false;
+    *x = ButtonOffsetX(object);
+    *y = ButtonOffsetY(object);
+    return true;
 }
 
-// The nearest candidate in the focus's own row to the left or right, wrapping to the far end; -1 when
-// the row holds no other candidate.
+int NearestRow(int focusId, int first, int end, bool down) {
+    return NearestButtonRow(focusId, first, end, down, LivePlace);
+}
+
 int NearestInRow(int focusId, int first, int end, bool right) {
-    CObject* f = LiveButton(focusId);
-    if (!f) return -1;
-    const int fx = ButtonOffsetX(f), fy = ButtonOffsetY(f);
-    int best = -1, bestDistance = FAR;
-    int wrap = -1, wrapDistance = 0;
-    for (int id = first; id < end; ++id) {
-        CObject* c = LiveButton(id);
-        if (!c || id == focusId || ButtonOffsetY(c) != fy) continue;
-        const int d = right ? ButtonOffsetX(c) - fx : fx - ButtonOffsetX(c);
-        if (d > 0 && d < bestDistance) {
-            best = id;
-            bestDistance = d;
-        }
-        if (wrap < 0 || d < wrapDistance) {
-            wrap = id;
-            wrapDistance = d;
-        }
-    }
-    return best >= 0 ? best : wrap;
+    return NearestButtonInRow(focusId, first, end, right, LivePlace);
 }
 
 // The focus that came from a file or another screen may name any entry: only a live one is taken.

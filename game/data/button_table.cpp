@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -50,6 +51,8 @@ constexpr uint32_t W_EVENTSHEET = W5;
 constexpr uint32_t M_EVENTSHEET = 0x00008000;
 
 constexpr ptrdiff_t kNoTarget = -1;
+// Rows further apart than this are never the next row of the keyboard's walk.
+constexpr int kFarRow = 10000;
 #define CFG(field) static_cast<ptrdiff_t>(offsetof(ConfigBlock, field))
 
 struct Head {
@@ -180,12 +183,74 @@ bool SliderWithoutTrack(const ButtonEntry& e) {
     return (e.kind == BTN_CONFIGSLIDER || e.kind == BTN_AUTOSLIDER) && e.ani[0] && e.cellHover <= 0;
 }
 
+int32_t Bounded(int32_t v) {
+    return v < -BUTTON_POSITION_LIMIT  ? -BUTTON_POSITION_LIMIT
+           : v > BUTTON_POSITION_LIMIT ? BUTTON_POSITION_LIMIT
+                                       : v;
+}
+
+// Places and track lengths are added to the owner's place, to the settings' page heights and to each
+// other by the navigation: brought within a bound far beyond any screen, so no such sum overflows.
+void BoundPlace(ButtonEntry& e) {
+    e.x = Bounded(e.x);
+    e.y = Bounded(e.y);
+    if (e.kind == BTN_CONFIGSLIDER || e.kind == BTN_AUTOSLIDER) e.cellHover = Bounded(e.cellHover);
+}
+
 void ShowFailure() {
     const char* text = GetEdition().Text(TEXT_BUTTON_TABLE_FAILED);
     platform::ShowMessageBox(nullptr, text, nullptr, platform::BOX_OK);
 }
 
 }  // namespace
+
+int NearestButtonRow(int focusId, int first, int end, bool down, const ButtonPlace& place) {
+    int fx = 0, fy = 0;
+    if (!place(focusId, &fx, &fy)) return -1;
+    int rowDistance = kFarRow, rowY = 0;
+    for (int id = first; id < end; ++id) {
+        int cx = 0, cy = 0;
+        if (id == focusId || !place(id, &cx, &cy)) continue;
+        const int d = down ? cy - fy : fy - cy;
+        if (d > 0 && d < rowDistance) {
+            rowDistance = d;
+            rowY = cy;
+        }
+    }
+    if (rowDistance >= kFarRow) return -1;
+    int best = -1, bestDistance = 0;
+    for (int id = first; id < end; ++id) {
+        int cx = 0, cy = 0;
+        if (!place(id, &cx, &cy) || cy != rowY) continue;
+        const int d = std::abs(cx - fx);
+        if (best < 0 || d < bestDistance) {
+            best = id;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int NearestButtonInRow(int focusId, int first, int end, bool right, const ButtonPlace& place) {
+    int fx = 0, fy = 0;
+    if (!place(focusId, &fx, &fy)) return -1;
+    int best = -1, bestDistance = kFarRow;
+    int wrap = -1, wrapDistance = 0;
+    for (int id = first; id < end; ++id) {
+        int cx = 0, cy = 0;
+        if (id == focusId || !place(id, &cx, &cy) || cy != fy) continue;
+        const int d = right ? cx - fx : fx - cx;
+        if (d > 0 && d < bestDistance) {
+            best = id;
+            bestDistance = d;
+        }
+        if (wrap < 0 || d < wrapDistance) {
+            wrap = id;
+            wrapDistance = d;
+        }
+    }
+    return best >= 0 ? best : wrap;
+}
 
 ButtonEntry* GetButton(int id) {
     if (!g_buttonTable || id < 0 || id >= g_system.buttonCount) return nullptr;
@@ -245,10 +310,12 @@ int BuildButtonTable(CPack* pack) {
         e.cellHover = -1;
     }
     for (int id = 0; id < s.buttonCount; ++id) {
-        if (SliderWithoutTrack(g_buttonTable[id])) {
+        ButtonEntry& e = g_buttonTable[id];
+        if (SliderWithoutTrack(e)) {
             ShowFailure();
             return 0;
         }
+        BoundPlace(e);
     }
     g_buttonObjects = new (std::nothrow) CObject*[s.buttonCount]();
     return g_buttonObjects != nullptr;

@@ -4,6 +4,7 @@
 // The program fixes each entry's head (kind, masks, setting, value); "Button.dat" gives the rest.
 
 #include <cstdint>
+#include <functional>
 
 class CObject;
 class CPack;
@@ -26,6 +27,8 @@ enum {
 };
 
 enum { BUTTON_FIXED_COUNT = 147 };
+// Every x and y of the table (and a slider's track length) lies within +/- this when the table is built.
+enum { BUTTON_POSITION_LIMIT = 1 << 20 };
 
 // Button ids the program refers to by number.
 enum {
@@ -72,6 +75,16 @@ ButtonEntry* GetButton(int id);
 // table failure text and returns 0 when the member is missing or a slider record has no track width.
 int BuildButtonTable(CPack* pack);
 void FreeButtonTable();
+
+// The keyboard's walk among the controls ids first .. end - 1 by their places: place(id, &x, &y) gives
+// where a shown control sits and is false for one that is not shown.
+using ButtonPlace = std::function<bool(int id, int* x, int* y)>;
+// The nearest control in the row above (or below) the focus: of the controls at the nearest y in that
+// direction, the one nearest in x. -1 when there is none.
+int NearestButtonRow(int focusId, int first, int end, bool down, const ButtonPlace& place);
+// The nearest control to the left (or right) in the focus's own row, wrapping to the far end; -1 when
+// the row holds no other.
+int NearestButtonInRow(int focusId, int first, int end, bool right, const ButtonPlace& place);
 
 // The number of "Button.dat" records the table reads for the counts in g_system: the fixed entries,
 // four per font colour, one per voice switch and one per system voice.

@@ -231,6 +231,43 @@ TEST_F(GameDataTest, TheFixedEntriesCarryTheirSettings) {
     EXPECT_EQ(GetButton(2)->ani[0], '\0');
 }
 
+// Places at the ends of the int range are brought within the table's bound, so that the walk of the
+// keys between them (differences of places) and the settings' page layout (places plus page heights)
+// stay in range; places within the bound are kept.
+TEST_F(GameDataTest, ButtonPlacesAreBoundedAndTheKeysWalkBetweenTheExtremes) {
+    const int kMax = 2147483647, kMin = -kMax - 1;
+    ordered_json game = SmallGame();
+    game["tables"]["Button.dat"] = ordered_json::array(
+        {{{"id", 52}, {"x", kMin}, {"y", kMin}, {"ani", "b.ani"}},
+         {{"id", 53}, {"x", kMax}, {"y", kMin}, {"ani", "b.ani"}},
+         {{"id", 54}, {"x", 0}, {"y", kMax}, {"ani", "b.ani"}},
+         {{"id", 55}, {"x", -300}, {"y", 40}, {"ani", "b.ani"}},
+         {{"id", 115}, {"x", kMax}, {"y", kMax}, {"ani", "Slider.ani"}, {"cellHover", kMax}}});
+    ASSERT_EQ(LoadGame(game), 1);
+    const int limit = BUTTON_POSITION_LIMIT;
+    EXPECT_EQ(GetButton(52)->x, -limit);
+    EXPECT_EQ(GetButton(52)->y, -limit);
+    EXPECT_EQ(GetButton(53)->x, limit);
+    EXPECT_EQ(GetButton(54)->y, limit);
+    EXPECT_EQ(GetButton(55)->x, -300);
+    EXPECT_EQ(GetButton(55)->y, 40);
+    EXPECT_EQ(GetButton(115)->cellHover, limit);
+    auto place = [](int id, int* x, int* y) {
+        const ButtonEntry* e = GetButton(id);
+        if (!e || !e->ani[0]) return false;
+        *x = e->x;
+        *y = e->y;
+        return true;
+    };
+    const int end = g_system.buttonCount;
+    // Rows further apart than any screen are not next to each other; a row's own ends wrap.
+    EXPECT_EQ(NearestButtonRow(52, 0, end, true, place), -1);
+    EXPECT_EQ(NearestButtonInRow(52, 0, end, true, place), 53);
+    EXPECT_EQ(NearestButtonInRow(53, 0, end, true, place), 52);
+    EXPECT_EQ(NearestButtonInRow(52, 0, end, false, place), 53);
+    EXPECT_EQ(NearestButtonRow(54, 0, end, false, place), -1);
+}
+
 TEST_F(GameDataTest, AShortButtonFileLeavesTheLaterRecordsZero) {
     ordered_json game = SmallGame();
     WriteGame(game);
