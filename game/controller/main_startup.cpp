@@ -134,6 +134,16 @@ int AddArchive(CPack* pack, const char* root, const char* name) {
     return 0;
 }
 
+void ReportMissingArchive(const ArchiveMount& row, const char* name) {
+    const std::string where = std::string("\"") + name + ".pac\"" +
+                              (row.folderAllowed ? std::string(" (nor a folder \"") + name + "\")" : "");
+    if (row.required)
+        std::fprintf(stderr, "archives: %s is not found; the game cannot start without it\n", where.c_str());
+    else
+        std::fprintf(stderr, "archives: %s is not found; the game goes on without what it holds\n",
+                     where.c_str());
+}
+
 int AddDirectory(CPack* pack, const char* root, const char* name) {
     char path[512];
     if (std::snprintf(path, sizeof path, "%s%s", root, name) >= static_cast<int>(sizeof path)) return 0;
@@ -306,6 +316,7 @@ int CMain::MountArchives() {
         CPack* pack = *row->pack;
         const char* name = row->update >= 0 ? edition.updateArchives[row->update] : row->name;
         if (AddArchive(pack, "", name)) continue;
+        bool named = false;
         for (;;) {
             if (row->folderAllowed && AddDirectory(pack, "", name)) break;
             // Every missing archive searches the drives again while none was found.
@@ -314,6 +325,10 @@ int CMain::MountArchives() {
                 if (AddArchive(pack, cdRoot, name)) break;
                 if (row->folderAllowed && AddDirectory(pack, cdRoot, name)) break;
             }
+            // The question names no archive, and a missing optional one only silences its part of the
+            // game: the log says which one is missing, once. The update archives are missing as a rule.
+            if (row->update < 0 && !named) ReportMissingArchive(*row, name);
+            named = true;
             if (!row->required) break;
             int answer = g_mainWindow->MessageBox(g_system.missingArchiveText, g_system.caption,
                                                   platform::BOX_ICON_WARNING | platform::BOX_OKCANCEL);

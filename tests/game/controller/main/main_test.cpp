@@ -247,6 +247,34 @@ TEST_F(MainTest, AMissingRequiredArchiveAsksAndCancelEndsStartUpThroughTheShutdo
     EXPECT_TRUE(platform::FileExists(game.file("Save/Config.dat")));
 }
 
+// A missing archive is named on stderr once, the required one asked about twice as well as the
+// optional one that only leaves the game without its voices; the update archives, missing as a rule,
+// are not named.
+TEST_F(MainTest, AMissingArchiveIsNamedOnStderrOnceRequiredOrNot) {
+    game.missing = {"Face", "Voice"};
+    Load();
+    int asked = 0;
+    platform::SetBoxHook([&](const platform::BoxRequest&) {
+        return ++asked < 2 ? platform::ANSWER_OK : platform::ANSWER_CANCEL;
+    });
+    testing::internal::CaptureStderr();
+    CZeral app;
+    EXPECT_EQ(app.Init(""), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, 2);
+    auto count = [&err](const std::string& what) {
+        int n = 0;
+        for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"Face.pac\" is not found"), 1) << err;
+    EXPECT_EQ(count("\"Voice.pac\" is not found"), 1) << err;
+    EXPECT_EQ(count("Update"), 0) << err;
+    EXPECT_EQ(count("\"Stand.pac\""), 0) << err;
+    app.ExitInstance();
+}
+
 TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
     Load();
     // An optional archive that is only a header's worth of bytes and a required one mounted after it,
