@@ -418,6 +418,9 @@ public:
     void CmdRequestAutoSave();
     // The status texts of saving and loading: CMain::ShowInfoMessage, and the recorder of tests.
     void ShowSaveMessage(const char* text, int isError);
+    // Writes "Save\Config.dat" while the game runs; a file that cannot be written is said on screen as
+    // a save that cannot be written is (the log names the file and why). SaveConfig's result.
+    int WriteSettings();
 
     // Loading a save (main_load.cpp). LoadGame: slot 0..108 without a state loads that slot's file, a
     // state loads that block (a snapshot), a slot below 0 rebuilds the scene from the live block. A

@@ -136,7 +136,7 @@ void CMain::CloseConfigMenu() {
             if (CSaveMenu* panel = dynamic_cast<CSaveMenu*>(g_buttonObjects[id])) panel->RenderSlot(0);
     }
     // Written on every closing, changed or not.
-    SaveConfig();
+    WriteSettings();
     scrollDrag = 0;
     sliderDrag = 0;
 }

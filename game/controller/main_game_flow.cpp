@@ -34,7 +34,7 @@ void SetPersistent(int32_t* array, int count, int index, int value) {
     int32_t* entry = Entry(array, count, index);
     if (!entry || *entry == value) return;
     *entry = value;
-    SaveConfig();
+    if (g_main) g_main->WriteSettings();
 }
 
 int GetPersistent(int32_t* array, int count, int index) {
@@ -180,7 +180,7 @@ void CMain::CmdSetEvent(int event) {
     int32_t* state = Entry(g_eventStates, g_system.eventCount, event);
     if (state && *state == 0) {
         *state = 2;
-        SaveConfig();
+        WriteSettings();
     }
 }
 

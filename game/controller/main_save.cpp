@@ -81,6 +81,12 @@ void CMain::ShowSaveMessage(const char* text, int isError) {
     ShowInfoMessage(text, isError);
 }
 
+int CMain::WriteSettings() {
+    if (SaveConfig()) return 1;
+    ShowSaveMessage(GetEdition().Text(TEXT_CONFIG_SAVE_FAILED), 1);
+    return 0;
+}
+
 int CMain::BuildSave(int slot, SaveHeader& header, std::vector<uint8_t>& bytes) {
     if (slot < 0 || slot >= SAVE_SLOTS) return 0;
     std::memset(&header, 0, sizeof header);

@@ -44,7 +44,7 @@ void RecordTrack(int music, int level, int32_t& slot, int32_t& slotLevel) {
     }
     if (g_bgmHeard && music >= 0 && music < g_system.bgmCount && !g_bgmHeard[music]) {
         g_bgmHeard[music] = 1;
-        SaveConfig();
+        if (g_main) g_main->WriteSettings();
     }
 }
 

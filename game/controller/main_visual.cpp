@@ -325,7 +325,7 @@ void CMain::CmdShowVisual(int record, int mode, int p2, int p3, int p4) {
         overlay.name[0] = '\0';
     if (record >= 0 && g_cgSeen && record < g_system.visualCount && !g_cgSeen[record]) {
         g_cgSeen[record] = 1;
-        SaveConfig();
+        WriteSettings();
     }
     if (!g_headless) ShowVisual(record, mode, p2, p3, p4);
 }

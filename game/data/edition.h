@@ -48,23 +48,24 @@ enum EditionTextId {
     TEXT_ASSIGN_PAD_A,  // assign a pad button to button A
     TEXT_ASSIGN_PAD_B,
     TEXT_ASSIGN_PAD_C,
-    TEXT_BACKLOG_SPEAKER,    // backlog line of a message with a speaker (%s name, %s text)
-    TEXT_BACKLOG_CHOICE,     // backlog line of a choice
-    TEXT_NO_DATA,            // save slot without data
-    TEXT_SAVE_HINT_MOUSE,    // save pop-up hint, mouse
-    TEXT_SAVE_HINT_PAD,      // save pop-up hint, pad
-    TEXT_CG_LOCKED,          // locked picture in the picture gallery
-    TEXT_MUSIC_LOCKED,       // locked track in the music gallery
-    TEXT_SCENE_LOCKED,       // locked scene in the scene gallery
-    TEXT_MUSIC_PREFIX,       // prefix of the music title
-    TEXT_NOTICE_FIRST_LINE,  // notice dialog: first line (centred)
-    TEXT_NOTICE_ADVICE,      // notice dialog: advice
-    TEXT_NOTICE_CHECK,       // notice dialog: check box 1000, "do not show again"
-    TEXT_NOTICE_OK,          // notice dialog: push button IDOK
-    TEXT_NOTICE_CAPTION,     // notice dialog: caption
-    TEXT_NOTICE_FONT,        // notice dialog: font face
-    TEXT_BOX_YES,            // the Yes button of a question box (the close question)
-    TEXT_BOX_NO,             // its No button
+    TEXT_BACKLOG_SPEAKER,     // backlog line of a message with a speaker (%s name, %s text)
+    TEXT_BACKLOG_CHOICE,      // backlog line of a choice
+    TEXT_NO_DATA,             // save slot without data
+    TEXT_SAVE_HINT_MOUSE,     // save pop-up hint, mouse
+    TEXT_SAVE_HINT_PAD,       // save pop-up hint, pad
+    TEXT_CG_LOCKED,           // locked picture in the picture gallery
+    TEXT_MUSIC_LOCKED,        // locked track in the music gallery
+    TEXT_SCENE_LOCKED,        // locked scene in the scene gallery
+    TEXT_MUSIC_PREFIX,        // prefix of the music title
+    TEXT_NOTICE_FIRST_LINE,   // notice dialog: first line (centred)
+    TEXT_NOTICE_ADVICE,       // notice dialog: advice
+    TEXT_NOTICE_CHECK,        // notice dialog: check box 1000, "do not show again"
+    TEXT_NOTICE_OK,           // notice dialog: push button IDOK
+    TEXT_NOTICE_CAPTION,      // notice dialog: caption
+    TEXT_NOTICE_FONT,         // notice dialog: font face
+    TEXT_BOX_YES,             // the Yes button of a question box (the close question)
+    TEXT_BOX_NO,              // its No button
+    TEXT_CONFIG_SAVE_FAILED,  // the settings could not be written; the old file is kept
     TEXT_COUNT
 };
 

@@ -63,6 +63,7 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_NOTICE_FONT, "宋体"},
     {TEXT_BOX_YES, "是"},
     {TEXT_BOX_NO, "否"},
+    {TEXT_CONFIG_SAVE_FAILED, "设置储存失败"},
 };
 
 // GB2312 has no katakana middle dot; its own middle dot takes that place in the line-breaking group.

@@ -63,6 +63,7 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_NOTICE_FONT, "ＭＳ Ｐゴシック"},
     {TEXT_BOX_YES, "はい"},
     {TEXT_BOX_NO, "いいえ"},
+    {TEXT_CONFIG_SAVE_FAILED, "設定を保存できませんでした"},
 };
 
 const EditionText kChars[CHARS_COUNT] = {

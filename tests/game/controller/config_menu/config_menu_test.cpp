@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/controller/main_mode.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
+#include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "menu/button.h"
 #include "menu/config_menu.h"
@@ -531,6 +533,35 @@ TEST_F(ConfigMenuTest, ClosingWritesTheFileEvenWhenNothingChanged) {
     OpenFully();
     main->CloseConfigMenu();
     EXPECT_TRUE(platform::FileExists(dir.file("Save/Config.dat")));
+}
+
+// Settings that cannot be written (here the file's place is taken by a folder that is not empty, so
+// the write's last step fails, as on a full disk) are said on screen in the edition's language, as a
+// save that cannot be written is: when the settings close, and when the game marks a flag that lasts.
+std::vector<std::pair<std::string, int>> g_shown;
+TEST_F(ConfigMenuTest, SettingsThatCannotBeWrittenAreSaidOnScreen) {
+    SetSaveMessageRecorder([](const char* text, int isError) { g_shown.push_back({text, isError}); });
+    g_shown.clear();
+    platform::RemoveFile(dir.file("Save/Config.dat"));
+    ASSERT_TRUE(platform::MakeFolder(dir.file("Save/Config.dat")));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Save/Config.dat/inside"), "x"));
+    const std::pair<std::string, int> failure = {GetEdition().Text(TEXT_CONFIG_SAVE_FAILED), 1};
+    OpenFully();
+    testing::internal::CaptureStderr();
+    main->CloseConfigMenu();
+    main->CmdSetFlag(7, 1);
+    main->CmdSetFlag(7, 1);  // unchanged: nothing is written, nothing said
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::pair<std::string, int>> twice(2, failure);
+    EXPECT_EQ(g_shown, twice);
+    EXPECT_NE(log.find("Config.dat"), std::string::npos) << log;
+    // Written again, nothing more is said.
+    g_shown.clear();
+    ASSERT_GT(std::filesystem::remove_all(dir.file("Save/Config.dat")), 0u);
+    main->CmdSetFlag(7, 0);
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_TRUE(platform::FileExists(dir.file("Save/Config.dat")));
+    SetSaveMessageRecorder(nullptr);
 }
 
 // The cursor's three choices set the setting and the pointer's mode at once: the system pointer shows
