@@ -1,5 +1,8 @@
 #include "menu/extra_mode.h"
 
+#include <vector>
+
+#include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "game/data/button_table.h"
@@ -299,8 +302,26 @@ void CExtraMode::RefreshItems() {
     const int p = ScrollPosition();
     if (*saved == p) return;
     *saved = p;
+    // The small pictures shown now are given back only once every cell holds its new ones: the cache
+    // frees a picture at its last reference, and one that only moves to another cell is not decoded
+    // again.
+    std::vector<CSurface*> shown;
+    if (Grid()) {
+        for (CCGThumbnail* cell : cgCells)
+            if (cell) cell->HandOverThumbs(shown);
+    }
     for (int i = 0; i < Cells(); ++i)
         if (CGalleryCell* cell = Cell(i)) cell->Refresh();
+    for (CSurface* picture : shown)
+        if (g_surfaceManager) g_surfaceManager->Release(picture);
+    // A page or a drag near the gallery's end can leave the focus on a cell without an entry: it moves
+    // to the last cell that holds one.
+    if (focus && !focus->valid) {
+        int last = Cells() - 1;
+        while (last > 0 && !Valid(last))
+            --last;
+        if (Valid(last)) FocusAt(last);
+    }
 }
 
 // ---- The states

@@ -1,6 +1,7 @@
 #include "menu/gallery_cells.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
@@ -160,8 +161,24 @@ void CCGThumbnail::Release() {
     DropThumbs();
 }
 
+void CCGThumbnail::HandOverThumbs(std::vector<CSurface*>& out) {
+    for (CSurface*& thumb : thumbs) {
+        if (thumb) out.push_back(thumb);
+        thumb = nullptr;
+    }
+}
+
 void CCGThumbnail::Refresh() {
-    DropThumbs();
+    // The new pictures are taken before the old ones are given back: one the cell shows again is not
+    // decoded again.
+    std::vector<CSurface*> old;
+    HandOverThumbs(old);
+    RefreshEntry();
+    for (CSurface* picture : old)
+        GiveBack(picture);
+}
+
+void CCGThumbnail::RefreshEntry() {
     current = 0;
     cycle = 20 - id;
     total = 0;

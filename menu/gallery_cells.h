@@ -6,6 +6,7 @@
 // shows. Every cell fades in and out, glows while focused and answers hit tests.
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/core/object.h"
 
@@ -55,6 +56,9 @@ public:
 
     // The number of small pictures loaded (the base total): 0 refuses the viewer.
     int Count() const { return total; }
+    // Moves the small pictures' references into out (the caller gives them back) and forgets them, so
+    // that the next Refresh takes its own before the old ones go.
+    void HandOverThumbs(std::vector<CSurface*>& out);
 
     CSurface* thumbs[PICTURES] = {};
     int visuals[PICTURES] = {};  // the Visual records that the viewer shows
@@ -66,6 +70,8 @@ protected:
 
 private:
     void DropThumbs();
+    // Reads the entry and takes its pictures (the cell holds none when it is called).
+    void RefreshEntry();
 };
 
 class CBGMThumbnail : public CGalleryCell {

@@ -112,6 +112,95 @@ TEST_F(ExtraModeTest, KeyboardMovesOfThePictureGridAndTheBars) {
     }
 }
 
+// A page key, a page click or a thumb drag sets the scroll bar and refreshes the cells (as the
+// controller does): near the gallery's end the focused cell may fall beyond the last entry, and the
+// focus then moves to the last cell that holds one, which decide opens.
+TEST_F(ExtraModeTest, AScrollThatLeavesTheFocusBeyondTheEntriesMovesItToTheLastEntry) {
+    TwentyThreeGroups();
+    std::vector<int> tracks;
+    for (int i = 0; i < 27; ++i)
+        tracks.push_back(i % BGMS);
+    SetTracks(tracks);
+    SetEventList(tracks);
+    for (int32_t& heard : bgmHeard)
+        heard = 1;
+    struct Case {
+        const char* what;
+        int gallery;
+        int page, cell, pageAfter, cellAfter;
+    } cases[] = {
+        {"pictures: a page down from the last row", GMODE_CG_GALLERY, 0, 18, 1, 17},
+        {"pictures: a page down from the first row's end", GMODE_CG_GALLERY, 0, 19, 1, 17},
+        {"pictures: a cell that stays on an entry stays", GMODE_CG_GALLERY, 0, 16, 1, 16},
+        {"pictures: up keeps the cell", GMODE_CG_GALLERY, 1, 19, 0, 19},
+        {"music: to the end from the right column", GMODE_MUSIC_GALLERY, 0, 23, 2, 22},
+        {"music: a row on an entry stays", GMODE_MUSIC_GALLERY, 0, 20, 2, 20},
+        {"events: to the end from the right column", GMODE_EVENT_GALLERY, 0, 23, 2, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_config.cgGalleryPage = g_config.musicGalleryPage = g_config.eventGalleryPage = c.page;
+        CExtraMode* mode = Open(c.gallery);
+        mode->OnMouseLeave();
+        mode->FocusAt(c.cell);
+        ASSERT_EQ(FocusedCell(mode), c.cell);
+        g_scrollBar->SetScrollPos(c.pageAfter);
+        mode->RefreshItems();
+        EXPECT_EQ(g_scrollBar->position, c.pageAfter);
+        EXPECT_EQ(FocusedCell(mode), c.cellAfter);
+        ASSERT_NE(mode->focus, nullptr);
+        EXPECT_EQ(mode->focus->valid, 1);
+        EXPECT_EQ(mode->focus->hovered, 1);
+        if (c.gallery == GMODE_CG_GALLERY) {
+            // Decide opens the entry's picture, with no refusal.
+            host.calls.clear();
+            Frame(INPUT_DECIDE);
+            EXPECT_FALSE(host.Called("info " + Text(TEXT_CG_LOCKED) + " (error)"));
+            EXPECT_EQ(g_mode, GMODE_CG_VIEWER);
+        }
+        mode->Kill();
+        g_mode = GMODE_PLAY;
+        Frame();
+    }
+}
+
+// A scroll step of the picture grid keeps every small picture that only moves to another cell: each
+// is the same picture in the cache (a mark drawn into it stays), not one decoded again.
+TEST_F(ExtraModeTest, AScrollStepKeepsThePicturesThatOnlyMoveToAnotherCell) {
+    TwentyThreeGroups();
+    g_config.cgGalleryPage = 0;
+    CExtraMode* mode = Open(GMODE_CG_GALLERY);
+    auto mark = [](CSurface* picture, uint32_t value) {
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->Lock());
+        picture->GetPixels()[0] = value;
+        picture->Unlock();
+    };
+    auto marked = [](CSurface* picture) {
+        if (!picture || !picture->Lock()) return 0u;
+        const uint32_t v = picture->GetPixels()[0];
+        picture->Unlock();
+        return v;
+    };
+    for (int step : {1, -1}) {
+        SCOPED_TRACE(step > 0 ? "down" : "up");
+        for (int i = 0; i < 20; ++i)
+            if (mode->cgCells[i]->valid) mark(mode->cgCells[i]->thumbs[0], 0x12345600u + uint32_t(i));
+        g_scrollBar->SetScrollPos(g_scrollBar->position + step);
+        mode->RefreshItems();
+        for (int i = 0; i < 20; ++i) {
+            const int from = i + 5 * step;  // the cell that showed this entry before the step
+            if (from < 0 || from >= 20) continue;
+            const CCGThumbnail* cell = mode->cgCells[i];
+            if (!cell->valid) continue;
+            EXPECT_EQ(marked(cell->thumbs[0]), 0x12345600u + uint32_t(from)) << "cell " << i;
+        }
+    }
+    mode->Kill();
+    g_mode = GMODE_PLAY;
+    Frame();
+}
+
 TEST_F(ExtraModeTest, TheLastTabIsTheSceneTabWhenTheEventTabHasNoButton) {
     TwentyThreeGroups();
     objects[48]->Kill();
