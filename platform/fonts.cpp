@@ -62,7 +62,7 @@ bool MeasureFixedPitch(const std::string& file, int faceIndex) {
     return result;
 }
 
-bool ListFontFamilies(std::vector<FontFamily>& out) {
+bool ListFontFamilies(std::vector<FontFamily>& out, const char* language) {
     out.clear();
     // A configuration of our own, so that the default one the glyph fonts use is left alone.
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -104,8 +104,9 @@ bool ListFontFamilies(std::vector<FontFamily>& out) {
         family.trueType = FcPatternGetString(p, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
                           std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0;
         FcLangSet* langs = nullptr;
-        family.japanese = FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs &&
-                          FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        family.coversLanguage =
+            language && *language && FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+            FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
         FcChar8* file = nullptr;
         int index = 0;
         if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
@@ -128,7 +129,8 @@ bool ListFontFamilies(std::vector<FontFamily>& out) {
 
     for (Found& f : found) {
         // Only faces that could be offered are measured; opening every face costs time.
-        if (f.family.japanese && f.family.trueType) f.family.fixedPitch = MeasureFixedPitch(f.file, f.index);
+        if (f.family.coversLanguage && f.family.trueType)
+            f.family.fixedPitch = MeasureFixedPitch(f.file, f.index);
         out.push_back(f.family);
     }
     std::sort(out.begin(), out.end(),

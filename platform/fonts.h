@@ -1,6 +1,7 @@
 #pragma once
 // The installed font families, as the settings' font list needs them: every name a family carries
-// (with its language), whether it is fixed pitch, whether it covers Japanese and whether it is TrueType.
+// (with its language), whether it is fixed pitch, whether it covers a language and whether it is
+// TrueType.
 
 #include <string>
 #include <vector>
@@ -15,13 +16,15 @@ struct FontName {
 struct FontFamily {
     std::vector<FontName> names;  // the family's first name comes first
     bool fixedPitch =
-        false;              // measured: the half-width letters share one advance, two of them one full-width
-    bool japanese = false;  // covers the Japanese character set
+        false;  // measured: the half-width letters share one advance, two of them one full-width
+    bool coversLanguage = false;  // fontconfig counts the asked language ("ja", "zh-cn") as covered
     bool trueType = false;
 };
 
-// Every family once, sorted by its first name. False when the font configuration cannot be read.
-bool ListFontFamilies(std::vector<FontFamily>& out);
+// Every family once, sorted by its first name, with its coverage of language (fontconfig's language
+// name). Only faces that cover it are measured for their pitch. False when the font configuration
+// cannot be read.
+bool ListFontFamilies(std::vector<FontFamily>& out, const char* language);
 
 // Whether the face in a font file (and face index within it) is fixed pitch by measured advances:
 // several half-width letters and digits share one advance, and two of them make the advance of a

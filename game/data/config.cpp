@@ -360,7 +360,7 @@ void ResetFontColour(int fontColour) {
 }
 
 int OnEnumFont(CList* fontNames, const FontFaceInfo& face) {
-    if (!face.fixedPitch || !face.japanese || !face.trueType) return 1;
+    if (!face.fixedPitch || !face.coversCharset || !face.trueType) return 1;
     size_t length = std::strlen(face.name);
     if (length == 0 || length >= 30 || face.name[0] == '@') return 1;
     char* entry = new char[32]();
@@ -369,17 +369,37 @@ int OnEnumFont(CList* fontNames, const FontFaceInfo& face) {
     return 1;
 }
 
+namespace {
+
+// fontconfig's language names: "zh-cn" and "zh_CN" name one language, in any case.
+bool SameLanguage(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        const char x = a[i] == '_' ? '-' : static_cast<char>(a[i] | 0x20);
+        const char y = b[i] == '_' ? '-' : static_cast<char>(b[i] | 0x20);
+        if (x != y) return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+}  // namespace
+
 void ListFonts(CList* fontNames) {
+    ListFonts(fontNames, GetEdition());
+}
+
+void ListFonts(CList* fontNames, const Edition& edition) {
+    const char* language = edition.fontLanguage ? edition.fontLanguage : "";
     std::vector<platform::FontFamily> families;
-    platform::ListFontFamilies(families);
-    // The face name in the code page: the Japanese name where the face has one and it converts, else
-    // any other name that converts.
+    platform::ListFontFamilies(families, language);
+    // The face name in the code page: the name in the edition's language where the face has one and
+    // it converts, else any other name that converts.
     std::vector<std::string> names;
     for (const platform::FontFamily& family : families) {
         std::string chosen;
         for (int pass = 0; pass < 2 && chosen.empty(); ++pass) {
             for (const platform::FontName& n : family.names) {
-                if (pass == 0 && n.language != "ja") continue;
+                if (pass == 0 && !SameLanguage(n.language, language)) continue;
                 std::string converted;
                 if (platform::FromUtf8Exact(n.name, converted) && !converted.empty()) {
                     chosen = converted;
@@ -393,7 +413,7 @@ void ListFonts(CList* fontNames) {
             seen = seen || name == chosen;
         if (seen) continue;
         names.push_back(chosen);
-        FontFaceInfo info = {names.back().c_str(), family.fixedPitch, family.japanese, family.trueType};
+        FontFaceInfo info = {names.back().c_str(), family.fixedPitch, family.coversLanguage, family.trueType};
         OnEnumFont(fontNames, info);
     }
     // The game's default face is a Windows name (MS Gothic) that no installed family carries here;
@@ -405,7 +425,7 @@ void ListFonts(CList* fontNames) {
     for (void* p = fontNames->GetFirst(); p && !listed; p = fontNames->GetNext())
         listed = fallback == static_cast<const char*>(p);
     if (!listed && !fallback.empty() && fallback.size() < 30 && fallback[0] != '@' &&
-        platform::FontAlias(platform::ToUtf8(fallback).c_str(), GetEdition().fontLanguage)) {
+        platform::FontAlias(platform::ToUtf8(fallback).c_str(), language)) {
         char* entry = new char[32]();
         std::memcpy(entry, fallback.data(), fallback.size());
         fontNames->AddHead(entry);

@@ -8,6 +8,7 @@
 #include "platform/key_codes.h"  // the DirectInput key codes of the default key map
 
 class CList;
+struct Edition;
 
 // 1,368 bytes, the exact image of the first section of "Save\Config.dat".
 struct ConfigBlock {
@@ -129,14 +130,17 @@ void ResetFontColour(int fontColour);
 struct FontFaceInfo {
     const char* name;  // in the edition's code page
     int fixedPitch;
-    int japanese;  // covers the Shift-JIS character set
+    int coversCharset;  // draws the edition's character set (Shift-JIS or GB2312)
     int trueType;
 };
-// The filter of the settings' font list: a fixed-pitch TrueType face of the Shift-JIS character set
+// The filter of the settings' font list: a fixed-pitch TrueType face of the edition's character set
 // whose name is shorter than 30 bytes and does not begin with "@" is appended to fontNames as a new
 // 32-byte entry (allocated with new char[32]). Always 1, so an enumeration goes on.
 int OnEnumFont(CList* fontNames, const FontFaceInfo& face);
-// Lists the installed faces through the platform into fontNames (names in the code page, sorted).
-void ListFonts(CList* fontNames);
+// Lists the installed faces of the edition's language through the platform into fontNames (names in
+// the code page, in the edition's language where a face has such a name, sorted). A face that only
+// covers the other edition's language is not offered: it would leave most of the text blank.
+void ListFonts(CList* fontNames, const Edition& edition);
+void ListFonts(CList* fontNames);  // of this program's edition
 // Frees the entries ListFonts appended and empties the list.
 void FreeFontNames(CList* fontNames);

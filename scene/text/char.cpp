@@ -12,6 +12,7 @@
 #include "engine/file/file.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
+#include "game/data/game_data.h"
 #include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/fonts.h"
@@ -33,6 +34,18 @@ const char* FaceNameUtf8() {
         lastFace[sizeof g_config.fontFace] = '\0';
         utf8 = platform::ToUtf8(
             std::string(g_config.fontFace, strnlen(g_config.fontFace, sizeof g_config.fontFace)));
+    }
+    return utf8.c_str();
+}
+
+const char* DefaultFaceUtf8() {
+    static char lastFace[sizeof g_system.defaultFont + 1] = {'\xFF'};
+    static std::string utf8;
+    if (std::strncmp(lastFace, g_system.defaultFont, sizeof g_system.defaultFont) != 0) {
+        std::memcpy(lastFace, g_system.defaultFont, sizeof g_system.defaultFont);
+        lastFace[sizeof g_system.defaultFont] = '\0';
+        utf8 = platform::ToUtf8(
+            std::string(g_system.defaultFont, strnlen(g_system.defaultFont, sizeof g_system.defaultFont)));
     }
     return utf8.c_str();
 }
@@ -271,10 +284,17 @@ void CChar::Render() {
         boxHeight = cellHeight;
         originX = originY = 0;
     } else {
-        platform::GlyphFont* font = platform::GetGlyphFont(FaceNameUtf8(), GetEdition().fontLanguage,
-                                                           cellHeight, cellWidth / 2 - 1, 900);
+        const char* language = GetEdition().fontLanguage;
+        platform::GlyphFont* font =
+            platform::GetGlyphFont(FaceNameUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
         const unsigned long code = platform::CharToCodePoint(character, std::strlen(character));
-        if (!font || !code || !platform::RenderGlyph(font, code, &glyph)) return;
+        if (!code) return;
+        if (!font || !platform::RenderGlyph(font, code, &glyph)) {
+            // A character the chosen face lacks is drawn from the game's default face, so that a face
+            // made for another language leaves no gaps in the text.
+            font = platform::GetGlyphFont(DefaultFaceUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
+            if (!font || !platform::RenderGlyph(font, code, &glyph)) return;
+        }
         boxWidth = glyph.width;
         boxHeight = glyph.height;
         levels = glyph.levels.data();

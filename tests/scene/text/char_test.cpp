@@ -2,6 +2,8 @@
 // timing, the shadow and outline passes, gaiji from mask members.
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/file/pack.h"
 #include "platform/codepage.h"
@@ -50,6 +52,36 @@ TEST_F(CharTest, PictureIsTheFontsLevelsAtTheCellOrigin) {
         for (int x = 0; x < glyph.width; ++x)
             top = std::max(top, text->image->GetPixel(c->relX + x, c->relY + y));
     EXPECT_EQ(top, 0xFCFFFFFFu);
+}
+
+// A chosen face that lacks a character (a Latin face for Japanese text) draws it from the game's
+// default face: the same picture as that face's, not a gap.
+TEST_F(CharTest, ACharacterTheChosenFaceLacksIsDrawnFromTheDefaultFace) {
+    std::memcpy(g_system.defaultFont, SJ_GOTHIC, sizeof SJ_GOTHIC);
+    std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
+    std::strcpy(g_config.fontFace, "DejaVu Sans Mono");
+    platform::GlyphFont* latin = platform::GetGlyphFont("DejaVu Sans Mono", "ja", 24, 24 / 2 - 1, 900);
+    ASSERT_NE(latin, nullptr);
+    platform::GlyphImage glyph;
+    ASSERT_FALSE(platform::RenderGlyph(latin, 0x3042, &glyph));  // no hiragana in the face
+    CString* text = MakeText(std::string("A") + SJ_A, TS_CHOICE);
+    ASSERT_EQ(text->Chars().size(), 2u);
+    for (CChar* c : text->Chars())
+        c->Render();
+    CChar* a = text->Chars()[1];
+    ASSERT_NE(a->sprite, nullptr);
+    platform::GlyphFont* gothic =
+        platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+    ASSERT_TRUE(platform::RenderGlyph(gothic, 0x3042, &glyph));
+    EXPECT_EQ(a->sprite->GetWidth(), glyph.width);
+    EXPECT_EQ(PictureLevels(text, a, glyph.width, glyph.height),
+              std::vector<int>(glyph.levels.begin(), glyph.levels.end()));
+    // The Latin letter keeps the chosen face.
+    ASSERT_NE(text->Chars()[0]->sprite, nullptr);
+    ASSERT_TRUE(platform::RenderGlyph(latin, 'A', &glyph));
+    EXPECT_EQ(text->Chars()[0]->sprite->GetWidth(), glyph.width);
+    EXPECT_EQ(PictureLevels(text, text->Chars()[0], glyph.width, glyph.height),
+              std::vector<int>(glyph.levels.begin(), glyph.levels.end()));
 }
 
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {

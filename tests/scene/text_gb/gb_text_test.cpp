@@ -67,6 +67,59 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     g_surfaceManager = nullptr;
 }
 
+// A face offered for Japanese (IPA Gothic) lacks most simplified characters: each one it lacks is
+// drawn from the game's default face (SimSun, a WenQuanYi face here), so no character of the text is
+// left blank; one the face has keeps it.
+TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
+    platform::SetCodePage(*GetEdition().codePage);
+    std::memset(&g_system, 0, sizeof g_system);
+    g_system.screenWidth = 800;
+    g_system.screenHeight = 600;
+    g_system.messageLineBytes = 256;
+    for (FontPreset& p : g_system.fontPresets)
+        p = FontPreset{24, 24, 0, 4};
+    std::strcpy(g_system.defaultFont, "SimSun");
+    std::memset(&g_config, 0, sizeof g_config);
+    std::strcpy(g_config.fontFace, "IPAGothic");
+    g_surfaceManager = new CMemorySurfaceManager;
+    g_surfaceManager->Init();
+    platform::GlyphFont* ipa = platform::GetGlyphFont("IPAGothic", "zh-cn", 24, 11, 900);
+    platform::GlyphFont* song = platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 900);
+    ASSERT_NE(ipa, nullptr);
+    ASSERT_NE(song, nullptr);
+    platform::GlyphImage image;
+    ASSERT_FALSE(platform::RenderGlyph(ipa, 0x8FD9, &image));  // zhe: not in the Japanese face
+
+    // "zhe shi" and "ying" (the last is in the Japanese face too) in GB2312.
+    const char text[] = "\xD5\xE2\xCA\xC7\xD3\xAD";
+    const unsigned long codes[] = {0x8FD9, 0x662F, 0x8FCE};
+    ObjectParams p;
+    p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
+    p.word[STRING_WORD_STYLE] = TS_CHOICE;
+    p.word[STRING_WORD_WRAP] = 400;
+    p.text = text;
+    CString* string = new CString;
+    string->Init();
+    string->Create(&p);
+    ASSERT_EQ(string->Chars().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        CChar* c = string->Chars()[i];
+        c->Render();
+        ASSERT_NE(c->sprite, nullptr) << i;
+        const bool own = platform::RenderGlyph(ipa, codes[i], &image);
+        if (!own) {
+            ASSERT_TRUE(platform::RenderGlyph(song, codes[i], &image));
+        }
+        EXPECT_EQ(c->sprite->GetWidth(), image.width) << i;
+        EXPECT_EQ(c->sprite->GetHeight(), image.height) << i;
+    }
+    EXPECT_TRUE(platform::RenderGlyph(ipa, codes[2], &image));
+    string->Release();
+    delete string;
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+}
+
 }  // namespace
 
 namespace {

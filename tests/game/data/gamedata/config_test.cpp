@@ -476,11 +476,11 @@ TEST_F(ConfigTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
     EXPECT_NE(ConfigFile(), damaged);
 }
 
-TEST(FontList, TheFilterKeepsFixedPitchJapaneseTrueTypeFacesWithShortNames) {
+TEST(FontList, TheFilterKeepsFixedPitchTrueTypeFacesOfTheCharsetWithShortNames) {
     CList names;
     struct Case {
         const char* name;
-        int fixed, japanese, trueType;
+        int fixed, covers, trueType;
         bool kept;
     };
     const Case cases[] = {
@@ -495,7 +495,7 @@ TEST(FontList, TheFilterKeepsFixedPitchJapaneseTrueTypeFacesWithShortNames) {
     };
     int kept = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(OnEnumFont(&names, {c.name, c.fixed, c.japanese, c.trueType}), 1);
+        EXPECT_EQ(OnEnumFont(&names, {c.name, c.fixed, c.covers, c.trueType}), 1);
         if (c.kept) {
             ++kept;
             ASSERT_EQ(names.GetCount(), kept) << c.name;
