@@ -16,7 +16,8 @@
 // counter set back before each frame), so that every frame of a row draws the same picture. The peer is a
 // plain copy of a frame.
 // Each scene runs on both drawing back-ends side by side (accelerated 0: software, 1: the accelerated
-// back-end on the display's OpenGL, here Mesa's rasteriser under GLX); the accelerated rows count the
+// back-end on the display's OpenGL, here Mesa's rasteriser under GLX, which ZERAL_ACCEPT_SOFTWARE_GL=1
+// lets count as the device); the accelerated rows count the
 // bytes a frame uploads to the device's textures ("uploaded_bytes"), which a still frame keeps to the
 // glyphs that changed.
 
@@ -194,6 +195,12 @@ struct Demo {
             error = "the start-up settings cannot be written";
             return;
         }
+        // Mesa's rasteriser counts as the device here: the accelerated rows measure it where the machine
+        // has no graphics card.
+        if (accelerated)
+            setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
+        else
+            unsetenv("ZERAL_ACCEPT_SOFTWARE_GL");
         platform::SetBoxHook([](const platform::BoxRequest& request) { return request.defaultAnswer; });
         platform::SetCodePage(*GetEdition().codePage);
         if (!LoadGameData()) {

@@ -1,5 +1,8 @@
 #include "engine/draw/d3d_draw.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include "engine/draw/d3d_debug.h"
 #include "platform/window.h"
 
@@ -44,7 +47,31 @@ int CD3DDraw::CapsSuffice(const platform::GpuCaps& caps) {
     return 1;
 }
 
+int CD3DDraw::RendererCounts(const std::string& renderer, bool acceptSoftware) {
+    if (acceptSoftware) return 1;
+    std::string name;
+    for (char c : renderer)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Mesa names them so in every version ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", the classic
+    // "Software Rasterizer", and "swrast" where it is reached through its driver's name).
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos) return 0;
+    return 1;
+}
+
+bool CD3DDraw::AcceptSoftwareRasteriser() {
+    const char* value = std::getenv("ZERAL_ACCEPT_SOFTWARE_GL");
+    return value && std::string(value) == "1";
+}
+
 int CD3DDraw::CheckCaps() {
+    m_softwareRasteriser = false;
+    if (!RendererCounts(m_device.RendererName(), AcceptSoftwareRasteriser())) {
+        m_softwareRasteriser = true;
+        m_why = "OpenGL is " + m_device.RendererName() + ", a software rasteriser";
+        D3DDebugText(("drawing: " + m_why + "; drawing in software\n").c_str());
+        return 0;
+    }
     platform::GpuCaps caps;
     if (!m_device.GetCaps(&caps)) return 0;
     if (!CapsSuffice(caps)) {

@@ -26,9 +26,12 @@ public:
     // After a reset, until a frame is presented again: the reset made the surfaces again empty.
     bool WindowNeedsFrame() const override { return m_needsFrame; }
 
-    // 1 when the device has what the passes use: textures of 2048 x 2048, the blend factors and stage
-    // operations, alpha textures of any shape and 100 MiB of texture memory.
+    // 1 when the device is a graphics device (RendererCounts) with what the passes use: textures of
+    // 2048 x 2048, the blend factors and stage operations, alpha textures of any shape and 100 MiB of
+    // texture memory.
     int CheckCaps();
+    // CheckCaps failed because OpenGL is a software rasteriser (the start-up falls back silently).
+    bool OnSoftwareRasteriser() const { return m_softwareRasteriser; }
     // Linear (1) or unfiltered (0) sampling; a reset makes it linear again.
     void SetFilter(int linear);
 
@@ -40,6 +43,13 @@ public:
 
     // The test CheckCaps applies to what the device reports.
     static int CapsSuffice(const platform::GpuCaps& caps);
+    // 1 when OpenGL of the renderer so named counts as a graphics device. Mesa's software rasterisers
+    // (llvmpipe, softpipe, swrast) draw on the processor, far slower than the software back-end: they
+    // count only when acceptSoftware says so.
+    static int RendererCounts(const std::string& renderer, bool acceptSoftware);
+    // ZERAL_ACCEPT_SOFTWARE_GL=1 in the environment: a software rasteriser counts as the device (the
+    // tests and scripts that try the accelerated back-end on a machine without a graphics card).
+    static bool AcceptSoftwareRasteriser();
 
 private:
     void Reset();
@@ -49,4 +59,5 @@ private:
     std::string m_why;
     unsigned long m_presented = 0;
     bool m_needsFrame = true;
+    bool m_softwareRasteriser = false;
 };

@@ -29,13 +29,17 @@ int CMain::InitDraw() {
     TraceStep("drawing");
     platform::Window* window = g_mainWindow->GetWindow();
     if (g_config.useDirect3D) {
-        // The accelerated back-end, when the display's OpenGL starts with what the drawing needs.
+        // The accelerated back-end, when the display's OpenGL is a graphics device and starts with what
+        // the drawing needs.
         CD3DDraw* accelerated = new CD3DDraw;
         g_draw = accelerated;
         if (!accelerated->Init(window, 0, g_system.screenWidth, g_system.screenHeight) ||
             !accelerated->CheckCaps()) {
-            std::fprintf(stderr, "drawing: no accelerated drawing (%s); drawing in software\n",
-                         accelerated->FailureReason().c_str());
+            // A software rasteriser is no graphics device: the software back-end is the faster one
+            // there, and nothing went wrong.
+            if (!accelerated->OnSoftwareRasteriser())
+                std::fprintf(stderr, "drawing: no accelerated drawing (%s); drawing in software\n",
+                             accelerated->FailureReason().c_str());
             delete g_draw;
             g_draw = nullptr;
             g_config.fullScreen = 0;

@@ -46,10 +46,12 @@ protected:
         platform::SetCodePage(*GetEdition().codePage);
         ASSERT_TRUE(platform::SetWorkingFolder(game));
         ASSERT_EQ(LoadGameData(), 1);
+        // The runs on the offscreen driver are those of the accelerated back-end, on Mesa's software
+        // rasteriser where the machine has no graphics card.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (driver && std::string(driver) == "offscreen") setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
         ASSERT_EQ(app.Init(""), 1);
         ASSERT_NE(g_main, nullptr);
-        // The runs on the offscreen driver are those of the accelerated back-end.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (driver && std::string(driver) == "offscreen" && !dynamic_cast<CD3DDraw*>(g_draw))
             GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     }

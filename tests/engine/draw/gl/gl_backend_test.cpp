@@ -3,6 +3,8 @@
 // faults the back-end mends.
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/anime/surface_manager.h"
@@ -38,6 +40,54 @@ TEST_F(GlBackEnd, InitMakesTheRegisteredBackSurfaceAndPassesTheCapabilityTest) {
     EXPECT_EQ(back_->GetPixel(3, 4), 0u);
     draw_->Present();
     EXPECT_EQ(draw_->PresentedCount(), 1u);
+}
+
+TEST(GlCaps, OnlyAGraphicsDeviceCountsUnlessTheSwitchAcceptsASoftwareRasteriser) {
+    struct Case {
+        const char* renderer;
+        bool accept;
+        int counts;
+    };
+    const Case cases[] = {
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false, 1},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", true, 1},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, 1},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false, 1},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false, 0},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true, 1},
+        {"softpipe", false, 0},
+        {"softpipe", true, 1},
+        {"swrast", false, 0},
+        {"swrast", true, 1},
+        {"Software Rasterizer", false, 0},
+        {"Software Rasterizer", true, 1},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CD3DDraw::RendererCounts(c.renderer, c.accept), c.counts) << c.renderer << " " << c.accept;
+
+    // The switch is the environment's, set to 1.
+    const char* before = std::getenv("ZERAL_ACCEPT_SOFTWARE_GL");
+    const std::string kept = before ? before : "";
+    for (const char* value : {"1", "0", ""}) {
+        setenv("ZERAL_ACCEPT_SOFTWARE_GL", value, 1);
+        EXPECT_EQ(CD3DDraw::AcceptSoftwareRasteriser(), std::string(value) == "1") << value;
+    }
+    unsetenv("ZERAL_ACCEPT_SOFTWARE_GL");
+    EXPECT_FALSE(CD3DDraw::AcceptSoftwareRasteriser());
+    if (before) setenv("ZERAL_ACCEPT_SOFTWARE_GL", kept.c_str(), 1);
+}
+
+TEST_F(GlBackEnd, TheCapabilityTestFailsOnASoftwareRasteriserWithoutTheSwitch) {
+    const std::string renderer = draw_->GetDevice()->RendererName();
+    if (CD3DDraw::RendererCounts(renderer, false)) GTEST_SKIP() << renderer << " is a graphics device";
+    unsetenv("ZERAL_ACCEPT_SOFTWARE_GL");
+    EXPECT_EQ(draw_->CheckCaps(), 0) << renderer;
+    EXPECT_TRUE(draw_->OnSoftwareRasteriser());
+    EXPECT_NE(draw_->FailureReason().find(renderer), std::string::npos) << draw_->FailureReason();
+    setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
+    EXPECT_EQ(draw_->CheckCaps(), 1);
+    EXPECT_FALSE(draw_->OnSoftwareRasteriser());
 }
 
 TEST(GlCaps, TheTestAsksForLargeTexturesTheBlendsAndWholeMebibytes) {

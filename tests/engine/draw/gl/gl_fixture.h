@@ -1,7 +1,8 @@
 #pragma once
 // A started accelerated back-end for the tests: a hidden window on SDL's offscreen driver, whose
-// OpenGL is Mesa's software rasteriser where no display is given. Where no OpenGL context can be made
-// the tests are skipped with the reason.
+// OpenGL is Mesa's software rasteriser where no display is given (counted as the device here, with
+// ZERAL_ACCEPT_SOFTWARE_GL=1). Where no OpenGL context can be made the tests are skipped with the
+// reason.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ protected:
         // Headless OpenGL: the offscreen driver makes its contexts through EGL.
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (!driver || std::string(driver) == "dummy") setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
     }
     void SetUp() override {
         window_.reset(new platform::Window);

@@ -1,7 +1,9 @@
 // Start-up with the accelerated setting on: on a display with OpenGL (SDL's offscreen driver, Mesa's
-// software rasteriser) the notice comes once until its check box is ticked and the frame is composed
-// on the device; without OpenGL (the dummy driver) the software back-end draws, with one line on
-// standard error.
+// software rasteriser, counted as the device with ZERAL_ACCEPT_SOFTWARE_GL=1) the notice comes once
+// until its check box is ticked and the frame is composed on the device; on the software rasteriser
+// without that switch the software back-end draws, silently, the accelerated and full-screen settings
+// cleared; without OpenGL (the dummy driver) the software back-end draws, with one line on standard
+// error.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,6 +69,7 @@ protected:
 
 TEST_F(AcceleratedStartUp, TheNoticeComesUntilItsBoxIsTickedThenTheDeviceDraws) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
     Load();
     bool accelerated = false;
     int notices = StartAndEnd(&accelerated, DIALOG_OK);
@@ -82,6 +85,7 @@ TEST_F(AcceleratedStartUp, TheNoticeComesUntilItsBoxIsTickedThenTheDeviceDraws) 
 
 TEST_F(AcceleratedStartUp, TheStartUpSettingsToolTurnsItOff) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ZERAL_ACCEPT_SOFTWARE_GL", "1", 1);
     Load();
     const std::string tool = testsupport::BuildPath("tools/configtool");
     ASSERT_EQ(std::system((tool + " " + game.path() + " software").c_str()), 0);
@@ -131,6 +135,33 @@ TEST_F(AcceleratedStartUp, TheStartUpSettingsToolKeepsThePlayersOtherSettings) {
     EXPECT_EQ(testsupport::ReadFile(config + ".bad"), "not the settings");
     ASSERT_EQ(LoadConfig(), 1);
     EXPECT_EQ(g_config.useDirect3D, 0);
+}
+
+TEST_F(AcceleratedStartUp, OnASoftwareRasteriserTheSoftwareBackEndDrawsSilently) {
+    // Mesa's rasteriser (no graphics card here) is no graphics device: the start falls back as when
+    // the device lacks what the drawing needs, the accelerated and full-screen settings cleared.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("ZERAL_ACCEPT_SOFTWARE_GL");
+    Load();
+    const std::string tool = testsupport::BuildPath("tools/configtool");
+    ASSERT_EQ(std::system((tool + " " + game.path() + " accelerated fullscreen").c_str()), 0);
+    testing::internal::CaptureStderr();
+    bool accelerated = true;
+    const int notices = StartAndEnd(&accelerated, DIALOG_OK);
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (accelerated) GTEST_SKIP() << "OpenGL here is a graphics device";
+    if (log.find("drawing: no accelerated drawing") != std::string::npos &&
+        log.find("software rasteriser") == std::string::npos)
+        GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << log;
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(g_config.useDirect3D, 0);
+    EXPECT_EQ(g_config.fullScreen, 0);
+    EXPECT_EQ(log.find("drawing:"), std::string::npos) << log;
+    // Written with the settings: the next start draws in software from the first.
+    SetConfigDefaults();
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_config.useDirect3D, 0);
+    EXPECT_EQ(g_config.fullScreen, 0);
 }
 
 TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndSaysWhy) {
