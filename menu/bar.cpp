@@ -34,14 +34,19 @@ void CBar::Slide() {
     const int target = state == SHOWN ? ShownLine() : HiddenLine();
     int& pos = edge == EDGE_BOTTOM || edge == EDGE_TOP ? y : x;
     if (g_config.instantSlides) pos = target;
-    if (pos < target)
-        pos += SLIDE_PIXELS;
-    else if (pos > target)
+    // Each state moves its own way only, one step while the bar has not reached its line: a travel
+    // that is not a multiple of the step ends a few pixels beyond the line and rests there, where a
+    // step back would only overshoot the other way on the next frame.
+    // The bottom and right bars show towards the smaller coordinate, the top and left bars hide so.
+    const bool shownIsLess = edge == EDGE_BOTTOM || edge == EDGE_RIGHT;
+    const bool towardsLess = (state == SHOWN) == shownIsLess;
+    if (towardsLess && pos > target)
         pos -= SLIDE_PIXELS;
+    else if (!towardsLess && pos < target)
+        pos += SLIDE_PIXELS;
     // The fade follows the distance travelled. The bottom and right bars count it from the shown line
-    // (a negative distance truncates toward zero, one level above a count from the hidden line); a
-    // travel that is not a multiple of the step overshoots the line by a few pixels, which must not
-    // take the alpha outside its range.
+    // (a negative distance truncates toward zero, one level above a count from the hidden line); the
+    // few pixels beyond a line must not take the alpha outside its range.
     const int size = g_system.barSize;
     int a = 0;
     if (size > 0) {

@@ -25,7 +25,8 @@ public:
     void Update() override { Slide(); }
 
     // One frame of the slide towards the state's line (straight there under instantSlides), one step
-    // at most, and the alpha that goes with the new position, kept to 0 .. 256.
+    // at most and only the state's own way, and the alpha that goes with the new position, kept to
+    // 0 .. 256.
     void Slide();
     // The lines: where the bar rests hidden and shown along its axis.
     int HiddenLine() const;

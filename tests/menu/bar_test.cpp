@@ -63,6 +63,8 @@ protected:
     FakeController controller;
 };
 
+constexpr int SLIDE = CBar::SLIDE_PIXELS;
+
 // The pointer in use at (px, py).
 void PointerAt(int px, int py) {
     g_mouseActive = 1;
@@ -190,6 +192,41 @@ TEST_F(BarSlideTest, ABarOfSize38FadesFrameByFrameByTheDistanceFromItsLine) {
         bar->Kill();
         Step();
         SetUpGlobals();
+    }
+}
+
+TEST_F(BarSlideTest, ABarAtRestStaysWhereItStoppedFrameAfterFrameWhateverItsSize) {
+    // A travel that is no multiple of the step ends up to 4 pixels beyond the line, and the bar rests
+    // there: no step back, the same place and the same alpha on every later frame, shown or hidden.
+    for (int size : {32, 38, 50}) {
+        const int beyond = (SLIDE - size % SLIDE) % SLIDE;
+        const int frames = (size + SLIDE - 1) / SLIDE;
+        for (const BarCase& c : Cases()) {
+            SCOPED_TRACE(std::string(c.what) + ", size " + std::to_string(size));
+            g_system.barSize = size;
+            CBar* bar = c.make(this);
+            const bool topOrLeft = bar->HiddenLine() < 0;
+            const int restShown = bar->ShownLine() + (topOrLeft ? beyond : -beyond);
+            c.open(bar);
+            for (int i = 0; i < frames; ++i)
+                Step();
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(bar->Along(), restShown) << "shown, frame " << frames + i;
+                EXPECT_EQ(bar->alpha, 256) << "shown, frame " << frames + i;
+                Step();
+            }
+            c.close(bar);
+            for (int i = 0; i < frames; ++i)
+                Step();
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(bar->Along(), bar->HiddenLine()) << "hidden, frame " << frames + i;
+                EXPECT_EQ(bar->alpha, 0) << "hidden, frame " << frames + i;
+                Step();
+            }
+            bar->Kill();
+            Step();
+            SetUpGlobals();
+        }
     }
 }
 
