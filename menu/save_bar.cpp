@@ -36,7 +36,8 @@ void ToggleSaveBarPin() {
 void CSaveBar::Create(ObjectParams*) {
     layer = LAYER;
     edge = EDGE_RIGHT;
-    x = START_X;
+    // Hidden beyond the right edge, whatever the screen's width.
+    x = g_system.screenWidth;
     y = 0;
     state = HIDDEN;
     hovered = 0;

@@ -11,7 +11,7 @@ extern CSaveBar* g_saveBar;
 
 class CSaveBar : public CBar {
 public:
-    enum { LAYER = 7, BUTTON_LAYER = 9, START_X = 800, ARROW_UP = 12, ARROW_DOWN = 23, PIN_BUTTON = 24 };
+    enum { LAYER = 7, BUTTON_LAYER = 9, ARROW_UP = 12, ARROW_DOWN = 23, PIN_BUTTON = 24 };
 
     void Create(ObjectParams* params) override;
     bool AddDrawState(DrawState& out) override;

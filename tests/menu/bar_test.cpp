@@ -457,13 +457,7 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
          12,
          H,
          {28, 29, 30}},
-        {"save bar",
-         [this] { return MakeBar<CSaveBar>(); },
-         [] { return g_saveBar; },
-         7,
-         800,
-         0,
-         {12, 23, 24}},
+        {"save bar", [this] { return MakeBar<CSaveBar>(); }, [] { return g_saveBar; }, 7, W, 0, {12, 23, 24}},
         {"system bar",
          [this] { return MakeBar<CSystemBar>(); },
          [] { return g_systemBar; },
@@ -506,6 +500,32 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
         bar->Kill();
         Step();
         EXPECT_EQ(c.slot(), nullptr) << c.what;
+    }
+}
+
+TEST_F(BarTest, TheSaveBarWaitsBeyondTheRightEdgeOfAScreenOfAnyWidth) {
+    // Hidden from its first frame on a screen wider than 800, then in from that edge when pinned.
+    for (int width : {1024, 640}) {
+        SCOPED_TRACE(width);
+        g_system.screenWidth = width;
+        CSaveBar* bar = MakeBar<CSaveBar>();
+        EXPECT_EQ(bar->x, width);
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            ASSERT_EQ(bar->x, width) << "frame " << i + 1;
+            ASSERT_EQ(bar->alpha, 0) << "frame " << i + 1;
+        }
+        g_config.barsOnHover = 1;
+        g_config.saveBarPinned = 1;
+        const std::vector<int> in = {width - 5, width - 10, width - 15, width - 20, width - 20};
+        for (size_t i = 0; i < in.size(); ++i) {
+            Step();
+            EXPECT_EQ(bar->x, in[i]) << "frame " << i + 1;
+        }
+        EXPECT_EQ(bar->alpha, 256);
+        bar->Kill();
+        Step();
+        SetUpGlobals();
     }
 }
 
