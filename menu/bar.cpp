@@ -82,6 +82,12 @@ void CBar::AddBarState(DrawState& out) {
 }
 
 CObject* CBar::AddButton(CObject* button, int entryId, int buttonLayer, int word9, int word10) {
+    // An entry that names no animation has no control: nothing to show, to hit or to focus.
+    const ButtonEntry* entry = GetButton(entryId);
+    if (!entry || !entry->ani[0]) {
+        delete button;
+        return nullptr;
+    }
     ObjectParams params;
     params.word[ObjectParams::WORD_LAYER] = buttonLayer;
     params.word[ObjectParams::WORD_ID] = entryId;

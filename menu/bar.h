@@ -37,7 +37,8 @@ public:
 protected:
     // Loads the picture from the system archive.
     void LoadPicture(const char* name);
-    // A button child of entry `entryId` in `buttonLayer`, stored at its id in g_buttonObjects.
+    // A button child of entry `entryId` in `buttonLayer`, stored at its id in g_buttonObjects; none
+    // (the object is deleted unused, NULL returned) for an entry that names no animation.
     CObject* AddButton(CObject* button, int entryId, int buttonLayer, int word9 = 0, int word10 = 0);
 
     // A self-opening bar fully hidden drops the controller's focus when it is on one of its buttons

@@ -2,7 +2,6 @@
 
 #include <typeinfo>
 
-#include "game/data/button_table.h"
 #include "game/data/game_data.h"
 #include "menu/button.h"
 
@@ -15,10 +14,8 @@ void CExtraModeBar::Create(ObjectParams*) {
     y = -g_system.barSize;
     state = HIDDEN;
     LoadPicture("ExtraModeBar.png");
-    for (int id = FIRST_BUTTON; id <= LAST_BUTTON; ++id) {
-        const ButtonEntry* e = GetButton(id);
-        if (e && e->ani[0]) AddButton(new CButton, id, BUTTON_LAYER);
-    }
+    for (int id = FIRST_BUTTON; id <= LAST_BUTTON; ++id)
+        AddButton(new CButton, id, BUTTON_LAYER);
     g_extraModeBar = this;
 }
 

@@ -132,6 +132,29 @@ bool FocusableId(int id) {
     return LiveButton(id) != nullptr;
 }
 
+// The next id one way round the ring first .. last from id that has a control (an entry without an
+// animation has none and is passed over); id itself when no other has.
+int NextInRing(int id, int first, int last, bool forward) {
+    const int count = last - first + 1;
+    for (int step = 1; step < count; ++step) {
+        const int along = (id - first + (forward ? step : count - step)) % count;
+        if (LiveButton(first + along)) return first + along;
+    }
+    return id;
+}
+
+// The button a bar remembers when it has a control, else the first of the bar's ids that has one.
+int RememberedInBar(int remembered, int first, int last) {
+    if (LiveButton(remembered)) return remembered;
+    for (int id = first; id <= last; ++id)
+        if (LiveButton(id)) return id;
+    return remembered;
+}
+
+int SystemBarFocus() {
+    return RememberedInBar(g_config.focusSystemBar, 25, 27);
+}
+
 CSelectMenuManager* ChoiceMenu() {
     return dynamic_cast<CSelectMenuManager*>(g_selectMenu);
 }
@@ -593,7 +616,7 @@ void CMain::JumpSavePage(int page, int focusId) {
 
 void CMain::FocusConfigControl(int id) {
     if (id < 0) {
-        FocusButton(g_config.focusSystemBar);
+        FocusButton(SystemBarFocus());
         return;
     }
     if (g_mode == GMODE_EVENTSHEET)
@@ -644,7 +667,8 @@ void CMain::NavigateVertical(int down) {
             if (!forward) {
                 if (BacklogCanOpen()) OpenBacklogFromReading();
             } else if (g_inScenario) {
-                FocusButton(g_config.focusAutoModeBar);
+                FocusButton(RememberedInBar(g_config.focusAutoModeBar, CAutoModeBar::PIN_BUTTON,
+                                            CAutoModeBar::SPEED_SLIDER));
                 if (g_autoModeBar && !g_autoModeBar->hovered) g_autoModeBar->OnMouseEnter();
             }
         } else if (g_inScenario && ButtonAllowed(BUTTON_HIDE_WINDOW)) {
@@ -669,28 +693,28 @@ void CMain::NavigateVertical(int down) {
     } else if ((kind == BTN_SAVEBAR || kind == BTN_SAVESLOT) && g_mode == GMODE_SAVEMENU) {
         if (!forward) {
             if (id == CSaveBar::ARROW_UP) {
-                FocusButton(g_config.focusSystemBar);
+                FocusButton(SystemBarFocus());
             } else if (id == BUTTON_FIRST_PANEL) {
                 if (g_config.savePage > 0) {
                     StepSavePage(-1);
                     RefreshSaveInfo();
                     PlaySystemSound(SYSSE_CURSOR);
                 } else {
-                    FocusButton(g_config.focusSystemBar);
+                    FocusButton(SystemBarFocus());
                 }
             } else {
                 FocusButton(id - 1);
             }
         } else {
             if (id == CSaveBar::ARROW_DOWN) {
-                FocusButton(g_config.focusSystemBar);
+                FocusButton(SystemBarFocus());
             } else if (id == BUTTON_LAST_PANEL) {
                 if (g_config.savePage < LAST_SAVE_PAGE) {
                     StepSavePage(1);
                     RefreshSaveInfo();
                     PlaySystemSound(SYSSE_CURSOR);
                 } else {
-                    FocusButton(g_config.focusSystemBar);
+                    FocusButton(SystemBarFocus());
                 }
             } else {
                 FocusButton(id + 1);
@@ -700,10 +724,7 @@ void CMain::NavigateVertical(int down) {
         const ButtonEntry* panel = GetButton(BUTTON_FIRST_PANEL);
         if (!panel || !(panel->modeMask & static_cast<uint32_t>(g_mode))) return;
         // The save bar's ids form a ring.
-        if (!forward)
-            FocusButton(id == CSaveBar::ARROW_UP ? CSaveBar::PIN_BUTTON : id - 1);
-        else
-            FocusButton(id == CSaveBar::PIN_BUTTON ? CSaveBar::ARROW_UP : id + 1);
+        FocusButton(NextInRing(id, CSaveBar::ARROW_UP, CSaveBar::PIN_BUTTON, forward));
     } else if (kind == BTN_SYSTEMBAR) {
         if (g_mode == GMODE_SAVEMENU) {
             if (!forward)
@@ -736,12 +757,13 @@ void CMain::NavigateVertical(int down) {
 }
 
 void CMain::FocusControlBar() {
-    FocusButton(g_config.focusControlBar);
+    FocusButton(
+        RememberedInBar(g_config.focusControlBar, CControlBar::FIRST_BUTTON, CControlBar::LAST_BUTTON));
     if (g_controlBar && !g_controlBar->hovered) g_controlBar->OnMouseEnter();
 }
 
 void CMain::FocusSaveBar() {
-    FocusButton(g_config.focusSave);
+    FocusButton(RememberedInBar(g_config.focusSave, CSaveBar::ARROW_UP, CSaveBar::PIN_BUTTON));
     if (g_saveBar && !g_saveBar->hovered) g_saveBar->OnMouseEnter();
 }
 
@@ -785,9 +807,7 @@ void CMain::NavigateHorizontal(int direction) {
 
     const int id = FocusId();
     const int kind = KindOf(id);
-    auto ring = [&](int first, int last) {
-        FocusButton(right ? (id >= last ? first : id + 1) : (id <= first ? last : id - 1));
-    };
+    auto ring = [&](int first, int last) { FocusButton(NextInRing(id, first, last, right)); };
     if (kind == BTN_CONTROLBAR) {
         ring(CControlBar::FIRST_BUTTON, CControlBar::LAST_BUTTON);
     } else if ((kind == BTN_SAVEBAR || kind == BTN_SAVESLOT) && g_mode == GMODE_SAVEMENU) {

@@ -439,7 +439,18 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
     g_system.systemBarX = 13;
     g_system.soundBarX = 14;
     g_system.extraModeBarX = 15;
-    // Of the gallery tabs only those whose entries name an animation are made.
+    // Of each bar's buttons only those whose entries name an animation are made: an entry without
+    // one has no control to show, hit or focus, a slider no more than a button.
+    for (int id : {1, 3, 11})
+        Entry(id, BTN_CONTROLBAR, 10 * id, 0);
+    for (int id : {28, 29})
+        Entry(id, BTN_AUTOBAR, 10 * (id - 28), 0);
+    for (int id : {12, 24})
+        Entry(id, BTN_SAVEBAR, 0, id);
+    for (int id : {25, 27})
+        Entry(id, BTN_SYSTEMBAR, 10 * (id - 25), 0);
+    for (int id : {40, 41, 43})
+        Entry(id, BTN_SOUNDBAR, 10 * (id - 40), 0);
     Entry(45, BTN_EXTRABAR, 0, 0);
     Entry(47, BTN_EXTRABAR, 20, 0);
     const std::vector<Case> cases = {
@@ -449,29 +460,29 @@ TEST_F(BarTest, EachBarStartsHiddenWithItsButtonsInItsSlot) {
          7,
          11,
          H,
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+         {1, 3, 11}},
         {"auto-mode bar",
          [this] { return MakeBar<CAutoModeBar>(); },
          [] { return g_autoModeBar; },
          7,
          12,
          H,
-         {28, 29, 30}},
-        {"save bar", [this] { return MakeBar<CSaveBar>(); }, [] { return g_saveBar; }, 7, W, 0, {12, 23, 24}},
+         {28, 29}},
+        {"save bar", [this] { return MakeBar<CSaveBar>(); }, [] { return g_saveBar; }, 7, W, 0, {12, 24}},
         {"system bar",
          [this] { return MakeBar<CSystemBar>(); },
          [] { return g_systemBar; },
          7,
          13,
          H,
-         {25, 26, 27}},
+         {25, 27}},
         {"sound bar",
          [this] { return MakeBar<CSoundBar>(); },
          [] { return g_soundBar; },
          5,
          14,
          H,
-         {40, 41, 42, 43, 44}},
+         {40, 41, 43}},
         {"extra-mode bar",
          [this] { return MakeBar<CExtraModeBar>(); },
          [] { return g_extraModeBar; },
@@ -539,6 +550,9 @@ TEST_F(BarTest, TheTabBarOpensWithTheTabsOfTheMenuOpeningAndDropsThemOnClosing) 
                           {GMODE_PLAY, 35, 39, 1},
                           {GMODE_CONFIG_OPENING, 31, 34, 0},
                           {GMODE_BACKLOG, 31, 34, 0}};
+    // Tab 33 names no animation: it is never made.
+    for (int id = 31; id <= 39; ++id)
+        if (id != 33) Entry(id, BTN_TITLEBAR, 10 * (id - 31), 0);
     CTabBar* bar = MakeBar<CTabBar>();
     EXPECT_EQ(g_tabBar, bar);
     EXPECT_EQ(bar->x, -BAR);
@@ -550,7 +564,7 @@ TEST_F(BarTest, TheTabBarOpensWithTheTabsOfTheMenuOpeningAndDropsThemOnClosing) 
         Settle();
         EXPECT_EQ(bar->id, c.tabs) << c.mode;
         for (int id = 30; id < ENTRIES; ++id) {
-            const bool inGroup = id >= c.first && id <= c.last;
+            const bool inGroup = id >= c.first && id <= c.last && id != 33;
             ASSERT_EQ(objects[size_t(id)] != nullptr, inGroup) << c.mode << " " << id;
             if (inGroup) {
                 EXPECT_EQ(objects[size_t(id)]->layer, 13) << id;

@@ -269,7 +269,9 @@ TEST_F(InputTest, AFocusOnAnIdWithoutALiveButtonChangesNothing) {
         EXPECT_EQ(main->focus, button);
         EXPECT_EQ(button->leaves, 0);
     }
-    // A remembered focus read from a file that names no live button: the key does nothing.
+    // A remembered focus read from a file that names no live button, on a bar that has none either:
+    // the key does nothing.
+    g_buttonObjects[5] = nullptr;
     g_config.focusControlBar = 9;
     main->focus = nullptr;
     main->NavigateVertical(1);
@@ -468,6 +470,56 @@ TEST_F(InputTest, TheBarsRingsAndTheSettingsRows) {
     main->NavigateVertical(1);
     EXPECT_EQ(main->focus, Live(26));
     g_checkWindow = nullptr;
+}
+
+TEST_F(InputTest, TheKeysPassOverTheIdsABarMadeNoControlFor) {
+    // Entries without an animation leave their ids empty: the rings go round the controls there are,
+    // and a bar whose remembered button is one of the empty ids takes its first control.
+    for (int id : {2, 4, 6, 11, 12, 24, 25, 27, 28, 30})
+        Put(id);
+    struct Case {
+        const char* name;
+        int mode;
+        int from;        // -1: no focus, the remembered id below
+        int remembered;  // for the bar the key reaches
+        int direction;   // 0 up, 1 down, 2 left, 3 right
+        int focus;
+    };
+    const Case cases[] = {
+        {"control bar right from 2 passes over 3", GMODE_PLAY, 2, 0, 3, 4},
+        {"control bar right from 6 passes over 7 .. 10", GMODE_PLAY, 6, 0, 3, 11},
+        {"control bar left from 2 wraps past 1 to 11", GMODE_PLAY, 2, 0, 2, 11},
+        {"control bar right from 11 wraps past 1 to 2", GMODE_PLAY, 11, 0, 3, 2},
+        {"auto-mode bar right from 28 passes over 29", GMODE_AUTO, 28, 0, 3, 30},
+        {"system bar left from 25 wraps past 26 to 27", GMODE_CONFIG, 25, 0, 2, 27},
+        {"save bar down from 12 passes over the panels and 23", GMODE_PLAY, 12, 0, 1, 24},
+        {"save bar up from 12 wraps to 24", GMODE_PLAY, 12, 0, 0, 24},
+        {"down in play reaches the control bar's first control", GMODE_PLAY, -1, 3, 1, 2},
+        {"down in the auto mode reaches its bar's first control", GMODE_AUTO, -1, 29, 1, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        g_mode = c.mode;
+        g_config.focusControlBar = g_config.focusAutoModeBar = c.remembered;
+        if (c.from >= 0) main->FocusButton(c.from);
+        if (c.direction < 2)
+            main->NavigateVertical(c.direction);
+        else
+            main->NavigateHorizontal(c.direction);
+        EXPECT_EQ(main->focus, Live(c.focus));
+        main->ClearFocus();
+    }
+    // The settings' lowest row goes down to the system bar's remembered button, or its first control.
+    Put(52, 0, 0, 0, 0);
+    g_mode = GMODE_CONFIG;
+    for (auto [remembered, focus] : {std::pair{27, 27}, {26, 25}}) {
+        g_config.focusSystemBar = remembered;
+        main->FocusButton(52);
+        main->NavigateVertical(1);
+        EXPECT_EQ(main->focus, Live(focus)) << remembered;
+        main->ClearFocus();
+    }
 }
 
 TEST_F(InputTest, ReadingTheKeysReachTheControlBarAndTheWheelTheBacklog) {
