@@ -53,6 +53,7 @@ CButton* CCheckWindow::Button(int buttonId) const {
 void CCheckWindow::Create(ObjectParams* params) {
     id = params ? params->word[ObjectParams::WORD_ID] : 0;
     int32_t* ask = CheckSwitch(id);
+    question = ask;
     if (ButtonEntry* box = GetButton(BUTTON_CHECK_DONT_ASK)) box->target = ask;
     if (!ask || *ask == 0) {
         // Not asked: yes, and nothing shows or sounds.
@@ -129,8 +130,8 @@ void CCheckWindow::HandleInput() {
             Answer(1);
         } else if (focused == BUTTON_CHECK_NO) {
             Answer(0);
-        } else if (int32_t* ask = CheckSwitch(id)) {
-            *ask = *ask == 0 ? 1 : 0;
+        } else if (question) {
+            *question = *question == 0 ? 1 : 0;
         }
         return;
     }

@@ -33,6 +33,9 @@ public:
 
     CButton* focus = nullptr;
     int lastChoice = 0;  // 49 or 50: the answer the pointer rested on last
+    // The switch of the question, chosen when the window opened: the check box turns this one, even
+    // after the asker has moved on to the mode that waits for the answer.
+    int32_t* question = nullptr;
 
 private:
     void HandleInput();

@@ -1,11 +1,13 @@
 // Saving and loading through the save menu on a started game, frame by frame with the player's
 // input: F5 and F6 open the panels, a panel asks through the confirmation window, yes writes or loads
 // the slot; the panels re-render after a save and when the list scrolls; a save that cannot be written
-// leaves the panel, the badge and the header as they were; a torn save lists as empty.
+// leaves the panel, the badge and the header as they were; a torn save lists as empty; each question's
+// check box switches off that question and no other, asked as the controller asks it.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,85 @@ TEST_F(SaveMenuFlowTest, ASaveThroughThePanelsLoadsBackThroughThem) {
     EXPECT_EQ(Shown(), "The first message.");
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(Panel(i)->state, CSaveMenu::COLLAPSED);
+}
+
+TEST_F(SaveMenuFlowTest, TheCheckBoxSwitchesOffTheQuestionItWasAskedFor) {
+    Start();
+    ASSERT_EQ(main->SaveGame(0), 1);  // a slot to load
+    int32_t ConfigBlock::*const switches[] = {&ConfigBlock::askSaveInMenu,   &ConfigBlock::askLoadInMenu,
+                                              &ConfigBlock::askQuickSave,    &ConfigBlock::askQuickLoad,
+                                              &ConfigBlock::askBackToChoice, &ConfigBlock::askSkipToChoice,
+                                              &ConfigBlock::askTitle,        &ConfigBlock::askQuit};
+    struct Case {
+        const char* what;
+        int menuKey;  // the menu the question is asked in (its key), or -1 in play
+        std::function<void()> ask;
+        int askingMode, afterMode;
+        int32_t ConfigBlock::*question;
+    };
+    const auto panel = [this](const Input& in) {
+        return [this, in] {
+            main->FocusButton(13);
+            Frame(in);
+        };
+    };
+    const auto command = [this](int id) { return [this, id] { main->ExecuteCommand(id); }; };
+    const Case cases[] = {
+        {"saving from play", -1, panel(Input{0, 0, INPUT_DECIDE}), GMODE_SLOT_CONFIRM, GMODE_PLAY,
+         &ConfigBlock::askQuickSave},
+        {"loading from play", -1, panel(Input{0, 0, INPUT_CANCEL}), GMODE_SLOT_CONFIRM, GMODE_PLAY,
+         &ConfigBlock::askQuickLoad},
+        {"going back to the previous choice", -1,
+         [this] {
+             main->PushHistory(&g_gameState);
+             main->ExecuteCommand(4);
+         },
+         GMODE_BACK_CONFIRM, GMODE_PLAY, &ConfigBlock::askBackToChoice},
+        {"skipping to the next choice", -1,
+         [this] {
+             g_extraScene = 1;  // every text of a scene of the extra mode counts as read
+             main->ExecuteCommand(8);
+             g_extraScene = 0;
+         },
+         GMODE_SKIPCHOICE_CONFIRM, GMODE_PLAY, &ConfigBlock::askSkipToChoice},
+        {"saving in the save menu", DIK_F5, panel(Input{0, 0, INPUT_DECIDE}), GMODE_SAVEMENU_CONFIRM,
+         GMODE_SAVEMENU, &ConfigBlock::askSaveInMenu},
+        {"returning to the title from the menu", DIK_F5, command(25), GMODE_TITLE_CONFIRM, GMODE_SAVEMENU,
+         &ConfigBlock::askTitle},
+        {"quitting from the menu", DIK_F5, command(26), GMODE_QUIT_CONFIRM, GMODE_SAVEMENU,
+         &ConfigBlock::askQuit},
+        {"loading in the load menu", DIK_F6, panel(Input{0, 0, INPUT_DECIDE}), GMODE_SAVEMENU_CONFIRM,
+         GMODE_SAVEMENU, &ConfigBlock::askLoadInMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto s : switches)
+            g_config.*s = 1;
+        if (c.menuKey >= 0) OpenMenu(c.menuKey);
+        c.ask();
+        ASSERT_EQ(g_mode, c.askingMode);
+        ASSERT_NE(g_checkWindow, nullptr);
+        for (int f = 0; f <= CCheckWindow::STEPS; ++f)
+            Frame();
+        ASSERT_EQ(g_checkWindow->state, CCheckWindow::SHOWN);
+        // Down to the check box, ticked by the decide key: that question only is off.
+        Frame(Input{0, 0, INPUT_DOWN});
+        Frame(Input{0, 0, INPUT_DECIDE});
+        for (auto s : switches)
+            EXPECT_EQ(g_config.*s, s == c.question ? 0 : 1);
+        ASSERT_NE(g_checkWindow, nullptr) << "the window stays";
+        Frame(Input{0, 0, INPUT_CANCEL});
+        EXPECT_EQ(g_checkWindow, nullptr);
+        EXPECT_EQ(g_checkAnswer, 0);
+        EXPECT_TRUE(RunUntil(c.afterMode));
+        for (auto s : switches)
+            EXPECT_EQ(g_config.*s, s == c.question ? 0 : 1) << "after the answer";
+        if (c.menuKey >= 0) {
+            Frame(Input{0, MOUSE_PRESSED});
+            ASSERT_TRUE(RunUntil(GMODE_PLAY));
+        }
+        main->ClearFocus();
+    }
 }
 
 TEST_F(SaveMenuFlowTest, AFailedSaveKeepsThePanelTheBadgeAndTheHeader) {
