@@ -195,7 +195,8 @@ void CBackLogManager::Create(ObjectParams* params) {
     layer = LAYER_DEFAULT;
     selected = nullptr;
     selectedIndex = 0;
-    openVoice = g_voice;
+    const CVoice* playing = dynamic_cast<CVoice*>(g_voice);
+    openVoiceSerial = playing ? playing->serial : 0;
     state = OPENING;
     value = 0;
     const int sw = g_system.screenWidth, sh = g_system.screenHeight, bar = g_system.barSize;
@@ -383,9 +384,9 @@ void CBackLogManager::Update() {
 }
 
 void CBackLogManager::Close() {
-    if (g_voice && g_voice != openVoice) {
-        if (CVoice* voice = dynamic_cast<CVoice*>(g_voice)) voice->FadeOut(20);
-    }
+    // A voice replayed here fades out with the screen; the one that was speaking when it opened goes on.
+    CVoice* voice = dynamic_cast<CVoice*>(g_voice);
+    if (voice && voice->serial != openVoiceSerial) voice->FadeOut(20);
     for (int i = 0; i < EntryCount(); ++i)
         Entry(i)->Close();
     selected = nullptr;

@@ -6,6 +6,8 @@
 // The player scrolls the list through the scroll bar (g_scrollBar, MoveEntries), selects an entry with
 // the keys or the pointer and replays its voice with a click or the decide key.
 
+#include <cstdint>
+
 #include "game/data/game_state.h"
 #include "scene/core/object.h"
 
@@ -81,7 +83,9 @@ public:
     CList* entries = nullptr;  // newest first; the object manager owns the entries
     CBackLog* selected = nullptr;
     int selectedIndex = 0;
-    CObject* openVoice = nullptr;  // g_voice when the screen opened (compared, never followed)
+    // The serial of the voice playing when the screen opened (0: none): a voice replayed here is a
+    // later one, whatever address it was given.
+    uint64_t openVoiceSerial = 0;
     CScrollBar* scrollBar = nullptr;
 
 private:

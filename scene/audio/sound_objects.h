@@ -5,6 +5,8 @@
 // voice CVoice (g_voice). They fade, duck while a voice speaks and end themselves. The seven system
 // sounds and the system voices play without objects.
 
+#include <cstdint>
+
 #include "scene/core/object.h"
 #include "scene/core/system_sounds.h"
 
@@ -120,6 +122,12 @@ public:
     CWave* wave = nullptr;
     int volume = 0;
     int fadeFrom = 0, fadeTo = 0, fadeFrames = 0;
+    // A number no other voice of the run has (from 1): a voice is told from a later one by it, even
+    // when the later one is made at the address of one that has gone.
+    const uint64_t serial = NextSerial();
+
+private:
+    static uint64_t NextSerial();
 };
 
 extern CBGMName* g_bgmTitle;

@@ -26,6 +26,11 @@ void ApplySoundVolumes() {
     }
 }
 
+uint64_t CVoice::NextSerial() {
+    static uint64_t made = 0;
+    return ++made;
+}
+
 CVoice::~CVoice() {
     CVoice::Release();
 }

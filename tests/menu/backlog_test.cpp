@@ -6,11 +6,13 @@
 #include "menu/backlog.h"
 
 #include <memory>
+#include <new>
 
 #include "engine/input/input.h"
 #include "engine/util/list.h"
 #include "menu/scroll_bar.h"
 #include "platform/codepage.h"
+#include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
 #include "scene/text/string.h"
 #include "tests/menu/menu_fixture.h"
@@ -272,6 +274,66 @@ TEST_F(BacklogTest, DecideReplaysTheVoiceOfTheSelectedEntryOnly) {
     Step();
     EXPECT_EQ(manager->selected, nullptr);
     g_mouseActive = 0;
+}
+
+// Voices made one after the other in one place, each where the last one was: an allocator may give a
+// new voice the address of the one just deleted.
+struct VoiceInOnePlace {
+    alignas(CVoice) unsigned char storage[sizeof(CVoice)];
+    CVoice* live = nullptr;
+    CVoice* Make() {
+        if (live) live->~CVoice();
+        live = new (storage) CVoice;
+        g_voice = live;
+        return live;
+    }
+    ~VoiceInOnePlace() {
+        if (live) live->~CVoice();
+    }
+};
+VoiceInOnePlace* g_place = nullptr;
+CObject* StartVoiceInPlace(const char*, int) {
+    return g_place->Make();
+}
+
+TEST_F(BacklogTest, ClosingFadesAReplayedVoiceEvenAtTheAddressOfTheOneThatSpokeBefore) {
+    struct Case {
+        const char* what;
+        bool replay;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"the voice speaking when the screen opened goes on", false, false},
+        {"a voice replayed in the screen fades out with it", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VoiceInOnePlace place;
+        g_place = &place;
+        g_textVoice.start = StartVoiceInPlace;
+        while (records.GetCount() > 0)
+            records.Remove(records.GetFirst());
+        Add(0, -1, "@vab01Spoken line");
+        CVoice* before = place.Make();  // the message's voice, still speaking
+        OpenFully();
+        if (c.replay) {
+            Press(INPUT_DECIDE);
+            ASSERT_EQ(manager->selected, manager->Entry(0));
+            ASSERT_NE(g_voice, nullptr);
+            // The replayed voice is a new one where the old one was.
+            ASSERT_EQ(static_cast<void*>(g_voice), static_cast<void*>(before));
+        }
+        CVoice* speaking = place.live;
+        manager->Close();
+        EXPECT_EQ(speaking->state, c.fades ? VOICE_FADING_OUT : VOICE_PLAYING);
+        EXPECT_EQ(g_voice, c.fades ? nullptr : speaking);
+        for (int i = 0; i < 20; ++i)
+            Step();
+        g_voice = nullptr;
+        g_place = nullptr;
+        manager = nullptr;
+    }
+    g_textVoice.start = StartVoice;
 }
 
 TEST_F(BacklogTest, InputWaitsForTheNewestEntryAndClosingFadesEverythingOut) {
