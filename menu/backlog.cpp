@@ -339,6 +339,9 @@ void CBackLogManager::Update() {
                 Deselect();
                 break;
             }
+            // A click replays the entry it is made on: the one the pointer reached in the same update
+            // as the press is selected first, and a click away from every entry replays nothing.
+            if ((g_mouseLeft & MOUSE_PRESSED) && g_mouseActive) SelectUnderPointer();
             // Without a selection the keys pick the entry at selectedIndex where it stands.
             auto moveTo = [&](int index) {
                 selectedIndex = index;

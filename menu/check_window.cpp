@@ -124,11 +124,15 @@ void CCheckWindow::HandleInput() {
             MoveFocus(focused == BUTTON_CHECK_YES ? BUTTON_CHECK_NO : BUTTON_CHECK_YES);
         return;
     }
+    // A click acts where it is made: the pointer that reached a button in the same update as the
+    // press focuses it first.
+    if ((g_mouseLeft & MOUSE_PRESSED) && g_mouseActive) PointAt();
     if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && focus) {
+        const int chosen = focus->id;
         PlaySystemSound(SYSSE_SELECT);
-        if (focused == BUTTON_CHECK_YES) {
+        if (chosen == BUTTON_CHECK_YES) {
             Answer(1);
-        } else if (focused == BUTTON_CHECK_NO) {
+        } else if (chosen == BUTTON_CHECK_NO) {
             Answer(0);
         } else if (question) {
             *question = *question == 0 ? 1 : 0;
@@ -140,7 +144,10 @@ void CCheckWindow::HandleInput() {
         Answer(0);
         return;
     }
-    if (!g_mouseActive) return;
+    if (g_mouseActive) PointAt();
+}
+
+void CCheckWindow::PointAt() {
     for (int buttonId : kButtons) {
         CButton* button = Button(buttonId);
         if (!button || !button->HitTest(g_mouseX, g_mouseY)) continue;

@@ -39,6 +39,8 @@ public:
 
 private:
     void HandleInput();
+    // The button under the pointer takes the window's focus; none there drops it.
+    void PointAt();
     void MoveFocus(int to);
     void Answer(int answer);
     CButton* Button(int id) const;

@@ -367,6 +367,9 @@ void CExtraMode::Update() {
 
 void CExtraMode::Interact() {
     if (g_galleryHost && g_galleryHost->ScrollDragging()) return;
+    // A click chooses the cell it is made on: the one the pointer reached in the same update as the
+    // press takes the focus first.
+    if ((g_mouseLeft & MOUSE_PRESSED) && g_mouseActive) PointAt();
     const bool clicked = (g_mouseLeft & MOUSE_PRESSED) && focus && focus->HitTest(g_mouseX, g_mouseY);
     if (focus && (clicked || (g_trigger & INPUT_DECIDE))) {
         Choose();
@@ -384,7 +387,10 @@ void CExtraMode::Interact() {
             return;
         }
     }
-    if (!g_mouseActive) return;
+    if (g_mouseActive) PointAt();
+}
+
+void CExtraMode::PointAt() {
     for (int i = 0; i < Cells(); ++i) {
         CGalleryCell* cell = Cell(i);
         if (!cell || !cell->HitTest(g_mouseX, g_mouseY)) continue;

@@ -81,6 +81,8 @@ private:
     // from a damaged "Save\Config.dat" beyond the list opens at its end, and no cell counts from it.
     void MakeScrollBar(int* savedRow, int page, int totalRows);
     void Interact();
+    // The cell under the pointer takes the focus; none there drops it.
+    void PointAt();
     void Choose();
     void Navigate(int key);
     void NavigateBars(int key);

@@ -505,6 +505,9 @@ private:
     void ApplyScrollPosition(int before);
     void DragSlider();
     void AssignKey();
+    // The first allowed button under the pointer takes the focus; none there drops it (unless a
+    // confirmation window is open).
+    void FocusUnderPointer();
     int NavigationBlocked();
     void OpenBacklogFromReading();
     void FocusControlBar();

@@ -253,6 +253,12 @@ void CMain::HandleInput() {
         return;
     }
 
+    // A press acts where it is made: a pointer that reached a button in the same update as the press
+    // (a tap, a remote desktop, a move and a click sent together) gives it the focus first, and a
+    // press away from every button leaves no focus to act on.
+    if (g_mouseActive && (Pressed(g_mouseLeft) || Pressed(g_mouseRight) || Pressed(g_mouseMiddle)))
+        FocusUnderPointer();
+
     const int focused = FocusId();
     bool clicked = false;
     if ((Pressed(g_mouseLeft) || (g_trigger & INPUT_DECIDE)) && focus && ButtonAllowed(focused)) {
@@ -319,7 +325,10 @@ void CMain::HandleInput() {
     }
 
     // The focus under the pointer.
-    if (!g_mouseActive) return;
+    if (g_mouseActive) FocusUnderPointer();
+}
+
+void CMain::FocusUnderPointer() {
     for (int id = 0; id < g_system.buttonCount; ++id) {
         CObject* object = LiveButton(id);
         if (!object || !object->HitTest(g_mouseX, g_mouseY) || !ButtonAllowed(id)) continue;

@@ -47,6 +47,8 @@ public:
 
 private:
     void Hover(CSelectMenu* item);
+    // The item under the pointer is hovered; none there: nothing is.
+    void PointAt();
 };
 
 class CSelectMenu : public CObject {
@@ -102,6 +104,9 @@ public:
 
 private:
     void Hover(int slot);
+    // While the mouse is in use and no button has the controller's focus, the picture under the
+    // pointer is hovered; none there: nothing is.
+    void PointAt();
 };
 
 // A script picture that the choice among pictures offers (selectable), null for any other slot.

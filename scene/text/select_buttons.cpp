@@ -89,6 +89,9 @@ void CSelectButtonManager::Hover(int slot) {
 
 void CSelectButtonManager::Update() {
     if (dead || state != CHOOSING || g_mode != GMODE_PLAY) return;
+    // A click chooses where it is made: the picture the pointer reached in the same update as the
+    // press is hovered first.
+    if (g_mouseLeft & MOUSE_PRESSED) PointAt();
     CScriptObject* picture = Hovered();
     // The machine stands back at the choice's block only when a handler ran; without one it is already
     // past the command, and passing over the next one would lose it.
@@ -121,11 +124,15 @@ void CSelectButtonManager::Update() {
         Kill();
         return;
     }
+    PointAt();
+}
+
+void CSelectButtonManager::PointAt() {
     if (!g_mouseActive || (g_controller && g_controller->Focus())) return;
     for (int slot = 0; slot < SCRIPT_OBJECT_SLOTS; ++slot) {
         CScriptObject* offered = OfferedPicture(slot);
         if (!offered || !offered->HitTest(g_mouseX, g_mouseY)) continue;
-        if (offered != picture) {
+        if (offered != Hovered()) {
             PlaySystemSound(SYSSE_CURSOR);
             Hover(slot);
         }

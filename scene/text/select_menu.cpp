@@ -148,6 +148,9 @@ void CSelectMenuManager::Update() {
         return;
     }
     if (state != CHOOSING || g_mode != GMODE_PLAY) return;
+    // A click chooses where it is made: the item the pointer reached in the same update as the press
+    // is hovered first.
+    if ((g_mouseLeft & MOUSE_PRESSED) && g_mouseActive) PointAt();
     if (((g_mouseLeft & MOUSE_PRESSED) || (g_trigger & INPUT_DECIDE)) && hovered) {
         if (g_controller) g_controller->PushHistory(&g_gameState);
         PlaySystemSound(SYSSE_SELECT);
@@ -157,7 +160,10 @@ void CSelectMenuManager::Update() {
         Close();
         return;
     }
-    if (!g_mouseActive) return;
+    if (g_mouseActive) PointAt();
+}
+
+void CSelectMenuManager::PointAt() {
     for (int i = 0; i < CHOICE_SLOTS_SHOWN; ++i) {
         CSelectMenu* item = items[i];
         if (!item || !item->HitTestRect(g_mouseX, g_mouseY)) continue;

@@ -336,6 +336,37 @@ TEST_F(BacklogTest, ClosingFadesAReplayedVoiceEvenAtTheAddressOfTheOneThatSpokeB
     g_textVoice.start = StartVoice;
 }
 
+TEST_F(BacklogTest, AClickReplaysTheEntryItIsMadeOnInTheUpdateThePointerGetsThere) {
+    Add(0, -1, "@vab01The older line");
+    Add(0, -1, "@vab02The newer line");
+    OpenFully();
+    ASSERT_EQ(manager->selected, manager->Entry(0)) << "the keys' selection: the newest";
+    // The pointer moves onto the older entry and the button goes down in the same update: the click
+    // is the older entry's, not the selection's; then back onto the newer one.
+    for (const auto& [entry, voice] : {std::pair{1, "ab01"}, {0, "ab02"}}) {
+        SCOPED_TRACE(voice);
+        log->played.clear();
+        g_mouseActive = 1;
+        g_mouseX = 5;
+        g_mouseY = manager->Entry(entry)->y + 1;
+        g_mouseLeft = MOUSE_PRESSED;
+        Step();
+        g_mouseLeft = 0;
+        EXPECT_EQ(manager->selected, manager->Entry(entry));
+        ASSERT_EQ(log->played.size(), 1u);
+        EXPECT_EQ(log->played[0], voice);
+    }
+    // A click off every entry replays nothing, and drops the selection.
+    log->played.clear();
+    g_mouseY = -50;
+    g_mouseLeft = MOUSE_PRESSED;
+    Step();
+    g_mouseLeft = 0;
+    EXPECT_TRUE(log->played.empty());
+    EXPECT_EQ(manager->selected, nullptr);
+    g_mouseActive = 0;
+}
+
 TEST_F(BacklogTest, InputWaitsForTheNewestEntryAndClosingFadesEverythingOut) {
     Add(0, -1, "One");
     Add(0, -1, "Two");

@@ -1,5 +1,6 @@
 // The confirmation window: every question's answer by keys, clicks and the pointer with its switch on
-// and off as a table, the check box changing only its own question's switch, and the fade in and out
+// and off as a table (a click acting on the button it is made on, even in the update the pointer gets
+// there), the check box changing only its own question's switch, and the fade in and out
 // around the answer.
 
 #include <functional>
@@ -160,6 +161,38 @@ TEST_F(CheckWindowTest, EveryQuestionIsAnsweredByItsKeysClicksAndSwitch) {
          {Point(NO_X, NO_Y), Point(BOX_X, BOX_Y), Point(BOX_X, BOX_Y, MOUSE_PRESSED), Key(INPUT_DOWN),
           Key(INPUT_DECIDE)},
          0,
+         0},
+        {"yes by a click in the update the pointer gets there",
+         5,
+         GMODE_PLAY,
+         &ConfigBlock::askQuit,
+         1,
+         {Point(YES_X, YES_Y, MOUSE_PRESSED)},
+         1,
+         1},
+        {"a click on yes while the keys rest on no is a yes",
+         4,
+         GMODE_PLAY,
+         &ConfigBlock::askTitle,
+         1,
+         {Key(INPUT_RIGHT), Point(YES_X, YES_Y, MOUSE_PRESSED)},
+         1,
+         1},
+        {"no by a click in its update",
+         2,
+         GMODE_PLAY,
+         &ConfigBlock::askBackToChoice,
+         1,
+         {Point(NO_X, NO_Y, MOUSE_PRESSED)},
+         0,
+         1},
+        {"the box by a click in its update, then yes by the keys",
+         3,
+         GMODE_PLAY,
+         &ConfigBlock::askSkipToChoice,
+         1,
+         {Point(BOX_X, BOX_Y, MOUSE_PRESSED), Key(INPUT_UP), Key(INPUT_DECIDE)},
+         1,
          0},
         {"a click away from the buttons answers nothing; then yes by the pointer",
          5,

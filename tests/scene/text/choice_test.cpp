@@ -138,6 +138,16 @@ public:
         devices.mouse.buttons = 0;
         Frame();
     }
+    // The pointer moves there and the button goes down in one poll (a tap, a remote desktop), and
+    // comes up in the next.
+    void Tap(int x, int y) {
+        devices.mouse.x = x;
+        devices.mouse.y = y;
+        devices.mouse.buttons = platform::MOUSEBUTTON_LEFT;
+        Frame();
+        devices.mouse.buttons = 0;
+        Frame();
+    }
     // Frames until every item of the menu has come in (the menu takes input from then on).
     // The mouse counts as in use, so that the keys start from an unhovered menu.
     CSelectMenuManager* RunToMenu() {
@@ -174,6 +184,14 @@ TEST_F(ChoiceTest, TheMouseTheKeysAndThePadAnswerTheMenuIntoTheResultVariable) {
     const Case cases[] = {
         {"pointer on the second option, click",
          [](ChoiceTest& t, CSelectMenuManager* m) { t.Click(m->items[2]->x + 5, m->items[2]->y + 5); }, 2},
+        {"a tap on the last option: the move and the press in one poll",
+         [](ChoiceTest& t, CSelectMenuManager* m) { t.Tap(m->items[5]->x + 5, m->items[5]->y + 5); }, 5},
+        {"a tap on the second option while the keys rest on the first",
+         [](ChoiceTest& t, CSelectMenuManager* m) {
+             t.Key(DIK_DOWN);
+             t.Tap(m->items[2]->x + 5, m->items[2]->y + 5);
+         },
+         2},
         {"down three times, enter",
          [](ChoiceTest& t, CSelectMenuManager*) {
              for (int i = 0; i < 3; ++i)
@@ -442,6 +460,19 @@ TEST_F(ChoiceTest, PictureChoiceWithTheMouseReportsEnterLeaveAndTheChoiceToTheSc
     Frame();
     EXPECT_EQ(g_selectButtons, nullptr);
     EXPECT_EQ(Var(51), 7);  // the script went on after the choice's command, not after the next
+}
+
+TEST_F(ChoiceTest, ATapChoosesThePictureItIsMadeOn) {
+    Start(kButtonScript);
+    Point(150, 110);  // between the pictures: nothing is hovered
+    CSelectButtonManager* buttons = RunToButtons();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_EQ(buttons->Hovered(), nullptr);
+    // The pointer reaches picture 3 and presses in the same poll.
+    Tap(310, 139);
+    EXPECT_EQ(Var(kResult), 3);
+    Frame();
+    EXPECT_EQ(g_selectButtons, nullptr);
 }
 
 TEST_F(ChoiceTest, PictureChoiceWithTheKeysAndThePad) {

@@ -42,6 +42,13 @@ TEST_F(InputTest, TheDispatchRunsItsStepsInOrderAndStopsAtTheFirstThatActs) {
         g_mouseActive = 1;
         pointer->hit = 1;
     };
+    // A press of a mouse button acts where it is made: the rows of the presses put the pointer on the
+    // button they press (and F5 down, which must not act either).
+    auto pressOn = [&](int id) {
+        g_keyPressed[DIK_F5] = 1;
+        g_mouseActive = 1;
+        static_cast<ProbeButton*>(Live(id))->hit = 1;
+    };
     auto laterStepsIdle = [&] {
         EXPECT_NE(g_mode, GMODE_SAVEMENU_OPENING) << "F5 ran";
         EXPECT_NE(main->focus, pointer) << "the pointer's focus ran";
@@ -114,20 +121,50 @@ TEST_F(InputTest, TheDispatchRunsItsStepsInOrderAndStopsAtTheFirstThatActs) {
              focusOn(focused);
              g_mouseLeft = MOUSE_PRESSED;
              g_mouseRight = MOUSE_PRESSED;
-             laterInput();
+             pressOn(focused);
          },
          [&] {
              EXPECT_EQ(g_mode, GMODE_AUTO);
              EXPECT_EQ(main->focus, nullptr) << "the auto mode's action drops the focus";
              laterStepsIdle();
          }},
-        {"6 a focus whose masks do not allow it passes the click on",
+        {"6 the decide key runs the focused button's action wherever the pointer rests",
+         [&] {
+             focusOn(focused);
+             g_trigger = INPUT_DECIDE;
+             laterInput();
+             g_mouseActive = 0;  // a key makes the mouse idle
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_AUTO);
+             laterStepsIdle();
+         }},
+        {"6 a press in the update the pointer reaches a button runs that button",
+         [&] {
+             g_mouseLeft = MOUSE_PRESSED;
+             pressOn(focused);
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_AUTO);
+             laterStepsIdle();
+         }},
+        {"6 a press away from every button runs nothing and drops the focus",
+         [&] {
+             focusOn(focused);
+             g_mouseLeft = MOUSE_PRESSED;
+             g_mouseActive = 1;
+         },
+         [&] {
+             EXPECT_EQ(g_mode, GMODE_PLAY);
+             EXPECT_EQ(main->focus, nullptr);
+         }},
+        {"6 a focus whose masks do not allow it passes the decide key on",
          [&] {
              focusOn(focused);
              g_mode = GMODE_SKIP;  // the control bar acts in play only
-             g_mouseLeft = MOUSE_PRESSED;
-             g_trigger = INPUT_CANCEL;
+             g_trigger = INPUT_DECIDE | INPUT_CANCEL;
              laterInput();
+             g_mouseActive = 0;
          },
          [&] {
              EXPECT_EQ(g_mode, GMODE_SKIP);
@@ -138,7 +175,7 @@ TEST_F(InputTest, TheDispatchRunsItsStepsInOrderAndStopsAtTheFirstThatActs) {
          [&] {
              focusOn(focused);
              g_mouseRight = MOUSE_PRESSED;
-             laterInput();
+             pressOn(focused);
          },
          [&] {
              EXPECT_EQ(main->focus, focusButton);
@@ -150,7 +187,7 @@ TEST_F(InputTest, TheDispatchRunsItsStepsInOrderAndStopsAtTheFirstThatActs) {
              g_config.savePage = 0;
              g_config.slotMarks[1] = 0;
              g_mouseMiddle = MOUSE_PRESSED;
-             laterInput();
+             pressOn(14);
          },
          [&] {
              EXPECT_EQ(g_config.slotMarks[1], 1);
