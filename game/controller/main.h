@@ -508,6 +508,8 @@ private:
     // The first allowed button under the pointer takes the focus; none there drops it (unless a
     // confirmation window is open).
     void FocusUnderPointer();
+    // A choice has opened: play until it is answered, then the reading mode it came from (main_message.cpp).
+    void ReadChoiceInPlay();
     int NavigationBlocked();
     void OpenBacklogFromReading();
     void FocusControlBar();

@@ -446,14 +446,20 @@ void CMain::CmdSetChoiceText(int index, const char* text) {
     platform::CopyText(g_gameState.choiceTexts[index], sizeof g_gameState.choiceTexts[index], text);
 }
 
+void CMain::ReadChoiceInPlay() {
+    // The choice is answered in play, and the reading mode comes back after it: the auto mode, or a
+    // skip that has reached its end (skipping stops at a choice, whatever the settings say of auto).
+    returnMode = g_mode == GMODE_SKIP ? GMODE_PLAY : g_mode;
+    g_mode = GMODE_PLAY;
+}
+
 void CMain::CmdChoiceMenu() {
     g_wait = SWAIT_CHOICE_MENU;
     // A fast-forward stops here; the menu comes with the rebuilt scene.
     if (g_headless) return;
     OpenChoiceMenu();
     DropFocus(*this);
-    returnMode = g_mode;
-    g_mode = GMODE_PLAY;
+    ReadChoiceInPlay();
     // Every text choice is auto-saved, the wait and the choice texts with it.
     AutoSave();
 }
@@ -465,8 +471,7 @@ void CMain::CmdChoiceButtons(int label, int cancel) {
     if (g_headless) return;
     OpenChoiceButtons();
     DropFocus(*this);
-    returnMode = g_mode;
-    g_mode = GMODE_PLAY;
+    ReadChoiceInPlay();
     if (autoSaveRequest) {
         AutoSave();
         autoSaveRequest = 0;

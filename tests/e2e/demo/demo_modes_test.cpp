@@ -1,7 +1,8 @@
 // The demo game run headless in the player's own frame with the player's default keys: the right
 // button hides the message window and a click brings it back over the same message, and Shift starts
 // auto mode, which pages through the demo's messages without a click (after the guide's voice) up to
-// its choice. F7 opens the settings and the wheel the backlog, each closed again by the right button.
+// its choice. The control bar's skip button skips up to the choice and no further. F7 opens the
+// settings and the wheel the backlog, each closed again by the right button.
 
 #include <cstring>
 
@@ -11,13 +12,17 @@
 #include "game/controller/main_mode.h"
 #include "game/controller/main_window.h"
 #include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
 #include "game/script/waits.h"
 #include "menu/backlog.h"
 #include "menu/config_menu.h"
+#include "menu/control_bar.h"
 #include "menu/slider.h"
 #include "platform/file.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
+#include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
 
@@ -80,6 +85,54 @@ TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesOnUpToTheChoice) {
     ASSERT_NE(g_selectMenu, nullptr) << "and after the third the choice";
     EXPECT_EQ(g_mode, GMODE_PLAY) << "the choice is answered in play";
     EXPECT_EQ(g_main->returnMode, GMODE_AUTO) << "auto mode goes on after it";
+}
+
+TEST_F(DemoModesTest, TheControlBarsSkipButtonSkipsUpToTheChoiceAndNoFurther) {
+    ASSERT_TRUE(RunToRevealed(3000));
+    g_config.skipReadOnly = 0;  // every text may be skipped, read or not
+    // The pointer in the bottom band brings the bar up; the skip button is entry 7 of the bar.
+    ASSERT_NE(g_controlBar, nullptr);
+    const ButtonEntry* skip = GetButton(7);
+    ASSERT_NE(skip, nullptr);
+    g_mouseX = g_system.controlBarX + skip->x + 20;
+    g_mouseY = g_system.screenHeight - g_system.barSize + skip->y + 20;
+    for (int i = 0; i < 20 && g_controlBar->y > g_system.screenHeight - g_system.barSize; ++i)
+        Frame();
+    ASSERT_EQ(g_controlBar->y, g_system.screenHeight - g_system.barSize) << "the bar is up";
+    Frame(MOUSE_PRESSED);
+    ASSERT_EQ(g_mode, GMODE_SKIP) << "the skip button starts skipping";
+
+    for (int i = 0; i < 3000 && !g_selectMenu; ++i)
+        Frame();
+    CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
+    ASSERT_NE(menu, nullptr) << "the skip reaches the choice";
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    for (int i = 0; i < 120 && menu->state != CSelectMenuManager::CHOOSING; ++i)
+        Frame();
+    ASSERT_EQ(menu->state, CSelectMenuManager::CHOOSING);
+    auto press = [this](int trigger) {
+        g_trigger = trigger;
+        Frame();
+        g_trigger = 0;
+    };
+    if (!menu->hovered) press(INPUT_DOWN);
+    ASSERT_NE(menu->hovered, nullptr);
+    press(INPUT_DECIDE);
+    EXPECT_EQ(g_selectMenu, nullptr) << "the choice is answered";
+
+    // The answer's message comes and waits for the player: the skip ended at the choice.
+    CObject* answer = nullptr;
+    for (int i = 0; i < 600 && !answer; ++i) {
+        Frame();
+        CString* text = static_cast<CString*>(g_messageText);
+        if (text && text->IsRevealDone()) answer = g_messageText;
+    }
+    ASSERT_NE(answer, nullptr);
+    for (int i = 0; i < 240; ++i)
+        Frame();
+    EXPECT_EQ(g_messageText, answer) << "the answer's message is still up";
+    EXPECT_EQ(g_mode, GMODE_PLAY);
+    EXPECT_EQ(g_main->returnMode, GMODE_PLAY);
 }
 
 TEST_F(DemoModesTest, F7OpensTheSettingsAndTheWheelTheBacklog) {
