@@ -82,9 +82,17 @@ done
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider BackLog DayWindow; do
+for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
+# The backlog's animation, bands of one sheet as wide as the screen less the scroll bar: 0 an entry's
+# top edge, 1 the tile that darkens the scene behind the entries, 2 the bottom edge, 3 the voice mark.
+"$tools/picturetool" picture backlog 750 28 "$work/System/BackLog.png"
+{
+  printf 'sheet BackLog.png\nsprite 0 0 750 2 0 0\nsprite 0 2 750 8 0 0\nsprite 0 10 750 2 0 0\n'
+  printf 'sprite 0 12 16 16 0 0\nanime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\nanime\nframe 3 1\n'
+} >"$work/BackLog.txt"
+"$tools/anitool" build "$work/BackLog.txt" "$work/System/BackLog.ani"
 # The message window's icons, 16-pixel cells of their own sheet: animations 0 and 1 the waiting mark
 # (for a new text and for one read before, the same picture, so that a loaded scene looks as it was
 # saved) and 2 the pause dot.

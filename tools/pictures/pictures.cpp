@@ -365,6 +365,30 @@ uint32_t CheckButtons(int x, int y, int w, int h) {
     }
 }
 
+// The backlog's sheet, in bands from the top: the entries' top edge (two rows of a light line), the
+// tile that darkens the scene behind the entries (black at about half strength), the entries' bottom
+// edge (two rows), and the voice mark below: a gold note in a square cell at the left, as high as the
+// rest of the picture, on transparency.
+uint32_t Backlog(int x, int y, int w, int h) {
+    enum { EDGE = 2, TILE = 8 };
+    const uint32_t edge = Rgb(150, 180, 230, 200);
+    if (y < EDGE || (y >= EDGE + TILE && y < 2 * EDGE + TILE)) return edge;
+    if (y < EDGE + TILE) return Rgb(0, 0, 0, 144);
+    const int side = h - (2 * EDGE + TILE), my = y - (2 * EDGE + TILE);
+    if (side < 8 || x >= side || x >= w) return 0;
+    // The note: a round head low at the left and its stem up its right side.
+    const int64_t px = 2 * x + 1, py = 2 * my + 1, s = 2 * side;
+    const int64_t hx = px - s * 3 / 8, hy = py - s * 5 / 8, r = s / 5;
+    const uint32_t gold = Rgb(255, 220, 120), outline = Rgb(20, 30, 60);
+    const bool head = hx * hx + hy * hy <= r * r;
+    const bool stem = px >= s * 3 / 8 + r - 3 && px <= s * 3 / 8 + r + 1 && py >= s / 8 && py <= s * 5 / 8;
+    if (head || stem) return gold;
+    const bool near =
+        hx * hx + hy * hy <= (r + 3) * (r + 3) ||
+        (px >= s * 3 / 8 + r - 6 && px <= s * 3 / 8 + r + 4 && py >= s / 8 - 3 && py <= s * 5 / 8);
+    return near ? outline : 0;
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -399,6 +423,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Digits(x, y, w, h);
     else if (style == "check-buttons")
         *out = CheckButtons(x, y, w, h);
+    else if (style == "backlog")
+        *out = Backlog(x, y, w, h);
     else
         return false;
     return true;

@@ -25,6 +25,10 @@
 //             an "A" in the first cell of the last row, on transparency (the save panels' numbers)
 //   "check-buttons"  framed square cells as high as the picture: a ring (yes), a cross (no), an empty
 //             box and a ticked box (the confirmation window's buttons)
+//   "backlog" the backlog's sheet in bands: two rows of a light line (the entries' top edge), eight
+//             of black at about half strength (the tile that darkens the scene behind the entries),
+//             two more of the line (the bottom edge), then the voice mark, a gold note in a square
+//             cell at the left as high as the rest of the picture, on transparency
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 

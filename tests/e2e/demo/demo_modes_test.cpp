@@ -2,10 +2,13 @@
 // button hides the message window and a click brings it back over the same message, and Shift starts
 // auto mode, which pages through the demo's messages without a click (after the guide's voice) up to
 // its choice. The control bar's skip button skips up to the choice and no further. F7 opens the
-// settings and the wheel the backlog, each closed again by the right button.
+// settings and the wheel the backlog (its entries over the scene darkened), each closed again by the
+// right button.
 
 #include <cstring>
 
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "engine/util/list.h"
 #include "game/controller/main.h"
@@ -22,6 +25,7 @@
 #include "platform/file.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
+#include "scene/core/scene.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
@@ -173,6 +177,25 @@ TEST_F(DemoModesTest, F7OpensTheSettingsAndTheWheelTheBacklog) {
     for (int i = 0; i < 12; ++i)
         Frame();
     EXPECT_EQ(backlog->state, CBackLogManager::OPEN);
+    // The newest entry shows the scene behind it darkened by the backlog's tile: beside its text, well
+    // inside its edges, every pixel is at most two thirds as bright as the scene drawn there alone.
+    CBackLog* newest = backlog->Entry(0);
+    ASSERT_NE(newest, nullptr);
+    CSurface* scene =
+        g_surfaceManager->Create(g_frameSurface->GetWidth(), g_frameSurface->GetHeight(), SK_RENDERTEXTURE);
+    ASSERT_NE(scene, nullptr);
+    g_objectManager->RenderScene(scene, 0, 0, 1, 0);
+    int compared = 0;
+    for (int y = newest->y + 8; y < newest->y + newest->height - 8; y += 4)
+        for (int x = 720; x < 745; x += 4) {
+            const uint32_t shown = g_frameSurface->GetPixel(x, y), behind = scene->GetPixel(x, y);
+            const int lit = int((shown >> 16 & 0xFF) + (shown >> 8 & 0xFF) + (shown & 0xFF));
+            const int bare = int((behind >> 16 & 0xFF) + (behind >> 8 & 0xFF) + (behind & 0xFF));
+            EXPECT_LE(3 * lit, 2 * bare) << x << ", " << y;
+            ++compared;
+        }
+    g_surfaceManager->Release(scene);
+    EXPECT_GT(compared, 10);
     backToPlay();
     EXPECT_EQ(g_backlogManager, nullptr);
     EXPECT_EQ(g_messageText, first) << "the same message is still up";
