@@ -3,6 +3,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "game/data/game_data.h"
+#include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 
 void CExit::Create(ObjectParams*) {
@@ -43,4 +44,8 @@ int CExit::Level() const {
 
 void CExit::Draw(CSurface* target) {
     if (target && image) image->AlphaBltAll(target, Left(), Top(), DM_BLEND, static_cast<uint32_t>(Level()));
+}
+
+void ShowExitPicture() {
+    AddObject(new CExit, nullptr);
 }

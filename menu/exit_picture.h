@@ -19,3 +19,6 @@ public:
     int Top() const;
     int Level() const;
 };
+
+// A new exit picture into the scene (the quit sequence).
+void ShowExitPicture();

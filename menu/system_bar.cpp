@@ -29,3 +29,7 @@ bool CSystemBar::AddDrawState(DrawState& out) {
     AddBarState(out);
     return true;
 }
+
+void OpenSystemBar() {
+    if (g_systemBar) g_systemBar->Open();
+}

@@ -14,3 +14,6 @@ public:
 };
 
 extern CSystemBar* g_systemBar;
+
+// Opens the bar when it exists.
+void OpenSystemBar();

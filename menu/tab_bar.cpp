@@ -70,3 +70,7 @@ void CTabBar::Close() {
         g_buttonObjects[button] = nullptr;
     }
 }
+
+void OpenTabBar() {
+    if (g_tabBar) g_tabBar->Open();
+}

@@ -27,3 +27,6 @@ public:
 };
 
 extern CTabBar* g_tabBar;
+
+// Opens the bar when it exists.
+void OpenTabBar();

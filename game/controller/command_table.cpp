@@ -3,8 +3,6 @@
 
 #include "game/controller/command_table.h"
 
-#include <cstdio>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -48,9 +46,8 @@ struct Bind<F> {
     }
 };
 
-// A row names its handler once: the token gives the row its name and, for ZERAL_ROW, its binding. A
-// row whose args text does not fit what its handler takes does not compile; one whose handler is not
-// built yet has its text checked for being well formed.
+// A row names its handler once: the token gives the row its name and its binding. A row whose args
+// text does not fit what its handler takes does not compile.
 #define ZERAL_ROW(id, handler, args, fastForward, query, family)                                            \
     {                                                                                                       \
         id, "CMain::" #handler, args, fastForward, query, family, [] {                                      \
@@ -65,14 +62,6 @@ struct Bind<F> {
             return &Bound::Call;                                                                            \
         }()                                                                                                 \
     }
-#define ZERAL_ROW_NOT_BUILT(id, handler, args, fastForward, query, family)                            \
-    {                                                                                                 \
-        id, "CMain::" #handler, args, fastForward, query, family, [] {                                \
-            static_assert(ArgsWellFormed(args), "command " #id ": malformed args text \"" args "\""); \
-            return &CommandNotBuilt;                                                                  \
-        }()                                                                                           \
-    }
-
 CommandInfo kCommands[COMMAND_COUNT] = {
     ZERAL_ROW(0, CmdNewGame, "", FF_ACTS, false, FAMILY_FLOW),
     ZERAL_ROW(1, CmdSaveMenu, "", FF_ACTS, false, FAMILY_FLOW),
@@ -285,9 +274,6 @@ CommandInfo kCommands[COMMAND_COUNT] = {
 };
 
 #undef ZERAL_ROW
-#undef ZERAL_ROW_NOT_BUILT
-
-bool g_reportedNotBuilt[COMMAND_COUNT];
 
 }  // namespace
 
@@ -314,17 +300,4 @@ CommandHandler SetCommandHandler(int id, CommandHandler handler) {
     CommandHandler old = kCommands[id].handler;
     kCommands[id].handler = handler;
     return old;
-}
-
-int CommandNotBuilt(CMain& main, const CommandCall& call) {
-    (void)main;
-    if (call.id >= 0 && call.id < COMMAND_COUNT && !g_reportedNotBuilt[call.id]) {
-        g_reportedNotBuilt[call.id] = true;
-        std::fprintf(stderr, "command %d not built\n", call.id);
-    }
-    return 0;
-}
-
-void ResetNotBuiltReports() {
-    std::memset(g_reportedNotBuilt, 0, sizeof g_reportedNotBuilt);
 }

@@ -22,7 +22,7 @@ struct CommandInfo {
     FastForward fastForward;
     bool query;  // returns its value into register A
     CommandFamily family;
-    CommandHandler handler;  // CommandNotBuilt until the family's handlers exist
+    CommandHandler handler;  // the bound CMain handler; NULL for numbers without a command
 };
 
 // The row of id, or NULL for a number outside 0 ... 205. Rows of numbers without a command have a NULL
@@ -32,11 +32,6 @@ const CommandInfo* FindCommand(int id);
 // The arguments of a row, parsed from its args text.
 const CommandSignature& GetCommandSignature(int id);
 
-// The handler of the commands whose family is not built yet: records nothing and writes
-// "command N not built" to stderr the first time each number arrives.
-int CommandNotBuilt(CMain& main, const CommandCall& call);
-// Forgets which numbers have reported so (tests).
-void ResetNotBuiltReports();
 // Forgets which bad indices taken as none, and which commands refused for a bad index, have been
 // reported on stderr.
 void ResetIndexReports();

@@ -570,7 +570,6 @@ void ShowLoading();
 
 // The steps of start-up and shutdown, as they run. A recorder (tests) receives each step's name; with
 // the environment variable ZERAL_TRACE set, each step is also written to stderr as "step: NAME".
-// Steps whose subsystem does not exist yet are recorded with the suffix " (waits)".
 void TraceStep(const char* name);
 void SetStepRecorder(void (*recorder)(const char* name));
 // The status texts of saving and loading (success, or a failure with isError 1) go to recorder as well.

@@ -12,6 +12,7 @@
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
 #include "game/script/waits.h"
+#include "menu/exit_picture.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/random.h"

@@ -3,15 +3,11 @@
 // start or end one, and the script's story and auto/skip switches. The input that leads to them is in
 // main_input.cpp.
 
-#include <cstdio>
-#include <set>
-#include <string>
-
+#include "game/controller/main_mode.h"
 #include "engine/input/input.h"
 #include "engine/sound/wave.h"
 #include "engine/util/list.h"
 #include "game/controller/main.h"
-#include "game/controller/main_mode.h"
 #include "game/controller/main_window.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
@@ -21,6 +17,9 @@
 #include "game/data/read_marks.h"
 #include "game/data/save_file.h"
 #include "game/script/waits.h"
+#include "menu/exit_picture.h"
+#include "menu/system_bar.h"
+#include "menu/tab_bar.h"
 #include "platform/window.h"
 #include "scene/audio/sound_objects.h"
 #include "scene/core/input_poll.h"
@@ -37,11 +36,6 @@ CObject* g_eventSheet = nullptr;
 namespace {
 
 enum { PANEL_IN_PLACE = 3, PANEL_GONE = 0, SCREEN_OPEN = 2 };
-
-std::set<std::string>& ReportedNames() {
-    static std::set<std::string> names;
-    return names;
-}
 
 bool ClickedAway() {
     return (g_mouseRight & MOUSE_PRESSED) || (g_trigger & INPUT_CANCEL);
@@ -105,14 +99,6 @@ bool BacklogCanOpen() {
     const ButtonEntry* backlog = GetButton(BUTTON_BACKLOG);
     return backlog && (backlog->waitMask & static_cast<uint32_t>(g_wait)) && g_backlogList &&
            g_backlogList->GetCount() > 0;
-}
-
-void ReportNotBuilt(const char* what) {
-    if (ReportedNames().insert(what).second) std::fprintf(stderr, "%s not built\n", what);
-}
-
-void ResetNotBuiltNames() {
-    ReportedNames().clear();
 }
 
 int ButtonAllowed(int id) {

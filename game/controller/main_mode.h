@@ -1,8 +1,9 @@
 #pragma once
 // What the interface modes (g_mode, CMain::UpdateMode) read besides the controller: the screens they
-// wait for and the answer of the confirmation window. Each screen object keeps itself in its slot
-// while it lives; a slot that stays empty because its screen is not built yet lets the mode pass as
-// a game without that screen on it would (nothing sliding, nothing open).
+// wait for and the answer of the confirmation window. The settings page is made at start-up, the event
+// chart when the game has one, the backlog screen each time it opens, and the confirmation window keeps
+// itself in its slot while it lives; a slot that is empty (a game without an event chart, a window that
+// has gone) lets the mode pass as if that screen had nothing sliding and nothing open.
 
 class CMain;
 class CObject;
@@ -50,12 +51,8 @@ int ButtonAllowed(int id);
 // Asks a question of the confirmation window (type CHECK_...). When the type's ask setting is off the
 // answer is yes at once and no window appears.
 void AskConfirmation(int type);
-// A new backlog screen into g_backlogManager; the exit picture of the quit sequence; the system bar
-// and the title (tab) bar opening over a menu.
+// A new backlog screen into g_backlogManager.
 void OpenBacklogScreen();
-void ShowExitPicture();
-void OpenSystemBar();
-void OpenTabBar();
 // The event chart, made at start-up when the game has one (g_eventSheet), and the door of the
 // event chart and the galleries to main (null takes it down) (main_event_sheet.cpp).
 void CreateEventSheet();
@@ -89,8 +86,3 @@ void ExtraSwitchGallery(int mode);
 void ConfigRefreshLabel(int label);
 int ConfigPageTop(int tab);
 int ListPageHeight(CObject* screen);
-
-// A part of the game that is not built yet says so on stderr, once per name ("NAME not built").
-void ReportNotBuilt(const char* what);
-// Forgets which have said so (tests).
-void ResetNotBuiltNames();

@@ -1,5 +1,4 @@
-// Start-up and shutdown of the game controller, in their fixed orders. A step whose subsystem has not
-// joined the program yet is recorded with "(waits)" at its place, and does nothing.
+// Start-up and shutdown of the game controller, in their fixed orders.
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +69,6 @@ void ResetControllerGlobals() {
     ResetFramePacing();
     ResetFrameReporter();
     SetCommandObserver(nullptr);
-    ResetNotBuiltReports();
     ResetIndexReports();
     ResetEndlessWaitReport();
     std::memset(g_commandStrings, 0, sizeof g_commandStrings);
@@ -281,7 +279,7 @@ int CMain::Initialize() {
     TraceStep("settings menu");
     // The settings page lives for the whole run; it places its controls on itself once, here.
     g_configMenu = AddObject(new CConfigMenu, nullptr);
-    TraceStep("event chart, mode icon (waits)");
+    TraceStep("event chart, mode icon");
     // The message icons live for the whole run.
     modeIcon = static_cast<CModeIcon*>(AddObject(new CModeIcon, nullptr));
     CreateEventSheet();

@@ -323,7 +323,6 @@ TEST_F(MessageTest, ChoiceCommandsRecordAndMakeTheirChoices) {
     EXPECT_EQ(g_gameState.choiceHandlerLabel, 77);
     EXPECT_EQ(g_gameState.choiceCancel, 1);
     EXPECT_EQ(g_selectMenu, nullptr);  // fast-forwarding makes no menu
-    ResetNotBuiltReports();
     testing::internal::CaptureStderr();
     Call(95, {});
     EXPECT_NE(g_selectMenu, nullptr);

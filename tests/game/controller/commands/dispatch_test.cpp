@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "tests/game/controller/commands/command_fixture.h"
@@ -75,7 +76,6 @@ protected:
         g_bgmTable = bgms;
         for (int t : {TABLE_EVENT, TABLE_EVENTGROUP, TABLE_VISUAL, TABLE_STAND, TABLE_BGM})
             g_tableRecords[t] = 4;
-        ResetNotBuiltReports();
         SetCommandObserver(Observe);
         observed.clear();
     }
@@ -186,8 +186,7 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
     // its own handler.
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         CommandFamily family = FindCommand(id)->family;
-        if (own[id] && own[id] != CommandNotBuilt && (family == FAMILY_RUNNER || family == FAMILY_MESSAGE))
-            Stand(id, Record);
+        if (own[id] && (family == FAMILY_RUNNER || family == FAMILY_MESSAGE)) Stand(id, Record);
     }
     for (int id = 0; id < COMMAND_COUNT; ++id) {
         const CommandInfo* info = FindCommand(id);
@@ -237,13 +236,23 @@ TEST_F(DispatchTest, EveryCommandReachesItsHandlerWithItsArgumentsAndStrings) {
                 }
             }
         }
-        if (own[id] == CommandNotBuilt) {
-            EXPECT_EQ(log, "command " + std::to_string(id) + " not built\n") << "once, the first time";
-        } else {
-            // (What the handler itself says, such as a screen that is not built, may be there.)
-            EXPECT_EQ(log.find("command " + std::to_string(id) + " not built"), std::string::npos)
-                << "a bound handler runs, not the report of one not built";
+    }
+}
+
+TEST_F(DispatchTest, EveryCommandHasAHandlerOfItsOwn) {
+    // A row with a command is bound to its own handler, one no other row runs; a number without a
+    // command has none.
+    std::map<CommandHandler, int> rowOf;
+    for (int id = 0; id < COMMAND_COUNT; ++id) {
+        const CommandInfo* info = FindCommand(id);
+        SCOPED_TRACE(::testing::Message() << id << " " << (info->name ? info->name : "(no command)"));
+        if (!info->name) {
+            EXPECT_EQ(info->handler, nullptr);
+            continue;
         }
+        ASSERT_NE(info->handler, nullptr);
+        const auto [row, fresh] = rowOf.emplace(info->handler, id);
+        EXPECT_TRUE(fresh) << "the handler of row " << row->second << " again";
     }
 }
 

@@ -95,7 +95,6 @@ protected:
         main = g_main;
         main->Update();  // the script enters the story and ends
         ASSERT_EQ(g_inScenario, 1);
-        ResetNotBuiltNames();
         kept.assign(g_buttonObjects, g_buttonObjects + g_system.buttonCount);
         std::fill(g_buttonObjects, g_buttonObjects + g_system.buttonCount, nullptr);
         Reset();

@@ -40,7 +40,7 @@ const std::vector<std::string> kStartup = {
     "loading picture",  "lists",         "system animations",
     "system sounds",    "game state",    "save headers",
     "mouse cursor",     "first script",  "bars",
-    "save panels",      "settings menu", "event chart, mode icon (waits)",
+    "save panels",      "settings menu", "event chart, mode icon",
     "font list",
 };
 

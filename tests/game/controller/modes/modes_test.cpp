@@ -91,7 +91,6 @@ protected:
         ClearInputSnapshot();
         g_wheelRaw = 0;
         g_ignoreInput = 0;
-        ResetNotBuiltNames();
         g_config.showInfoMessages = 1;
         g_config.instantWindows = 0;
         g_config.skipReadOnly = 1;
