@@ -1,11 +1,12 @@
-// The Shift-JIS edition (game): its texts and fixed characters. This file is UTF-8 and is compiled with
-// -fexec-charset=CP932 (or rewritten by tools/edition/edition_bytes for other compilers), so every literal
-// below is stored in the edition's code page.
+// The Shift-JIS edition (game): its own texts, key names and fixed characters, one string for each row of
+// edition_list.inc. This file is UTF-8 and is compiled with -fexec-charset=CP932 (or rewritten by
+// tools/edition/edition_bytes for other compilers), so every literal below is stored in the edition's
+// code page.
 #include "game/data/edition.h"
 
 namespace {
 
-const EditionText kTexts[TEXT_COUNT] = {
+constexpr EditionText kTextStrings[] = {
     {TEXT_GAMEDATA_FAILED, "設定ファイルの読み込みに失敗しました。"},
     {TEXT_TABLE_OPEN_FAILED, "設定ファイル%sが開けません"},
     {TEXT_BUTTON_TABLE_FAILED, "ボタン情報テーブルの初期化に失敗しました"},
@@ -66,98 +67,31 @@ const EditionText kTexts[TEXT_COUNT] = {
     {TEXT_CONFIG_SAVE_FAILED, "設定を保存できませんでした"},
 };
 
-const EditionText kChars[CHARS_COUNT] = {
-    {CHARS_NO_LINE_START, "…・：；！？゛゜‐’”）〕］｝〉》」』】、。，．"},
-    {CHARS_NO_LINE_END, "‘“（〔［｛〈《「『【"},
-    {CHARS_PAUSE, "、。…"},
-    {CHAR_QUOTE_OPEN, "「"},
-    {CHAR_QUOTE_CLOSE, "」"},
-    {CHAR_QUOTE2_OPEN, "『"},
-    {CHAR_QUOTE2_CLOSE, "』"},
-    {CHAR_FULL_SPACE, "　"},
-    {CHAR_SEPARATOR, "，"},
-    {CHAR_LENTICULAR_OPEN, "【"},
-    {CHAR_LENTICULAR_CLOSE, "】"},
-    {CHAR_PAREN_OPEN, "（"},
-    {CHAR_PAREN_CLOSE, "）"},
-    {CHAR_POINTER, "＞"},
-    {CHAR_DASH, "－"},
+// The names of the list's keys and its fixed characters, in its order and grouped as it groups them.
+// clang-format off
+constexpr const char* kKeyNameStrings[] = {
+    "１", "２", "３", "４", "５", "６", "７", "８", "９", "０", "－", "＝",
+    "ＴＡＢ", "Ｑ", "Ｗ", "Ｅ", "Ｒ", "Ｔ", "Ｙ", "Ｕ", "Ｉ", "Ｏ", "Ｐ", "［", "］",
+    "Ａ", "Ｓ", "Ｄ", "Ｆ", "Ｇ", "Ｈ", "Ｊ", "Ｋ", "Ｌ", "；", "：",
+    "バックスラッシュ", "Ｚ", "Ｘ", "Ｃ", "Ｖ", "Ｂ", "Ｎ", "Ｍ", "，", "．", "／",
+    "＊（テンキー）", "７（テンキー）", "８（テンキー）", "９（テンキー）", "－（テンキー）",
+    "４（テンキー）", "５（テンキー）", "６（テンキー）", "＋（テンキー）", "１（テンキー）",
+    "２（テンキー）", "３（テンキー）", "０（テンキー）", "．（テンキー）",
+    "￥", "＝（テンキー）", "＠", "，（テンキー）", "／（テンキー）",
+    "ＨＯＭＥ", "ＥＮＤ", "ＩＮＳＥＲＴ", "ＤＥＬＥＴＥ",
 };
 
-const EditionKeyName kKeyNames[] = {
-    {0x02, "１"},
-    {0x03, "２"},
-    {0x04, "３"},
-    {0x05, "４"},
-    {0x06, "５"},
-    {0x07, "６"},
-    {0x08, "７"},
-    {0x09, "８"},
-    {0x0A, "９"},
-    {0x0B, "０"},
-    {0x0C, "－"},
-    {0x0D, "＝"},
-    {0x0F, "ＴＡＢ"},
-    {0x10, "Ｑ"},
-    {0x11, "Ｗ"},
-    {0x12, "Ｅ"},
-    {0x13, "Ｒ"},
-    {0x14, "Ｔ"},
-    {0x15, "Ｙ"},
-    {0x16, "Ｕ"},
-    {0x17, "Ｉ"},
-    {0x18, "Ｏ"},
-    {0x19, "Ｐ"},
-    {0x1A, "［"},
-    {0x1B, "］"},
-    {0x1E, "Ａ"},
-    {0x1F, "Ｓ"},
-    {0x20, "Ｄ"},
-    {0x21, "Ｆ"},
-    {0x22, "Ｇ"},
-    {0x23, "Ｈ"},
-    {0x24, "Ｊ"},
-    {0x25, "Ｋ"},
-    {0x26, "Ｌ"},
-    {0x27, "；"},
-    {0x28, "："},
-    {0x2B, "バックスラッシュ"},
-    {0x2C, "Ｚ"},
-    {0x2D, "Ｘ"},
-    {0x2E, "Ｃ"},
-    {0x2F, "Ｖ"},
-    {0x30, "Ｂ"},
-    {0x31, "Ｎ"},
-    {0x32, "Ｍ"},
-    {0x33, "，"},
-    {0x34, "．"},
-    {0x35, "／"},
-    {0x37, "＊（テンキー）"},
-    {0x47, "７（テンキー）"},
-    {0x48, "８（テンキー）"},
-    {0x49, "９（テンキー）"},
-    {0x4A, "－（テンキー）"},
-    {0x4B, "４（テンキー）"},
-    {0x4C, "５（テンキー）"},
-    {0x4D, "６（テンキー）"},
-    {0x4E, "＋（テンキー）"},
-    {0x4F, "１（テンキー）"},
-    {0x50, "２（テンキー）"},
-    {0x51, "３（テンキー）"},
-    {0x52, "０（テンキー）"},
-    {0x53, "．（テンキー）"},
-    {0x7D, "￥"},
-    {0x8D, "＝（テンキー）"},
-    {0x91, "＠"},
-    {0xB3, "，（テンキー）"},
-    {0xB5, "／（テンキー）"},
-    {0xC7, "ＨＯＭＥ"},
-    {0xCF, "ＥＮＤ"},
-    {0xD2, "ＩＮＳＥＲＴ"},
-    {0xD3, "ＤＥＬＥＴＥ"},
+constexpr const char* kCharStrings[] = {
+    "…・：；！？゛゜‐’”）〕］｝〉》」』】、。，．",
+    "‘“（〔［｛〈《「『【",
+    "、。…",
+    "「", "」", "『", "』", "　", "，", "【", "】", "（", "）", "＞", "－",
 };
+// clang-format on
 
 }  // namespace
+
+#include "game/data/edition_tables.inc"
 
 const Edition kEditionSjis = {
     "sjis",
@@ -170,7 +104,7 @@ const Edition kEditionSjis = {
     kChars,
     {"通常イベント", "重要イベント", "強制イベント", "条件付き強制イベント", "キャラルートイベント",
      "エピローグ", "グランドエンディング", "エキストライベント", "バッドエンディング"},
-    kKeyNames,
-    static_cast<int>(sizeof kKeyNames / sizeof kKeyNames[0]),
+    kKeyNames.entry,
+    kKeyNameCount,
     {183, 99, 9, 128},
 };
