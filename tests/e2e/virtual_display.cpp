@@ -2,72 +2,18 @@
 
 #include "tests/e2e/player.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace e2e {
 
-VirtualDisplay::~VirtualDisplay() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-bool VirtualDisplay::Start(int timeoutMs) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::vector<std::string> args = {
-        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int result = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (result != 0) {
-        pid_ = -1;
-        close(fds[0]);
-        return false;
-    }
-    // Xvfb writes its display number once it accepts clients.
-    std::string number;
-    pollfd p = {fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-        if (poll(&p, 1, 100) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1) break;
-            number += c;
-        }
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return false;
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-}
-
 std::string VirtualDisplay::Xdotool() const {
-    return "DISPLAY=" + display_ + " xdotool";
+    return "DISPLAY=" + display() + " xdotool";
 }
 
 std::string VirtualDisplay::Output(const std::string& command) const {
-    std::FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
+    std::FILE* pipe = popen(("DISPLAY=" + display() + " " + command + " 2>/dev/null").c_str(), "r");
     if (!pipe) return "";
     std::string out;
     char buffer[256];

@@ -6,20 +6,17 @@
 
 #include <string>
 
+#include "tests/support/xvfb.h"
+
 namespace e2e {
 
 class Player;
 
 class VirtualDisplay {
 public:
-    VirtualDisplay() = default;
-    ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
     // False when Xvfb cannot start here (or gives no display within timeoutMs).
-    bool Start(int timeoutMs = 30000);
-    const std::string& display() const { return display_; }
+    bool Start(int timeoutMs = 30000) { return server_.Start("1024x768x24", timeoutMs); }
+    const std::string& display() const { return server_.display(); }
     // "DISPLAY=:n xdotool" for command lines.
     std::string Xdotool() const;
     // The standard output of a command line run with this display; empty when it fails.
@@ -34,8 +31,7 @@ public:
     bool Position(const std::string& window, int& x, int& y) const;
 
 private:
-    pid_t pid_ = -1;
-    std::string display_;
+    testsupport::Xvfb server_;
 };
 
 }  // namespace e2e
