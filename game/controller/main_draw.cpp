@@ -36,8 +36,9 @@ int CMain::InitDraw() {
         if (!accelerated->Init(window, 0, g_system.screenWidth, g_system.screenHeight) ||
             !accelerated->CheckCaps()) {
             // A software rasteriser is no graphics device: the software back-end is the faster one
-            // there, and nothing went wrong.
-            if (!accelerated->OnSoftwareRasteriser())
+            // there, and nothing went wrong. Headless (SDL's dummy driver, no display) the player
+            // draws in software by design. Only a display whose OpenGL fails is worth a line.
+            if (!accelerated->OnSoftwareRasteriser() && !platform::IsHeadless())
                 std::fprintf(stderr, "drawing: no accelerated drawing (%s); drawing in software\n",
                              accelerated->FailureReason().c_str());
             delete g_draw;

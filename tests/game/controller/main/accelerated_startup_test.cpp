@@ -2,8 +2,8 @@
 // software rasteriser, counted as the device with ZERAL_ACCEPT_SOFTWARE_GL=1) the notice comes once
 // until its check box is ticked and the frame is composed on the device; on the software rasteriser
 // without that switch the software back-end draws, silently, the accelerated and full-screen settings
-// cleared; without OpenGL (the dummy driver) the software back-end draws, with one line on standard
-// error.
+// cleared; without OpenGL (the dummy driver) the software back-end draws, and headless that is by design:
+// nothing is said of it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -164,7 +164,7 @@ TEST_F(AcceleratedStartUp, OnASoftwareRasteriserTheSoftwareBackEndDrawsSilently)
     EXPECT_EQ(g_config.fullScreen, 0);
 }
 
-TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndSaysWhy) {
+TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndHeadlessSaysNothingOfIt) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Load();
     testing::internal::CaptureStderr();
@@ -174,11 +174,7 @@ TEST_F(AcceleratedStartUp, WithoutOpenGLTheSoftwareBackEndDrawsAndSaysWhy) {
     EXPECT_FALSE(accelerated);
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(g_config.useDirect3D, 0);  // cleared, and written with the settings
-    size_t lines = 0;
-    for (size_t at = log.find("drawing: no accelerated drawing"); at != std::string::npos;
-         at = log.find("drawing: no accelerated drawing", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(log.find("accelerated drawing"), std::string::npos) << log;
 }
 
 }  // namespace
