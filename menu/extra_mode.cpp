@@ -219,14 +219,6 @@ void CExtraMode::MakeScrollBar(int* savedRow, int page, int totalRows) {
 
 namespace {
 
-void CloseScrollAndTitle() {
-    if (g_scrollBar) g_scrollBar->Close();
-    g_scrollBar = nullptr;
-    if (g_buttonObjects) g_buttonObjects[0] = nullptr;
-    if (g_titleBar) g_titleBar->Close();
-    g_titleBar = nullptr;
-}
-
 CObject* MakeTitle(int row) {
     ObjectParams p;
     p.word[ObjectParams::WORD_ID] = row;
@@ -256,12 +248,8 @@ void CExtraMode::CloseBars() {
 
 void CExtraMode::SwitchGallery(int mode) {
     OnMouseLeave();
-    if (g_scrollBar) g_scrollBar->Close();
-    g_scrollBar = nullptr;
-    if (g_buttonObjects) g_buttonObjects[0] = nullptr;
     CloseCells();
-    if (g_titleBar) g_titleBar->Close();
-    g_titleBar = nullptr;
+    CloseScrollAndTitle();
     if (g_galleryHost) g_galleryHost->CloseHelpChip();
     g_mode = mode;
     state = SWITCHED;
@@ -414,13 +402,9 @@ void CExtraMode::Choose() {
             visualBefore = g_visual ? g_visual->id : -1;
             value = 0;
             CloseBars();
-            if (g_scrollBar) g_scrollBar->Close();
-            g_scrollBar = nullptr;
-            if (g_buttonObjects) g_buttonObjects[0] = nullptr;
             for (CCGThumbnail* c : cgCells)
                 if (c) c->Hide();
-            if (g_titleBar) g_titleBar->Close();
-            g_titleBar = nullptr;
+            CloseScrollAndTitle();
             ClearControllerFocus();
             if (g_galleryHost) {
                 g_galleryHost->ShowVisual(cell->visuals[0]);

@@ -9,10 +9,19 @@
 #include "game/data/button_table.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
+#include "menu/title_bar.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/scene.h"
 
 CScrollBar* g_scrollBar = nullptr;
+
+void CloseScrollAndTitle() {
+    if (g_scrollBar) g_scrollBar->Close();
+    g_scrollBar = nullptr;
+    if (g_buttonObjects && g_system.buttonCount > 0) g_buttonObjects[0] = nullptr;
+    if (g_titleBar) g_titleBar->Close();
+    g_titleBar = nullptr;
+}
 
 // The list's bar goes with the object manager at shutdown too, and then leaves no stale slot.
 CScrollBar::~CScrollBar() {

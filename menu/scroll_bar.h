@@ -58,3 +58,7 @@ private:
 
 // The scroll bar of the open list, NULL while none is open; its opener sets it and its closer clears it.
 extern CScrollBar* g_scrollBar;
+
+// A list screen closes its scroll bar and its title strip (g_titleBar): both slots are cleared, and
+// button 0 (the bar's button) with them.
+void CloseScrollAndTitle();

@@ -116,11 +116,7 @@ void CMain::OpenConfigMenu() {
 
 void CMain::CloseConfigMenu() {
     if (g_configMenu) g_configMenu->Close();
-    if (g_scrollBar) g_scrollBar->Close();
-    g_scrollBar = nullptr;
-    if (g_buttonObjects) g_buttonObjects[0] = nullptr;
-    if (g_titleBar) g_titleBar->Close();
-    g_titleBar = nullptr;
+    CloseScrollAndTitle();
     if (g_systemBar) g_systemBar->Close();
     if (g_tabBar) g_tabBar->Close();
     ClearFocus();

@@ -120,11 +120,7 @@ void CMain::OpenEventSheet(int group) {
 
 void CMain::CloseEventSheet() {
     if (g_eventSheet) g_eventSheet->Close();
-    if (g_scrollBar) g_scrollBar->Close();
-    g_scrollBar = nullptr;
-    if (g_buttonObjects) g_buttonObjects[0] = nullptr;
-    if (g_titleBar) g_titleBar->Close();
-    g_titleBar = nullptr;
+    CloseScrollAndTitle();
     if (g_systemBar) g_systemBar->Close();
     ClearFocus();
 }

@@ -72,11 +72,7 @@ void CMain::OpenSaveMenu(int load) {
 void CMain::CloseSaveMenu() {
     for (int id = BUTTON_FIRST_PANEL; id <= BUTTON_LAST_PANEL; ++id)
         if (CSaveMenu* panel = Panel(id)) panel->Close();
-    if (g_scrollBar) g_scrollBar->Close();
-    g_scrollBar = nullptr;
-    if (g_buttonObjects && g_system.buttonCount > 0) g_buttonObjects[0] = nullptr;
-    if (g_titleBar) g_titleBar->Close();
-    g_titleBar = nullptr;
+    CloseScrollAndTitle();
     if (g_systemBar) g_systemBar->Close();
     if (g_tabBar) g_tabBar->Close();
     ClearFocus();
