@@ -300,26 +300,20 @@ void CMain::HandleInput() {
         }
     }
 
-    // The page keys; the update's input ends here only when one was pressed.
-    if (g_keyPressed[DIK_PRIOR]) {
+    // The page keys (Page Up first); the update's input ends here only when one was pressed.
+    const struct {
+        int key, direction, older;
+        void (CMain::*page)();
+    } pages[] = {{DIK_PRIOR, 2, 1, &CMain::PageUp}, {DIK_NEXT, 3, 0, &CMain::PageDown}};
+    for (const auto& page : pages) {
+        if (!g_keyPressed[page.key]) continue;
         if (g_mode == GMODE_SAVEMENU) {
-            NavigateHorizontal(2);
+            NavigateHorizontal(page.direction);
         } else if (g_mode == GMODE_BACKLOG) {
-            BacklogPage(1);
+            BacklogPage(page.older);
         } else {
             CloseHelpChip();
-            PageUp();
-        }
-        return;
-    }
-    if (g_keyPressed[DIK_NEXT]) {
-        if (g_mode == GMODE_SAVEMENU) {
-            NavigateHorizontal(3);
-        } else if (g_mode == GMODE_BACKLOG) {
-            BacklogPage(0);
-        } else {
-            CloseHelpChip();
-            PageDown();
+            (this->*page.page)();
         }
         return;
     }
