@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/fonts.h"
 
@@ -216,6 +217,13 @@ uint32_t Bar(int x, int y, int w, int h) {
     return Rgb(18, 28 + y * 20 / h, 60 + y * 30 / h);
 }
 
+// A menu's title strip: dark navy, lighter toward its bottom, with a light rim along its bottom two
+// rows.
+uint32_t TitleStrip(int x, int y, int w, int h) {
+    if (y >= h - 2) return Rgb(130, 160, 220);
+    return Rgb(14, 22 + y * 16 / h, 52 + y * 30 / h - x * 12 / w);
+}
+
 // The glyph of a bar button, light on the button's face; u, v run over the cell's inner square
 // 0 .. 63 (its centre 32, 32).
 bool BarGlyph(int cell, int u, int v) {
@@ -289,6 +297,127 @@ uint32_t BarButtons(int x, int y, int w, int h) {
     if (cx < 2 || y < 2 || cx >= side - 2 || y >= side - 2) return Rgb(150, 180, 235);
     if (BarGlyph(cell, cx * 64 / side, y * 64 / side)) return Rgb(240, 240, 250);
     return Rgb(40, 60 + y * 30 / side, 115);
+}
+
+// Whether a point lies inside a w x h box whose corners are rounded by r.
+bool InRounded(int x, int y, int w, int h, int r) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const int ex = std::max(0, std::max(r - x, x - (w - 1 - r)));
+    const int ey = std::max(0, std::max(r - y, y - (h - 1 - r)));
+    return ex * ex + ey * ey <= r * r;
+}
+
+// A button's face in a cell: rounded, a light rim, a dark blue middle; 0 outside it.
+uint32_t Face(int x, int y, int w, int h) {
+    const int r = std::max(2, std::min(w, h) / 6);
+    if (!InRounded(x, y, w, h, r)) return 0;
+    if (!InRounded(x - 2, y - 2, w - 4, h - 4, std::max(1, r - 2))) return Rgb(150, 180, 235);
+    return Rgb(40, 60 + y * 30 / std::max(1, h), 115);
+}
+
+// The save bar's arrow buttons, cells half the picture wide: 0 an arrow up, 1 an arrow down, each a
+// light triangle on a button's face.
+uint32_t ArrowButtons(int x, int y, int w, int h) {
+    const int cw = w / 2;
+    if (cw < 8 || x >= 2 * cw) return 0;
+    const int cell = x / cw, cx = x % cw;
+    const uint32_t face = Face(cx, y, cw, h);
+    if (!face) return 0;
+    // The triangle: its point a third of the way down (up arrow) or up (down arrow).
+    const int v = cell == 0 ? y : h - 1 - y;
+    const int top = h / 4, bottom = h * 3 / 4, half = std::abs(2 * cx + 1 - cw);
+    if (v >= top && v < bottom && half <= (v - top) * 2 * (cw / 3) / std::max(1, bottom - top))
+        return Rgb(240, 240, 250);
+    return face;
+}
+
+// The save bar's column: dark blue with a light rim along its left edge.
+uint32_t BarColumn(int x, int y, int w, int h) {
+    if (x < 2) return Rgb(130, 160, 220);
+    return Rgb(18, 28 + x * 20 / w, 60 + y * 20 / std::max(1, h));
+}
+
+// The scroll bar's pieces, in one sheet 30 pixels high: x 0..49 the track (a column whose right 30
+// pixels are a sunken groove), in three rows of 10 (top cap, middle, bottom cap); x 50..79 the thumb
+// (a light raised bar with grip lines), in the same three rows; x 80..119 the highlight of an arrow
+// button (a light rounded box, drawn blended).
+uint32_t ScrollBarPieces(int x, int y, int w, int h) {
+    if (h != 30 || w < 120) return 0;
+    const int row = y / 10, v = y % 10;
+    if (x < 50) {
+        if (x < 2) return Rgb(130, 160, 220);
+        if (x < 20) return Rgb(18, 28 + x, 66);
+        // The groove, rounded at its ends.
+        const int gx = x - 20, gy = row == 0 ? v : row == 2 ? 9 - v : 5;
+        const bool cap = row != 1 && gy < 4 && std::abs(2 * gx - 29) > 29 - 2 * (4 - gy) * 3;
+        if (cap) return Rgb(18, 44, 66);
+        const bool rim = gx < 2 || gx >= 28 || (row == 0 && v < 2) || (row == 2 && v >= 8);
+        return rim ? Rgb(70, 95, 150) : Rgb(8, 14, 34);
+    }
+    if (x < 80) {
+        const int tx = x - 50, ty = row == 0 ? v : row == 2 ? 9 - v : 5;
+        if (tx < 2 || tx >= 28) return 0;
+        if (row != 1 && ty < 2) return ty == 1 && tx >= 4 && tx < 26 ? Rgb(150, 180, 235) : 0;
+        const bool rim = tx < 4 || tx >= 26 || (row != 1 && ty < 3);
+        if (rim) return Rgb(150, 180, 235);
+        if (row == 1 && v % 5 == 2 && tx >= 9 && tx < 21) return Rgb(60, 85, 140);  // grip lines
+        return Rgb(90, 120, 190);
+    }
+    if (x < 120) return InRounded(x - 80, y, 40, 30, 5) ? Rgb(210, 225, 255) : 0;
+    return 0;
+}
+
+// The settings' radio buttons, square cells as high as the picture: 0 chosen (a light ring round a
+// gold dot), 1 not chosen (the ring alone).
+uint32_t Radio(int x, int y, int w, int h) {
+    const int side = h;
+    if (side < 8 || x >= w / side * side) return 0;
+    const int cell = x / side, cx = x % side;
+    const int64_t dx = 2 * cx + 1 - side, dy = 2 * y + 1 - side, d2 = dx * dx + dy * dy;
+    const int64_t r = side - 1;
+    if (d2 > r * r) return 0;
+    if (d2 > (r - 4) * (r - 4)) return Rgb(150, 180, 235);
+    if (cell == 0 && d2 <= (r / 2) * (r / 2)) return Rgb(255, 210, 90);
+    return Rgb(16, 24, 54);
+}
+
+// The settings' slider pieces, as high as the picture: x 0..15 the knob (a light upright bar with a
+// groove down its middle), x 16..27 and 28..39 the arrows of a slider that the keys move (pointing
+// left and right), on transparency.
+uint32_t SliderPieces(int x, int y, int w, int h) {
+    if (w < 40 || h < 12) return 0;
+    if (x < 16) {
+        if (!InRounded(x, y, 16, h, 4)) return 0;
+        if (x < 2 || x >= 14 || y < 2 || y >= h - 2) return Rgb(40, 60, 110);
+        if (x == 7 || x == 8) return Rgb(150, 170, 215);
+        return Rgb(235, 240, 250);
+    }
+    if (x >= 40) return 0;
+    const int ax = x < 28 ? x - 16 : 39 - x;  // 0 at the point
+    const int dy = std::abs(2 * y + 1 - h);
+    return dy <= ax * 2 && ax < 10 ? Rgb(255, 220, 120) : 0;
+}
+
+// The settings' small buttons, cells a third of the picture wide: 0 a triangle pointing left (the
+// previous one), 1 pointing right (the next one), 2 a key cap (assign a key or a button), each on a
+// button's face.
+uint32_t ConfigButtons(int x, int y, int w, int h) {
+    const int cw = w / 3;
+    if (cw < 8 || x >= 3 * cw) return 0;
+    const int cell = x / cw, cx = x % cw;
+    const uint32_t face = Face(cx, y, cw, h);
+    if (!face) return 0;
+    const uint32_t mark = Rgb(240, 240, 250);
+    const int dy = std::abs(2 * y + 1 - h);
+    if (cell < 2) {
+        const int ax = (cell == 0 ? cx : cw - 1 - cx) - cw * 3 / 10;  // 0 at the point
+        return ax >= 0 && ax < cw * 2 / 5 && dy <= ax * 2 ? mark : face;
+    }
+    // A key cap: a light outline with a shorter bar inside.
+    const int kx = cx - cw / 4, ky = y - h / 4, kw = cw / 2, kh = h / 2;
+    if (kx < 0 || ky < 0 || kx >= kw || ky >= kh) return face;
+    if (kx < 2 || ky < 2 || kx >= kw - 2 || ky >= kh - 2) return mark;
+    return ky == kh - 5 && kx >= 4 && kx < kw - 4 ? mark : face;
 }
 
 // The exit picture: a dusk panel with a pale crescent and a light rim.
@@ -413,6 +542,20 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Pointer(x, y, w, h);
     else if (style == "bar")
         *out = Bar(x, y, w, h);
+    else if (style == "arrow-buttons")
+        *out = ArrowButtons(x, y, w, h);
+    else if (style == "bar-column")
+        *out = BarColumn(x, y, w, h);
+    else if (style == "scroll-bar")
+        *out = ScrollBarPieces(x, y, w, h);
+    else if (style == "radio")
+        *out = Radio(x, y, w, h);
+    else if (style == "slider")
+        *out = SliderPieces(x, y, w, h);
+    else if (style == "config-buttons")
+        *out = ConfigButtons(x, y, w, h);
+    else if (style == "title-strip")
+        *out = TitleStrip(x, y, w, h);
     else if (style == "bar-buttons")
         *out = BarButtons(x, y, w, h);
     else if (style == "exit")
@@ -511,7 +654,7 @@ bool DrawText(const TextLine& line, ani::Picture& picture, std::string* error) {
         }
         width += glyphs[i].advance;
     }
-    const int left = line.centreX - width / 2;
+    const int left = line.fromLeft ? line.centreX : line.centreX - width / 2;
     if (left < 0 || left + width > picture.width || line.top < 0 ||
         line.top + platform::GlyphFontHeight(font) > picture.height) {
         *error = "the text (" + std::to_string(width) + " pixels wide) does not fit inside the picture";
@@ -534,6 +677,126 @@ bool DrawText(const TextLine& line, ani::Picture& picture, std::string* error) {
                 p = blended;
             }
         pen += g.advance;
+    }
+    return true;
+}
+
+}  // namespace pictures
+
+namespace pictures {
+
+namespace {
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return out;
+        start = tab + 1;
+    }
+}
+
+bool Integer(const std::string& text, int least, int* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end || v < least || v > 4096) return false;
+    *out = int(v);
+    return true;
+}
+
+}  // namespace
+
+bool ParseCaptioned(const std::string& source, const std::string& language, std::vector<Captioned>& out,
+                    std::string* error) {
+    std::string face;
+    size_t start = 0;
+    for (int number = 1; start < source.size(); ++number) {
+        size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        std::string line = source.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = Fields(line);
+        const auto fail = [&](const std::string& reason) {
+            *error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        };
+        const std::string& word = f[0];
+        if (word == "font") {
+            if (f.size() != 2 || f[1].empty()) return fail("font FACE");
+            face = f[1];
+        } else if (word == "picture") {
+            Captioned picture;
+            if ((f.size() != 5 && f.size() != 6) || f[1].empty() || !Integer(f[3], 1, &picture.width) ||
+                !Integer(f[4], 1, &picture.height) || (f.size() == 6 && !Integer(f[5], 1, &picture.rows)))
+                return fail("picture NAME STYLE WIDTH HEIGHT [ROWS]");
+            if (picture.height % picture.rows != 0) return fail("the height is not a whole number of rows");
+            picture.name = f[1];
+            picture.style = f[2];
+            out.push_back(picture);
+        } else if (word == "centre" || word == "left") {
+            TextLine text;
+            if (f.size() != 6 || !Integer(f[1], 1, &text.cellHeight) || f[2].size() != 6 ||
+                f[2].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+                !Integer(f[3], 0, &text.centreX) || !Integer(f[4], 0, &text.top) || f[5].empty())
+                return fail(word + " SIZE RRGGBB X Y TEXT");
+            if (out.empty()) return fail("a line before the first picture");
+            if (face.empty()) return fail("a line before the first font");
+            text.colour = uint32_t(std::strtoul(f[2].c_str(), nullptr, 16));
+            text.faceName = face;
+            text.language = language;
+            text.text = f[5];
+            text.fromLeft = word == "left";
+            out.back().lines.push_back(text);
+        } else if (word == "groove") {
+            Captioned::Groove groove;
+            if (f.size() != 4 || !Integer(f[1], 0, &groove.x) || !Integer(f[2], 2, &groove.y) ||
+                !Integer(f[3], 1, &groove.width))
+                return fail("groove X Y WIDTH");
+            if (out.empty()) return fail("a groove before the first picture");
+            out.back().grooves.push_back(groove);
+        } else {
+            return fail("unknown word " + word);
+        }
+    }
+    return true;
+}
+
+bool DrawCaptioned(const Captioned& picture, ani::Picture& out, std::string* error) {
+    const int band = picture.height / picture.rows;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.pixels.assign(size_t(picture.width) * size_t(picture.height), 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (!PicturePixel(picture.style, x, y % band, picture.width, band,
+                              &out.pixels[size_t(y) * picture.width + x])) {
+                *error = "unknown picture style " + picture.style;
+                return false;
+            }
+    // A track sunk into the picture: a dark line with a light rim below it, the knob's row its middle.
+    for (const Captioned::Groove& g : picture.grooves) {
+        if (g.x + g.width >= picture.width || g.y + 2 > picture.height) {
+            *error = picture.name + ": a groove does not fit inside the picture";
+            return false;
+        }
+        for (int x = g.x; x <= g.x + g.width; ++x) {
+            out.pixels[size_t(g.y - 2) * picture.width + x] = Rgb(8, 12, 30);
+            out.pixels[size_t(g.y - 1) * picture.width + x] = Rgb(16, 24, 54);
+            out.pixels[size_t(g.y) * picture.width + x] = Rgb(16, 24, 54);
+            out.pixels[size_t(g.y + 1) * picture.width + x] = Rgb(120, 150, 210);
+        }
+    }
+    for (const TextLine& line : picture.lines) {
+        std::string reason;
+        if (!DrawText(line, out, &reason)) {
+            *error = picture.name + ": " + reason + " (" + line.text + ")";
+            return false;
+        }
     }
     return true;
 }

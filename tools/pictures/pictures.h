@@ -13,6 +13,17 @@
 //   "pointer" mouse pointers in square cells as high as the picture: an arrow whose tip is the cell's
 //             top left pixel, white and then gold with a dark outline, on transparency, hard-edged
 //   "bar"     the interface bars' strip: dark blue with a light rim along its top
+//   "title-strip"  a menu's title strip: dark navy with a light rim along its bottom
+//   "bar-column"  the save bar's column: dark blue with a light rim along its left edge
+//   "arrow-buttons"  two button faces side by side, each half the width: an arrow up, an arrow down
+//   "scroll-bar"  the scroll bar's pieces, 120 x 30: the track's caps and middle (x 0..49, rows of 10),
+//             the thumb's (x 50..79) and an arrow button's highlight (x 80..119)
+//   "radio"   radio buttons in square cells as high as the picture: 0 chosen (a ring round a gold
+//             dot), 1 not chosen (the ring)
+//   "slider"  a slider's knob (x 0..15) and the arrows of a slider the keys move (x 16..27 left,
+//             28..39 right), as high as the picture
+//   "config-buttons"  button faces a third of the width each: a triangle left, a triangle right, a
+//             key cap
 //   "bar-buttons"  the bar buttons in square cells as high as the picture, each an opaque rounded
 //             face with one glyph: 0 pinned, 1 not pinned, 2 hide, 3 voice, 4 back, 5 backlog,
 //             6 auto, 7 skip, 8 next choice, 9 save, 10 load, 11 settings, 12 title, 13 quit, 14 close,
@@ -51,14 +62,40 @@ bool DrawMask(const std::string& style, int w, int h, std::vector<uint8_t>& out)
 // the game would name (faceName, language as platform::GetGlyphFont takes them), cellHeight pixels
 // high, in colour (0xRRGGBB) blended by the glyphs' levels, centred on centreX with its cell's top at
 // top. False, with the reason, when the text is not UTF-8, no face can draw one of its characters, or
-// the line does not fit inside the picture.
+// the line does not fit inside the picture. With fromLeft the line begins at centreX instead.
 struct TextLine {
     std::string faceName, language;
     int cellHeight = 0;
     uint32_t colour = 0;
     int centreX = 0, top = 0;
     std::string text;
+    bool fromLeft = false;
 };
 bool DrawText(const TextLine& line, ani::Picture& picture, std::string* error);
+
+// Pictures that carry words (captions, headings, questions), described in a text file of
+// tab-separated lines, UTF-8; blank lines and lines that begin with "#" are comments:
+//   font    FACE                         the face of the lines after it (as the game names it)
+//   picture NAME STYLE WIDTH HEIGHT [ROWS]
+//                                        a picture of the style; with ROWS, the style drawn ROWS
+//                                        times one under the other, each WIDTH x HEIGHT / ROWS
+//   centre  SIZE RRGGBB X Y TEXT         a line on the last picture, centred on X, its cell's top at Y
+//   left    SIZE RRGGBB X Y TEXT         a line that begins at X
+//   groove  X Y WIDTH                    a slider's track on the last picture: a sunken line WIDTH
+//                                        long from X, centred on row Y
+struct Captioned {
+    struct Groove {
+        int x = 0, y = 0, width = 0;
+    };
+    std::string name, style;
+    int width = 0, height = 0, rows = 1;
+    std::vector<TextLine> lines;
+    std::vector<Groove> grooves;
+};
+// The pictures of such a file, the lines in the language given; false with "line N: reason".
+bool ParseCaptioned(const std::string& source, const std::string& language, std::vector<Captioned>& out,
+                    std::string* error);
+// One of them drawn; false with the reason when its style is unknown or a line cannot be drawn.
+bool DrawCaptioned(const Captioned& picture, ani::Picture& out, std::string* error);
 
 }  // namespace pictures
