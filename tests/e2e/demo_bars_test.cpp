@@ -24,7 +24,7 @@ namespace {
 const int kLimitMs = 180000;
 // demo/game.json: the bars rise 50 pixels from the bottom of the 800 x 600 screen, the control bar
 // from x 232, the system bar from x 632; a button's cell stands 8 + 51 x (its place) right of the
-// bar's x. The message window covers 40..760 x 430..580.
+// bar's x. The message window covers 40..760 x 395..545, above the control bar.
 const int kBarTop = 550, kControlBarX = 232, kSystemBarX = 632;
 
 int ButtonX(int barX, int place) {

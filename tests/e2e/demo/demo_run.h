@@ -16,6 +16,7 @@
 #include "game/controller/main.h"
 #include "game/data/button_table.h"
 #include "game/script/waits.h"
+#include "menu/control_bar.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/char.h"
@@ -27,9 +28,10 @@
 
 namespace demo {
 
-// The demo's message window and the speaker's name plate (demo/game.json, demo/build.sh).
-const int kLeft = 40, kTop = 430, kRight = 760, kBottom = 580;
-const int kNameLeft = 40, kNameTop = 388, kNameRight = 220, kNameBottom = 424;
+// The demo's message window and the speaker's name plate (demo/game.json, demo/build.sh): the window
+// ends above the control bar, which a new game pins along the bottom 50 pixels of the screen.
+const int kLeft = 40, kTop = 395, kRight = 760, kBottom = 545;
+const int kNameLeft = 40, kNameTop = 353, kNameRight = 220, kNameBottom = 389;
 
 // The pixels a text draws inside a box and outside it.
 struct Ink {
@@ -77,8 +79,10 @@ inline QuestionInk QuestionInkOf(CPack* pack, const char* name) {
 // One message of a run, fully shown: its text and where its glyphs and its speaker's name are drawn.
 struct ShownMessage {
     std::string source;
-    Ink text;  // against the message window
-    Ink name;  // against the name plate; none for a message without a speaker
+    Ink text;          // against the message window
+    Ink name;          // against the name plate; none for a message without a speaker
+    int underBar = 0;  // pixels of the text or the name inside the control bar, when it is up
+    bool barShown = false;
 };
 
 class DemoRun : public DemoGame {
@@ -177,6 +181,15 @@ protected:
             message.source = text->Source();
             message.text = InkOf(g_messageText, kLeft, kTop, kRight, kBottom);
             message.name = InkOf(g_nameText, kNameLeft, kNameTop, kNameRight, kNameBottom);
+            // The control bar as it is on the frame (a new game pins it): where its picture lies.
+            if (g_controlBar && g_controlBar->image && g_controlBar->y < g_frameSurface->GetHeight()) {
+                const int left = g_controlBar->x, top = g_controlBar->y;
+                const int right = left + g_controlBar->image->GetWidth();
+                const int bottom = top + g_controlBar->image->GetHeight();
+                message.barShown = true;
+                message.underBar = InkOf(g_messageText, left, top, right, bottom).inside +
+                                   InkOf(g_nameText, left, top, right, bottom).inside;
+            }
             shown.push_back(message);
             last = text;
             Frame(true);  // the click ends the message
@@ -184,7 +197,8 @@ protected:
         return shown;
     }
     // Every message of a whole run lies inside the message window and its speaker's name inside the
-    // name plate: the six messages a run with the first option shows (demo/scripts/Start.s).
+    // name plate, and neither reaches under the control bar, which is up all the while (pinned): the
+    // six messages a run with the first option shows (demo/scripts/Start.s).
     void ExpectEveryMessageInsideItsWindow() {
         const std::vector<ShownMessage> shown = EveryMessage(20000);
         EXPECT_EQ(shown.size(), 6u);
@@ -193,6 +207,8 @@ protected:
             EXPECT_GT(shown[i].text.inside, 500);
             EXPECT_EQ(shown[i].text.outside, 0);
             EXPECT_EQ(shown[i].name.outside, 0);
+            EXPECT_TRUE(shown[i].barShown) << "a new game pins the control bar";
+            EXPECT_EQ(shown[i].underBar, 0) << "the text is drawn under the control bar";
         }
         EXPECT_GT(shown[0].name.inside, 100);  // the first message has the guide's name
     }
