@@ -60,6 +60,8 @@ for source in "$demo"/scripts/*.s; do
 done
 "$tools/retext" "$demo/gb/texts.txt" "$demo/questions.txt" "$work/gb/source/questions.txt"
 questions "$work/gb/source/questions.txt" zh-cn "$work/gb/pack"
+"$tools/retext" "$demo/gb/texts.txt" "$demo/captions.txt" "$work/gb/source/captions.txt"
+"$tools/picturetool" captions "$work/gb/source/captions.txt" zh-cn "$work/gb/pack"
 "$tools/pactool" create "$out/Tavrin.pac" "$work/gb/pack"/*
 
 # The pictures, drawn by formula: two backgrounds, the guide's standing picture (a one-cell animation
@@ -82,7 +84,7 @@ done
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in ScrollBar CheckButton RadioButton ConfigMenuButton TitleBar Slider DayWindow; do
+for name in ScrollBar CheckButton RadioButton ConfigMenuButton Slider DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
 # The backlog's animation, bands of one sheet as wide as the screen less the scroll bar: 0 an entry's
@@ -93,6 +95,15 @@ done
   printf 'sprite 0 12 16 16 0 0\nanime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\nanime\nframe 3 1\n'
 } >"$work/BackLog.txt"
 "$tools/anitool" build "$work/BackLog.txt" "$work/System/BackLog.ani"
+# The pictures that carry words (demo/captions.txt): the title's options and the menus' title strips,
+# whose animation has one 35-pixel row of the sheet each (0 the save menu .. 7 the event chart).
+"$tools/picturetool" captions "$demo/captions.txt" ja "$work/System"
+{
+  echo 'sheet TitleBar.png'
+  for row in $(seq 0 7); do printf 'sprite 0 %d 750 35 0 0\n' $((row * 35)); done
+  for row in $(seq 0 7); do printf 'anime\nframe %d 1\n' "$row"; done
+} >"$work/TitleBar.txt"
+"$tools/anitool" build "$work/TitleBar.txt" "$work/System/TitleBar.ani"
 # The message window's icons, 16-pixel cells of their own sheet: animations 0 and 1 the waiting mark
 # (for a new text and for one read before, the same picture, so that a loaded scene looks as it was
 # saved) and 2 the pause dot.

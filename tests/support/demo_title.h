@@ -8,33 +8,42 @@
 #include "game/data/game_state.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/scene.h"
-#include "scene/text/message_window.h"
+#include "scene/script_object/script_object.h"
 #include "scene/text/select.h"
 
 namespace testsupport {
 
-// The title's menu once every option has come in and the status text of its auto-save (every text
-// choice is auto-saved as it opens) has gone; null before.
-inline CSelectMenuManager* TitleMenuIn() {
-    CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
-    return menu && menu->state == 1 && !g_infoMessage && std::strcmp(g_gameState.scriptName, "Title.bin") == 0
-               ? menu
-               : nullptr;
+// The title's menu: a choice among the script pictures 21 (a new game) to 25 (quit), one under the
+// other.
+const int kTitleFirstOption = 21, kTitleOptions = 5;
+
+// The title's menu once every option has faded in; null before.
+inline CSelectButtonManager* TitleMenuIn() {
+    CSelectButtonManager* menu = dynamic_cast<CSelectButtonManager*>(g_selectButtons);
+    if (!menu || std::strcmp(g_gameState.scriptName, "Title.bin") != 0) return nullptr;
+    for (int n = 0; n < kTitleOptions; ++n) {
+        CScriptObject* option = OfferedPicture(kTitleFirstOption + n);
+        if (!option || option->IsFading()) return nullptr;
+    }
+    return menu;
 }
 
-// Takes option n of the title's menu with the keys, each frame through frame(trigger): up or down
+// Option n (0 the first) of the title's menu, null when it is not offered.
+inline CScriptObject* TitleOption(int n) {
+    return n >= 0 && n < kTitleOptions ? OfferedPicture(kTitleFirstOption + n) : nullptr;
+}
+
+// Takes option n of the title's menu with the keys, each frame through frame(trigger): down or up
 // until it is the one lit (the first is lit from the start unless the mouse is in use), then decide.
 inline bool TakeTitleOption(const std::function<void(int trigger)>& frame, int n) {
-    CSelectMenuManager* menu = TitleMenuIn();
-    if (!menu || n < 0 || n >= CHOICE_SLOTS_SHOWN || !menu->items[n]) return false;
-    if (!menu->hovered) frame(INPUT_DOWN);
-    for (int k = 0; k < CHOICE_SLOTS_SHOWN && menu->hovered != menu->items[n]; ++k) {
-        int lit = 0;
-        while (lit < CHOICE_SLOTS_SHOWN && menu->items[lit] != menu->hovered)
-            ++lit;
+    CSelectButtonManager* menu = TitleMenuIn();
+    if (!menu || !TitleOption(n)) return false;
+    if (!menu->Hovered()) frame(INPUT_DOWN);
+    for (int k = 0; k < kTitleOptions && menu->Hovered() != TitleOption(n); ++k) {
+        const int lit = menu->Hovered() ? menu->Hovered()->id - kTitleFirstOption : 0;
         frame(lit < n ? INPUT_DOWN : INPUT_UP);
     }
-    if (menu->hovered != menu->items[n]) return false;
+    if (menu->Hovered() != TitleOption(n)) return false;
     frame(INPUT_DECIDE);
     return true;
 }

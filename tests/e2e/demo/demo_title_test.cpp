@@ -1,9 +1,11 @@
-// The demo's title run headless in the player's own frame: its menu of five, whose new game starts
-// the story from a fresh game, whose load menu, settings and extra mode come back to the menu when
-// they close, and whose last option quits through the exit picture.
+// The demo's title run headless in the player's own frame: its menu of five (a choice among script
+// pictures, which writes no auto-save), whose new game starts the story from a fresh game, whose load
+// menu, settings and extra mode come back to the menu when they close, and whose last option quits
+// through the exit picture.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "game/script/waits.h"
 #include "menu/exit_picture.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
@@ -52,9 +55,9 @@ protected:
         g_trigger = 0;
         g_mouseRight = 0;
     }
-    CSelectMenuManager* RunToMenu(int limit = 3000) {
+    CSelectButtonManager* RunToMenu(int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
-            if (CSelectMenuManager* menu = testsupport::TitleMenuIn()) return menu;
+            if (CSelectButtonManager* menu = testsupport::TitleMenuIn()) return menu;
             Frame();
         }
         return testsupport::TitleMenuIn();
@@ -66,16 +69,20 @@ protected:
 };
 
 TEST_F(DemoTitleTest, ItsMenuOffersFiveAndTheNewGameStartsTheStory) {
-    CSelectMenuManager* menu = RunToMenu();
+    CSelectButtonManager* menu = RunToMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(g_inScenario, 0) << "the title is no part of the story";
-    const std::vector<std::string> options = TextsOf("demo/scripts/Title.s", "call 94 ");
-    ASSERT_EQ(options.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_NE(menu->items[i], nullptr) << i;
-        EXPECT_EQ(menu->items[i]->text, options[static_cast<size_t>(i)]);
+    // Five pictures one under the other, the first lit (the keys' cursor starts on it).
+    for (int i = 0; i < testsupport::kTitleOptions; ++i) {
+        const CScriptObject* option = testsupport::TitleOption(i);
+        ASSERT_NE(option, nullptr) << i;
+        char name[32];
+        std::snprintf(name, sizeof name, "TitleMenu%02d.png", i + 1);
+        EXPECT_STREQ(g_gameState.objects[option->id].name, name);
+        EXPECT_EQ(option->y >> 8, 160 + 50 * i);
     }
-    EXPECT_EQ(menu->items[5], nullptr);
+    EXPECT_EQ(menu->Hovered(), testsupport::TitleOption(0));
+    EXPECT_EQ(testsupport::TitleOption(5), nullptr);
 
     Choose(0);
     for (int i = 0; i < 600 && std::strcmp(g_gameState.scriptName, "Start.bin") != 0; ++i)
@@ -92,7 +99,9 @@ TEST_F(DemoTitleTest, ItsMenuOffersFiveAndTheNewGameStartsTheStory) {
     EXPECT_EQ(g_gameState.messageText, TextsOf("demo/scripts/Start.s", "call 164 ").front());
 }
 
-TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenu) {
+// The title's menu, opened again after each screen, writes nothing into the auto-save history: the
+// game folder holds no save file after the visits.
+TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenuWithoutAnAutoSave) {
     ASSERT_NE(RunToMenu(), nullptr);
     const struct {
         int option;
@@ -118,6 +127,11 @@ TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenu) {
         ASSERT_NE(RunToMenu(600), nullptr) << "back at the title's menu";
         EXPECT_EQ(g_mode, GMODE_PLAY);
         EXPECT_STREQ(g_gameState.scriptName, "Title.bin");
+    }
+    for (int number = 1; number <= 109; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Save/Save%03d.dat", number);
+        EXPECT_FALSE(platform::FileExists(dir.file("demo/") + name)) << name;
     }
 }
 

@@ -706,14 +706,12 @@ TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
     ASSERT_TRUE(RunToQuietMessage(4000));
     Frame(true);  // the first message ends
     ASSERT_TRUE(RunToQuietMessage(4000));
-    // The newest auto-save is still the one of the title's menu (every text choice is auto-saved).
-    const std::string titleSave = testsupport::ReadFile(SaveFile(100));
-    EXPECT_FALSE(titleSave.empty());
+    // No auto-save yet: the title's menu (a choice among pictures) writes none.
+    EXPECT_FALSE(platform::FileExists(SaveFile(100)));
     Frame(true);  // the second ends; the third one's click wait writes the auto-save
     ASSERT_TRUE(RunToQuietMessage(4000));
     ASSERT_TRUE(platform::FileExists(SaveFile(100)));
-    EXPECT_NE(testsupport::ReadFile(SaveFile(100)), titleSave);
-    EXPECT_EQ(testsupport::ReadFile(SaveFile(101)), titleSave) << "the title's went down the history";
+    EXPECT_FALSE(platform::FileExists(SaveFile(101))) << "the story's is the only auto-save";
     const std::vector<uint32_t> before = Pixels();
     const std::string message = g_gameState.messageText;
     Stop();
