@@ -1,8 +1,8 @@
-; The first script of the demo game, run once at start-up: the pictures below, then the message window
-; opens, the guide says three things (a click goes on after each), asks a choice of two (auto-saved)
-; and answers it, lets the player pick the star with the pointer, the window closes and a short movie
-; plays (a click ends it early). Commands that
-; the player does not carry out yet report themselves on stderr, once each.
+; The story of the demo game, begun from the title's new game: the pictures below, then the message
+; window opens, the guide says three things (a click goes on after each), asks a choice of two
+; (auto-saved) and answers it, lets the player pick the star with the pointer, the window closes and a
+; short movie plays (a click ends it early); then the scene fades to black and the title comes back.
+; Commands that the player does not carry out yet report themselves on stderr, once each.
 .equ ANSWER 50
 .equ EVENT 60
 entry 0
@@ -94,6 +94,13 @@ block 8
 call 163
 ; The closing movie, at the music volume; the script waits for its end or a click.
 call 12 "Ending.mpg", 100, 0
+; The demo is over: out of the story (the bars go down), the last scene fades to black, the guide
+; leaves and the title comes back from its beginning.
+block 9
+call 18
+call 103 100, 0
+call 156 -1, 0, 0, 1
+call 180 "Title.bin", 0
 end
 ; The handler of the star's events: EVENT is 0 when the pointer comes onto it, 1 when it leaves, 2
 ; when it is chosen.

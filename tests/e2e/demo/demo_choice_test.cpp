@@ -1,6 +1,7 @@
 // The demo game run headless in the player's own frame through its choices: the text choice is
 // answered with the keys or the mouse, auto-saved as it opened, and the next message is the one of the
-// answer; then the star reacts to the pointer through the choice among pictures and is chosen.
+// answer; then the star reacts to the pointer through the choice among pictures and is chosen, the
+// closing movie plays and the title comes back.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "game/controller/zeral.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
+#include "game/data/save_file.h"
 #include "game/script/waits.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -22,6 +24,7 @@
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
+#include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -146,7 +149,26 @@ TEST_F(DemoChoiceTest, TheMouseAnswersTheFirstOptionThenTheStarFollowsThePointer
     Point(5, 5, true);
     Frame();
     EXPECT_EQ(g_movie, nullptr);
-    EXPECT_EQ(g_wait, SWAIT_IDLE);  // the script has ended
+
+    // The demo ends: the story is left, the scene fades to black and the title's menu comes back,
+    // without the guide; the story's two auto-saves (the third message, then the choice) are still
+    // the history, the title having written none.
+    const std::string choiceSave = testsupport::ReadFile(dir.file("demo/Save/Save100.dat"));
+    EXPECT_FALSE(choiceSave.empty());
+    CSelectButtonManager* title = nullptr;
+    for (int i = 0; i < 1200 && !title; ++i) {
+        Frame();
+        title = testsupport::TitleMenuIn();
+    }
+    ASSERT_NE(title, nullptr) << "the title is back after the movie";
+    EXPECT_EQ(g_inScenario, 0);
+    EXPECT_EQ(g_stands[0], nullptr);
+    EXPECT_EQ(testsupport::ReadFile(dir.file("demo/Save/Save100.dat")), choiceSave);
+    EXPECT_TRUE(platform::FileExists(dir.file("demo/Save/Save101.dat")));
+    EXPECT_FALSE(platform::FileExists(dir.file("demo/Save/Save102.dat")));
+    const std::string older = g_saveHeaders[SAVE_AUTO_FIRST + 1].summary;
+    EXPECT_GT(older.size(), 100u);
+    EXPECT_EQ(MessageAfter("block 2").rfind(older, 0), 0u) << "the older one is the third message's";
 }
 
 }  // namespace
