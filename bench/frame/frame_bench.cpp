@@ -12,7 +12,8 @@
 // its script, each its own row and in the script's order: the middle of the cross-fade through the
 // radial mask, the middle of the ripple, the first message shown whole and waiting for its click, and
 // the choice of two; and the longest frame while the control bar slides in and while a help chip opens
-// (each against a frame's budget at 60 frames a second). A running transition is held at its middle (its
+// (each against a frame's budget at 60 frames a second), and the longest frame of a scroll step of the
+// picture gallery. A running transition is held at its middle (its
 // counter set back before each frame), so that every frame of a row draws the same picture. The peer is a
 // plain copy of a frame.
 // Each scene runs on both drawing back-ends side by side (accelerated 0: software, 1: the accelerated
@@ -44,6 +45,7 @@
 #include "engine/draw/d3d_draw.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
+#include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "game/controller/main.h"
 #include "game/controller/zeral.h"
@@ -53,6 +55,7 @@
 #include "game/data/game_data.h"
 #include "game/script/waits.h"
 #include "menu/control_bar.h"
+#include "menu/scroll_bar.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/file.h"
@@ -63,6 +66,7 @@
 #include "scene/text/string.h"
 #include "scene/transition/transition.h"
 #include "tests/support/demo_title.h"
+#include "tools/ani/ani_writer.h"
 
 extern char** environ;
 
@@ -635,5 +639,125 @@ void BM_SceneChange(benchmark::State& state) {
     state.counters["goal_ms"] = 1000.0 / 60;
 }
 BENCHMARK(BM_SceneChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A scroll step of the picture gallery, a row at a time as the wheel moves it: the cells that stay on
+// the screen show the pictures of their neighbours, which are in the cache already, and only a row's
+// worth is read anew. The gallery is the demo's extra mode with a table of 60 groups, each of its own
+// small picture (144 x 108 PNG, in a folder the thumbnail index reads beside the demo's archive), all
+// seen. One iteration is one step, down to the end and back up; its time is the longest frame of the
+// step (the wheel's update with the refill, its composition and present, and the two frames after),
+// against the sixtieth of a second (goal_ms) that no frame may miss.
+void BM_GalleryScrollStep(benchmark::State& state) {
+    Demo& demo = TheDemo();
+    if (!demo.ok) {
+        state.SkipWithError(demo.error.c_str());
+        return;
+    }
+    const int kGroups = 60;
+    const std::string thumbs = demo.folder + "/BenchThumbs";
+    static std::vector<VisualRecord> visuals(kGroups);
+    static std::vector<CgModeRecord> groups(kGroups);
+    static std::vector<int32_t> seen(kGroups, 1);
+    if (!platform::MakeFolder(thumbs)) {
+        state.SkipWithError("no folder for the small pictures");
+        return;
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        ani::Picture picture;
+        picture.width = 144;
+        picture.height = 108;
+        picture.pixels.resize(size_t(144) * 108);
+        // A picture of its own, with detail enough that it does not pack to nothing.
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = 0xFF000000u | uint32_t((i * 2654435761u + uint32_t(g) * 40503u) & 0xFFFFFF);
+        std::vector<uint8_t> png;
+        std::string error;
+        char name[32];
+        std::snprintf(name, sizeof name, "T_Bench%02d.png", g);
+        FILE* out =
+            ani::EncodePng(picture, png, &error) ? std::fopen((thumbs + "/" + name).c_str(), "wb") : nullptr;
+        const bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+        if (out) std::fclose(out);
+        if (!written) {
+            state.SkipWithError("the small pictures cannot be written");
+            return;
+        }
+        visuals[size_t(g)] = VisualRecord{};
+        std::snprintf(visuals[size_t(g)].image, sizeof visuals[size_t(g)].image, "Bench%02d.png", g);
+        for (int32_t& v : groups[size_t(g)].visual)
+            v = -1;
+        groups[size_t(g)].visual[0] = g;
+    }
+    if (!g_thumbnailPack || !g_thumbnailPack->AddDirectory("BenchThumbs")) {
+        state.SkipWithError("the small pictures' folder cannot be read");
+        return;
+    }
+    // The gallery's tables in place of the demo's for the time of the row.
+    VisualRecord* visualTable = g_visualTable;
+    CgModeRecord* cgTable = g_cgModeTable;
+    int32_t* cgSeen = g_cgSeen;
+    const int visualRecords = g_tableRecords[TABLE_VISUAL], cgRecords = g_tableRecords[TABLE_CGMODE];
+    const int visualCount = g_system.visualCount, cgCount = g_system.cgModeCount,
+              page = g_config.cgGalleryPage;
+    g_visualTable = visuals.data();
+    g_cgModeTable = groups.data();
+    g_cgSeen = seen.data();
+    g_tableRecords[TABLE_VISUAL] = g_tableRecords[TABLE_CGMODE] = kGroups;
+    g_system.visualCount = g_system.cgModeCount = kGroups;
+    g_config.cgGalleryPage = 0;
+    const int mode = g_mode;
+    g_main->OpenExtraMode(GMODE_CG_GALLERY);
+    UntimedFrames(60, 400, 300);
+    if (!g_scrollBar || g_mode != GMODE_CG_GALLERY) {
+        state.SkipWithError("the gallery does not open");
+    } else {
+        using Clock = std::chrono::steady_clock;
+        const int last = (kGroups + 4) / 5 - 4;
+        int direction = 1, steps = 0, moved = 0;
+        double longestOfAll = 0, total = 0;
+        for (auto _ : state) {
+            const int before = g_scrollBar->position;
+            if (g_scrollBar->position + direction < 0 || g_scrollBar->position + direction > last)
+                direction = -direction;
+            double longest = 0;
+            for (int frame = 0; frame < 3; ++frame) {
+                if (frame == 0) g_wheel = -direction;
+                const Clock::time_point start = Clock::now();
+                g_main->Update();
+                g_main->Draw();
+                g_main->Present();
+                const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+                g_wheel = 0;
+                longest = std::max(longest, spent);
+                total += spent;
+            }
+            state.SetIterationTime(longest);
+            longestOfAll = std::max(longestOfAll, longest);
+            ++steps;
+            moved += g_scrollBar && g_scrollBar->position != before;
+        }
+        if (moved < steps) state.SkipWithError("a wheel step did not scroll the gallery");
+        state.counters["longest_frame_ms"] = longestOfAll * 1e3;
+        state.counters["mean_frame_ms"] = steps ? total * 1e3 / (3.0 * steps) : 0;
+        state.counters["goal_ms"] = 1000.0 / 60;
+        state.counters["longest_x_60fps"] = longestOfAll * 60;
+        if (g_extraMode) g_extraMode->Close();
+        UntimedFrames(60, 400, 300);
+    }
+    g_mode = mode;
+    g_visualTable = visualTable;
+    g_cgModeTable = cgTable;
+    g_cgSeen = cgSeen;
+    g_tableRecords[TABLE_VISUAL] = visualRecords;
+    g_tableRecords[TABLE_CGMODE] = cgRecords;
+    g_system.visualCount = visualCount;
+    g_system.cgModeCount = cgCount;
+    g_config.cgGalleryPage = page;
+}
+BENCHMARK(BM_GalleryScrollStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
