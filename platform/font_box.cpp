@@ -256,6 +256,12 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
     SDL_Window* window = SDL_CreateWindow(request.caption.c_str(), x, y, picture.width, picture.height,
                                           SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
     if (!window) return false;
+    // The box belongs to the game's window: a window manager stacks it above that window and keeps
+    // it there, instead of opening it behind as an unrelated window. The window's surface first: SDL
+    // may make the window again for the renderer behind that surface, and the new one would not
+    // belong.
+    SDL_GetWindowSurface(window);
+    if (owner) SDL_SetWindowModalFor(window, owner);
     SDL_RaiseWindow(window);
     const Uint32 id = SDL_GetWindowID(window);
     bool dirty = true, quit = false;

@@ -7,6 +7,7 @@
 #include "game/controller/debug_format.h"
 #include "game/controller/main.h"
 #include "game/controller/main_mode.h"
+#include "game/controller/main_window.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
@@ -301,7 +302,10 @@ void CMain::CmdDebugMessage(const char* format, int v1, int v2, int v3, int v4, 
     char text[DEBUG_TEXT_SIZE];
     FormatDebugText(text, sizeof text, format, values);
     // The box is modal: the frame loop stands still until it is dismissed.
-    platform::ShowMessageBox(nullptr, text, g_system.caption, platform::BOX_OK);
+    if (g_mainWindow)
+        g_mainWindow->MessageBox(text, g_system.caption, platform::BOX_OK);
+    else
+        platform::ShowMessageBox(nullptr, text, g_system.caption, platform::BOX_OK);
 }
 
 int CMain::IsReplayMode() {

@@ -372,8 +372,12 @@ int CMain::LoadSystemAnimes() {
         const char* name = g_systemAnimeNames[i];
         g_systemAnimes[i] = g_animeManager ? g_animeManager->Get(g_systemPack, name, SK_TEXTURE) : nullptr;
         if (!g_systemAnimes[i]) {
-            platform::ShowMessageBox(nullptr, WithMember(TEXT_ANIME_FAILED, name).c_str(), nullptr,
-                                     platform::BOX_OK);
+            // Over the game's window, which exists by now, as every box of the player once it does.
+            const std::string text = WithMember(TEXT_ANIME_FAILED, name);
+            if (g_mainWindow)
+                g_mainWindow->MessageBox(text.c_str(), nullptr, platform::BOX_OK);
+            else
+                platform::ShowMessageBox(nullptr, text.c_str(), nullptr, platform::BOX_OK);
             return 0;
         }
     }
@@ -401,7 +405,8 @@ void CMain::ShowNotice() {
     int fullScreen = g_config.fullScreen;
     g_config.fullScreen = 0;
     CDirect3DDialog* dialog = new CDirect3DDialog;
-    dialog->Create(NoticeTemplate(), nullptr);
+    // Over the game's window (still hidden): a window manager keeps it above the game's.
+    dialog->Create(NoticeTemplate(), g_mainWindow);
     delete dialog;
     g_config.fullScreen = fullScreen;
 }

@@ -167,12 +167,12 @@ TEST_F(MainTest, AMissingSystemAnimationIsNamedAndEndsStartUpThroughTheShutdown)
         CZeral app;
         EXPECT_EQ(app.Init(""), 0);
         ASSERT_EQ(boxes.size(), 1u);
-        // "アニメ(<member>)の初期化に失敗しました", on no window, with the OK button only.
+        // "アニメ(<member>)の初期化に失敗しました", over the game's window, with the OK button only.
         EXPECT_EQ(boxes[0].text,
                   "\xE3\x82\xA2\xE3\x83\x8B\xE3\x83\xA1(" + std::string(member) +
                       ")\xE3\x81\xAE\xE5\x88\x9D\xE6\x9C\x9F\xE5\x8C\x96\xE3\x81\xAB"
                       "\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F");
-        EXPECT_FALSE(boxes[0].owned);
+        EXPECT_TRUE(boxes[0].owned);
         EXPECT_EQ(boxes[0].type, platform::BOX_OK);
         EXPECT_EQ(g_steps.back(), "system animations");
         g_steps.clear();

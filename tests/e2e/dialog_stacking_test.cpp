@@ -1,0 +1,189 @@
+// The player's dialogs under a window manager (openbox on the test's own Xvfb): the start-up notice
+// and the question that closing the window asks each belong to the game's window (WM_TRANSIENT_FOR
+// names it) and stand above it in the window manager's stacking order, so that they never open
+// behind the game and leave it looking hung.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/player.h"
+#include "tests/e2e/virtual_display.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kGameJson = e2e::SmallGameJson("ZeralDialogs", "Zeral dialogs");
+
+const char kScript[] = R"(entry 0
+block 0
+end
+)";
+
+const int kLimitMs = 120000;
+
+// openbox on the display, ended with the test.
+class WindowManager {
+public:
+    bool Start(const e2e::VirtualDisplay& x) {
+        const std::string display = "DISPLAY=" + x.display();
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+        std::string own = display;
+        env.push_back(own.data());
+        env.push_back(nullptr);
+        char name[] = "openbox";
+        char* argv[] = {name, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int result = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (result != 0) {
+            pid_ = -1;
+            return false;
+        }
+        // Running once it has claimed the screen.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (x.Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The visible windows of a process, as numbers.
+std::vector<unsigned long> VisibleWindows(const e2e::VirtualDisplay& x, pid_t pid) {
+    std::istringstream in(x.Output("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    std::vector<unsigned long> windows;
+    unsigned long w = 0;
+    while (in >> w)
+        windows.push_back(w);
+    return windows;
+}
+
+// The window a window is transient for (0 for none).
+unsigned long TransientFor(const e2e::VirtualDisplay& x, unsigned long window) {
+    const std::string out = x.Output("xprop -id " + std::to_string(window) + " WM_TRANSIENT_FOR");
+    const size_t at = out.find("# ");
+    return at == std::string::npos ? 0 : std::strtoul(out.c_str() + at + 2, nullptr, 16);
+}
+
+// The window manager's stacking order of its clients, bottom first.
+std::vector<unsigned long> Stacking(const e2e::VirtualDisplay& x) {
+    std::string out = x.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+    std::vector<unsigned long> order;
+    for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        order.push_back(std::strtoul(out.c_str() + at, nullptr, 16));
+    return order;
+}
+
+int Place(const std::vector<unsigned long>& order, unsigned long window) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == window) return static_cast<int>(i);
+    return -1;
+}
+
+// Waits for a visible window of the process other than `except`; 0 after the limit.
+unsigned long WaitForOtherWindow(const e2e::VirtualDisplay& x, pid_t pid, unsigned long except) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (unsigned long w : VisibleWindows(x, pid))
+            if (w != except) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAboveIt) {
+    e2e::VirtualDisplay x;
+    if (!x.Start(kLimitMs)) GTEST_SKIP() << "Xvfb cannot start here";
+    WindowManager openbox;
+    ASSERT_TRUE(openbox.Start(x)) << "openbox does not start (scripts/packages.txt installs it)";
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
+    e2e::Player player;
+    // The accelerated drawing's notice is shown at the first start.
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    ASSERT_TRUE(player.Start(folder, "stderr.log"));
+    ASSERT_TRUE(player.WaitForLog("step: drawing\n", kLimitMs)) << player.Log();
+    unsigned long notice = 0, noticeOwner = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
+    while (!notice && std::chrono::steady_clock::now() < deadline &&
+           player.Log().find("step: managers\n") == std::string::npos) {
+        const std::vector<unsigned long> shown = VisibleWindows(x, player.pid());
+        if (!shown.empty()) {
+            // The property is set as the box's window is made; read it once it is there.
+            for (int i = 0; i < 50 && !noticeOwner; ++i) {
+                for (unsigned long w : VisibleWindows(x, player.pid()))
+                    if (!noticeOwner && TransientFor(x, w)) {
+                        notice = w;
+                        noticeOwner = TransientFor(x, w);
+                    }
+                if (!noticeOwner) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!notice) notice = shown[0];
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
+    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
+    const std::string gameText = x.WindowOf(player.pid(), kLimitMs);
+    ASSERT_FALSE(gameText.empty()) << player.Log();
+    const unsigned long game = std::stoul(gameText);
+    if (notice) {
+        EXPECT_EQ(noticeOwner, game) << "the notice is not transient for the game's window\n" << player.Log();
+    }
+
+    // The window's close button as the window manager gives it (Alt+F4 in openbox): the question.
+    ASSERT_TRUE(e2e::Run(x.Xdotool() + " windowactivate --sync " + std::to_string(game)));
+    ASSERT_TRUE(player.WaitForFrames(1, kLimitMs)) << player.Log();
+    ASSERT_TRUE(e2e::Run(x.Xdotool() + " key --clearmodifiers alt+F4"));
+    ASSERT_NE(WaitForOtherWindow(x, player.pid(), game), 0u) << player.Log();
+    // The question among the process's windows: the one the window manager is told belongs to the
+    // game's window (the player may keep windows of its own beside it).
+    unsigned long question = 0, owner = 0;
+    std::vector<unsigned long> order;
+    for (int i = 0; i < 100; ++i) {
+        for (unsigned long w : VisibleWindows(x, player.pid()))
+            if (w != game && TransientFor(x, w) == game) question = w;
+        owner = question ? game : 0;
+        order = Stacking(x);
+        if (question && Place(order, question) > Place(order, game)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(owner, game) << "the question is not transient for the game's window\n" << player.Log();
+    ASSERT_GE(Place(order, game), 0);
+    EXPECT_GT(Place(order, question), Place(order, game)) << "the question opens behind the game";
+
+    // No keeps the game; it goes on drawing frames.
+    ASSERT_TRUE(e2e::Run(x.Xdotool() + " windowfocus --sync " + std::to_string(question) + " 2>/dev/null"));
+    ASSERT_TRUE(e2e::Run(x.Xdotool() + " key Escape"));
+    ASSERT_TRUE(player.WaitForFrames(2, kLimitMs)) << player.Log();
+    ASSERT_TRUE(player.Signal(SIGTERM));
+    ASSERT_EQ(player.Wait(kLimitMs), 0) << player.Log();
+}
+
+}  // namespace
