@@ -48,6 +48,7 @@
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "game/controller/main.h"
+#include "game/controller/main_window.h"
 #include "game/controller/zeral.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
@@ -725,13 +726,13 @@ void BM_GalleryScrollStep(benchmark::State& state) {
                 direction = -direction;
             double longest = 0;
             for (int frame = 0; frame < 3; ++frame) {
-                if (frame == 0) g_wheel = -direction;
+                if (frame == 0) g_wheelRaw = -direction * 120;
                 const Clock::time_point start = Clock::now();
                 g_main->Update();
                 g_main->Draw();
                 g_main->Present();
                 const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-                g_wheel = 0;
+                g_wheelRaw = 0;
                 longest = std::max(longest, spent);
                 total += spent;
             }
