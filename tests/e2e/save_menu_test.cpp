@@ -37,14 +37,16 @@ protected:
                                    std::to_string(player->pid()) + " | head -n 1)";
         ASSERT_TRUE(e2e::Run(limit + Xdotool() + " windowfocus --sync " + window)) << player->Log();
     }
-    // A key down and up at once, then whole seconds of drawn frames, so that the game has seen it and
-    // drawn what it does before the next one, however slow the frames. The arrows repeat on every
+    // A key down and up at once, then whole seconds of the game's own time (its updates) and of drawn
+    // frames, so that the game has seen it, played what it starts (a bar's slide, a window's fade)
+    // and drawn the result before the next one, however slowly a loaded machine runs it: seconds of
+    // the clock alone can pass in a handful of updates there. The arrows repeat on every
     // poll they are down in, and after a slow drawn frame the game polls its catch-up updates back to
     // back: a key held for xdotool's usual 12 ms between down and up may be down in two polls and
     // move the menus twice.
     bool Press(const char* key, int seconds = 2) {
         return e2e::Run("timeout 60 " + Xdotool() + " key --delay 0 " + key) &&
-               player->WaitForFrames(seconds, kLimitMs);
+               player->WaitForUpdates(seconds * 60, kLimitMs) && player->WaitForFrames(1, kLimitMs);
     }
     void Quit() {
         ASSERT_TRUE(player->Signal(SIGTERM));
