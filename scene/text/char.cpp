@@ -25,29 +25,34 @@
 
 namespace {
 
-// The settings' face name in UTF-8, converted again only when the setting changes.
-const char* FaceNameUtf8() {
-    static char lastFace[sizeof g_config.fontFace + 1] = {'\xFF'};
-    static std::string utf8;
-    if (std::strncmp(lastFace, g_config.fontFace, sizeof g_config.fontFace) != 0) {
-        std::memcpy(lastFace, g_config.fontFace, sizeof g_config.fontFace);
-        lastFace[sizeof g_config.fontFace] = '\0';
-        utf8 = platform::ToUtf8(
-            std::string(g_config.fontFace, strnlen(g_config.fontFace, sizeof g_config.fontFace)));
+// A fixed text field (a face name of the settings or of the system record) in UTF-8, converted again
+// only when the field changes.
+class FieldUtf8 {
+public:
+    const char* Of(const char* field, size_t size) {
+        const size_t length = strnlen(field, size);
+        if (!converted_ || last_.compare(0, std::string::npos, field, length) != 0) {
+            last_.assign(field, length);
+            utf8_ = platform::ToUtf8(last_);
+            converted_ = true;
+        }
+        return utf8_.c_str();
     }
-    return utf8.c_str();
+
+private:
+    bool converted_ = false;
+    std::string last_;
+    std::string utf8_;
+};
+
+const char* FaceNameUtf8() {
+    static FieldUtf8 face;
+    return face.Of(g_config.fontFace, sizeof g_config.fontFace);
 }
 
 const char* DefaultFaceUtf8() {
-    static char lastFace[sizeof g_system.defaultFont + 1] = {'\xFF'};
-    static std::string utf8;
-    if (std::strncmp(lastFace, g_system.defaultFont, sizeof g_system.defaultFont) != 0) {
-        std::memcpy(lastFace, g_system.defaultFont, sizeof g_system.defaultFont);
-        lastFace[sizeof g_system.defaultFont] = '\0';
-        utf8 = platform::ToUtf8(
-            std::string(g_system.defaultFont, strnlen(g_system.defaultFont, sizeof g_system.defaultFont)));
-    }
-    return utf8.c_str();
+    static FieldUtf8 face;
+    return face.Of(g_system.defaultFont, sizeof g_system.defaultFont);
 }
 
 int Clamp255(int v) {
