@@ -113,11 +113,13 @@ done
   printf 'anime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\n'
 } >"$work/MessageIcon.txt"
 "$tools/anitool" build "$work/MessageIcon.txt" "$work/System/MessageIcon.ani"
-# The save panels: a panel as wide as the screen (animation 0 a slot, 1 a marked slot, alike), the
-# slot numbers in seven segments (animation 0 the manual slots' digits, 1 the auto
-# slots', 2 the auto slots' mark) and the new badge (rows 0 and 1, a sparkle).
-"$tools/picturetool" picture panel 800 46 "$work/System/SaveMenu.png"
-printf 'sheet SaveMenu.png\nsprite 0 0 800 46 0 0\nanime\nframe 0 1\nanime\nframe 0 1\n' >"$work/SaveMenu.txt"
+# The save panels: a panel 480 wide (animation 0 a slot, 1 a marked slot, alike), which leaves the
+# right of the screen to the save chip of a focused panel, the slot numbers in seven segments
+# (animation 0 the manual slots' digits, 1 the auto slots', 2 the auto slots' mark) and the new badge
+# (rows 0 and 1, a sparkle). The fields of a panel stand from the left (System.dat): the number, the
+# story date, the time of saving and the summary, whose second line falls below the panel.
+"$tools/picturetool" picture panel 480 46 "$work/System/SaveMenu.png"
+printf 'sheet SaveMenu.png\nsprite 0 0 480 46 0 0\nanime\nframe 0 1\nanime\nframe 0 1\n' >"$work/SaveMenu.txt"
 "$tools/anitool" build "$work/SaveMenu.txt" "$work/System/SaveMenu.ani"
 "$tools/picturetool" picture digits 80 36 "$work/System/SaveMenuNo.png"
 {

@@ -1,0 +1,167 @@
+// The demo's save panels as the player renders them (its System.dat and "SaveMenu.ani"): at the longest
+// summary a demo save holds (the third message, cut to the header's 127 bytes) the story date, the
+// time of saving, the summary and the slot number lie side by side without one touching another, all
+// on the panel; an empty slot's notice is whole on it; and the save chip, which the player puts at a
+// fixed place beside a focused panel, covers no panel's number, date or time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/draw/surface.h"
+#include "game/data/button_table.h"
+#include "game/data/game_data.h"
+#include "game/data/save_file.h"
+#include "menu/save_menu.h"
+#include "platform/codepage.h"
+#include "scene/core/scene.h"
+#include "tests/e2e/demo/demo_game.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;  // right and bottom exclusive
+    bool Empty() const { return right < 0; }
+    bool Meets(const Box& o) const {
+        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+std::string Describe(const Box& b) {
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) +
+           ", " + std::to_string(b.bottom) + ")";
+}
+
+// The pixels of a panel picture that hold ink (the picture is cleared to transparency first).
+Box InkOf(CSurface* picture) {
+    Box b;
+    if (!picture) return b;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+        for (int x = 0; x < picture->GetWidth(); ++x) {
+            if (picture->GetPixel(x, y) == 0) continue;
+            b.left = std::min(b.left, x);
+            b.top = std::min(b.top, y);
+            b.right = std::max(b.right, x + 1);
+            b.bottom = std::max(b.bottom, y + 1);
+        }
+    return b;
+}
+
+// The third message of the story in the game's code page, as a save at it sums it up: the text cut to
+// 127 bytes without splitting a character.
+std::string LongestSummary() {
+    std::istringstream script(testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s")));
+    std::string line, text;
+    bool seen = false;
+    while (std::getline(script, line) && text.empty()) {
+        if (line.rfind("block 2", 0) == 0) seen = true;
+        if (!seen || line.rfind("call 164 ", 0) != 0) continue;
+        const size_t end = line.rfind('"');
+        const size_t start = line.rfind('"', end - 1);
+        text = platform::FromUtf8(line.substr(start + 1, end - start - 1));
+    }
+    size_t cut = 0;
+    while (cut < text.size()) {
+        const size_t next = cut + (static_cast<unsigned char>(text[cut]) >= 0x80 ? 2 : 1);
+        if (next > 127) break;
+        cut = next;
+    }
+    return text.substr(0, cut);
+}
+
+// The demo at its title: the menu's panels are made at start-up, before the story begins.
+class DemoSavePanelTest : public DemoGame {
+protected:
+    void SetUp() override { StartAtTitle(); }
+};
+
+TEST_F(DemoSavePanelTest, TheFieldsStandApartAtTheLongestSummaryAndTheChipBesideThem) {
+    CSaveMenu* panel = dynamic_cast<CSaveMenu*>(g_buttonObjects[CSaveMenu::FIRST_ID]);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->Slot(), 0);
+    const int width = panel->panelWidth, height = panel->panelHeight;
+    ASSERT_GT(width, 0);
+
+    const std::string summary = LongestSummary();
+    ASSERT_GT(summary.size(), 120u);
+    SaveHeader& header = g_saveHeaders[0];
+    header.saveSpeaker = 0;
+    header.gameMonth = 12;
+    header.gameDay = 17;
+    const int32_t savedAt[6] = {2026, 12, 17, 15, 4, 5};
+    std::memcpy(header.savedAt, savedAt, sizeof savedAt);
+    std::memcpy(header.summary, summary.c_str(), summary.size() + 1);
+
+    // Each field alone on the panel (the others hidden by a negative x, as a game may hide them).
+    const int counter = g_system.slotCounterPos, text = g_system.slotTextPos, date = g_system.slotDatePos;
+    auto alone = [&](int* keep) {
+        const int kept = *keep;
+        g_system.slotCounterPos = g_system.slotTextPos = g_system.slotDatePos = -1;
+        *keep = kept;
+        panel->RenderSlot(0);
+        const Box box = InkOf(panel->image);
+        g_system.slotCounterPos = counter;
+        g_system.slotTextPos = text;
+        g_system.slotDatePos = date;
+        return box;
+    };
+    const struct {
+        const char* name;
+        Box box;
+    } fields[] = {
+        // The slot number's digits, drawn beside the panel picture from x 10 to 27.
+        {"number", Box{10, 0, 27, height}},
+        {"story date", alone(&g_system.slotCounterPos)},
+        {"time of saving", alone(&g_system.slotDatePos)},
+        {"summary", alone(&g_system.slotTextPos)},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.box.Empty());
+        EXPECT_GE(f.box.left, 0);
+        EXPECT_LE(f.box.right, width);
+        EXPECT_LE(f.box.bottom, height);
+    }
+    for (size_t i = 0; i < std::size(fields); ++i)
+        for (size_t j = i + 1; j < std::size(fields); ++j)
+            EXPECT_FALSE(fields[i].box.Meets(fields[j].box))
+                << fields[i].name << " " << Describe(fields[i].box) << " meets " << fields[j].name << " "
+                << Describe(fields[j].box);
+    // The summary runs on to the panel's right end; its second line (the header holds more than one
+    // line's worth) is not shown on the panel.
+    EXPECT_GT(fields[3].box.right, width - 16);
+    EXPECT_LT(fields[3].box.bottom - fields[3].box.top, 2 * g_system.fontPresets[12].glyphHeight);
+
+    // An empty slot's notice, whole on the panel: the full width of its 22 bytes.
+    header.saveSpeaker = -1;
+    panel->RenderSlot(0);
+    const Box empty = InkOf(panel->image);
+    ASSERT_FALSE(empty.Empty());
+    EXPECT_GE(empty.right - empty.left, 22 * g_system.fontPresets[9].glyphWidth / 2 - 8) << Describe(empty);
+    EXPECT_LT(empty.right, width) << Describe(empty);
+
+    // The save chip of a focused panel of the open menu: 340 wide about x 604, below the first five
+    // panels and above the last five; it lies beside every panel's number, date and time.
+    for (int id = CSaveMenu::FIRST_ID; id < CSaveMenu::FIRST_ID + CSaveMenu::PANELS; ++id) {
+        const ButtonEntry* focused = GetButton(id);
+        ASSERT_NE(focused, nullptr);
+        const int top = id < CSaveMenu::FIRST_ID + 5 ? focused->y + height : focused->y - 140;
+        const Box chip{604 - 170, std::max(top, 8), 604 + 170, std::max(top, 8) + 140};
+        for (int other = CSaveMenu::FIRST_ID; other < CSaveMenu::FIRST_ID + CSaveMenu::PANELS; ++other) {
+            const int y = GetButton(other)->y;
+            for (size_t f = 0; f < 3; ++f) {
+                const Box on{fields[f].box.left, y + fields[f].box.top, fields[f].box.right,
+                             y + fields[f].box.bottom};
+                EXPECT_FALSE(chip.Meets(on)) << "the chip of panel " << id << " covers the " << fields[f].name
+                                             << " of panel " << other;
+            }
+        }
+    }
+}
+
+}  // namespace
