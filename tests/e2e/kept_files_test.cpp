@@ -113,6 +113,10 @@ TEST(KeptFiles, AFileSizeLimitFailsTheWriteNotTheGame) {
     // the player only: it is inherited at the start, with SIGXFSZ at its default, which kills.
     const rlim_t limit = static_cast<rlim_t>(config.size() - 1);
     ASSERT_GT(limit, 300u) << "the log must fit below the limit";
+    // The optional archives are there (any archive will do), so that the log names none as missing.
+    const std::string anyArchive = testsupport::ReadFile(folder.file("Stand.pac"));
+    for (const char* name : {"Voice.pac", "Thumbnail.pac", "Bgm.pac", "Movie.pac"})
+        ASSERT_TRUE(testsupport::WriteFile(folder.file(name), anyArchive));
     e2e::Player player;
     player.environment = {"ZERAL_TRACE="};
     struct rlimit old;
