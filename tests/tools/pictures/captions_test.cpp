@@ -37,11 +37,11 @@ Box Drawn(const Captioned& c, const ani::Picture& p, int fromY = 0, int toY = 1 
 TEST(Captions, LinesBecomePicturesAndLandWhereTheySay) {
     const std::string source =
         "# a comment\n"
-        "font\tＭＳ ゴシック\n"
+        "font\t\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\n"
         "\n"
         "picture\tA.png\tpanel\t300\t80\t2\n"
-        "centre\t20\tFFFFFF\t150\t10\tあいう\n"
-        "left\t16\tFFFF00\t20\t50\tかき\n"
+        "centre\t20\tFFFFFF\t150\t10\t\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n"
+        "left\t16\tFFFF00\t20\t50\t\xE3\x81\x8B\xE3\x81\x8D\n"
         "picture\tB.bmp\tbar\t200\t40\n"
         "groove\t10\t20\t100\n";
     std::vector<Captioned> list;
@@ -51,7 +51,8 @@ TEST(Captions, LinesBecomePicturesAndLandWhereTheySay) {
     EXPECT_EQ(list[0].name, "A.png");
     EXPECT_EQ(list[0].rows, 2);
     ASSERT_EQ(list[0].lines.size(), 2u);
-    EXPECT_EQ(list[0].lines[0].faceName, "ＭＳ ゴシック");
+    EXPECT_EQ(list[0].lines[0].faceName,
+              "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
     EXPECT_EQ(list[0].lines[0].language, "ja");
     EXPECT_FALSE(list[0].lines[0].fromLeft);
     EXPECT_TRUE(list[0].lines[1].fromLeft);
@@ -106,12 +107,13 @@ TEST(Captions, AFaultyLineIsNamedByItsNumber) {
 TEST(Captions, APictureThatCannotHoldItsWordsFails) {
     std::vector<Captioned> list;
     std::string error;
-    ASSERT_TRUE(
-        pictures::ParseCaptioned("font\tＭＳ ゴシック\npicture\tA.png\tpanel\t60\t30\n"
-                                 "left\t20\tFFFFFF\t10\t4\tあいうえお\n"
-                                 "picture\tB.png\tnone\t60\t30\n"
-                                 "picture\tC.png\tpanel\t60\t30\ngroove\t10\t20\t60\n",
-                                 "ja", list, &error))
+    ASSERT_TRUE(pictures::ParseCaptioned(
+        "font\t\xEF\xBC\xAD\xEF\xBC\xB3 "
+        "\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\npicture\tA.png\tpanel\t60\t30\n"
+        "left\t20\tFFFFFF\t10\t4\t\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\n"
+        "picture\tB.png\tnone\t60\t30\n"
+        "picture\tC.png\tpanel\t60\t30\ngroove\t10\t20\t60\n",
+        "ja", list, &error))
         << error;
     ASSERT_EQ(list.size(), 3u);
     ani::Picture p;
