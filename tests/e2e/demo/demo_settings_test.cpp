@@ -146,8 +146,9 @@ TEST_F(DemoSettingsTest, TheThirdPagesVolumeSlidersFollowThePointerAndTheKeysAnd
         Frame();
         Frame();
     }
-    // What the device had taken at the change may still hold the old level: a tenth of a second on.
-    const long long changed = FileSize(raw) + 4410 * 4;
+    // What the device had taken at the change may still hold the old level, and the chime of the last
+    // key (a system sound at its own volume) may still ring: half a second on.
+    const long long changed = FileSize(raw) + 22050 * 4;
     const int quarter = PeakAfter(raw, changed, 1200);
     EXPECT_GT(quarter, 0) << "still heard";
     EXPECT_LT(quarter, full / 2) << "the music is quieter at once: " << full << " to " << quarter;
