@@ -170,7 +170,8 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
 # The bars of play, of the menus and of the extra mode (a strip as high as the bar size of game.json
 # each: the sound bar at the bottom, the gallery tabs at the top), the buttons on them (one 40-pixel
 # cell a glyph, the cell numbers of Button.dat in game.json) and the exit picture that slides in as
-# the game ends.
+# the game ends. The bottom bars end where the save bar's column begins, 50 pixels from the right
+# edge (the auto-mode bar, whose slider needs a groove, is one of the pictures of demo/captions.txt).
 "$tools/picturetool" picture bar 568 50 "$work/System/ControlBar.png"
 "$tools/picturetool" picture bar 168 50 "$work/System/SystemBar.png"
 "$tools/picturetool" picture bar 262 50 "$work/System/SoundBar.png"
@@ -182,6 +183,13 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
   for cell in $(seq 0 22); do printf 'anime\nframe %s 1\n' "$cell"; done
 } >"$work/BarButtons.txt"
 "$tools/anitool" build "$work/BarButtons.txt" "$work/System/BarButtons.ani"
+# The save bar: a column as wide as the bar size down the whole right edge, its scroll arrows (40 x 30
+# cells: 0 up, 1 down) at the top and where the menus' lists end, and its pin in the bottom corner.
+"$tools/picturetool" picture bar-column 50 600 "$work/System/SaveBar.png"
+"$tools/picturetool" picture arrow-buttons 80 30 "$work/System/SaveBarArrows.png"
+printf 'sheet SaveBarArrows.png\nsprite 0 0 40 30 0 0\nsprite 40 0 40 30 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/SaveBarArrows.txt"
+"$tools/anitool" build "$work/SaveBarArrows.txt" "$work/System/SaveBarArrows.ani"
 "$tools/picturetool" picture exit 300 120 "$work/System/Exit.png"
 # The help chip's frame: a 24-pixel square cut into its nine 8-pixel parts (animations 0 to 8: the
 # corners, edges and middle in reading order), which the chips tile round their text; and the picture

@@ -23,9 +23,10 @@ namespace {
 
 const int kLimitMs = 180000;
 // demo/game.json: the bars rise 50 pixels from the bottom of the 800 x 600 screen, the control bar
-// from x 232, the system bar from x 632; a button's cell stands 8 + 51 x (its place) right of the
-// bar's x. The message window covers 40..760 x 395..545, above the control bar.
-const int kBarTop = 550, kControlBarX = 232, kSystemBarX = 632;
+// from x 182, the system bar from x 582 (both end where the save bar's column begins); a button's
+// cell stands 8 + 51 x (its place) right of the bar's x. The message window covers 40..760 x
+// 395..545, above the control bar.
+const int kBarTop = 550, kControlBarX = 182, kSystemBarX = 582;
 
 int ButtonX(int barX, int place) {
     return barX + 8 + 51 * place + 20;

@@ -25,7 +25,7 @@ namespace {
 
 // demo/game.json: the bars' strips start at these x and rise 50 pixels from the bottom; a button's
 // 40-pixel cell stands 8 + 51 x (its place) right of the bar's x and 5 below its top.
-const int kControlBarX = 232, kSystemBarX = 632, kBarTop = 600 - 50;
+const int kControlBarX = 182, kSystemBarX = 582, kBarTop = 600 - 50;
 
 int ButtonCentreX(int barX, int place) {
     return barX + 8 + 51 * place + 20;

@@ -107,8 +107,8 @@ TEST_F(DemoIdleTest, AMessageAtRestComposesNothingAndEveryChangeIsComposed) {
     const Change changes[] = {
         {"the pointer moves onto the scene", [] { g_mouseX = 300, g_mouseY = 200; }, nullptr, true},
         {"the pointer moves again", [] { g_mouseX = 320, g_mouseY = 260; }, nullptr, true},
-        {"the pointer rests on a bar button", [] { g_mouseX = demo::kLeft + 240, g_mouseY = kBarY; }, nullptr,
-         true},
+        {"the pointer rests on the bar between its first two buttons",
+         [] { g_mouseX = g_system.controlBarX + 48, g_mouseY = kBarY; }, nullptr, true},
         {"the pointer leaves the bar", [] { g_mouseX = 400, g_mouseY = 200; }, nullptr, true},
         {"the background's tone", nullptr, [] { CurrentVisual()->SetBrightness(60); }, true},
         {"the background's tone back", nullptr, [] { CurrentVisual()->SetBrightness(100); }, true},
