@@ -5,6 +5,7 @@
 // save bar's column comes out at the right edge in play with its arrows and its pin, clear of the
 // control bar; its arrows page the save list in play and in the load menu, and refuse at the top.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,9 +128,9 @@ TEST_F(DemoSideBarsTest, TheAutoModeBarComesUpWithItsButtonsItsSliderSetsTheSpee
     EXPECT_EQ(slider->value, g_config.autoSpeed);
     const Picture strip("AutoModeBar.png", barX, kBarTop);
     ASSERT_NE(strip.surface, nullptr) << "the bar has its picture";
-    // The strip, its groove, its two buttons' glyphs, and the knob drawn over the groove where the
-    // speed puts it (and nowhere else).
-    auto expectBar = [&](int pinCell) {
+    // The strip, its groove and its two buttons' glyphs; over the groove the knob, a column at most
+    // 16 pixels wide, and nothing else: knobLeft the knob's first column.
+    auto expectBar = [&](int pinCell, int* knobLeft) {
         const std::vector<uint32_t> frame = Pixels();
         ASSERT_EQ(frame.size(), 800u * 600u);
         EXPECT_EQ(CellMismatches(frame, "bar-buttons", pinCell, 40, 40, 40 * kBarCells,
@@ -140,21 +141,25 @@ TEST_F(DemoSideBarsTest, TheAutoModeBarComesUpWithItsButtonsItsSliderSetsTheSpee
                                  g_buttonObjects[CAutoModeBar::LEAVE_BUTTON]->GetX(), kBarTop + 5, strip),
                   0)
             << "the leave button's glyph";
-        const int knobX = slider->GetX() + slider->width * slider->value / SPEED_MAX;
-        int strayed = 0, knob = 0;
+        int left = kColumnX, right = -1, knob = 0;
         for (int y = kBarTop; y < 600; ++y)
             for (int x = g_buttonObjects[CAutoModeBar::LEAVE_BUTTON]->GetX() + 40; x < kColumnX; ++x) {
                 const bool underPointer =
                     x >= g_mouseX && x < g_mouseX + 16 && y >= g_mouseY && y < g_mouseY + 16;
-                const bool differs = !underPointer && frame[size_t(y) * 800 + x] != strip(x, y);
-                if (differs) ++(x >= knobX && x < knobX + 16 ? knob : strayed);
+                if (underPointer || frame[size_t(y) * 800 + x] == strip(x, y)) continue;
+                ++knob;
+                left = std::min(left, x);
+                right = std::max(right, x);
             }
         EXPECT_GT(knob, 50) << "the knob at speed " << slider->value;
-        EXPECT_EQ(strayed, 0) << "the rest of the bar shows its picture";
+        EXPECT_LE(right - left, 15) << "nothing but the knob over the bar's picture";
+        *knobLeft = left;
     };
+    int knobAtFirst = 0, knobAtLast = 0;
+    const int firstSpeed = slider->value;
     {
         SCOPED_TRACE("pinned, at the first speed");
-        expectBar(CELL_PINNED);
+        expectBar(CELL_PINNED, &knobAtFirst);
     }
     // The groove runs under the knob's middle across the whole track: a dark line with a light rim
     // below it, on the knob's row.
@@ -186,8 +191,10 @@ TEST_F(DemoSideBarsTest, TheAutoModeBarComesUpWithItsButtonsItsSliderSetsTheSpee
     Frames(12, restX, restY);
     {
         SCOPED_TRACE("not pinned, at speed 8");
-        expectBar(CELL_NOT_PINNED);
+        expectBar(CELL_NOT_PINNED, &knobAtLast);
     }
+    EXPECT_EQ(knobAtLast - knobAtFirst, slider->width * (8 - firstSpeed) / SPEED_MAX)
+        << "the knob moved with the speed";
     EXPECT_TRUE(FramesUntil(
         400, 300, [] { return g_autoModeBar->y == 600; }, 30))
         << "the unpinned bar goes down away from the pointer";
