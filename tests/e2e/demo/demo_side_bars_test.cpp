@@ -161,10 +161,10 @@ TEST_F(DemoSideBarsTest, TheAutoModeBarComesUpWithItsButtonsItsSliderSetsTheSpee
         SCOPED_TRACE("pinned, at the first speed");
         expectBar(CELL_PINNED, &knobAtFirst);
     }
-    // The groove runs under the knob's middle across the whole track: a dark line with a light rim
-    // below it, on the knob's row.
+    // The groove runs along the whole track, from the slider's place to the track's end: a dark line
+    // with a light rim below it, on the slider's row.
     const int grooveY = slider->GetY();
-    for (int x : {slider->GetX() + 8, slider->GetX() + 8 + slider->width}) {
+    for (int x : {slider->GetX(), slider->GetX() + slider->width}) {
         EXPECT_NE(strip(x, grooveY), strip(x, kBarTop + 45)) << "the groove at x " << x;
         EXPECT_GT(strip(x, grooveY + 1) & 0xFF, strip(x, grooveY) & 0xFF) << "its light rim at x " << x;
     }
