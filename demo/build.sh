@@ -100,7 +100,11 @@ done
 "$tools/picturetool" captions "$demo/captions.txt" ja "$work/System"
 {
   echo 'sheet TitleBar.png'
-  for row in $(seq 0 7); do printf 'sprite 0 %d 750 35 0 0\n' $((row * 35)); done
+  # (The galleries' rows, 3 to 6, end where the extra mode's tabs begin, at its bar's x of game.json.)
+  for row in $(seq 0 7); do
+    case $row in 3 | 4 | 5 | 6) width=538 ;; *) width=750 ;; esac
+    printf 'sprite 0 %d %d 35 0 0\n' $((row * 35)) "$width"
+  done
   for row in $(seq 0 7); do printf 'anime\nframe %d 1\n' "$row"; done
 } >"$work/TitleBar.txt"
 "$tools/anitool" build "$work/TitleBar.txt" "$work/System/TitleBar.ani"

@@ -3,7 +3,8 @@
 // button and its speed slider's knob on the frame; the slider follows the pointer and sets the auto
 // speed, the pin lets the bar go down away from the pointer, and the leave button ends auto mode. The
 // save bar's column comes out at the right edge in play with its arrows and its pin, clear of the
-// control bar; its arrows page the save list in play and in the load menu, and refuse at the top.
+// control bar; its arrows page the save list in play and in the load menu, and refuse at the top. In
+// the extra mode the galleries' title strip ends where the gallery tabs begin, so that every tab shows.
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "game/data/game_data.h"
 #include "menu/auto_mode_bar.h"
 #include "menu/control_bar.h"
+#include "menu/extra_mode.h"
 #include "menu/save_bar.h"
 #include "menu/scroll_bar.h"
 #include "menu/slider.h"
@@ -311,6 +313,31 @@ TEST_F(DemoSideBarsTest, TheSaveBarsColumnComesOutWithItsArrowsWhichPageTheSaveL
     EXPECT_EQ(g_config.savePage, 0);
     EXPECT_NE(g_infoMessage, nullptr) << "at the top the up arrow refuses";
     EXPECT_EQ(g_mode, GMODE_SAVEMENU);
+}
+
+TEST_F(DemoSideBarsTest, TheGalleriesTitleStripLeavesEveryGalleryTabUncovered) {
+    g_cgSeen[0] = 1;
+    g_main->CmdCgGallery();
+    CExtraMode* mode = nullptr;
+    ASSERT_TRUE(FramesUntil(400, 300, [&] {
+        mode = static_cast<CExtraMode*>(g_extraMode);
+        return mode && mode->state == CExtraMode::INTERACTIVE;
+    }));
+    Frames(40, 400, 300);  // the title strip at rest, the tabs' bar down
+    const Picture tabs("ExtraModeBar.png", g_system.extraModeBarX, 0);
+    ASSERT_NE(tabs.surface, nullptr);
+    const std::vector<uint32_t> frame = Pixels();
+    ASSERT_EQ(frame.size(), 800u * 600u);
+    // demo/game.json: the tabs 45 to 48 are the "bar-buttons" cells 19 to 22.
+    for (int id = 45; id <= 48; ++id) {
+        SCOPED_TRACE(id);
+        CObject* tab = g_buttonObjects[id];
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(CellMismatches(frame, "bar-buttons", id - 45 + 19, 40, 40, 40 * kBarCells, tab->GetX(),
+                                 tab->GetY(), tabs),
+                  0)
+            << "the tab's glyph whole on the frame";
+    }
 }
 
 }  // namespace
