@@ -74,19 +74,52 @@ printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/G
 "$tools/picturetool" mask radial 800 600 "$work/System/FadeFilter01.fil"
 "$tools/picturetool" picture curtain 20 20 "$work/System/CurtainFade.bmp"
 
-# The settings' four pages, one under the other (750 wide: the screen less the scroll bar of 50).
-for page in 1 2 3 4; do
-  "$tools/picturetool" picture panel 750 240 "$work/System/ConfigMenu0$page.png"
-done
 
-# The system animations the player loads at start-up: one sprite each of a shared grid sheet, added
-# to the System folder's own members.
+# The system animations the player loads at start-up that the demo never shows (its settings have no
+# check box, its story no date): one sprite each of a shared grid sheet, added to the System folder's
+# own members.
 cp "$demo"/content/System/* "$work/System/"
 "$tools/anitool" sheet "$work/System/SystemAnime.bmp" 1 1 16 16
 printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work/SystemAnime.txt"
-for name in ScrollBar CheckButton RadioButton ConfigMenuButton Slider DayWindow; do
+for name in CheckButton DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
+# The scroll bar of the settings and the save list, as wide as the bar size: animations 0 to 2 the
+# track's top cap, middle and bottom cap, 3 to 5 the thumb's (which the bar draws over the track's
+# groove), 6 and 7 the highlights of its up and down arrows, the save bar's buttons 12 and 23.
+"$tools/picturetool" picture scroll-bar 120 30 "$work/System/ScrollBar.png"
+{
+  echo 'sheet ScrollBar.png'
+  for row in 0 1 2; do printf 'sprite 0 %d 50 10 0 0\n' $((row * 10)); done
+  for row in 0 1 2; do printf 'sprite 50 %d 30 10 0 0\n' $((row * 10)); done
+  printf 'sprite 80 0 40 30 0 0\nsprite 80 0 40 30 0 0\n'
+  for sprite in $(seq 0 7); do printf 'anime\nframe %d 1\n' "$sprite"; done
+} >"$work/ScrollBar.txt"
+"$tools/anitool" build "$work/ScrollBar.txt" "$work/System/ScrollBar.ani"
+# The settings' controls. The radio buttons, 20-pixel cells: 0 chosen, 1 not (Button.dat's normal and
+# off cells). The sliders' knob (animation 0), centred on the track's point, and the arrows beside it
+# while the keys move it (1 left, 2 right). The small buttons, 32 x 24: 0 the previous font, 1 the next
+# one, 2 a key cap (assign a key or a pad button).
+"$tools/picturetool" picture radio 40 20 "$work/System/RadioButton.png"
+printf 'sheet RadioButton.png\nsprite 0 0 20 20 0 0\nsprite 20 0 20 20 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/RadioButton.txt"
+"$tools/anitool" build "$work/RadioButton.txt" "$work/System/RadioButton.ani"
+"$tools/picturetool" picture slider 40 24 "$work/System/Slider.png"
+{
+  printf 'sheet Slider.png\nsprite 0 0 16 24 8 12\nsprite 16 0 12 24 6 12\nsprite 28 0 12 24 6 12\n'
+  printf 'anime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\n'
+} >"$work/Slider.txt"
+"$tools/anitool" build "$work/Slider.txt" "$work/System/Slider.ani"
+"$tools/picturetool" picture config-buttons 96 24 "$work/System/ConfigMenuButton.png"
+{
+  echo 'sheet ConfigMenuButton.png'
+  for cell in 0 1 2; do printf 'sprite %d 0 32 24 0 0\n' $((cell * 32)); done
+  for cell in 0 1 2; do printf 'anime\nframe %d 1\n' "$cell"; done
+} >"$work/ConfigMenuButton.txt"
+"$tools/anitool" build "$work/ConfigMenuButton.txt" "$work/System/ConfigMenuButton.ani"
+# The key assignment's prompt (the message box at messageBoxX, messageBoxY of game.json): a panel wide
+# enough for the longest prompt's line, above the rows of keys wherever the page is scrolled.
+"$tools/picturetool" picture panel 520 100 "$work/System/MessageBox.png"
 # The backlog's animation, bands of one sheet as wide as the screen less the scroll bar: 0 an entry's
 # top edge, 1 the tile that darkens the scene behind the entries, 2 the bottom edge, 3 the voice mark.
 "$tools/picturetool" picture backlog 750 28 "$work/System/BackLog.png"
@@ -95,8 +128,9 @@ done
   printf 'sprite 0 12 16 16 0 0\nanime\nframe 0 1\nanime\nframe 1 1\nanime\nframe 2 1\nanime\nframe 3 1\n'
 } >"$work/BackLog.txt"
 "$tools/anitool" build "$work/BackLog.txt" "$work/System/BackLog.ani"
-# The pictures that carry words (demo/captions.txt): the title's options and the menus' title strips,
-# whose animation has one 35-pixel row of the sheet each (0 the save menu .. 7 the event chart).
+# The pictures that carry words (demo/captions.txt): the title's options, the settings' pages and the
+# menus' title strips, whose animation has one 35-pixel row of the sheet each (0 the save menu .. 7
+# the event chart).
 "$tools/picturetool" captions "$demo/captions.txt" ja "$work/System"
 {
   echo 'sheet TitleBar.png'

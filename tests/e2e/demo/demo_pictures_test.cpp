@@ -3,7 +3,8 @@
 // cells are sparkles of two sizes; the waiting mark (for a new text and for one read before) and the
 // pause mark are shapes of their own colours; the game's two pointers are arrows; once the first
 // message is fully shown the mark shows on the window; and each of the confirmation window's six
-// pictures carries its own question in a light line above the window's buttons.
+// pictures carries its own question in a light line above the window's buttons; and each page of the
+// settings has its heading and a caption for every control, none of it under a control or a label.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,10 @@ TEST_F(DemoPicturesTest, EachConfirmationPictureCarriesItsOwnQuestionAboveTheBut
     for (int a = 0; a < 6; ++a)
         for (int b = a + 1; b < 6; ++b)
             EXPECT_NE(questions[a].ink, questions[b].ink) << "types " << a << " and " << b << " ask the same";
+}
+
+TEST_F(DemoPicturesTest, EverySettingsPageSaysWhatEachOfItsControlsIs) {
+    demo::ExpectSettingsPagesLabelled(g_systemPack);
 }
 
 TEST_F(DemoPicturesTest, OnceTheFirstMessageIsShownTheWaitingMarkShowsOnTheWindow) {

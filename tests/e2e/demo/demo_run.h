@@ -6,16 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/anime/anime.h"
+#include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
 #include "engine/input/input.h"
 #include "game/controller/main.h"
+#include "game/controller/main_mode.h"
+#include "game/controller/main_window.h"
 #include "game/data/button_table.h"
+#include "game/data/config.h"
+#include "game/data/game_data.h"
 #include "game/script/waits.h"
+#include "menu/config_menu.h"
 #include "menu/control_bar.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
@@ -32,6 +43,8 @@ namespace demo {
 // ends above the control bar, which a new game pins along the bottom 50 pixels of the screen.
 const int kLeft = 40, kTop = 395, kRight = 760, kBottom = 545;
 const int kNameLeft = 40, kNameTop = 353, kNameRight = 220, kNameBottom = 389;
+// The settings' buttons that assign the decide, cancel and third keys, then the same pad buttons.
+const int kFirstKeyButton = 123, kKeyButtons = 6;
 
 // The pixels a text draws inside a box and outside it.
 struct Ink {
@@ -74,6 +87,127 @@ inline QuestionInk QuestionInkOf(CPack* pack, const char* name) {
         }
     g_surfaceManager->Release(picture);
     return q;
+}
+
+// The words and marks of the settings' pages ("ConfigMenu01.png" .. "ConfigMenu04.png", 750 x 240
+// panels, demo/captions.txt), as the pixels that differ from the bare panel, measured against the
+// controls of Button.dat and the labels of ConfigString.dat that the player places on each page.
+struct SettingsPage {
+    bool loaded = false;
+    std::vector<uint32_t> ink;  // the page's own pixels, row by row (0 where the panel shows)
+    int at(int x, int y) const {
+        return x >= 0 && x < 750 && y >= 0 && y < 240 && ink[static_cast<size_t>(y * 750 + x)] ? 1 : 0;
+    }
+    int In(int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += at(x, y);
+        return n;
+    }
+};
+
+inline SettingsPage SettingsPageOf(CPack* pack, int page) {
+    SettingsPage out;
+    char name[32];
+    std::snprintf(name, sizeof name, "ConfigMenu%02d.png", page + 1);
+    CSurface* picture = g_surfaceManager->LoadFromPack(pack, name, SK_TEXTURE);
+    if (!picture) return out;
+    out.loaded = picture->GetWidth() == 750 && picture->GetHeight() == 240;
+    for (int y = 0; out.loaded && y < 240; ++y)
+        for (int x = 0; x < 750; ++x) {
+            uint32_t panel = 0;
+            pictures::PicturePixel("panel", x, y, 750, 240, &panel);
+            const uint32_t p = picture->GetPixel(x, y);
+            out.ink.push_back(p == panel ? 0 : p);
+        }
+    g_surfaceManager->Release(picture);
+    return out;
+}
+
+// The settings' controls of a page (0..3), where their cells lie on its picture: Button.dat's places,
+// which the settings convert to offsets from the first page's top at start-up, less the pages above.
+struct SettingsControl {
+    int id = 0;
+    Rect cell{};
+    bool slider = false, radio = false;
+    int track = 0;  // a slider's track length
+};
+
+inline std::vector<SettingsControl> SettingsControlsOf(int page) {
+    static const int first[CConfigMenu::PAGES] = {52, 93, 115, 123},
+                     last[CConfigMenu::PAGES] = {92, 114, 122, 146};
+    std::vector<SettingsControl> out;
+    CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+    if (!menu) return out;
+    const int above = menu->PageHeight(page);
+    for (int id = first[page]; id <= last[page]; ++id) {
+        const ButtonEntry* e = GetButton(id);
+        if (!e || !e->ani[0]) continue;
+        CAnime* anime = g_animeManager->Get(g_systemPack, e->ani, SK_TEXTURE);
+        if (!anime) continue;
+        SettingsControl c;
+        c.id = id;
+        anime->GetCellRect(&c.cell, e->x, e->y - above, e->cellNormal < 0 ? 0 : e->cellNormal, 0);
+        g_animeManager->Release(anime);
+        c.slider = e->kind == BTN_CONFIGSLIDER;
+        c.radio = std::string(e->ani) == "RadioButton.ani";
+        c.track = c.slider ? e->cellHover : 0;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Every page of the pack's settings pictures says what it holds and what each control is: a heading
+// at its top; on each row of controls a caption left of the row's first control; a word beside each
+// radio button; a sunken track under each slider with a word at either end; and nothing drawn under a
+// button or where a label (the font's name, a key's) is put. The pages' words, for comparing editions.
+inline std::vector<SettingsPage> ExpectSettingsPagesLabelled(CPack* pack) {
+    std::vector<SettingsPage> pages;
+    CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return pages;
+    for (int page = 0; page < CConfigMenu::PAGES; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        pages.push_back(SettingsPageOf(pack, page));
+        const SettingsPage& p = pages.back();
+        EXPECT_TRUE(p.loaded);
+        if (!p.loaded) continue;
+        EXPECT_GT(p.In(14, 8, 300, 34), 100) << "the page's heading";
+        const std::vector<SettingsControl> controls = SettingsControlsOf(page);
+        EXPECT_FALSE(controls.empty());
+        for (const SettingsControl& c : controls) {
+            SCOPED_TRACE("control " + std::to_string(c.id));
+            const int middle = (c.cell.top + c.cell.bottom) / 2;
+            int rowLeft = c.cell.left;
+            for (const SettingsControl& other : controls)
+                if (std::abs((other.cell.top + other.cell.bottom) / 2 - middle) <= 6)
+                    rowLeft = std::min(rowLeft, other.cell.left);
+            EXPECT_GT(p.In(24, middle - 10, rowLeft - 8, middle + 10), 80) << "a caption names the row";
+            if (c.slider) {
+                const int end = c.cell.left + (c.cell.right - c.cell.left) / 2 + c.track;
+                EXPECT_GT(p.In(c.cell.left, middle - 1, end, middle + 2), c.track) << "the track";
+                EXPECT_GT(p.In(c.cell.left - 10, c.cell.bottom, c.cell.left + 30, c.cell.bottom + 16), 15)
+                    << "the word at the track's start";
+                EXPECT_GT(p.In(end - 20, c.cell.bottom, end + 20, c.cell.bottom + 16), 15)
+                    << "the word at the track's end";
+                continue;
+            }
+            EXPECT_EQ(p.In(c.cell.left, c.cell.top, c.cell.right, c.cell.bottom), 0)
+                << "words under the button";
+            if (c.radio) {
+                EXPECT_GT(p.In(c.cell.right + 4, middle - 10, c.cell.right + 64, middle + 10), 40)
+                    << "the choice's word";
+            }
+        }
+        for (int i = 0; i < g_system.configStringCount; ++i) {
+            const int y = g_configStringTable[i].centreY - menu->PageHeight(page);
+            if (y < 0 || y >= menu->PageHeight(page + 1) - menu->PageHeight(page)) continue;
+            const int x = g_configStringTable[i].centreX;
+            EXPECT_EQ(p.In(x - 24, y - 8, x + 24, y + 8), 0) << "words where label " << i << " is put";
+        }
+    }
+    return pages;
 }
 
 // One message of a run, fully shown: its text and where its glyphs and its speaker's name are drawn.
@@ -211,6 +345,99 @@ protected:
             EXPECT_EQ(shown[i].underBar, 0) << "the text is drawn under the control bar";
         }
         EXPECT_GT(shown[0].name.inside, 100);  // the first message has the guide's name
+    }
+    // One frame as the input poll feeds it: the pointer's button and a key down at this frame; when
+    // the previous frame asked the poll to drop the input, the key is only held, the button lost.
+    void PolledFrame(uint8_t left = 0, int key = -1) {
+        const bool drop = g_ignoreInput != 0;
+        g_ignoreInput = 0;
+        std::memset(g_keyPressed, 0, sizeof g_keyPressed);
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+        g_mouseLeft = drop ? 0 : left;
+        if (key >= 0) g_keyDown[key] = 0x80;
+        if (key >= 0 && !drop) g_keyPressed[key] = 0x80;
+        g_main->Update();
+        g_main->Draw();
+        g_mouseLeft = 0;
+        std::memset(g_keyPressed, 0, sizeof g_keyPressed);
+        std::memset(g_keyDown, 0, sizeof g_keyDown);
+    }
+    // The settings opened by F7 once the first message is shown, their strip scrolled by the wheel to
+    // its end, where the last page (the keys and the pad) fills the strip's lower half.
+    void OpenSettingsAtTheirEnd() {
+        ASSERT_TRUE(RunToRevealed(3000));
+        PolledFrame(0, DIK_F7);
+        for (int i = 0; i < 60 && g_mode != GMODE_CONFIG; ++i)
+            PolledFrame();
+        ASSERT_EQ(g_mode, GMODE_CONFIG);
+        CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+        ASSERT_NE(menu, nullptr);
+        const int end = menu->TotalHeight() - (g_system.screenHeight - g_system.barSize - CConfigMenu::STRIP);
+        for (int i = 0; i < 100 && g_config.configScroll < end; ++i) {
+            g_wheelRaw = -120;
+            PolledFrame();
+            g_wheelRaw = 0;
+            PolledFrame();
+        }
+        ASSERT_EQ(g_config.configScroll, end);
+        for (int i = 0; i < 30; ++i)
+            PolledFrame();
+    }
+    // Each key and pad button's prompt, asked by a click on its button and cancelled by Esc: the
+    // prompt's two lines (what to press, how to cancel) each stand whole on one line inside the box's
+    // picture, and the box covers none of the buttons nor the labels of the keys and pad buttons.
+    void ExpectKeyPromptsFit() {
+        ASSERT_NO_FATAL_FAILURE(OpenSettingsAtTheirEnd());
+        CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+        std::vector<Rect> keep;
+        for (int id = kFirstKeyButton; id < kFirstKeyButton + kKeyButtons; ++id) {
+            CObject* button = g_buttonObjects[id];
+            ASSERT_NE(button, nullptr) << id;
+            ASSERT_NE(button->anime, nullptr) << id;
+            Rect r{};
+            button->anime->GetCellRect(&r, button->GetX(), button->GetY(), GetButton(id)->cellNormal, 0);
+            keep.push_back(r);
+        }
+        for (int i = CConfigMenu::FIRST_KEY_LABEL; i < CConfigMenu::FIRST_COLOUR_LABEL; ++i) {
+            CObject* label = menu->labels[i];
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->image, nullptr);
+            const int x = menu->GetX() + label->x, y = menu->GetY() + label->y;
+            keep.push_back(Rect{x, y, x + label->image->GetWidth(), y + label->image->GetHeight()});
+        }
+        for (int id = kFirstKeyButton; id < kFirstKeyButton + kKeyButtons; ++id) {
+            SCOPED_TRACE("button " + std::to_string(id));
+            const Rect& cell = keep[static_cast<size_t>(id - kFirstKeyButton)];
+            g_mouseX = (cell.left + cell.right) / 2;
+            g_mouseY = (cell.top + cell.bottom) / 2;
+            PolledFrame();
+            PolledFrame(MOUSE_PRESSED);
+            for (int i = 0; i < 30; ++i)
+                PolledFrame();
+            CMessageBox* box = dynamic_cast<CMessageBox*>(g_messageBox);
+            ASSERT_NE(box, nullptr) << "the click asks for the key";
+            ASSERT_NE(box->image, nullptr) << "the prompt has its picture";
+            ASSERT_NE(box->text, nullptr);
+            const Rect area{box->x, box->y, box->x + box->image->GetWidth(),
+                            box->y + box->image->GetHeight()};
+            std::set<int> lines;
+            for (const CChar* c : box->text->Chars())
+                if (c->sprite && c->sprite->GetWidth() > 0) lines.insert(c->y);
+            EXPECT_EQ(lines.size(), 2u) << "a line of the prompt is broken";
+            const Ink ink = InkOf(box->text, area.left, area.top, area.right, area.bottom);
+            EXPECT_GT(ink.inside, 500);
+            EXPECT_EQ(ink.outside, 0) << "the prompt reaches out of its box";
+            for (const Rect& r : keep)
+                EXPECT_TRUE(r.right <= area.left || r.left >= area.right || r.bottom <= area.top ||
+                            r.top >= area.bottom)
+                    << "the prompt covers (" << r.left << ", " << r.top << ") - (" << r.right << ", "
+                    << r.bottom << ")";
+            PolledFrame(0, DIK_ESCAPE);
+            for (int i = 0; i < 60 && (g_main->keyAssign != 0 || g_messageBox); ++i)
+                PolledFrame();
+            ASSERT_EQ(g_main->keyAssign, 0) << "Esc cancels the prompt";
+            ASSERT_EQ(g_mode, GMODE_CONFIG) << "and leaves the settings open";
+        }
     }
     // The frame's colours, read in one lock (the accelerated back-end reads its target back once).
     std::vector<uint32_t> Pixels() {

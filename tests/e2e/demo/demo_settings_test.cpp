@@ -1,6 +1,7 @@
 // The demo's settings run headless in the player's own frame: on their third page the music's and the
 // sound effects' sliders follow the pointer's drag, a click on their track and the arrow keys, and
-// the music is heard at the level set, in what the mixer puts out (SDL's disk driver).
+// the music is heard at the level set, in what the mixer puts out (SDL's disk driver). On the last
+// page each key's prompt fits its box without covering the keys.
 
 #include <sys/stat.h>
 
@@ -23,7 +24,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/string.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/demo/demo_run.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ long long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-class DemoSettingsTest : public DemoGame {
+class DemoSettingsTest : public demo::DemoRun {
 protected:
     void SetUp() override {
         raw = dir.file("out.raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-        DemoGame::SetUp();
+        demo::DemoRun::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     // One frame; the input reaches the update unless the previous frame asked the poll to drop it.
@@ -152,6 +153,10 @@ TEST_F(DemoSettingsTest, TheThirdPagesVolumeSlidersFollowThePointerAndTheKeysAnd
     const int quarter = PeakAfter(raw, changed, 1200);
     EXPECT_GT(quarter, 0) << "still heard";
     EXPECT_LT(quarter, full / 2) << "the music is quieter at once: " << full << " to " << quarter;
+}
+
+TEST_F(DemoSettingsTest, EachKeysPromptFitsItsBoxAboveTheKeys) {
+    ExpectKeyPromptsFit();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // archives), the speaker's name and the messages are GB2312 texts, their glyphs come from a Chinese
 // face, one glyph for each character, and they are drawn inside the message window only; so is every
 // message of a whole run, and the speaker's name inside its plate. The confirmation window's pictures
-// come from that archive too, each with its question in Chinese above the buttons.
+// come from that archive too, each with its question in Chinese above the buttons, and so do the
+// settings' pages, captioned in Chinese, whose key prompts fit their box.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST_F(DemoGbMessageTest, TheConfirmationPicturesAskInChineseAboveTheButtons) {
         EXPECT_EQ(chinese.overButtons, 0);
         EXPECT_NE(chinese.ink, japanese.ink);
     }
+}
+
+TEST_F(DemoGbMessageTest, TheSettingsPagesAreCaptionedInChineseAndTheKeysPromptsFit) {
+    CPack base;
+    ASSERT_TRUE(base.Init());
+    ASSERT_TRUE(base.AddArchive("System.pac"));
+    const std::vector<demo::SettingsPage> chinese = demo::ExpectSettingsPagesLabelled(g_systemPack);
+    ASSERT_EQ(chinese.size(), 4u);
+    for (int page = 0; page < 4; ++page) {
+        const demo::SettingsPage japanese = demo::SettingsPageOf(&base, page);
+        ASSERT_TRUE(japanese.loaded);
+        EXPECT_NE(chinese[static_cast<size_t>(page)].ink, japanese.ink) << "page " << page + 1;
+    }
+    ExpectKeyPromptsFit();
 }
 
 }  // namespace
