@@ -299,10 +299,21 @@ rm -rf "$work"
 mkdir -p "$out/Movie"
 "$tools/movietool" "$out/Movie/Ending.mpg" 320 240 2
 
-# The player, linked into the folder so that the folder is its program folder.
-for program in game game-gb; do
-  if [ -x "$build/$program" ]; then
-    ln -sfn "$build/$program" "$out/$program"
-  fi
-done
+# The player, linked into the folder so that the folder is its program folder. The GB2312 edition
+# runs from a folder of its own, "gb", whose archives are links to the game's and whose "Movie"
+# folder holds the same movie: so that each edition keeps its own "Save" folder, whose settings and
+# saves hold texts in its code page.
+if [ -x "$build/game" ]; then
+  ln -sfn "$build/game" "$out/game"
+fi
+rm -rf "$out/game-gb" "$out/gb"
+if [ -x "$build/game-gb" ]; then
+  mkdir -p "$out/gb"
+  for pack in "$out"/*.pac; do
+    ln -s "../$(basename "$pack")" "$out/gb/"
+  done
+  mkdir -p "$out/gb/Movie"
+  cp "$out/Movie/Ending.mpg" "$out/gb/Movie/"
+  ln -s "$build/game-gb" "$out/gb/game-gb"
+fi
 echo "demo: the game is in $out"
