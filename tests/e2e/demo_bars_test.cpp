@@ -149,18 +149,28 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     uint32_t exitRim = 0;
     pictures::PicturePixel("exit", 1, 1, 300, 120, &exitRim);
     ASSERT_TRUE(xdo("mousemove --window " + window + " 330 320 sleep 0.3 click 1"));
-    // How long the game stays after the yes depends on the machine: F3 again and again until a shot
-    // has the picture in its corner or the game has gone.
-    bool exitShown = false;
+    // How long the game stays after the yes depends on the machine: the scene's fade, which ends it,
+    // keeps the clock, and the picture's slide counts updates, so a loaded machine may end the game
+    // before the picture rests. F3 again and again until a shot has the picture in its corner, or
+    // coming in along its row (its light top rim, fading in, brighter than the scene above it over a
+    // stretch from the screen's right edge), or the game has gone.
+    const int rimY = 600 - 120 - 6 + 1;
+    auto level = [](uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); };
+    bool exitShown = false, exitComing = false;
     for (int tries = 0; tries < 100 && !exitShown; ++tries) {
         if (!xdo("key --window " + window + " F3")) break;
         char name[32];
         std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
         const std::string shot = e2e::WaitForPicture(folder.file(name), 10000);
         if (shot.empty()) break;
-        exitShown = e2e::PixelOf(shot, 800 - 300 - 6 + 1, 600 - 120 - 6 + 1) == (exitRim & 0xFFFFFFu);
+        exitShown = e2e::PixelOf(shot, 800 - 300 - 6 + 1, rimY) == (exitRim & 0xFFFFFFu);
+        int lit = 0;
+        for (int along = 790; along > 500; along -= 2)
+            if (level(e2e::PixelOf(shot, along, rimY)) > level(e2e::PixelOf(shot, along, rimY - 4)) + 40)
+                ++lit;
+        if (lit >= 20) exitComing = true;
     }
-    EXPECT_TRUE(exitShown) << "the exit picture in its corner";
+    EXPECT_TRUE(exitShown || exitComing) << "the exit picture slides into its corner";
     EXPECT_EQ(player.Wait(60000), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }
