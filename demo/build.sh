@@ -306,14 +306,15 @@ mkdir -p "$out/Movie"
 if [ -x "$build/game" ]; then
   ln -sfn "$build/game" "$out/game"
 fi
-rm -rf "$out/game-gb" "$out/gb"
+# A build again keeps each edition's "Save" folder; the link of the GB2312 edition in the game's own
+# folder (of the builds when both editions shared it) goes.
+rm -f "$out/game-gb"
 if [ -x "$build/game-gb" ]; then
-  mkdir -p "$out/gb"
-  for pack in "$out"/*.pac; do
-    ln -s "../$(basename "$pack")" "$out/gb/"
-  done
   mkdir -p "$out/gb/Movie"
+  for pack in "$out"/*.pac; do
+    ln -sfn "../$(basename "$pack")" "$out/gb/$(basename "$pack")"
+  done
   cp "$out/Movie/Ending.mpg" "$out/gb/Movie/"
-  ln -s "$build/game-gb" "$out/gb/game-gb"
+  ln -sfn "$build/game-gb" "$out/gb/game-gb"
 fi
 echo "demo: the game is in $out"

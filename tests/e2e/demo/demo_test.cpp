@@ -1,6 +1,7 @@
 // The demo game, built by demo/build.sh with the project's tools, run headless in the player's own
 // start-up and frame: the presented frames at the transitions' first, middle and last drawings
-// against the formula of each transition over the pictures' own formulas.
+// against the formula of each transition over the pictures' own formulas. A build of the demo into a
+// folder that holds it already keeps each edition's saves.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,21 @@ TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask
     Frame();
     EXPECT_EQ(g_transition, nullptr);
     EXPECT_LE(Gap(100, 100, Picture("night", 100, 100)), Tolerance());
+}
+
+TEST(DemoBuild, ABuildIntoTheGamesFolderAgainKeepsEachEditionsSaves) {
+    testsupport::TempDir dir;
+    const std::string game = dir.file("demo");
+    const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
+                                testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const std::string& save : {game + "/Save", game + "/gb/Save"}) {
+        ASSERT_EQ(std::system(("mkdir -p '" + save + "'").c_str()), 0);
+        ASSERT_TRUE(testsupport::WriteFile(save + "/Save000.dat", "a player's save"));
+    }
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(testsupport::ReadFile(game + "/Save/Save000.dat"), "a player's save");
+    EXPECT_EQ(testsupport::ReadFile(game + "/gb/Save/Save000.dat"), "a player's save");
 }
 
 }  // namespace
