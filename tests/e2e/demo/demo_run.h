@@ -346,42 +346,57 @@ protected:
         }
         EXPECT_GT(shown[0].name.inside, 100);  // the first message has the guide's name
     }
-    // One frame as the input poll feeds it: the pointer's button and a key down at this frame; when
-    // the previous frame asked the poll to drop the input, the key is only held, the button lost.
-    void PolledFrame(uint8_t left = 0, int key = -1) {
+    // One frame as the input poll feeds it: the pointer's button, a key pressed at this frame and one
+    // held from an earlier one, and the decide and arrow inputs they make; when the previous frame
+    // asked the poll to drop the input, the keys are only held, the button and the inputs lost.
+    void PolledFrame(uint8_t left = 0, int key = -1, int held = -1) {
         const bool drop = g_ignoreInput != 0;
         g_ignoreInput = 0;
         std::memset(g_keyPressed, 0, sizeof g_keyPressed);
         std::memset(g_keyDown, 0, sizeof g_keyDown);
         g_mouseLeft = drop ? 0 : left;
-        if (key >= 0) g_keyDown[key] = 0x80;
+        for (int k : {key, held})
+            if (k >= 0) g_keyDown[k] = 0x80;
         if (key >= 0 && !drop) g_keyPressed[key] = 0x80;
+        g_trigger = g_hold = 0;
+        for (const auto& k : {std::make_pair(DIK_RETURN, INPUT_DECIDE),
+                              std::make_pair(DIK_RIGHT, INPUT_RIGHT), std::make_pair(DIK_LEFT, INPUT_LEFT)}) {
+            if (drop) break;
+            if (g_keyPressed[k.first]) g_trigger |= k.second;
+            if (g_keyDown[k.first]) g_hold |= k.second;
+        }
         g_main->Update();
         g_main->Draw();
         g_mouseLeft = 0;
+        g_trigger = g_hold = 0;
         std::memset(g_keyPressed, 0, sizeof g_keyPressed);
         std::memset(g_keyDown, 0, sizeof g_keyDown);
     }
-    // The settings opened by F7 once the first message is shown, their strip scrolled by the wheel to
-    // its end, where the last page (the keys and the pad) fills the strip's lower half.
-    void OpenSettingsAtTheirEnd() {
+    // The settings opened by F7 once the first message is shown, their strip scrolled by the wheel
+    // down to scroll.
+    void OpenSettingsScrolledTo(int scroll) {
         ASSERT_TRUE(RunToRevealed(3000));
         PolledFrame(0, DIK_F7);
         for (int i = 0; i < 60 && g_mode != GMODE_CONFIG; ++i)
             PolledFrame();
         ASSERT_EQ(g_mode, GMODE_CONFIG);
-        CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
-        ASSERT_NE(menu, nullptr);
-        const int end = menu->TotalHeight() - (g_system.screenHeight - g_system.barSize - CConfigMenu::STRIP);
-        for (int i = 0; i < 100 && g_config.configScroll < end; ++i) {
+        for (int i = 0; i < 100 && g_config.configScroll < scroll; ++i) {
             g_wheelRaw = -120;
             PolledFrame();
             g_wheelRaw = 0;
             PolledFrame();
         }
-        ASSERT_EQ(g_config.configScroll, end);
+        ASSERT_EQ(g_config.configScroll, scroll) << "the strip scrolled down to " << scroll;
         for (int i = 0; i < 30; ++i)
             PolledFrame();
+    }
+    // The settings scrolled to their end, where the last page (the keys and the pad) fills the strip's
+    // lower half.
+    void OpenSettingsAtTheirEnd() {
+        CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
+        ASSERT_NE(menu, nullptr);
+        OpenSettingsScrolledTo(menu->TotalHeight() -
+                               (g_system.screenHeight - g_system.barSize - CConfigMenu::STRIP));
     }
     // Each key and pad button's prompt, asked by a click on its button and cancelled by Esc: the
     // prompt's two lines (what to press, how to cancel) each stand whole on one line inside the box's

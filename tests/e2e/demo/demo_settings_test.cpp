@@ -15,15 +15,11 @@
 
 #include "engine/input/input.h"
 #include "game/controller/main.h"
-#include "game/controller/main_mode.h"
-#include "game/controller/main_window.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
-#include "menu/config_menu.h"
 #include "menu/slider.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
-#include "scene/text/string.h"
 #include "tests/e2e/demo/demo_run.h"
 
 namespace {
@@ -43,46 +39,6 @@ protected:
         setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
         demo::DemoRun::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    // One frame; the input reaches the update unless the previous frame asked the poll to drop it.
-    // A key pressed at this frame, and one held down from an earlier one.
-    void Frame(uint8_t left = 0, int key = -1, int held = -1) {
-        const bool drop = g_ignoreInput != 0;
-        g_ignoreInput = 0;
-        std::memset(g_keyPressed, 0, sizeof g_keyPressed);
-        std::memset(g_keyDown, 0, sizeof g_keyDown);
-        g_mouseLeft = drop ? 0 : left;
-        if (key >= 0 && !drop) g_keyPressed[key] = g_keyDown[key] = 0x80;
-        if (held >= 0 && !drop) g_keyDown[held] = 0x80;
-        g_trigger = g_hold = 0;
-        for (const auto& k : {std::make_pair(DIK_RETURN, INPUT_DECIDE),
-                              std::make_pair(DIK_RIGHT, INPUT_RIGHT), std::make_pair(DIK_LEFT, INPUT_LEFT)}) {
-            if (g_keyPressed[k.first]) g_trigger |= k.second;
-            if (g_keyDown[k.first]) g_hold |= k.second;
-        }
-        g_main->Update();
-        g_main->Draw();
-    }
-    // The settings opened by F7 and scrolled by the wheel to their third page.
-    void OpenThirdPage() {
-        for (int i = 0; i < 3000; ++i) {
-            CString* text = static_cast<CString*>(g_messageText);
-            if (text && text->IsRevealDone()) break;
-            Frame();
-        }
-        Frame(0, DIK_F7);
-        for (int i = 0; i < 60 && g_mode != GMODE_CONFIG; ++i)
-            Frame();
-        ASSERT_EQ(g_mode, GMODE_CONFIG);
-        for (int i = 0; i < 60 && g_config.configScroll < 2 * PAGE; ++i) {
-            g_wheelRaw = -120;
-            Frame();
-            g_wheelRaw = 0;
-            Frame();
-        }
-        ASSERT_EQ(g_config.configScroll, 2 * PAGE) << "the third page at the top of the strip";
-        for (int i = 0; i < 30; ++i)
-            Frame();
     }
     CSlider* Slider(int id) {
         return dynamic_cast<CSlider*>(g_buttonObjects ? g_buttonObjects[id] : nullptr);
@@ -114,7 +70,7 @@ int PeakAfter(const std::string& raw, long long from, int ms) {
 }
 
 TEST_F(DemoSettingsTest, TheThirdPagesVolumeSlidersFollowThePointerAndTheKeysAndTheMusicIsHeardAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(OpenThirdPage());
+    ASSERT_NO_FATAL_FAILURE(OpenSettingsScrolledTo(2 * PAGE));  // the third page at the strip's top
     ASSERT_EQ(g_config.bgmVolume, VOLUME_MAX) << "the music at full volume";
     const int full = PeakAfter(raw, FileSize(raw), 1200);
     ASSERT_GT(full, 2000) << "the demo's music is heard with the settings open";
@@ -128,24 +84,24 @@ TEST_F(DemoSettingsTest, TheThirdPagesVolumeSlidersFollowThePointerAndTheKeysAnd
         ASSERT_EQ(slider->total, VOLUME_MAX);
         // A press on the track's middle focuses it and drags its knob there.
         PointAt(slider, TRACK / 2);
-        Frame();
+        PolledFrame();
         EXPECT_EQ(g_main->focus, slider) << "the pointer on the track focuses the slider";
-        Frame(MOUSE_PRESSED);
-        Frame(MOUSE_HELD);
+        PolledFrame(MOUSE_PRESSED);
+        PolledFrame(MOUSE_HELD);
         EXPECT_EQ(slider->value, VOLUME_MAX / 2);
         EXPECT_EQ(*setting, VOLUME_MAX / 2) << "a click on the track sets the volume";
         // Dragged to a quarter, then let go.
         PointAt(slider, TRACK / 4);
-        Frame(MOUSE_HELD);
-        Frame(MOUSE_RELEASED);
+        PolledFrame(MOUSE_HELD);
+        PolledFrame(MOUSE_RELEASED);
         EXPECT_EQ(*setting, VOLUME_MAX / 4) << "the drag moves the volume";
-        Frame();
+        PolledFrame();
         // Decide held, the right key a step up.
-        Frame(0, DIK_RETURN);
-        Frame(0, DIK_RIGHT, DIK_RETURN);
+        PolledFrame(0, DIK_RETURN);
+        PolledFrame(0, DIK_RIGHT, DIK_RETURN);
         EXPECT_EQ(*setting, VOLUME_MAX / 4 + 1) << "the arrow key moves the volume";
-        Frame();
-        Frame();
+        PolledFrame();
+        PolledFrame();
     }
     // What the device had taken at the change may still hold the old level, and the chime of the last
     // key (a system sound at its own volume) may still ring: half a second on.

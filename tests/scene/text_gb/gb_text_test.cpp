@@ -19,8 +19,9 @@
 
 namespace {
 
-TEST(GbText, AChineseTextRendersWithAChineseFace) {
-    ASSERT_STREQ(GetEdition().fontLanguage, "zh-cn");
+// The edition's code page, an 800 x 600 screen whose font presets are all 24-pixel cells, no settings
+// but the face, and pictures kept in memory.
+void SetUpText(const char* face) {
     platform::SetCodePage(*GetEdition().codePage);
     std::memset(&g_system, 0, sizeof g_system);
     g_system.screenWidth = 800;
@@ -29,12 +30,18 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     for (FontPreset& p : g_system.fontPresets)
         p = FontPreset{24, 24, 0, 4};
     std::memset(&g_config, 0, sizeof g_config);
-    std::strcpy(g_config.fontFace, "SimSun");
+    std::strcpy(g_config.fontFace, face);
     g_surfaceManager = new CMemorySurfaceManager;
     g_surfaceManager->Init();
+}
 
-    // "Chinese text." in GB2312: zhong wen wen ben and the ideographic full stop.
-    const char text[] = "\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE\xA1\xA3";
+void TearDownText() {
+    delete g_surfaceManager;
+    g_surfaceManager = nullptr;
+}
+
+// A white text of the choices' style wrapped at 400 pixels, laid out.
+CString* ChoiceText(const char* text) {
     ObjectParams p;
     p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
     p.word[STRING_WORD_STYLE] = TS_CHOICE;
@@ -43,6 +50,16 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     CString* string = new CString;
     string->Init();
     string->Create(&p);
+    return string;
+}
+
+TEST(GbText, AChineseTextRendersWithAChineseFace) {
+    ASSERT_STREQ(GetEdition().fontLanguage, "zh-cn");
+    SetUpText("SimSun");
+
+    // "Chinese text." in GB2312: zhong wen wen ben and the ideographic full stop.
+    const char text[] = "\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE\xA1\xA3";
+    CString* string = ChoiceText(text);
     ASSERT_EQ(string->Chars().size(), 5u);
     EXPECT_EQ(CString::KinsokuClass("\xA1\xA3"), KINSOKU_NO_START);
     for (CChar* c : string->Chars()) {
@@ -63,26 +80,15 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     EXPECT_NE(platform::GlyphFontFile(font, nullptr).find("wqy"), std::string::npos);
     string->Release();
     delete string;
-    delete g_surfaceManager;
-    g_surfaceManager = nullptr;
+    TearDownText();
 }
 
 // A face offered for Japanese (IPA Gothic) lacks most simplified characters: each one it lacks is
 // drawn from the game's default face (SimSun, a WenQuanYi face here), so no character of the text is
 // left blank; one the face has keeps it.
 TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
-    platform::SetCodePage(*GetEdition().codePage);
-    std::memset(&g_system, 0, sizeof g_system);
-    g_system.screenWidth = 800;
-    g_system.screenHeight = 600;
-    g_system.messageLineBytes = 256;
-    for (FontPreset& p : g_system.fontPresets)
-        p = FontPreset{24, 24, 0, 4};
+    SetUpText("IPAGothic");
     std::strcpy(g_system.defaultFont, "SimSun");
-    std::memset(&g_config, 0, sizeof g_config);
-    std::strcpy(g_config.fontFace, "IPAGothic");
-    g_surfaceManager = new CMemorySurfaceManager;
-    g_surfaceManager->Init();
     platform::GlyphFont* ipa = platform::GetGlyphFont("IPAGothic", "zh-cn", 24, 11, 900);
     platform::GlyphFont* song = platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 900);
     ASSERT_NE(ipa, nullptr);
@@ -93,14 +99,7 @@ TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
     // "zhe shi" and "ying" (the last is in the Japanese face too) in GB2312.
     const char text[] = "\xD5\xE2\xCA\xC7\xD3\xAD";
     const unsigned long codes[] = {0x8FD9, 0x662F, 0x8FCE};
-    ObjectParams p;
-    p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
-    p.word[STRING_WORD_STYLE] = TS_CHOICE;
-    p.word[STRING_WORD_WRAP] = 400;
-    p.text = text;
-    CString* string = new CString;
-    string->Init();
-    string->Create(&p);
+    CString* string = ChoiceText(text);
     ASSERT_EQ(string->Chars().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         CChar* c = string->Chars()[i];
@@ -116,8 +115,7 @@ TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
     EXPECT_TRUE(platform::RenderGlyph(ipa, codes[2], &image));
     string->Release();
     delete string;
-    delete g_surfaceManager;
-    g_surfaceManager = nullptr;
+    TearDownText();
 }
 
 }  // namespace
@@ -126,31 +124,15 @@ namespace {
 
 // GBK characters whose second byte is "@" (0x40): a ruby group is split at its own "@" only.
 TEST(GbText, RubyGroupsAreSplitAtTheirOwnSeparatorsOnly) {
-    platform::SetCodePage(*GetEdition().codePage);
-    std::memset(&g_system, 0, sizeof g_system);
-    g_system.screenWidth = 800;
-    g_system.screenHeight = 600;
-    g_system.messageLineBytes = 256;
-    for (FontPreset& p : g_system.fontPresets)
-        p = FontPreset{24, 24, 0, 4};
+    SetUpText("");
     g_system.fontPresets[RUBY_PRESET] = FontPreset{12, 12, 0, 0};
-    std::memset(&g_config, 0, sizeof g_config);
-    g_surfaceManager = new CMemorySurfaceManager;
-    g_surfaceManager->Init();
 
     const char* trails[] = {"\x81\x40", "\x90\x40", "\xB1\x40", "\xD0\x40", "\xFE\x40"};
     const std::string ji = "\xBB\xFA", xie = "\xD0\xB5";  // ji and xie, whose second bytes are no "@"
     for (const char* c : trails) {
         SCOPED_TRACE(testing::PrintToString(c));
         const std::string text = std::string("@r") + c + ji + "@" + c + xie + "@" + c;
-        ObjectParams p;
-        p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
-        p.word[STRING_WORD_STYLE] = TS_CHOICE;
-        p.word[STRING_WORD_WRAP] = 400;
-        p.text = text.c_str();
-        CString* string = new CString;
-        string->Init();
-        string->Create(&p);
+        CString* string = ChoiceText(text.c_str());
         // Base c, ji; ruby c, xie above them; then c.
         ASSERT_EQ(string->Chars().size(), 5u);
         const int y = string->Chars()[0]->y;
@@ -165,8 +147,7 @@ TEST(GbText, RubyGroupsAreSplitAtTheirOwnSeparatorsOnly) {
         string->Release();
         delete string;
     }
-    delete g_surfaceManager;
-    g_surfaceManager = nullptr;
+    TearDownText();
 }
 
 }  // namespace

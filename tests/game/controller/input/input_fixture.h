@@ -135,6 +135,13 @@ protected:
         return static_cast<ProbeButton*>(probes.back().get());
     }
     CObject* Live(int id) { return g_buttonObjects[id]; }
+    // The keys' focus move in a direction: 0 up, 1 down, 2 left, 3 right.
+    void Navigate(int direction) {
+        if (direction < 2)
+            main->NavigateVertical(direction);
+        else
+            main->NavigateHorizontal(direction);
+    }
     std::string InfoText() {
         CInfoMessage* info = static_cast<CInfoMessage*>(g_infoMessage);
         return info && info->text ? info->text->Source() : "";

@@ -486,10 +486,7 @@ TEST_F(InputTest, TheBarsRingsAndTheSettingsRows) {
         g_mode = c.mode;
         g_config.focusSystemBar = 26;
         main->FocusButton(c.from);
-        if (c.direction < 2)
-            main->NavigateVertical(c.direction);
-        else
-            main->NavigateHorizontal(c.direction);
+        Navigate(c.direction);
         EXPECT_EQ(main->focus, Live(c.focus));
         main->ClearFocus();
     }
@@ -540,10 +537,7 @@ TEST_F(InputTest, TheKeysPassOverTheIdsABarMadeNoControlFor) {
         g_mode = c.mode;
         g_config.focusControlBar = g_config.focusAutoModeBar = c.remembered;
         if (c.from >= 0) main->FocusButton(c.from);
-        if (c.direction < 2)
-            main->NavigateVertical(c.direction);
-        else
-            main->NavigateHorizontal(c.direction);
+        Navigate(c.direction);
         EXPECT_EQ(main->focus, Live(c.focus));
         main->ClearFocus();
     }
