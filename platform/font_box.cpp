@@ -285,8 +285,15 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
             state.Press(BoxState::KEY_ESCAPE);
             break;
         }
+        // Polled, never waited for: SDL wakes a wait by sending an event to one of our windows over a
+        // second connection to the display, and that event can reach the display after this box's
+        // window is gone. The display's error then comes when the program closes that connection at
+        // its exit, and ends it with a failure after a clean shutdown.
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        if (!SDL_PollEvent(&e)) {
+            SDL_Delay(10);
+            continue;
+        }
         const int focus = state.Focus();
         const std::vector<bool> ticked = state.Ticked();
         if (e.type == SDL_QUIT) {
