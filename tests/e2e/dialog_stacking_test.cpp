@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -125,26 +126,33 @@ TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAb
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     e2e::Player player;
-    // The accelerated drawing's notice is shown at the first start.
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    // The accelerated drawing's notice is shown at the first start (Mesa's software rasteriser taken
+    // as accelerated, so that a machine without a graphics device shows it too).
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0",
+                          "ZERAL_ACCEPT_SOFTWARE_GL=1"};
     ASSERT_TRUE(player.Start(folder, "stderr.log"));
     ASSERT_TRUE(player.WaitForLog("step: drawing\n", kLimitMs)) << player.Log();
-    unsigned long notice = 0, noticeOwner = 0;
+    // The windows of the process seen while the drawing is set up: the notice is among them. The box's
+    // property is set as its window is made (SDL may make that window again for its surface: the first one is
+    // visible a moment, unowned), so a window counts once it is owned or has been visible unowned for 5 s. On
+    // a loaded machine the start-up may have gone on to show the game's window while a search ran: the game's
+    // own window (known later) is no notice.
+    struct Seen {
+        unsigned long owner = 0;
+        std::chrono::steady_clock::time_point first, last;
+    };
+    std::map<unsigned long, Seen> seen;
+    std::vector<unsigned long> counted;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
-    while (!notice && std::chrono::steady_clock::now() < deadline &&
+    while (counted.empty() && std::chrono::steady_clock::now() < deadline &&
            player.Log().find("step: managers\n") == std::string::npos) {
-        const std::vector<unsigned long> shown = VisibleWindows(x, player.pid());
-        if (!shown.empty()) {
-            // The property is set as the box's window is made; read it once it is there.
-            for (int i = 0; i < 50 && !noticeOwner; ++i) {
-                for (unsigned long w : VisibleWindows(x, player.pid()))
-                    if (!noticeOwner && TransientFor(x, w)) {
-                        notice = w;
-                        noticeOwner = TransientFor(x, w);
-                    }
-                if (!noticeOwner) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!notice) notice = shown[0];
+        for (unsigned long w : VisibleWindows(x, player.pid())) {
+            const auto now = std::chrono::steady_clock::now();
+            Seen& s = seen[w];
+            if (s.first == std::chrono::steady_clock::time_point()) s.first = now;
+            s.last = now;
+            if (!s.owner) s.owner = TransientFor(x, w);
+            if (s.owner || s.last - s.first > std::chrono::seconds(5)) counted.push_back(w);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -153,8 +161,16 @@ TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAb
     const std::string gameText = x.WindowOf(player.pid(), kLimitMs);
     ASSERT_FALSE(gameText.empty()) << player.Log();
     const unsigned long game = std::stoul(gameText);
-    if (notice) {
-        EXPECT_EQ(noticeOwner, game) << "the notice is not transient for the game's window\n" << player.Log();
+    int notices = 0;
+    for (unsigned long window : counted) {
+        if (window == game) continue;
+        ++notices;
+        EXPECT_EQ(seen[window].owner, game) << "the notice is not transient for the game's window\n"
+                                            << player.Log();
+    }
+    // Only a display whose OpenGL does not start at all goes without the notice.
+    if (player.Log().find("drawing in software") == std::string::npos) {
+        EXPECT_GT(notices, 0) << "no notice was seen\n" << player.Log();
     }
 
     // The window's close button as the window manager gives it (Alt+F4 in openbox): the question.
