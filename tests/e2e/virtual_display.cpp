@@ -45,6 +45,9 @@ bool VirtualDisplay::AnswerNotice(const Player& player, int timeoutMs) const {
         if (log.find("step: drawing\n") != std::string::npos && std::chrono::steady_clock::now() >= nextTry) {
             const std::string found =
                 Output("xdotool search --onlyvisible --pid " + std::to_string(player.pid()));
+            // A slow search may end after the start-up went on to show the game's window (no notice,
+            // or the notice already answered): the key is not for that window.
+            if (player.Log().find("step: managers\n") != std::string::npos) return true;
             if (!found.empty()) {
                 // The box takes the keyboard, then the key goes through the keyboard itself. Sent with
                 // "key --window", the press closes the box before xdotool sends the release to that
