@@ -13,13 +13,17 @@
 #include <vector>
 
 #include "engine/draw/surface.h"
+#include "game/controller/main.h"
+#include "game/controller/main_mode.h"
 #include "game/data/button_table.h"
 #include "game/data/game_data.h"
 #include "game/data/save_file.h"
+#include "menu/save_info.h"
 #include "menu/save_menu.h"
 #include "platform/codepage.h"
 #include "scene/core/scene.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "scene/text/message_window.h"
+#include "tests/e2e/demo/demo_run.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -38,7 +42,7 @@ std::string Describe(const Box& b) {
 }
 
 // The pixels of a panel picture that hold ink (the picture is cleared to transparency first).
-Box InkOf(CSurface* picture) {
+Box InkBoxOf(CSurface* picture) {
     Box b;
     if (!picture) return b;
     for (int y = 0; y < picture->GetHeight(); ++y)
@@ -75,7 +79,7 @@ std::string LongestSummary() {
 }
 
 // The demo at its title: the menu's panels are made at start-up, before the story begins.
-class DemoSavePanelTest : public DemoGame {
+class DemoSavePanelTest : public demo::DemoRun {
 protected:
     void SetUp() override { StartAtTitle(); }
 };
@@ -104,7 +108,7 @@ TEST_F(DemoSavePanelTest, TheFieldsStandApartAtTheLongestSummaryAndTheChipBeside
         g_system.slotCounterPos = g_system.slotTextPos = g_system.slotDatePos = -1;
         *keep = kept;
         panel->RenderSlot(0);
-        const Box box = InkOf(panel->image);
+        const Box box = InkBoxOf(panel->image);
         g_system.slotCounterPos = counter;
         g_system.slotTextPos = text;
         g_system.slotDatePos = date;
@@ -140,25 +144,38 @@ TEST_F(DemoSavePanelTest, TheFieldsStandApartAtTheLongestSummaryAndTheChipBeside
     // An empty slot's notice, whole on the panel: the full width of its 22 bytes.
     header.saveSpeaker = -1;
     panel->RenderSlot(0);
-    const Box empty = InkOf(panel->image);
+    const Box empty = InkBoxOf(panel->image);
     ASSERT_FALSE(empty.Empty());
     EXPECT_GE(empty.right - empty.left, 22 * g_system.fontPresets[9].glyphWidth / 2 - 8) << Describe(empty);
     EXPECT_LT(empty.right, width) << Describe(empty);
 
-    // The save chip of a focused panel of the open menu: 340 wide about x 604, below the first five
-    // panels and above the last five; it lies beside every panel's number, date and time.
+    // The save chip of each focused panel of the open save menu (opened as a script's command opens
+    // it), where the player shows it: it lies beside every panel's number, date and time.
+    g_main->CmdSaveMenu();
+    for (int i = 0; i < 120 && g_mode != GMODE_SAVEMENU; ++i)
+        PolledFrame();
+    ASSERT_EQ(g_mode, GMODE_SAVEMENU);
+    for (int i = 0; i < 60; ++i)
+        PolledFrame();  // the panels at rest
     for (int id = CSaveMenu::FIRST_ID; id < CSaveMenu::FIRST_ID + CSaveMenu::PANELS; ++id) {
-        const ButtonEntry* focused = GetButton(id);
+        SCOPED_TRACE("panel " + std::to_string(id));
+        CObject* focused = g_buttonObjects[id];
         ASSERT_NE(focused, nullptr);
-        const int top = id < CSaveMenu::FIRST_ID + 5 ? focused->y + height : focused->y - 140;
-        const Box chip{604 - 170, std::max(top, 8), 604 + 170, std::max(top, 8) + 140};
+        g_mouseX = focused->GetX() + width / 2;
+        g_mouseY = focused->GetY() + height / 2;
+        for (int i = 0; i < 60 && !(g_main->focus == focused && dynamic_cast<CSaveInfo*>(g_popup)); ++i)
+            PolledFrame();
+        const CSaveInfo* shown = dynamic_cast<CSaveInfo*>(g_popup);
+        ASSERT_NE(shown, nullptr) << "the panel shows its chip";
+        const Box chip{shown->left, shown->top, shown->right, shown->bottom};
         for (int other = CSaveMenu::FIRST_ID; other < CSaveMenu::FIRST_ID + CSaveMenu::PANELS; ++other) {
-            const int y = GetButton(other)->y;
+            const int x = g_buttonObjects[other]->GetX(), y = g_buttonObjects[other]->GetY();
             for (size_t f = 0; f < 3; ++f) {
-                const Box on{fields[f].box.left, y + fields[f].box.top, fields[f].box.right,
+                const Box on{x + fields[f].box.left, y + fields[f].box.top, x + fields[f].box.right,
                              y + fields[f].box.bottom};
-                EXPECT_FALSE(chip.Meets(on)) << "the chip of panel " << id << " covers the " << fields[f].name
-                                             << " of panel " << other;
+                EXPECT_FALSE(chip.Meets(on))
+                    << "the chip " << Describe(chip) << " covers the " << fields[f].name << " of panel "
+                    << other << " at " << Describe(on);
             }
         }
     }
