@@ -40,17 +40,11 @@ enum { AUTO_BUTTON = 6, LOAD_BUTTON = 10, SPEED_MAX = 32 };
 
 class DemoSideBarsTest : public demo::DemoRun {
 protected:
-    // One frame with the pointer at (px, py) and the left button in the state given; the input
-    // reaches the update unless the previous frame asked the poll to drop it.
+    // One polled frame with the pointer at (px, py) and the left button in the state given.
     void PointerFrame(int px, int py, uint8_t left = 0) {
         g_mouseX = px;
         g_mouseY = py;
-        const bool drop = g_ignoreInput != 0;
-        g_ignoreInput = 0;
-        g_mouseLeft = drop ? 0 : left;
-        g_main->Update();
-        g_main->Draw();
-        g_mouseLeft = 0;
+        PolledFrame(left);
     }
     void Frames(int n, int px, int py) {
         for (int i = 0; i < n; ++i)
