@@ -12,6 +12,9 @@ namespace {
 
 using pictures::Captioned;
 
+// The face named in the files, in UTF-8: "ＭＳ ゴシック".
+const std::string kFace = "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF";
+
 // The box (left, top, right, bottom) of the pixels of a picture that differ from its style.
 struct Box {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -37,7 +40,9 @@ Box Drawn(const Captioned& c, const ani::Picture& p, int fromY = 0, int toY = 1 
 TEST(Captions, LinesBecomePicturesAndLandWhereTheySay) {
     const std::string source =
         "# a comment\n"
-        "font\t\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\n"
+        "font\t" +
+        kFace +
+        "\n"
         "\n"
         "picture\tA.png\tpanel\t300\t80\t2\n"
         "centre\t20\tFFFFFF\t150\t10\t\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n"
@@ -51,8 +56,7 @@ TEST(Captions, LinesBecomePicturesAndLandWhereTheySay) {
     EXPECT_EQ(list[0].name, "A.png");
     EXPECT_EQ(list[0].rows, 2);
     ASSERT_EQ(list[0].lines.size(), 2u);
-    EXPECT_EQ(list[0].lines[0].faceName,
-              "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
+    EXPECT_EQ(list[0].lines[0].faceName, kFace);
     EXPECT_EQ(list[0].lines[0].language, "ja");
     EXPECT_FALSE(list[0].lines[0].fromLeft);
     EXPECT_TRUE(list[0].lines[1].fromLeft);
@@ -108,11 +112,11 @@ TEST(Captions, APictureThatCannotHoldItsWordsFails) {
     std::vector<Captioned> list;
     std::string error;
     ASSERT_TRUE(pictures::ParseCaptioned(
-        "font\t\xEF\xBC\xAD\xEF\xBC\xB3 "
-        "\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\npicture\tA.png\tpanel\t60\t30\n"
-        "left\t20\tFFFFFF\t10\t4\t\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\n"
-        "picture\tB.png\tnone\t60\t30\n"
-        "picture\tC.png\tpanel\t60\t30\ngroove\t10\t20\t60\n",
+        "font\t" + kFace +
+            "\npicture\tA.png\tpanel\t60\t30\n"
+            "left\t20\tFFFFFF\t10\t4\t\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\n"
+            "picture\tB.png\tnone\t60\t30\n"
+            "picture\tC.png\tpanel\t60\t30\ngroove\t10\t20\t60\n",
         "ja", list, &error))
         << error;
     ASSERT_EQ(list.size(), 3u);
