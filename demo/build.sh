@@ -74,7 +74,6 @@ printf 'sheet Guide.png\nsprite 0 0 240 480 120 0\nanime\nframe 0 1\n' >"$work/G
 "$tools/picturetool" mask radial 800 600 "$work/System/FadeFilter01.fil"
 "$tools/picturetool" picture curtain 20 20 "$work/System/CurtainFade.bmp"
 
-
 # The system animations the player loads at start-up that the demo never shows (its settings have no
 # check box, its story no date): one sprite each of a shared grid sheet, added to the System folder's
 # own members.
