@@ -549,9 +549,10 @@ void CInfoMessage::Create(ObjectParams* params) {
     width = length * 7 + 12;
     height = 28;
     g_infoMessage = this;
+    // The text sits in the box drawn along the screen's bottom edge: (6, 576) on an 800 x 600 screen.
     ObjectParams p;
     p.word[ObjectParams::WORD_X] = 6;
-    p.word[ObjectParams::WORD_Y] = 576;
+    p.word[ObjectParams::WORD_Y] = g_system.screenHeight - height + 4;
     p.word[STRING_WORD_COLOUR] = params ? params->word[STRING_WORD_COLOUR] : 0;
     p.word[STRING_WORD_STYLE] = TS_CAPTION;
     p.word[STRING_WORD_WRAP] = length * 7 + 16;
