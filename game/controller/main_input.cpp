@@ -44,6 +44,11 @@ enum { FIRST_KEY_ASSIGN = 123, FIRST_PAD_ASSIGN = 126, LAST_ASSIGN = 128, PAD_AS
 enum { FIRST_CONFIG_BUTTON = 52, LAST_CONFIG_ROW_BUTTON = 144 };
 // Ids the dispatch names.
 enum { AUTO_SPEED_IN_CONFIG = 94, BGM_VOLUME = 115, SE_VOLUME = 116, SYSTEM_SOUND_VOLUME = 118 };
+// The bars' chips keep their distance from the screen's bottom edge, the save chip its distance from
+// the right edge, where the save bar's column stands: on an 800 x 600 screen the bottom bars' chips are
+// at y 552, the tab bar's at 578 and the save chip at x 604, whatever the bars' size in the game's
+// data, so that an 800 x 600 game keeps them there.
+enum { BAR_CHIP_RISE = 48, TAB_BAR_CHIP_RISE = 22, SAVE_CHIP_INSET = 196 };
 // The last page of the save list starts at this slot.
 const int LAST_SAVE_PAGE = SAVE_SLOT_COUNT - SAVE_PAGE_SLOTS;
 
@@ -502,24 +507,25 @@ void CMain::FocusButton(int id) {
     const int x = object->GetX(), y = object->GetY();
     int w = 0, h = 0;
     ShownSize(object, object->animeRow, &w, &h);
+    const int barChipY = g_system.screenHeight - BAR_CHIP_RISE;
     switch (entry->kind) {
         case BTN_SCROLLBAR:
             CloseHelpChip();
             return;
         case BTN_CONTROLBAR:
-            ShowHelpChip(x + w / 2, 552, help);
+            ShowHelpChip(x + w / 2, barChipY, help);
             g_config.focusControlBar = id;
             break;
         case BTN_SYSTEMBAR:
-            ShowHelpChip(x + w / 2, 552, help);
+            ShowHelpChip(x + w / 2, barChipY, help);
             g_config.focusSystemBar = id;
             break;
         case BTN_AUTOBAR:
-            ShowHelpChip(x + w / 2, 552, help);
+            ShowHelpChip(x + w / 2, barChipY, help);
             g_config.focusAutoModeBar = id;
             break;
         case BTN_AUTOSLIDER:
-            ShowHelpChip(x + 80, 552, help);
+            ShowHelpChip(x + 80, barChipY, help);
             g_config.focusAutoModeBar = id;
             break;
         case BTN_SAVEBAR: {
@@ -529,17 +535,17 @@ void CMain::FocusButton(int id) {
             break;
         }
         case BTN_TITLEBAR:
-            ShowHelpChip(x + w / 2, 578, help);
+            ShowHelpChip(x + w / 2, g_system.screenHeight - TAB_BAR_CHIP_RISE, help);
             g_config.focusTabBar = id;
             break;
         case BTN_SOUNDBAR:
-            ShowHelpChip(x + w / 2, 552, help);
+            ShowHelpChip(x + w / 2, barChipY, help);
             g_config.focusSoundBar = id;
             break;
         case BTN_SAVESLOT: {
             int v = y + h / 2;
             if (g_mode == GMODE_SAVEMENU) v = id <= 17 ? y + h + 70 : y - 70;
-            ShowSaveInfo(604, v, g_config.savePage + id - 13);
+            ShowSaveInfo(g_system.screenWidth - SAVE_CHIP_INSET, v, g_config.savePage + id - 13);
             g_config.focusSave = id;
             break;
         }

@@ -316,79 +316,92 @@ TEST_F(InputTest, AFocusOnAnIdWithoutALiveButtonChangesNothing) {
 }
 
 TEST_F(InputTest, TheFocusLightsTheButtonOpensItsChipAndIsRemembered) {
+    // Where a chip follows the screen: the bars' chips keep their distance from its bottom edge, the
+    // save chip its distance from the right edge.
+    enum { FIXED, BOTTOM, RIGHT };
     struct Case {
         const char* name;
         int id;
         int mode;
         int y;  // the button's; every one stands at x 100
         int32_t ConfigBlock::*remembered;
-        int chipX, chipY;  // chipX -1: no chip
+        int chipX, chipY;  // on an 800 x 600 screen; chipX -1: no chip
         int saveSlot;      // the save chip's slot; -1: a help chip
+        int follows;
     };
     // Every button shows a picture of 40 x 20, the sliders have a track of 320; the help is 4 bytes.
     g_config.savePage = 30;
     const Case cases[] = {
-        {"control bar", 3, GMODE_PLAY, 500, &ConfigBlock::focusControlBar, 120, 552, -1},
-        {"system bar", 26, GMODE_SAVEMENU, 500, &ConfigBlock::focusSystemBar, 120, 552, -1},
-        {"auto-mode bar", 29, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 120, 552, -1},
-        {"auto-mode bar's slider", 30, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 180, 552, -1},
+        {"control bar", 3, GMODE_PLAY, 500, &ConfigBlock::focusControlBar, 120, 552, -1, BOTTOM},
+        {"system bar", 26, GMODE_SAVEMENU, 500, &ConfigBlock::focusSystemBar, 120, 552, -1, BOTTOM},
+        {"auto-mode bar", 29, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 120, 552, -1, BOTTOM},
+        {"auto-mode bar's slider", 30, GMODE_AUTO, 500, &ConfigBlock::focusAutoModeBar, 180, 552, -1, BOTTOM},
         {"save bar: left of the column by the help's length", 24, GMODE_PLAY, 500, &ConfigBlock::focusSave,
-         (252 - 4) * 3, 510, -1},
-        {"tab bar", 32, GMODE_CONFIG, 500, &ConfigBlock::focusTabBar, 120, 578, -1},
-        {"sound bar", 41, GMODE_CG_GALLERY, 500, &ConfigBlock::focusSoundBar, 120, 552, -1},
-        {"extra-mode bar", 46, GMODE_CG_GALLERY, 500, &ConfigBlock::focusExtraModeBar, 120, 40, -1},
+         (252 - 4) * 3, 510, -1, FIXED},
+        {"tab bar", 32, GMODE_CONFIG, 500, &ConfigBlock::focusTabBar, 120, 578, -1, BOTTOM},
+        {"sound bar", 41, GMODE_CG_GALLERY, 500, &ConfigBlock::focusSoundBar, 120, 552, -1, BOTTOM},
+        {"extra-mode bar", 46, GMODE_CG_GALLERY, 500, &ConfigBlock::focusExtraModeBar, 120, 40, -1, FIXED},
         {"settings button from y 280: above it", 60, GMODE_CONFIG, 280, &ConfigBlock::focusConfig, 100, 256,
-         -1},
-        {"settings button high: below it", 60, GMODE_CONFIG, 100, &ConfigBlock::focusConfig, 100, 124, -1},
-        {"settings slider low", 93, GMODE_CONFIG, 500, &ConfigBlock::focusConfig, 260, 476, -1},
-        {"settings slider high", 93, GMODE_CONFIG, 279, &ConfigBlock::focusConfig, 260, 303, -1},
+         -1, FIXED},
+        {"settings button high: below it", 60, GMODE_CONFIG, 100, &ConfigBlock::focusConfig, 100, 124, -1,
+         FIXED},
+        {"settings slider low", 93, GMODE_CONFIG, 500, &ConfigBlock::focusConfig, 260, 476, -1, FIXED},
+        {"settings slider high", 93, GMODE_CONFIG, 279, &ConfigBlock::focusConfig, 260, 303, -1, FIXED},
         {"save menu, a panel of the upper half: below it", 14, GMODE_SAVEMENU, 100, &ConfigBlock::focusSave,
-         604, 100 + 20 + 70, 31},
+         604, 100 + 20 + 70, 31, RIGHT},
         {"save menu, a panel of the lower half: above it", 19, GMODE_SAVEMENU, 400, &ConfigBlock::focusSave,
-         604, 400 - 70, 36},
+         604, 400 - 70, 36, RIGHT},
         {"a panel beside the save bar: on its middle", 14, GMODE_PLAY, 100, &ConfigBlock::focusSave, 604, 110,
-         31},
-        {"scroll bar", 0, GMODE_SAVEMENU, 500, nullptr, -1, -1, -1},
+         31, RIGHT},
+        {"scroll bar", 0, GMODE_SAVEMENU, 500, nullptr, -1, -1, -1, FIXED},
     };
+    // The screen the layout is drawn for, the test game's own and two more.
+    const struct { int width, height; } screens[] = {{800, 600}, {640, 480}, {1280, 720}};
+    const int gameWidth = g_system.screenWidth, gameHeight = g_system.screenHeight;
     CSurface* picture = g_surfaceManager->Create(40, 20, SK_TEXTURE);
     ASSERT_NE(picture, nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_mode = c.mode;
-        const int kind = GetButton(c.id)->kind;
-        const bool slider = kind == BTN_AUTOSLIDER || kind == BTN_CONFIGSLIDER;
-        CButton* button = nullptr;
-        if (slider) {
-            probes.emplace_back(new ProbeSlider(100, 320, 32));
-            button = static_cast<CButton*>(probes.back().get());
-            g_buttonObjects[c.id] = button;
-        } else {
-            button = Put(c.id);
-        }
-        button->y = c.y;
-        button->image = picture;
-        std::strcpy(g_buttonTable[c.id].help, "help");
-        main->FocusButton(c.id);
-        EXPECT_EQ(main->focus, button);
-        if (c.remembered) {
-            EXPECT_EQ(g_config.*c.remembered, c.id);
-        }
-        if (c.chipX == -1) {
-            EXPECT_EQ(g_popup, nullptr);
-        } else {
-            ASSERT_NE(g_popup, nullptr);
-            EXPECT_EQ(g_popup->x, c.chipX);
-            EXPECT_EQ(g_popup->y, c.chipY);
-            EXPECT_EQ(dynamic_cast<CSaveInfo*>(g_popup) != nullptr, c.saveSlot >= 0);
-            if (c.saveSlot >= 0) {
-                EXPECT_EQ(g_popup->id, c.saveSlot);
+    for (const auto& screen : screens)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " on " << screen.width << " x " << screen.height);
+            g_system.screenWidth = screen.width;
+            g_system.screenHeight = screen.height;
+            g_mode = c.mode;
+            const int kind = GetButton(c.id)->kind;
+            const bool slider = kind == BTN_AUTOSLIDER || kind == BTN_CONFIGSLIDER;
+            CButton* button = nullptr;
+            if (slider) {
+                probes.emplace_back(new ProbeSlider(100, 320, 32));
+                button = static_cast<CButton*>(probes.back().get());
+                g_buttonObjects[c.id] = button;
+            } else {
+                button = Put(c.id);
             }
+            button->y = c.y;
+            button->image = picture;
+            std::strcpy(g_buttonTable[c.id].help, "help");
+            main->FocusButton(c.id);
+            EXPECT_EQ(main->focus, button);
+            if (c.remembered) {
+                EXPECT_EQ(g_config.*c.remembered, c.id);
+            }
+            if (c.chipX == -1) {
+                EXPECT_EQ(g_popup, nullptr);
+            } else {
+                ASSERT_NE(g_popup, nullptr);
+                EXPECT_EQ(g_popup->x, c.chipX + (c.follows == RIGHT ? screen.width - 800 : 0));
+                EXPECT_EQ(g_popup->y, c.chipY + (c.follows == BOTTOM ? screen.height - 600 : 0));
+                EXPECT_EQ(dynamic_cast<CSaveInfo*>(g_popup) != nullptr, c.saveSlot >= 0);
+                if (c.saveSlot >= 0) {
+                    EXPECT_EQ(g_popup->id, c.saveSlot);
+                }
+            }
+            main->ClearFocus();
+            EXPECT_EQ(g_popup, nullptr);
+            button->image = nullptr;
+            g_objectManager->FlushPending();
         }
-        main->ClearFocus();
-        EXPECT_EQ(g_popup, nullptr);
-        button->image = nullptr;
-        g_objectManager->FlushPending();
-    }
+    g_system.screenWidth = gameWidth;
+    g_system.screenHeight = gameHeight;
     g_surfaceManager->Release(picture);
     // The focus lights the button and the leaving puts it out.
     ProbeButton* lit = Put(3);
