@@ -46,8 +46,13 @@ void CSaveInfo::Create(ObjectParams* params) {
         y = params->word[ObjectParams::WORD_Y];
     }
     StartFade();
+    // Kept 8 pixels inside the screen's sides as well, keeping its width, so that a narrow screen
+    // shows it whole; the left side wins on a screen narrower than the chip.
     left = x - SAVE_HALF_WIDTH;
-    right = x + SAVE_HALF_WIDTH;
+    if (left + 2 * SAVE_HALF_WIDTH > g_system.screenWidth - SAVE_MARGIN)
+        left = g_system.screenWidth - SAVE_MARGIN - 2 * SAVE_HALF_WIDTH;
+    if (left < SAVE_MARGIN) left = SAVE_MARGIN;
+    right = left + 2 * SAVE_HALF_WIDTH;
     w = right - left;
     top = y - SAVE_HEIGHT / 2;
     if (top < SAVE_MARGIN) top = SAVE_MARGIN;
@@ -57,7 +62,7 @@ void CSaveInfo::Create(ObjectParams* params) {
         top = bottom - SAVE_HEIGHT;
     }
     h = bottom - top;
-    cx = x;
+    cx = (left + right) / 2;
     cy = (top + bottom) / 2;
     RenderBox();
     if (g_surfaceManager) {

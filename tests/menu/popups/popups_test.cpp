@@ -507,26 +507,28 @@ TEST_F(PopupTest, SaveChipsShowTheSlotAroundThePoint) {
     for (int row = 0; row < SAVE_THUMB_HEIGHT; ++row)
         for (int col = 0; col < SAVE_THUMB_WIDTH; ++col)
             header.thumbnail[row][col] = 0x203040 + row;
+    // Around the point, kept 8 pixels inside the screen on every side, its size kept.
     struct Case {
-        int y, top;
-    } cases[] = {{300, 230}, {20, 8}, {590, 452}};
+        int x, y, left, top;
+    } cases[] = {{604, 300, 434, 230}, {604, 20, 434, 8},  {604, 590, 434, 452},
+                 {700, 300, 452, 230}, {100, 300, 8, 230}, {799, 599, 452, 452}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "y " << c.y);
-        main->ShowSaveInfo(604, c.y, 5);
+        SCOPED_TRACE(testing::Message() << "point " << c.x << ", " << c.y);
+        main->ShowSaveInfo(c.x, c.y, 5);
         CSaveInfo* chip = dynamic_cast<CSaveInfo*>(g_popup);
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->layer, LAYER_DIALOG);
-        EXPECT_EQ(chip->left, 434);
-        EXPECT_EQ(chip->right, 774);
+        EXPECT_EQ(chip->left, c.left);
+        EXPECT_EQ(chip->right, c.left + 340);
         EXPECT_EQ(chip->top, c.top);
         EXPECT_EQ(chip->bottom, c.top + 140);
-        EXPECT_EQ(chip->cx, 604);
+        EXPECT_EQ(chip->cx, c.left + 170);
         for (int i = 0; i < 6; ++i)
             Frame();
         ASSERT_EQ(chip->state, CObject::EASE_SHOWN);
         // The thumbnail, copied whole where the chip puts it.
-        EXPECT_EQ(DrawnAt(chip, chip->cx - 170 + 6, chip->cy - 35), 0x203040u);
-        EXPECT_EQ(frame.GetPixel(chip->cx - 170 + 6, chip->cy - 35 + 99) & 0xFFFFFF, 0x203040u + 99);
+        EXPECT_EQ(DrawnAt(chip, c.left + 6, chip->cy - 35), 0x203040u);
+        EXPECT_EQ(frame.GetPixel(c.left + 6, chip->cy - 35 + 99) & 0xFFFFFF, 0x203040u + 99);
     }
     // A bad slot number is an empty slot.
     main->ShowSaveInfo(400, 300, 500);
