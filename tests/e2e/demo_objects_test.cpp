@@ -1,12 +1,11 @@
 // The demo's story script with its script pictures and emitter, run by the real player headless: every
-// script-object, emitter and preload command it gives is carried out (none reports itself as not
-// built), the scene runs for a few seconds of frames, and the player ends in order on SIGTERM.
+// script-object, emitter and preload command it gives is carried out (none is refused for an index
+// outside its table), the scene runs for a few seconds of frames, and the player ends in order on
+// SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/player.h"
 #include "tests/support/test_support.h"
@@ -19,9 +18,14 @@ TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
     const std::string title = "\"firstScript\": \"Title.bin\"";
     ASSERT_NE(json.find(title), std::string::npos);
     json.replace(json.find(title), title.size(), "\"firstScript\": \"Start.bin\"");
+    // A debug line once the last of the script pictures' commands has run, so that the test knows the
+    // scene has reached them, however long the fades and the walk in front of them take.
+    std::string script = testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s"));
+    const std::string last = "\ncall 93 ";
+    ASSERT_NE(script.find(last), std::string::npos);
+    script.insert(script.find('\n', script.find(last) + 1) + 1, "call 42 \"pictures made %d\", 1\n");
     e2e::GameFolder folder;
-    ASSERT_TRUE(folder.Build(json, "Start.bin",
-                             testsupport::ReadFile(testsupport::SourcePath("demo/scripts/Start.s"))));
+    ASSERT_TRUE(folder.Build(json, "Start.bin", script));
     // The demo's pictures, made as demo/build.sh makes them, join the system archive.
     const std::string anitool = e2e::Quote(testsupport::BuildPath("tools/anitool"));
     const std::string system = folder.file("work/system");
@@ -40,13 +44,14 @@ TEST(DemoObjects, ScriptPicturesAndTheEmitterRunInThePlayer) {
     e2e::Player player;
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", 60000)) << player.Log();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The pictures made, then two seconds of the game's own updates for them to move.
+    ASSERT_TRUE(player.WaitForLog("pictures made 1\n", 240000)) << player.Log();
+    ASSERT_TRUE(player.WaitForUpdates(120, 120000)) << player.Log();
     EXPECT_TRUE(player.Signal(SIGTERM));
     EXPECT_EQ(player.Wait(60000), 0) << player.Log();
     const std::string log = player.Log();
-    for (int id : {47, 48, 49, 52, 54, 56, 57, 58, 61, 62, 78, 80, 82, 91, 93}) {
-        EXPECT_EQ(log.find("command " + std::to_string(id) + " not built"), std::string::npos) << id;
-    }
+    // The dispatcher names each command it refuses or runs without an index ("command 47 (...): ...").
+    EXPECT_EQ(log.find("command "), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
