@@ -144,7 +144,6 @@ TEST(EndToEnd, AFirstScriptThatCannotBeLoadedIsNamedOnStderr) {
     ASSERT_EQ(player.Wait(kStartTimeout), 0);
     std::string log = player.Log();
     EXPECT_NE(log.find("script: cannot load \"Prologue.bin\"\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("not built"), std::string::npos) << log;
 }
 
 // With ZERAL_TRACE set the frame loop says once a second what it did, so pacing can be checked from

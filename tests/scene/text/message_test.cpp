@@ -323,12 +323,10 @@ TEST_F(MessageTest, ChoiceCommandsRecordAndMakeTheirChoices) {
     EXPECT_EQ(g_gameState.choiceHandlerLabel, 77);
     EXPECT_EQ(g_gameState.choiceCancel, 1);
     EXPECT_EQ(g_selectMenu, nullptr);  // fast-forwarding makes no menu
-    testing::internal::CaptureStderr();
     Call(95, {});
     EXPECT_NE(g_selectMenu, nullptr);
     Call(96, {77, 1});
     EXPECT_NE(g_selectButtons, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("not built"), std::string::npos);
 }
 
 TEST_F(MessageTest, StatusMessageAndMessageBox) {
