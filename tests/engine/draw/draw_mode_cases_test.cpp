@@ -80,7 +80,8 @@ std::string Hex(uint32_t v) {
 class DrawModeCases : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        if (!draw::SelectKernels(GetParam())) GTEST_SKIP();
+        if (!draw::SelectKernels(GetParam()))
+            GTEST_SKIP() << "processor lacks " << draw::KernelSetName(GetParam());
     }
     void TearDown() override { draw::SelectDefaultKernels(); }
 };
