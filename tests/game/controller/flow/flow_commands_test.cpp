@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/util/list.h"
@@ -14,6 +15,7 @@
 #include "game/controller/main.h"
 #include "game/controller/script.h"
 #include "game/data/config.h"
+#include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/data/read_marks.h"
@@ -913,6 +915,56 @@ TEST_F(FlowCommands, PersistentArraysAreWrittenToTheConfiguration) {
     EXPECT_EQ(g_eventStates[2], 1);
     EXPECT_EQ(g_eventStates[0], 2);
     EXPECT_EQ(g_cgSeen[0] + g_bgmHeard[0] + g_replaySeen[1] + g_eventStates[1], 0);
+}
+
+// A picture unlocked, a track first heard, an event met or a flag that lasts, while "Save\Config.dat"
+// cannot be written (its place is taken by a folder that is not empty, so the write's last step fails,
+// as on a full disk): each is said on screen in the edition's language, once; the same call again
+// changes nothing and says nothing.
+std::vector<std::pair<std::string, int>> g_notices;
+TEST_F(FlowCommands, WhatBecomesKnownWhileTheSettingsCannotBeWrittenIsSaidOnScreen) {
+    SetSaveMessageRecorder([](const char* text, int isError) { g_notices.push_back({text, isError}); });
+    ASSERT_TRUE(platform::MakeFolder(dir.file("Save/Config.dat")));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("Save/Config.dat/inside"), "x"));
+    const std::vector<std::pair<std::string, int>> once = {{GetEdition().Text(TEXT_CONFIG_SAVE_FAILED), 1}};
+    const struct {
+        const char* what;
+        int id;
+        std::vector<int> values;
+        std::function<bool()> known;
+    } rows[] = {
+        {"99 a background shown for the first time", 99, {1, 0, 0, 0, 0}, [] { return g_cgSeen[1] == 1; }},
+        {"172 a picture unlocked", 172, {0, 1}, [] { return g_cgSeen[0] == 1; }},
+        {"193 a track first heard", 193, {1, 100, 0}, [] { return g_bgmHeard[1] == 1; }},
+        {"194 a second track first heard", 194, {0, 100, 0}, [] { return g_bgmHeard[0] == 1; }},
+        {"174 a track marked heard", 174, {0, 1}, [] { return g_bgmHeard[0] == 1; }},
+        {"22 an event met", 22, {2}, [] { return g_eventStates[2] == 2; }},
+        {"178 an event's state", 178, {1, 1}, [] { return g_eventStates[1] == 1; }},
+        {"176 a scene replayed", 176, {1, 1}, [] { return g_replaySeen[1] == 1; }},
+        {"170 a flag that lasts", 170, {3, 1}, [] { return g_flags[3] == 1; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int32_t* array : {g_cgSeen, g_bgmHeard, g_replaySeen})
+            array[0] = array[1] = 0;
+        g_eventStates[0] = g_eventStates[1] = g_eventStates[2] = 0;
+        g_flags[3] = 0;
+        g_gameState.bgmA = g_gameState.bgmB = -1;
+        g_notices.clear();
+        testing::internal::CaptureStderr();
+        Call(row.id, row.values);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(row.known());
+        EXPECT_EQ(g_notices, once);
+        EXPECT_NE(log.find("Config.dat"), std::string::npos) << log;
+        g_notices.clear();
+        testing::internal::CaptureStderr();
+        Call(row.id, row.values);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(g_notices.empty()) << "nothing new is known";
+        KillEverything();
+    }
+    SetSaveMessageRecorder(nullptr);
 }
 
 // Command 13 through the runner: the frames its wait lasts under clicks, skipping and auto mode.
