@@ -84,6 +84,42 @@ TEST_F(CharTest, ACharacterTheChosenFaceLacksIsDrawnFromTheDefaultFace) {
               std::vector<int>(glyph.levels.begin(), glyph.levels.end()));
 }
 
+// A face chosen in the settings during a run draws the next glyph from that face: one after another,
+// back to one used before, and to a name that only lengthens or shortens the last one.
+TEST_F(CharTest, AFaceChangedWithinARunDrawsTheNextGlyphFromTheNewFace) {
+    const std::string fields[] = {
+        SJ_GOTHIC, "VL PGothic", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono",
+        SJ_GOTHIC};
+    const unsigned long codes[] = {0x6F22, 'A'};
+    std::vector<std::vector<int>> previous;
+    for (const std::string& field : fields) {
+        const std::string face = platform::ToUtf8(field);
+        SCOPED_TRACE(face);
+        std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
+        std::memcpy(g_config.fontFace, field.data(), field.size());
+        platform::GlyphFont* font = platform::GetGlyphFont(face.c_str(), "ja", 24, 24 / 2 - 1, 900);
+        ASSERT_NE(font, nullptr);
+        CString* text = MakeText(std::string(SJ_KAN) + "A", TS_CHOICE);
+        ASSERT_EQ(text->Chars().size(), 2u);
+        std::vector<std::vector<int>> want;
+        for (size_t i = 0; i < 2; ++i) {
+            platform::GlyphImage glyph;
+            ASSERT_TRUE(platform::RenderGlyph(font, codes[i], &glyph));
+            CChar* c = text->Chars()[i];
+            c->Render();
+            ASSERT_NE(c->sprite, nullptr);
+            EXPECT_EQ(c->sprite->GetWidth(), glyph.width) << i;
+            want.push_back(PictureLevels(text, c, glyph.width, glyph.height));
+            EXPECT_EQ(want.back(), std::vector<int>(glyph.levels.begin(), glyph.levels.end())) << i;
+        }
+        // Each face draws these two characters unlike the one before it, so a stale face shows.
+        EXPECT_NE(want, previous);
+        previous = want;
+        text->Kill();
+        Frames(1);
+    }
+}
+
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {
     g_config.textBold = 1;
     g_config.textGradient = 1;
