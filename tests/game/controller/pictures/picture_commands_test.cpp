@@ -8,10 +8,12 @@
 #include <utility>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/controller/command_table.h"
+#include "game/data/save_file.h"
 #include "game/script/decode.h"
 #include "game/script/waits.h"
 #include "scene/core/tween.h"
@@ -212,6 +214,32 @@ TEST_F(PictureCommands, ABackgroundFadesInFromBlackOntoTheFrame) {
     EXPECT_EQ(g_transition, nullptr);
     EXPECT_EQ(Pixel(10, 10), Gradient(10, 10) & 0xFFFFFFu);
     EXPECT_EQ(CurrentVisual()->revealed, 1);
+}
+
+// A save's thumbnail of the scene shown: each whole 6 x 6 block of the background is its exact mean,
+// every channel rounded down (the red of this background is x.5 on average), and the part of the
+// thumbnail beyond the 64 x 48 scene is black.
+TEST_F(PictureCommands, ASavesThumbnailHoldsEachBlocksMeanOfTheScene) {
+    ShowScene();
+    ASSERT_EQ(Pixel(63, 47), Gradient(63, 47) & 0xFFFFFFu);
+    std::unique_ptr<SaveHeader> header(new SaveHeader);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(main->BuildSave(0, *header, bytes), 1);
+    for (int ty = 0; ty < SAVE_THUMB_HEIGHT; ++ty) {
+        for (int tx = 0; tx < SAVE_THUMB_WIDTH; ++tx) {
+            uint32_t mean = 0;
+            if (tx < W / 6 && ty < H / 6) {
+                for (int shift : {16, 8, 0}) {
+                    int sum = 0;
+                    for (int y = ty * 6; y < ty * 6 + 6; ++y)
+                        for (int x = tx * 6; x < tx * 6 + 6; ++x)
+                            sum += static_cast<int>(Gradient(x, y) >> shift & 0xFF);
+                    mean |= static_cast<uint32_t>(sum / 36) << shift;
+                }
+            }
+            ASSERT_EQ(static_cast<uint32_t>(header->thumbnail[ty][tx]), mean) << tx << "," << ty;
+        }
+    }
 }
 
 TEST_F(PictureCommands, TheScreenFillRecordedByTheTransitions) {

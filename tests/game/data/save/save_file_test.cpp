@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,36 @@ TEST(SaveThumbnail, AveragesWholeBlocksAndNeverReadsPastTheScene) {
                 int32_t expect = x < c.columns && y < c.rows ? (0x06 << 16 | ((y & 0xFF) << 8) | 36) : 0;
                 ASSERT_EQ(header->thumbnail[y][x], expect) << x << "," << y;
             }
+        }
+    }
+}
+
+// A scene of random pixels in rows longer than the scene (a locked surface's pitch), the padding bright
+// and the alpha random: each thumbnail pixel is its block's exact mean per channel, rounded down, and
+// nothing of the padding or the alpha reaches it.
+TEST(SaveThumbnail, EachPixelIsTheExactMeanOfItsBlockOfARandomScene) {
+    const int width = 800, height = 600, pitch = 811;
+    std::mt19937 random(20261218);
+    std::vector<uint32_t> pixels(static_cast<size_t>(pitch) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < pitch; ++x)
+            pixels[static_cast<size_t>(y) * pitch + x] =
+                x < width ? static_cast<uint32_t>(random()) : 0xFFFFFFFFu;
+    std::unique_ptr<SaveHeader> header(new SaveHeader);
+    MakeThumbnail(*header, pixels.data(), width, height, pitch);
+    for (int ty = 0; ty < SAVE_THUMB_HEIGHT; ++ty) {
+        for (int tx = 0; tx < SAVE_THUMB_WIDTH; ++tx) {
+            int sum[3] = {};
+            for (int y = ty * 6; y < ty * 6 + 6; ++y) {
+                for (int x = tx * 6; x < tx * 6 + 6; ++x) {
+                    const uint32_t p = pixels[static_cast<size_t>(y) * pitch + x];
+                    sum[0] += static_cast<int>(p >> 16 & 0xFF);
+                    sum[1] += static_cast<int>(p >> 8 & 0xFF);
+                    sum[2] += static_cast<int>(p & 0xFF);
+                }
+            }
+            const int32_t mean = sum[0] / 36 << 16 | sum[1] / 36 << 8 | sum[2] / 36;
+            ASSERT_EQ(header->thumbnail[ty][tx], mean) << tx << "," << ty;
         }
     }
 }
