@@ -122,7 +122,3 @@ CObject* OpenChoiceButtons();
 // SWAIT_CHOICE_BUTTONS. Nothing for any other wait or when that choice exists already. No auto-save
 // and no mode change. 1 when one was created.
 int RestoreChoice();
-// The direction keys of this frame (g_trigger bits) while a choice is open and no button has the
-// focus: up and down move through the text choices, all four directions among the pictures; a move
-// past the end wraps outside the story. 1 when a key was used.
-int NavigateChoice(int trigger);

@@ -1,12 +1,11 @@
 // The choice among script pictures: the selectable pictures act as buttons under the pointer and the
 // direction keys, and hover, decide and cancel go to the script's event handler. Also the openers of
-// both choices, their re-creation for a restored game, and the direction keys while one is open.
+// both choices and their re-creation for a restored game.
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/input/input.h"
-#include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/script/waits.h"
@@ -208,7 +207,7 @@ int CSelectButtonManager::MoveCursor(int direction) {
     return 1;
 }
 
-// ---- Opening, re-creating and the direction keys
+// ---- Opening and re-creating
 
 CObject* OpenChoiceMenu() {
     return AddObject(new CSelectMenuManager, nullptr);
@@ -221,48 +220,5 @@ CObject* OpenChoiceButtons() {
 int RestoreChoice() {
     if (g_wait == SWAIT_CHOICE_MENU && !g_selectMenu) return OpenChoiceMenu() != nullptr;
     if (g_wait == SWAIT_CHOICE_BUTTONS && !g_selectButtons) return OpenChoiceButtons() != nullptr;
-    return 0;
-}
-
-int NavigateChoice(int trigger) {
-    if (g_controller && g_controller->Focus()) return 0;
-    // The menus, the hidden window and the backlog have keys of their own.
-    if (g_mode & (GMODE_WINDOW_HIDDEN | GMODE_SAVEMENU | GMODE_CONFIG | GMODE_EVENTSHEET | GMODE_BACKLOG))
-        return 0;
-    int key = 0;
-    for (int bit : {INPUT_UP, INPUT_DOWN, INPUT_LEFT, INPUT_RIGHT}) {
-        if (trigger & bit) {
-            key = bit;
-            break;
-        }
-    }
-    if (!key) return 0;
-    const bool vertical = key == INPUT_UP || key == INPUT_DOWN;
-    const bool forward = key == INPUT_DOWN || key == INPUT_RIGHT;
-    if (CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu)) {
-        if (!menu->hovered) {
-            menu->MoveCursor(0);
-            return 1;
-        }
-        // Left and right lead to the save bar inside the story, which is not on screen yet.
-        if (!vertical) return 1;
-        // Past the end: outside the story the cursor wraps; inside it the control bar takes the focus
-        // when it is on screen, and until then nothing is hovered.
-        if (!menu->MoveCursor(forward ? 4 : 2) && !g_inScenario) menu->MoveCursor(forward ? 6 : 8);
-        return 1;
-    }
-    if (CSelectButtonManager* buttons = dynamic_cast<CSelectButtonManager*>(g_selectButtons)) {
-        if (!buttons->Hovered()) {
-            buttons->MoveCursor(0);
-            return 1;
-        }
-        if (vertical) {
-            if (!buttons->MoveCursor(forward ? 4 : 2) && !g_inScenario) buttons->MoveCursor(forward ? 6 : 8);
-        } else if (!buttons->MoveCursor(forward ? 3 : 1)) {
-            const bool toSaveBar = g_inScenario && g_config.barsOnHover;
-            if (!toSaveBar) buttons->MoveCursor(forward ? 5 : 7);
-        }
-        return 1;
-    }
     return 0;
 }
