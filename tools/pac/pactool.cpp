@@ -1,5 +1,5 @@
 // pactool: creates, lists and extracts .pac archives.
-//   pactool create [--mode 0|1|2|3] OUT.pac FILE...
+//   pactool create [--mode 0|1|2|3] OUT.pac [FILE...]   (no FILE: an archive without members)
 //   pactool list IN.pac
 //   pactool extract IN.pac DIR
 // Errors give one line on stderr and exit status 1 (extract: one for each member it cannot write).
@@ -16,7 +16,7 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: pactool create [--mode 0|1|2|3] OUT.pac FILE... | list IN.pac | extract IN.pac DIR\n");
+        "usage: pactool create [--mode 0|1|2|3] OUT.pac [FILE...] | list IN.pac | extract IN.pac DIR\n");
     return 1;
 }
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
             mode = value[0] - '0';
             i += 2;
         }
-        if (i + 1 >= argc) return Usage();
+        if (i >= argc) return Usage();
         std::string out = argv[i++];
         std::vector<std::string> files(argv + i, argv + argc);
         if (!pac::CreateFromFiles(out, files, mode, &error)) return Error(error);

@@ -226,6 +226,12 @@ TEST_F(PacToolTest, CommandCreatesListsAndExtracts) {
     ASSERT_EQ(Pactool(dir_, "create " + dir_.file("plain.pac") + files).status, 0);
     ASSERT_TRUE(pac::ListArchive(dir_.file("plain.pac"), lines, &error));
     EXPECT_EQ(lines[0], "BG001.bmp 12 30000 30000");
+
+    // Without files, an archive without members (a game's required archive that it has nothing for).
+    ToolRun empty = Pactool(dir_, "create " + dir_.file("empty.pac"));
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    ASSERT_TRUE(pac::ListArchive(dir_.file("empty.pac"), lines, &error)) << error;
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(PacToolTest, CommandErrorsAreOneLineAndStatusOne) {
@@ -243,7 +249,6 @@ TEST_F(PacToolTest, CommandErrorsAreOneLineAndStatusOne) {
         "extract " + dir_.file("junk.pac") + " " + dir_.file("x"),
         "create --mode 7 " + dir_.file("o.pac") + " " + paths_[0],
         "create --mode",
-        "create " + dir_.file("o.pac"),
         "create " + dir_.file("o.pac") + " " + dir_.file("in/missing"),
     };
     for (const std::string& arguments : cases) {
