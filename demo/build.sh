@@ -283,14 +283,12 @@ for name in Bgm Se Voice; do
   "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done
 
-# The other archives, from the folders of the same names (with the pictures made above).
-for folder in "$demo"/content/*/; do
-  name=$(basename "$folder")
-  [ "$name" = System ] && continue
-  mkdir -p "$work/$name"
-  cp "$folder"* "$work/$name/"
+# The other archives, of the pictures made above; the demo shows no faces, so the Face archive that
+# the player needs has no members.
+for name in Stand Visual; do
   "$tools/pactool" create "$out/$name.pac" "$work/$name"/*
 done
+"$tools/pactool" create "$out/Face.pac"
 rm -rf "$work"
 
 # The closing movie (MPEG-1 with an MP2 tone, two seconds), a loose file in the "Movie" folder beside
