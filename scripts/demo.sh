@@ -7,16 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZERAL_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
-if [ -x demo/build.sh ]; then
-  demo/build.sh build build/demo
+demo/build.sh build build/demo
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo: no display; the player runs headless until Ctrl+C"
+  export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
-if [ -x build/demo/game ]; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "demo: no display; the player runs headless until Ctrl+C"
-    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  fi
-  # The player is linked into the game's folder, which is therefore its program folder.
-  exec build/demo/game
-else
-  echo "demo: the player is not built yet; the demo content that exists is in build/demo"
-fi
+# The player is linked into the game's folder, which is therefore its program folder.
+exec build/demo/game
