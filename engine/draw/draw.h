@@ -102,5 +102,6 @@ private:
     platform::FrameOutput m_output;
 };
 
-// A new accelerated back-end (CD3DDraw, engine/draw/d3d_draw.h), not yet started.
+// A new accelerated back-end (CD3DDraw, engine/draw/d3d_draw.h) as a CDraw, for a caller that needs no
+// more of it; its Init opens the OpenGL context on the window.
 CDraw* CreateDirect3DDraw();
