@@ -1,7 +1,8 @@
 #pragma once
 // The program's bitmap resources: DIBs compiled into the program as byte arrays (a 40-byte header, the
-// palette and the bits, as a resource compiler stores them), looked up by id. The program registers its
-// table once at start-up; until then there is none.
+// palette and the bits, as a resource compiler stores them), looked up by id. A program registers its
+// table once (resources/bitmaps has one, which the tests register); until then there is none, and the
+// game registers none: every picture it shows comes from its archives.
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
-// CList: the doubly linked list of untyped pointers with one built-in cursor that every collection of
-// the program uses. It never owns what its data point to; a stored datum is never NULL, and NULL is the
-// "none" answer of every cursor operation. CStack: a last-in-first-out stack on a CList.
+// CList: the doubly linked list of untyped pointers with one built-in cursor that the game's object
+// layers, caches, windows, backlog and snapshots are kept in. It never owns what its data point to; a
+// stored datum is never NULL, and NULL is the "none" answer of every cursor operation. CStack: a
+// last-in-first-out stack on a CList.
 
 #include "engine/util/base.h"
 

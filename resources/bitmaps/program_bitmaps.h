@@ -14,5 +14,6 @@ enum {
 extern const BitmapResource g_programBitmaps[];
 extern const int g_programBitmapCount;
 
-// Makes the table above the one CBitmap::ReadResource looks in; the program does this at start-up.
+// Makes the table above the one CBitmap::ReadResource looks in (the tests do; the game shows no
+// bitmap resource and does not).
 void RegisterProgramBitmaps();
