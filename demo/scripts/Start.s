@@ -2,7 +2,6 @@
 ; window opens, the guide says three things (a click goes on after each), asks a choice of two
 ; (auto-saved) and answers it, lets the player pick the star with the pointer, the window closes and a
 ; short movie plays (a click ends it early); then the scene fades to black and the title comes back.
-; Commands that the player does not carry out yet report themselves on stderr, once each.
 .equ ANSWER 50
 .equ EVENT 60
 entry 0
