@@ -118,24 +118,36 @@ TEST_F(MovieTest, ASeekStartsTheMovieThere) {
     delete player;
 }
 
-// A reader that stalls once, at its first read after being armed: a decoder slow to get going.
+// A reader that stalls once, at its first read after being armed: a decoder slow to get going. It
+// notes when the stall ended.
 class SlowStart : public platform::MovieSource {
 public:
+    using Time = std::chrono::steady_clock::time_point;
     explicit SlowStart(const std::string& bytes)
         : m_bytes(bytes),
           m_inner(platform::MemorySource(reinterpret_cast<const uint8_t*>(m_bytes.data()), m_bytes.size())) {}
     int64_t Read(void* buffer, size_t count) override {
-        if (armed.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (armed.exchange(false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            m_stallEnded = std::chrono::steady_clock::now().time_since_epoch().count();
+        }
         // A pack at a time, so that little is read ahead before the movie runs.
         return m_inner->Read(buffer, std::min<size_t>(count, 2048));
     }
     bool Seek(uint64_t position) override { return m_inner->Seek(position); }
     uint64_t Size() const override { return m_inner->Size(); }
+    // When the stall ended; false while it has not.
+    bool StallEnded(Time* at) const {
+        const Time::rep ticks = m_stallEnded;
+        *at = Time(Time::duration(ticks));
+        return ticks != 0;
+    }
     std::atomic<bool> armed{false};
 
 private:
     std::string m_bytes;
     std::unique_ptr<platform::MovieSource> m_inner;
+    std::atomic<Time::rep> m_stallEnded{0};
 };
 
 TEST_F(MovieTest, TheClockStartsAtTheFirstPictureSoThatASlowStartRushesNoFrames) {
@@ -145,33 +157,48 @@ TEST_F(MovieTest, TheClockStartsAtTheFirstPictureSoThatASlowStartRushesNoFrames)
     std::string error;
     ASSERT_TRUE(movie::WriteMpeg(dir.file("Long.mpg"), spec, &error)) << error;
     const std::string whole = testsupport::ReadFile(dir.file("Long.mpg"));
-    // From the start and from half a second in (decoded from the key frame before it).
-    for (const auto& [start, frame] : {std::pair{0, 0}, std::pair{500, 13}}) {
+    const struct {
+        int start, frame;
+        bool stallInSeek;  // the stall comes between the open and the run, else in the decoder's start
+    } cases[] = {
+        // The decoder's first read stalls: a clock started by the run itself would have run on.
+        {0, 0, false},
+        // Half a second in, decoded from the key frame before it. The seek reads all that its first
+        // pictures need, so the stall comes in the seek: a clock started at the open would have run on.
+        {500, 13, true},
+    };
+    for (const auto& c : cases) {
         auto source = std::make_unique<SlowStart>(whole);
         SlowStart* slow = source.get();
         platform::MoviePlayer* player =
             platform::MoviePlayer::Open(std::move(source), nullptr, W, H, nullptr);
         ASSERT_NE(player, nullptr);
-        ASSERT_TRUE(player->Seek(start));
-        slow->armed = true;
+        slow->armed = c.stallInSeek;
+        ASSERT_TRUE(player->Seek(c.start));
+        if (!c.stallInSeek) slow->armed = true;
         player->Run();
+        const auto ran = std::chrono::steady_clock::now();
+        SlowStart::Time stallEnded;
+        ASSERT_TRUE(slow->StallEnded(&stallEnded)) << c.start << ": the stall came after the first picture";
+        ASSERT_LE(stallEnded, ran) << c.start;
+        // By the movie's clock, which starts once the first picture is ready and so after the stall, a
+        // frame is due no sooner than its time after the stall ended. A loaded machine only takes it
+        // later; frames that the clock passed while the reader stalled would come at once.
         std::vector<int> greys;
-        std::vector<std::chrono::steady_clock::time_point> taken;
-        for (int n = 0; n < kMostPolls && greys.size() < 3; ++n) {
+        for (int n = 0; n < kMostPolls && greys.size() < 5; ++n) {
             player->Poll(4);
-            if (const uint32_t* f = player->TakeFrame()) {
-                taken.push_back(std::chrono::steady_clock::now());
+            int64_t pts = -1;
+            if (const uint32_t* f = player->TakeFrame(&pts)) {
+                const int64_t afterMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - stallEnded)
+                                            .count();
                 greys.push_back(Grey(f));
+                EXPECT_GE(afterMs, pts) << c.start << ": frame " << greys.size() - 1 << " of " << pts
+                                        << " ms came too soon after the stall";
             }
         }
-        ASSERT_EQ(greys.size(), 3u) << start;
-        EXPECT_NEAR(greys[0], movie::DefaultGrey(frame), 6) << start;
-        // Frames 40 ms apart follow each other at their pace, not at once as frames the clock passed
-        // while the reader stalled would (a loaded machine only spaces them further).
-        for (size_t i = 1; i < taken.size(); ++i)
-            EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(taken[i] - taken[i - 1]).count(),
-                      20)
-                << start << " frame " << i;
+        ASSERT_EQ(greys.size(), 5u) << c.start;
+        EXPECT_NEAR(greys[0], movie::DefaultGrey(c.frame), 6) << c.start;
         delete player;
     }
 }
