@@ -388,11 +388,18 @@ TEST_F(MovieTest, NamesThatAreNoPlainMemberNamesAreRefused) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPlainMovieName(c.name), c.plain) << c.name;
-    // A folder in the name is refused even where the pack would find the file.
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("Sub/Opening.mpg"), "x") || true);
+    // A folder in the name is refused even where a file of that path is a movie.
+    ASSERT_TRUE(platform::MakeFolder(dir.file("Sub")));
+    ASSERT_TRUE(
+        testsupport::WriteFile(dir.file("Sub/Opening.mpg"), testsupport::ReadFile(dir.file("Opening.mpg"))));
+    pack.Init();
+    ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
     CDShow show;
-    EXPECT_EQ(show.OpenPack(&pack, "../Opening.mpg", W, H), 0);
-    EXPECT_EQ(show.OpenPack(&pack, (dir.path() + "/Opening.mpg").c_str(), W, H), 0);
+    for (const std::string& name :
+         {std::string("../Opening.mpg"), std::string("Sub/Opening.mpg"), std::string("Sub\\Opening.mpg"),
+          dir.path() + "/Opening.mpg", dir.path() + "/Sub/Opening.mpg"})
+        EXPECT_EQ(show.OpenPack(&pack, name.c_str(), W, H), 0) << name;
+    EXPECT_EQ(show.OpenPack(&pack, "Opening.mpg", W, H), 1);
 }
 
 TEST_F(MovieTest, AMissingMovieIsNotOpenedAndCountsAsEnded) {
