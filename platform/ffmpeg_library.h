@@ -34,6 +34,7 @@ namespace platform {
     X(avutil, av_channel_layout_copy)         \
     X(avutil, av_channel_layout_uninit)       \
     X(avcodec, avcodec_find_decoder)          \
+    X(avcodec, avcodec_get_name)              \
     X(avcodec, avcodec_alloc_context3)        \
     X(avcodec, avcodec_parameters_to_context) \
     X(avcodec, avcodec_open2)                 \

@@ -52,6 +52,18 @@ struct VideoFrame {
     int64_t ptsMs = 0;
 };
 
+// Whether name is one of the comma-separated names of list.
+bool OnList(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* at = list; *at;) {
+        const char* end = std::strchr(at, ',');
+        if (!end) end = at + std::strlen(at);
+        if (size_t(end - at) == length && std::strncmp(at, name, length) == 0) return true;
+        at = *end ? end + 1 : end;
+    }
+    return false;
+}
+
 int64_t ToMs(int64_t ts, AVRational base) {
     if (ts == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
     return av->av_rescale_q(ts, base, AVRational{1, 1000});
@@ -250,10 +262,19 @@ struct MoviePlayer::State {
         }
     }
 
-    bool OpenCodec(int index, AVCodecContext** out) {
+    // Opens the decoder of a stream. false: why says what keeps it from playing.
+    bool OpenCodec(int index, AVCodecContext** out, std::string* why) {
         AVStream* stream = format->streams[index];
         const AVCodec* codec = av->avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!codec) return false;
+        if (!codec) {
+            *why = "there is no decoder for its codec";
+            return false;
+        }
+        if (!OnList(kCodecs, codec->name)) {
+            *why = "its codec is not one the player plays";
+            return false;
+        }
+        *why = "its decoder cannot be opened";
         AVCodecContext* context = av->avcodec_alloc_context3(codec);
         if (!context) return false;
         AVDictionary* options = nullptr;
@@ -299,11 +320,23 @@ struct MoviePlayer::State {
         return true;
     }
 
-    bool OpenAudio(SoundDevice* device, bool globalFocus) {
+    // false: no device, or why says what keeps the sound from playing.
+    bool OpenAudio(SoundDevice* device, bool globalFocus, std::string* why) {
         if (!audio || !device) return false;
-        if (!SetUpResampler(audio->ch_layout, audio->sample_fmt, audio->sample_rate)) return false;
+        if (!SetUpResampler(audio->ch_layout, audio->sample_fmt, audio->sample_rate)) {
+            *why = "it cannot be converted for the mixer";
+            return false;
+        }
         sound = SoundBuffer::Create(device, PcmFormat{2, SOUND_RATE, 16}, kRingBytes, globalFocus);
         return sound != nullptr;
+    }
+
+    // One line on stderr for a stream that is not played: which it is, its codec, why, and what becomes
+    // of the movie.
+    void SayNotPlayed(int index, bool pictures, const std::string& why, const char* outcome) {
+        std::fprintf(stderr, "movie: its %s (stream %d, %s) %s: %s; %s\n", pictures ? "pictures" : "sound",
+                     index, av->avcodec_get_name(format->streams[index]->codecpar->codec_id),
+                     pictures ? "cannot be shown" : "is not played", why.c_str(), outcome);
     }
 
     // Converts what the resampler holds back, and n samples at in (null: none), into resampled. The
@@ -650,14 +683,29 @@ MoviePlayer* MoviePlayer::OpenInput(const std::string& url, std::unique_ptr<Movi
         }
     }
     s->audioIndex = av->av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (s->videoIndex >= 0 && !s->OpenCodec(s->videoIndex, &s->video)) s->videoIndex = -1;
-    if (s->audioIndex >= 0 && !s->OpenCodec(s->audioIndex, &s->audio)) s->audioIndex = -1;
+    std::string why;
+    if (s->videoIndex >= 0 && !s->OpenCodec(s->videoIndex, &s->video, &why)) {
+        // Pictures that cannot be shown would leave the screen black for the movie's length: it is
+        // skipped as one that cannot be opened.
+        s->SayNotPlayed(s->videoIndex, true, why, "the movie is skipped");
+        delete player;
+        return fail(why);
+    }
+    if (s->audioIndex >= 0 && !s->OpenCodec(s->audioIndex, &s->audio, &why)) {
+        s->SayNotPlayed(s->audioIndex, false, why,
+                        s->video ? "the pictures play in silence" : "the movie is skipped");
+        s->audioIndex = -1;
+    }
     if (s->videoIndex < 0 && s->audioIndex < 0) {
         delete player;
         return fail("no stream that can be played");
     }
-    if (s->audio && !s->OpenAudio(device, globalFocus)) {
-        // Without a device (or a sound that cannot be converted) the movie plays silent.
+    why.clear();
+    if (s->audio && !s->OpenAudio(device, globalFocus, &why)) {
+        // Without a device the movie plays silent, as every sound does.
+        if (!why.empty())
+            s->SayNotPlayed(s->audioIndex, false, why,
+                            s->video ? "the pictures play in silence" : "the movie ends at once");
         av->avcodec_free_context(&s->audio);
         s->audioIndex = -1;
     }

@@ -38,8 +38,9 @@ public:
     // Opens the file at hostPath for output frames of width x height (0xAARRGGBB); device may be null
     // (the movie then plays silent), and the sound goes on while the program is inactive when
     // globalFocus is set, as a sound buffer's flag says. Null when the file cannot be opened or holds
-    // no stream it can play, or its pictures are larger than 32 million pixels (one line on stderr
-    // says so); error then says why.
+    // no stream it can play, or its pictures cannot be shown: their codec is not on the list, or they
+    // are larger than 32 million pixels (one line on stderr says so); error then says why. A sound
+    // stream that cannot be played is left out with one line on stderr (a missing device says none).
     static MoviePlayer* Open(const std::string& hostPath, SoundDevice* device, int width, int height,
                              std::string* error, bool globalFocus = false);
     // The same over the bytes of source.

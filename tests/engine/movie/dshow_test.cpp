@@ -376,6 +376,58 @@ TEST_F(MovieTest, PicturesLargerThanThePictureLimitAreRefusedWithOneLine) {
     }
 }
 
+// Movies that ffmpeg made (tests/fixtures/README.md): ten frames of the default greys and a tone,
+// each with one stream whose codec is not on the player's list.
+TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutItsPicturesIsSkipped) {
+    OpenDevice();
+    const struct {
+        const char* file;
+        bool opens;        // false: skipped at once, as a movie that cannot be opened
+        const char* said;  // the one line on stderr names the stream and its codec
+    } cases[] = {
+        // H.265 pictures with AAC sound: the sound alone would play over a black screen.
+        {"hevc-aac.mp4", false,
+         "its pictures (stream 0, hevc) cannot be shown: its codec is not one the player plays"},
+        // H.264 pictures with sound of FLAC, 24-bit PCM, big-endian PCM: the pictures play in silence.
+        {"h264-flac.mkv", true,
+         "its sound (stream 1, flac) is not played: its codec is not one the player plays"},
+        {"h264-pcm24.mov", true, "its sound (stream 1, pcm_s24le) is not played: its codec is not one"},
+        {"h264-pcm16be.mov", true, "its sound (stream 1, pcm_s16be) is not played: its codec is not one"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(
+            dir.file(c.file), testsupport::ReadFile(testsupport::FixturePath("movie/") + c.file)));
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+        mixed.clear();
+        CDShow show;
+        testing::internal::CaptureStderr();
+        const int opened = show.OpenPack(&pack, c.file, W, H);
+        std::vector<int> greys;
+        if (opened) {
+            show.SetVolume(256);
+            show.Run();
+            greys = PlayToEnd(show);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.file;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.file << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
+        if (c.opens) {
+            // The pictures play to their end, in silence.
+            ASSERT_FALSE(greys.empty()) << c.file;
+            EXPECT_NEAR(greys.back(), movie::DefaultGrey(9), 6) << c.file;
+            for (size_t i = 1; i < greys.size(); ++i)
+                EXPECT_GE(greys[i] + 6, greys[i - 1]) << c.file << ": in order";
+            EXPECT_EQ(PeakAndApart(mixed, 0, mixed.size()).first, 0) << c.file;
+        } else {
+            // Nothing to wait for: the movie object ends at once.
+            EXPECT_EQ(show.IsComplete(), 1) << c.file;
+            EXPECT_EQ(show.TakeFrame(), nullptr) << c.file;
+        }
+    }
+}
+
 TEST_F(MovieTest, NamesThatAreNoPlainMemberNamesAreRefused) {
     const struct {
         const char* name;
