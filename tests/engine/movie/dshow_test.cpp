@@ -52,6 +52,13 @@ protected:
         ASSERT_NE(device, nullptr);
         SetWaveDevice(device, 0);
     }
+    // Copies a movie of tests/fixtures/movie beside the others and registers it.
+    void AddFixture(const char* file) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file(file),
+                                           testsupport::ReadFile(testsupport::FixturePath("movie/") + file)));
+        pack.Init();
+        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+    }
     // The grey of a taken frame at its centre.
     static int Grey(const uint32_t* pixels) { return int(pixels[(H / 2) * W + W / 2] & 0xFF); }
 
@@ -374,6 +381,33 @@ TEST_F(MovieTest, PicturesLargerThanThePictureLimitAreRefusedWithOneLine) {
         EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
         EXPECT_LT(greys.size(), 25u) << c.name;
     }
+    // At the bound (ffmpeg's H.264, tests/fixtures/README.md): 32 Mi pixels play, a column more is
+    // refused.
+    const struct {
+        const char* file;
+        bool plays;
+    } bound[] = {{"h264-8192x4096.mkv", true}, {"h264-8193x4096.mkv", false}};
+    for (const auto& c : bound) {
+        AddFixture(c.file);
+        CDShow show;
+        testing::internal::CaptureStderr();
+        const int opened = show.OpenPack(&pack, c.file, W, H);
+        std::vector<int> greys;
+        if (opened) {
+            show.Run();
+            greys = PlayToEnd(show);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, c.plays ? 1 : 0) << c.file;
+        if (c.plays) {
+            EXPECT_EQ(said, "") << c.file;
+            ASSERT_FALSE(greys.empty()) << c.file;
+            EXPECT_NEAR(greys.back(), 0x80, 6) << c.file << ": its flat grey, scaled down";
+        } else {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.file << ": " << said;
+            EXPECT_NE(said.find("8193 x 4096"), std::string::npos) << c.file << ": " << said;
+        }
+    }
 }
 
 // Movies that ffmpeg made (tests/fixtures/README.md): ten frames of the default greys and a tone,
@@ -395,10 +429,7 @@ TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutIt
         {"h264-pcm16be.mov", true, "its sound (stream 1, pcm_s16be) is not played: its codec is not one"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(testsupport::WriteFile(
-            dir.file(c.file), testsupport::ReadFile(testsupport::FixturePath("movie/") + c.file)));
-        pack.Init();
-        ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+        AddFixture(c.file);
         mixed.clear();
         CDShow show;
         testing::internal::CaptureStderr();
