@@ -20,7 +20,7 @@ struct Writer {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    AVCodecContext* mono = nullptr;  // the sound's second stream, when it turns mono
+    AVCodecContext* later = nullptr;  // the sound's second stream, when it turns mono or changes its rate
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     AVFrame* frame = nullptr;
@@ -30,7 +30,7 @@ struct Writer {
         av_packet_free(&packet);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
-        avcodec_free_context(&mono);
+        avcodec_free_context(&later);
         if (format) {
             if (format->pb) avio_closep(&format->pb);
             avformat_free_context(format);
@@ -88,24 +88,27 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     if (spec.audio) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         if (!acodec) return fail("no MP2 encoder");
-        auto open = [&](int channels) -> AVCodecContext* {
+        auto open = [&](int channels, int rate) -> AVCodecContext* {
             AVChannelLayout layout;
             av_channel_layout_default(&layout, channels);
             AVCodecContext* c = avcodec_alloc_context3(acodec);
             c->sample_fmt = AV_SAMPLE_FMT_S16;
-            c->sample_rate = spec.sampleRate;
+            c->sample_rate = rate;
             av_channel_layout_copy(&c->ch_layout, &layout);
             c->bit_rate = channels == 1 ? 64000 : 128000;
-            c->time_base = AVRational{1, spec.sampleRate};
+            c->time_base = AVRational{1, rate};
             if (avcodec_open2(c, acodec, nullptr) < 0) avcodec_free_context(&c);
             return c;
         };
-        if (spec.monoFromMs != 0) w.audio = open(2);
-        if (spec.monoFromMs >= 0) w.mono = open(1);
-        if ((spec.monoFromMs != 0 && !w.audio) || (spec.monoFromMs >= 0 && !w.mono))
+        if (spec.monoFromMs > 0 && spec.rateFromMs > 0 && spec.monoFromMs != spec.rateFromMs)
+            return fail("the sound turns once");
+        w.audio = open(spec.monoFromMs == 0 ? 1 : 2, spec.sampleRate);
+        if (spec.monoFromMs > 0 || spec.rateFromMs > 0)
+            w.later =
+                open(spec.monoFromMs >= 0 ? 1 : 2, spec.rateFromMs > 0 ? spec.laterRate : spec.sampleRate);
+        if (!w.audio || ((spec.monoFromMs > 0 || spec.rateFromMs > 0) && !w.later))
             return fail("cannot open the sound encoder");
         // The stream is described by its first encoder; the second's frames follow in it as they are.
-        if (!w.audio) std::swap(w.audio, w.mono);
         w.audioStream = avformat_new_stream(w.format, nullptr);
         avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
         w.audioStream->time_base = w.audio->time_base;
@@ -115,32 +118,41 @@ bool WriteMpeg(const std::string& path, const MovieSpec& spec, std::string* erro
     w.frame = av_frame_alloc();
     w.packet = av_packet_alloc();
 
-    // Sound and pictures in time order, so that the muxer interleaves them closely.
-    const int64_t totalSamples = spec.soundMs >= 0 ? int64_t(spec.soundMs) * spec.sampleRate / 1000
-                                                   : int64_t(spec.frames) * spec.sampleRate / spec.fps;
-    const int64_t monoFrom = spec.monoFromMs > 0 ? int64_t(spec.monoFromMs) * spec.sampleRate / 1000 : -1;
+    // Sound and pictures in time order, so that the muxer interleaves them closely. The sound's
+    // positions count samples at the rate of the encoder at work.
+    int rate = w.audio ? w.audio->sample_rate : 1;
+    auto total = [&] {
+        return spec.soundMs >= 0 ? int64_t(spec.soundMs) * rate / 1000
+                                 : int64_t(spec.frames) * rate / spec.fps;
+    };
+    const int turnMs = spec.monoFromMs > 0 ? spec.monoFromMs : spec.rateFromMs;
+    const int64_t turnAt = turnMs > 0 ? int64_t(turnMs) * rate / 1000 : -1;
     int64_t sample = 0;
     const int chunk = w.audio ? w.audio->frame_size : 0;
     for (int n = 0; n <= spec.frames; ++n) {
-        const int64_t until = n == spec.frames ? totalSamples : int64_t(n) * spec.sampleRate / spec.fps;
-        while (w.audio && sample < until && sample + chunk <= totalSamples) {
-            if (w.mono && monoFrom >= 0 && sample >= monoFrom) {
-                // The stereo stream ends here and the mono one goes on from the same time.
+        for (;;) {
+            const int64_t until = n == spec.frames ? total() : int64_t(n) * rate / spec.fps;
+            if (!w.audio || sample >= until || sample + chunk > total()) break;
+            if (w.later && sample >= turnAt) {
+                // The first stream ends here and the second goes on from the same time.
                 if (!w.Send(w.audio, w.audioStream, nullptr)) return fail("cannot encode the sound");
-                std::swap(w.audio, w.mono);
-                avcodec_free_context(&w.mono);
+                std::swap(w.audio, w.later);
+                avcodec_free_context(&w.later);
+                sample = sample * w.audio->sample_rate / rate;
+                rate = w.audio->sample_rate;
+                continue;
             }
             const int channels = w.audio->ch_layout.nb_channels;
             AVFrame* f = w.frame;
             av_frame_unref(f);
             f->format = AV_SAMPLE_FMT_S16;
             f->nb_samples = chunk;
-            f->sample_rate = spec.sampleRate;
+            f->sample_rate = rate;
             av_channel_layout_copy(&f->ch_layout, &w.audio->ch_layout);
             if (av_frame_get_buffer(f, 0) < 0) return fail("out of memory");
             int16_t* out = reinterpret_cast<int16_t*>(f->data[0]);
             for (int i = 0; i < chunk; ++i) {
-                const double t = double(sample + i) / spec.sampleRate;
+                const double t = double(sample + i) / rate;
                 const int16_t v =
                     spec.toneHz ? int16_t(spec.amplitude * std::sin(2 * M_PI * spec.toneHz * t)) : 0;
                 for (int c = 0; c < channels; ++c)

@@ -23,6 +23,9 @@ struct MovieSpec {
     int soundMs = -1;     // the sound's length, -1 for as long as the pictures
     int monoFromMs = -1;  // from here on the sound is mono, a second MP2 stream joined onto the first
                           // (0: mono throughout); -1 keeps it stereo
+    int rateFromMs = -1;  // from here on (-1: never) the sound is at laterRate, a second stream joined on;
+                          // with monoFromMs above 0, at the same time
+    int laterRate = 48000;
 };
 
 // The grey level of frame n in the default pictures.

@@ -251,23 +251,52 @@ std::pair<int, int> PeakAndApart(const std::vector<int16_t>& mixed, size_t at, s
     return {peak, apart};
 }
 
-TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutPlaysWhole) {
+// The tone's period in the mixed output from sample at for n samples, in output samples: the median
+// distance between its rises through zero on the left, so that a skip or a gap changes it little.
+double TonePeriod(const std::vector<int16_t>& mixed, size_t at, size_t n) {
+    std::vector<size_t> periods;
+    size_t last = 0;
+    for (size_t i = at + 2; i + 1 < mixed.size() && i < at + n; i += 2) {
+        if (mixed[i - 2] < 0 && mixed[i] >= 0) {
+            if (last) periods.push_back(i / 2 - last);
+            last = i / 2;
+        }
+    }
+    if (periods.empty()) return 0;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    return double(periods[periods.size() / 2]);
+}
+
+TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutOrRatePlaysWhole) {
     OpenDevice();
     const struct {
         const char* name;
         int rate;
         int monoFromMs;
+        int laterRate;  // from a second in, 0: none
     } cases[] = {
-        {"Stereo44.mpg", 44100, -1}, {"Stereo48.mpg", 48000, -1},  {"Mono44.mpg", 44100, 0},
-        {"Mono48.mpg", 48000, 0},    {"Turns44.mpg", 44100, 1000}, {"Turns48.mpg", 48000, 1000},
+        {"Stereo44.mpg", 44100, -1, 0},
+        {"Stereo48.mpg", 48000, -1, 0},
+        {"Mono44.mpg", 44100, 0, 0},
+        {"Mono48.mpg", 48000, 0, 0},
+        {"Turns44.mpg", 44100, 1000, 0},
+        {"Turns48.mpg", 48000, 1000, 0},
+        // Only the rate changes: the second's sound keeps its pitch and its length.
+        {"Faster.mpg", 44100, -1, 48000},
+        {"Slower.mpg", 48000, -1, 22050},
+        {"MonoSlower.mpg", 48000, 0, 32000},
     };
     for (const auto& c : cases) {
         movie::MovieSpec spec;
         spec.frames = 50;
         spec.sampleRate = c.rate;
         spec.monoFromMs = c.monoFromMs;
+        if (c.laterRate) {
+            spec.rateFromMs = 1000;
+            spec.laterRate = c.laterRate;
+        }
         std::string error;
-        ASSERT_TRUE(movie::WriteMpeg(dir.file(c.name), spec, &error)) << error;
+        ASSERT_TRUE(movie::WriteMpeg(dir.file(c.name), spec, &error)) << c.name << ": " << error;
         pack.Init();
         ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
         mixed.clear();
@@ -287,14 +316,18 @@ TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutPlaysWhole) {
             }
         ASSERT_LT(first, last) << c.name << ": nothing was heard";
         // Two seconds of sound (what the mixer passed while the decoder was busy comes late and is left
-        // out), and in each second the tone at its level on both sides.
+        // out, so it is never longer), and in each second the tone at its level on both sides and at
+        // its pitch: 440 Hz is a period of 100.2 samples at 44,100 Hz.
         EXPECT_GE((last - first) / 2, size_t(44100 * 18 / 10)) << c.name;
+        EXPECT_LE((last - first) / 2, size_t(44100 * 205 / 100)) << c.name;
         for (const size_t second : {0, 1}) {
             const auto [peak, apart] = PeakAndApart(mixed, first + second * 88200 + 22050, 44100);
             EXPECT_NEAR(peak, 16000, 16000 * 0.1) << c.name << " second " << second;
             // Mono is the same on both sides; joint stereo of one tone nearly so.
             const bool mono = c.monoFromMs == 0 || (c.monoFromMs > 0 && second == 1);
             EXPECT_LE(apart, mono ? 1 : 160) << c.name << " second " << second;
+            EXPECT_NEAR(TonePeriod(mixed, first + second * 88200 + 22050, 44100), 44100.0 / 440, 2)
+                << c.name << " second " << second;
         }
     }
 }
