@@ -332,6 +332,63 @@ TEST_F(MovieTest, SoundOfEitherLayoutAndRateAndOneThatChangesLayoutOrRatePlaysWh
     }
 }
 
+// 1.3 s of a tone under three seconds of pictures: the sound is written into the ring's second lap
+// across its wrap, and once it has played, every later lap of the ring is silent. The output is mixed
+// at the clock's pace, as a sound card takes it, at most 186 ms between polls, so that the mixer laps
+// the one-second ring at least once after the end whatever the machine's load.
+TEST_F(MovieTest, ASoundALittleOverASecondIsHeardWholeAndIsSilentAfterItsEnd) {
+    OpenDevice();
+    movie::MovieSpec spec;
+    spec.frames = 75;
+    spec.soundMs = 1300;
+    std::string error;
+    ASSERT_TRUE(movie::WriteMpeg(dir.file("Longer.mpg"), spec, &error)) << error;
+    pack.Init();
+    ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
+    CDShow show;
+    ASSERT_EQ(show.OpenPack(&pack, "Longer.mpg", W, H), 1);
+    show.SetVolume(256);
+    show.Run();
+    // A sound card's period at a time, which does not divide the ring.
+    const int card = 1024;
+    ASSERT_NE(44100 % card, 0);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int16_t> out(size_t(card) * 2);
+    int n = 0;
+    for (; n < kMostPolls; ++n) {
+        const int done = show.IsComplete();
+        show.TakeFrame();
+        if (done) break;
+        const int64_t due =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count() *
+            441 / 10;
+        for (int k = 0; k < 8 && int64_t(mixed.size() / 2) + card <= due; ++k) {
+            platform::MixSound(device, out.data(), card);
+            mixed.insert(mixed.end(), out.begin(), out.end());
+        }
+    }
+    ASSERT_LT(n, kMostPolls) << "the movie never ended";
+    size_t first = 0;
+    while (first < mixed.size() && std::abs(int(mixed[first])) <= 1000)
+        ++first;
+    // The ring's position is the output's: the sound started at its start, with the mixing.
+    ASSERT_GT(mixed.size(), size_t(2 * 44100 * 22 / 10)) << "the mixer passed the ring's wrap after the end";
+    ASSERT_LT(first, size_t(2 * 44100 / 10)) << "the tone was heard from its start";
+    // Heard whole: the tone in every 10 ms of its 1.3 s (1.28 s of whole sound frames), the ring's
+    // wrap at 1 s included.
+    int heard = 0;
+    for (size_t at = first; at + 882 <= first + 2 * 44100 * 125 / 100; at += 882)
+        heard += PeakAndApart(mixed, at, 882).first > 1000;
+    EXPECT_EQ(heard, 125) << "spans of 10 ms";
+    // Then nothing but silence, once the decoder's tail has faded, to the end of the pictures, the
+    // ring's wrap at 2 s included.
+    size_t loud = mixed.size();
+    for (size_t i = first + 2 * 44100 * 135 / 100; i < mixed.size() && loud == mixed.size(); ++i)
+        if (mixed[i] != 0) loud = i;
+    EXPECT_EQ(loud, mixed.size()) << "sound at " << double(loud) / 2 / 44100 << " s";
+}
+
 // The movie's sound follows the setting for sound in the background, as the music and the effects do:
 // made while the flag is set, it goes on while another program is active.
 TEST_F(MovieTest, TheSoundGoesOnInTheBackgroundOnlyWhenTheSettingSaysSo) {
