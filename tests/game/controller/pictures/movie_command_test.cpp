@@ -1,13 +1,16 @@
 // Command 12 through the dispatcher: the movie, the script's wait for it, and its dismissal.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/sound/dsound.h"
 #include "game/controller/command_table.h"
 #include "game/controller/script.h"
 #include "game/script/decode.h"
 #include "game/script/waits.h"
+#include "platform/sound.h"
 #include "scene/core/input_poll.h"
 #include "scene/visual/movie.h"
 #include "tests/scene/scene_fixture.h"
@@ -42,6 +45,10 @@ protected:
         g_config.bgmVolume = 64;
     }
     void TearDown() override {
+        if (device) {
+            SetWaveDevice(nullptr, 0);
+            platform::CloseSoundDevice();
+        }
         g_frameSurface = nullptr;
         SceneTest::TearDown();
         delete main->script;
@@ -67,8 +74,21 @@ protected:
         return over;
     }
 
+    // A sound device at a sound card's pace, SDL's disk driver into nothing: a movie's sound plays
+    // for its length.
+    void OpenDevice() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        unsetenv("SDL_DISKAUDIODELAY");
+        device = platform::OpenSoundDevice();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_NE(device, nullptr) << "the disk driver did not open";
+        SetWaveDevice(device, 0);
+    }
+
     std::string oldFolder;
     CMain* main = nullptr;
+    platform::SoundDevice* device = nullptr;
 };
 
 TEST_F(MovieCommand, TheScriptWaitsForTheMovieToEnd) {
@@ -114,11 +134,36 @@ TEST_F(MovieCommand, AClickDecideOrCancelDismissesIt) {
     }
 }
 
-TEST_F(MovieCommand, AMissingMovieEndsTheWaitAtOnce) {
-    Movie("Missing.mpg");
-    EXPECT_EQ(g_wait, SWAIT_MOVIE);
-    Settle();
-    EXPECT_TRUE(Step());
+TEST_F(MovieCommand, AMissingMovieOrOneWhosePicturesCannotBeShownEndsTheWaitAtOnce) {
+    // Movies that ffmpeg made (tests/fixtures/README.md): H.265 pictures with AAC sound, whose
+    // pictures cannot be shown (its sound alone would hold the script), and H.264 pictures with FLAC
+    // sound, whose pictures play in silence.
+    OpenDevice();
+    for (const char* file : {"hevc-aac.mp4", "h264-flac.mkv"})
+        ASSERT_TRUE(testsupport::WriteFile(dir.file(std::string("system/") + file),
+                                           testsupport::ReadFile(testsupport::FixturePath("movie/") + file)));
+    Mount();
+    const struct {
+        const char* name;
+        bool plays;
+    } cases[] = {{"Missing.mpg", false}, {"hevc-aac.mp4", false}, {"h264-flac.mkv", true}};
+    for (const auto& c : cases) {
+        g_wait = SWAIT_RUN;
+        testing::internal::CaptureStderr();
+        Movie(c.name);
+        EXPECT_EQ(g_wait, SWAIT_MOVIE) << c.name;
+        Settle();
+        int n = 0;
+        while (n < kMostFrames && !Step())
+            ++n;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_movie, nullptr) << c.name;
+        if (c.plays) {
+            EXPECT_GT(n, 0) << c.name << ": the wait lasted while its pictures played";
+        } else {
+            EXPECT_EQ(n, 0) << c.name << ": the script goes on at once";
+        }
+    }
 }
 
 TEST_F(MovieCommand, FastForwardAndTheSettingLeaveMoviesOut) {
