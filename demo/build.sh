@@ -246,16 +246,21 @@ printf 'sheet Mouse.bmp\nsprite 0 0 16 16 0 0\nsprite 16 0 16 16 0 0\nanime\nfra
   >"$work/Mouse.txt"
 "$tools/anitool" build "$work/Mouse.txt" "$work/System/Mouse.ani"
 # The extra mode's galleries: the locked picture of the picture and scene cells, the music and event
-# rows, the titles of the two tracks and of the event (a sparkle each, a smaller one for the second
-# record, one animation per record, centred on its row) and the event's character icons; the small
-# pictures of the two backgrounds go into the thumbnail archive.
+# rows (340 wide, so that the right column's rows, from x 400, end before the scroll bar's column at
+# 750), the tracks' titles (one row of demo/captions.txt's "ExtraModeBGMTitles.png" a track, drawn
+# over its row whole: the row's panel with the title at its middle), the event's title (a sparkle,
+# centred on its row) and the event's character icons; the small pictures of the two backgrounds go
+# into the thumbnail archive.
 "$tools/picturetool" picture panel 144 108 "$work/System/ExtraModeCGThumbnail.png"
-"$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeBGMThumbnail.png"
-"$tools/picturetool" picture panel 360 36 "$work/System/ExtraModeEventThumbnail.png"
+"$tools/picturetool" picture panel 340 36 "$work/System/ExtraModeBGMThumbnail.png"
+"$tools/picturetool" picture panel 340 36 "$work/System/ExtraModeEventThumbnail.png"
+printf 'sheet ExtraModeBGMTitles.png\nsprite 0 0 340 36 170 18\nsprite 0 36 340 36 170 18\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/ExtraModeBGMName.txt"
+"$tools/anitool" build "$work/ExtraModeBGMName.txt" "$work/System/ExtraModeBGMName.ani"
 "$tools/picturetool" picture spark 48 24 "$work/System/ExtraModeTitles.bmp"
 printf 'sheet ExtraModeTitles.bmp\nsprite 0 0 24 24 12 12\nsprite 24 0 24 24 12 12\nanime\nframe 0 1\nanime\nframe 1 1\n' \
   >"$work/ExtraModeTitles.txt"
-for name in ExtraModeBGMName ExtraModeEventName ExtraModeEventIcon; do
+for name in ExtraModeEventName ExtraModeEventIcon; do
   "$tools/anitool" build "$work/ExtraModeTitles.txt" "$work/System/$name.ani"
 done
 mkdir -p "$work/Thumbnail"

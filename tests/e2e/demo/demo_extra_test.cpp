@@ -1,8 +1,9 @@
 // The demo's extra mode run headless in the player's own frame, with the galleries' flags set as a
 // story would leave them (the first background seen, both tracks heard, the scene replayable): the
 // picture gallery opens its unlocked picture in the viewer and refuses the locked one, the music
-// gallery plays both tracks, the event gallery refuses its event not met, and the scene gallery
-// replays the scene, after which the scene gallery comes back with the focus on it.
+// gallery shows its rows whole with their tracks' titles and plays both tracks, the event gallery
+// refuses its event not met, and the scene gallery replays the scene, after which the scene gallery
+// comes back with the focus on it.
 
 #include <string>
 
@@ -67,8 +68,9 @@ TEST_F(DemoExtraTest, EveryGalleryOpensAndTheSceneReplays) {
     EXPECT_EQ(g_mode, GMODE_CG_GALLERY);
     EXPECT_EQ(Mode()->state, CExtraMode::INTERACTIVE);
 
-    // Both tracks play, one after the other, with the gallery open.
-    ExtraSwitchGallery(GMODE_MUSIC_GALLERY);
+    // The music gallery's rows stand whole beside the scroll bar, each with its track's title; both
+    // tracks play, one after the other, with the gallery open.
+    ExpectMusicRowsWholeAndTitled();
     ASSERT_TRUE(RunToInteractive(200));
     Frame(false, INPUT_RIGHT);  // nothing focused: the first row
     ASSERT_EQ(Focused(), 0);

@@ -28,6 +28,8 @@
 #include "game/script/waits.h"
 #include "menu/config_menu.h"
 #include "menu/control_bar.h"
+#include "menu/extra_mode.h"
+#include "menu/gallery_cells.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/char.h"
@@ -453,6 +455,76 @@ protected:
             ASSERT_EQ(g_main->keyAssign, 0) << "Esc cancels the prompt";
             ASSERT_EQ(g_mode, GMODE_CONFIG) << "and leaves the settings open";
         }
+    }
+    // The music gallery (the extra mode opened first when it is not), both tracks heard, nothing
+    // focused: each of its rows lies whole left of the scroll bar's column, its rim shown on the
+    // frame, and names its track, a line of glyphs across the row's middle. The rows' pixels that
+    // differ from the bare row, for comparing editions.
+    std::vector<std::vector<uint32_t>> ExpectMusicRowsWholeAndTitled() {
+        std::vector<std::vector<uint32_t>> titles;
+        g_bgmHeard[0] = g_bgmHeard[1] = 1;
+        auto interactive = [] {
+            const CExtraMode* mode = static_cast<CExtraMode*>(g_extraMode);
+            return mode && mode->state == CExtraMode::INTERACTIVE;
+        };
+        if (!g_extraMode) {
+            g_main->CmdCgGallery();
+            for (int i = 0; i < 200 && !interactive(); ++i)
+                Frame();
+        }
+        ExtraSwitchGallery(GMODE_MUSIC_GALLERY);
+        for (int i = 0; i < 200 && !interactive(); ++i)
+            Frame();
+        EXPECT_TRUE(interactive());
+        EXPECT_EQ(g_mode, GMODE_MUSIC_GALLERY);
+        for (int i = 0; i < 30; ++i)
+            Frame();  // every row at its full level
+        const CExtraMode* mode = static_cast<CExtraMode*>(g_extraMode);
+        if (!mode) return titles;
+        const std::vector<uint32_t> frame = Pixels();
+        const int screen = g_frameSurface->GetWidth(), column = screen - g_system.barSize;
+        auto gap = [](uint32_t a, uint32_t b) {
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+            return most;
+        };
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            const CBGMThumbnail* row = mode->musicRows[i];
+            if (!row || !row->image) {
+                ADD_FAILURE() << "the row has no picture";
+                continue;
+            }
+            EXPECT_EQ(row->heard, 1);
+            const int w = row->image->GetWidth(), h = row->image->GetHeight();
+            EXPECT_LE(row->x + w, column) << "the row runs under the scroll bar's column";
+            uint32_t rim = 0;
+            pictures::PicturePixel("panel", w - 1, h / 2, w, h, &rim);
+            const size_t right = static_cast<size_t>((row->y + h / 2) * screen + row->x + w - 1);
+            EXPECT_LE(gap(frame[right], rim & 0xFFFFFF), 2) << "the row's right rim on the frame";
+            // The title: the pixels that differ from the bare row, across its middle.
+            std::vector<uint32_t> ink;
+            int first = w, last = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t bare = 0;
+                    pictures::PicturePixel("panel", x, y, w, h, &bare);
+                    const uint32_t shown = frame[static_cast<size_t>((row->y + y) * screen + row->x + x)];
+                    const bool differs = gap(shown, bare & 0xFFFFFF) > 24;
+                    ink.push_back(differs ? shown : 0);
+                    if (!differs) continue;
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            EXPECT_GT(last - first, 4 * 18) << "no title of several glyphs on the row";
+            EXPECT_LT(std::abs((first + last) / 2 - w / 2), 12) << "the title is not at the row's middle";
+            titles.push_back(ink);
+        }
+        if (titles.size() == 2) {
+            EXPECT_NE(titles[0], titles[1]) << "the two tracks' rows look alike";
+        }
+        return titles;
     }
     // The frame's colours, read in one lock (the accelerated back-end reads its target back once).
     std::vector<uint32_t> Pixels() {

@@ -4,13 +4,17 @@
 // face, one glyph for each character, and they are drawn inside the message window only; so is every
 // message of a whole run, and the speaker's name inside its plate. The confirmation window's pictures
 // come from that archive too, each with its question in Chinese above the buttons, and so do the
-// settings' pages, captioned in Chinese, whose key prompts fit their box.
+// settings' pages, captioned in Chinese, whose key prompts fit their box, and the music gallery's
+// titles of the tracks.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "engine/anime/surface_manager.h"
+#include "engine/draw/surface.h"
 #include "engine/file/pack.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
@@ -107,6 +111,28 @@ TEST_F(DemoGbMessageTest, TheSettingsPagesAreCaptionedInChineseAndTheKeysPrompts
         EXPECT_NE(chinese[static_cast<size_t>(page)].ink, japanese.ink) << "page " << page + 1;
     }
     ExpectKeyPromptsFit();
+}
+
+// The pixels of a picture of a pack, row by row; none when it cannot be read.
+std::vector<uint32_t> PictureOf(CPack* pack, const char* name) {
+    std::vector<uint32_t> out;
+    CSurface* picture = g_surfaceManager->LoadFromPack(pack, name, SK_TEXTURE);
+    if (!picture) return out;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+        for (int x = 0; x < picture->GetWidth(); ++x)
+            out.push_back(picture->GetPixel(x, y));
+    g_surfaceManager->Release(picture);
+    return out;
+}
+
+TEST_F(DemoGbMessageTest, TheMusicGalleryNamesItsTracksInChinese) {
+    CPack base;
+    ASSERT_TRUE(base.Init());
+    ASSERT_TRUE(base.AddArchive("System.pac"));
+    EXPECT_EQ(ExpectMusicRowsWholeAndTitled().size(), 2u);
+    const std::vector<uint32_t> chinese = PictureOf(g_systemPack, "ExtraModeBGMTitles.png");
+    ASSERT_FALSE(chinese.empty());
+    EXPECT_NE(chinese, PictureOf(&base, "ExtraModeBGMTitles.png"));
 }
 
 }  // namespace
