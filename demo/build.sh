@@ -154,14 +154,19 @@ printf 'sheet RadioButton.png\nsprite 0 0 20 20 0 0\nsprite 20 0 20 20 0 0\nanim
 # right of the screen to the save chip of a focused panel, the slot numbers in seven segments
 # (animation 0 the manual slots' digits, 1 the auto slots', 2 the auto slots' mark) and the new badge
 # (rows 0 and 1, a sparkle). The fields of a panel stand from the left (System.dat): the number, the
-# story date, the time of saving and the summary, whose second line falls below the panel.
+# story date, the time of saving and the summary, whose second line falls below the panel. An auto
+# slot's label reads "A1" .. "A10" on the manual numbers' line: the player puts its mark above its
+# digits, so their anchors move the mark left and down and the digits right and up beside it.
 "$tools/picturetool" picture panel 480 46 "$work/System/SaveMenu.png"
 printf 'sheet SaveMenu.png\nsprite 0 0 480 46 0 0\nanime\nframe 0 1\nanime\nframe 0 1\n' >"$work/SaveMenu.txt"
 "$tools/anitool" build "$work/SaveMenu.txt" "$work/System/SaveMenu.ani"
 "$tools/picturetool" picture digits 80 36 "$work/System/SaveMenuNo.png"
 {
   echo 'sheet SaveMenuNo.png'
-  for cell in $(seq 0 20); do printf 'sprite %d %d 8 12 0 0\n' $((cell % 10 * 8)) $((cell / 10 * 12)); done
+  for cell in $(seq 0 20); do
+    case $cell in 1?) anchor="-3 8" ;; 20) anchor="11 -6" ;; *) anchor="0 0" ;; esac
+    printf 'sprite %d %d 8 12 %s\n' $((cell % 10 * 8)) $((cell / 10 * 12)) "$anchor"
+  done
   for row in 0 1; do
     echo anime
     for digit in $(seq 0 9); do printf 'frame %d 1\n' $((row * 10 + digit)); done

@@ -1,8 +1,9 @@
 // The demo's save panels as the player renders them (its System.dat and "SaveMenu.ani"): at the longest
 // summary a demo save holds (the third message, cut to the header's 127 bytes) the story date, the
 // time of saving, the summary and the slot number lie side by side without one touching another, all
-// on the panel; an empty slot's notice is whole on it; and the save chip, which the player puts at a
-// fixed place beside a focused panel, covers no panel's number, date or time.
+// on the panel; the slot numbers, the auto slots' too, read on one line inside it; an empty slot's
+// notice is whole on it; and the save chip, which the player puts at a fixed place beside a focused
+// panel, covers no panel's number, date or time.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
 #include "game/controller/main.h"
 #include "game/controller/main_mode.h"
@@ -25,6 +27,7 @@
 #include "scene/text/message_window.h"
 #include "tests/e2e/demo/demo_run.h"
 #include "tests/support/test_support.h"
+#include "tools/pictures/pictures.h"
 
 namespace {
 
@@ -140,6 +143,50 @@ TEST_F(DemoSavePanelTest, TheFieldsStandApartAtTheLongestSummaryAndTheChipBeside
     // line's worth) is not shown on the panel.
     EXPECT_GT(fields[3].box.right, width - 16);
     EXPECT_LT(fields[3].box.bottom - fields[3].box.top, 2 * g_system.fontPresets[12].glyphHeight);
+
+    // The slot numbers as the panel draws them beside its picture (collapsed, the panel and its
+    // number only), each on one line inside the panel clear of its rim, one column of ink a character,
+    // left of the story date: the manual slots' "1" and "10", the auto slots' "A1" and "A10".
+    {
+        CMemorySurface canvas;
+        ASSERT_TRUE(canvas.Create(width, height, 0));
+        const int keptX = panel->x, keptY = panel->y, keptPage = g_config.savePage;
+        ASSERT_EQ(panel->state, CSaveMenu::COLLAPSED);
+        panel->x = panel->y = 0;
+        const struct { int slot, characters; } labels[] = {{0, 1}, {9, 2}, {99, 2}, {108, 3}};
+        for (const auto& label : labels) {
+            SCOPED_TRACE("slot " + std::to_string(label.slot + 1));
+            g_config.savePage = label.slot;
+            panel->Draw(&canvas);
+            Box ink;
+            std::vector<bool> inked(static_cast<size_t>(width), false);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    uint32_t bare = 0;
+                    pictures::PicturePixel("panel", x, y, width, height, &bare);
+                    if (((canvas.GetPixel(x, y) ^ bare) & 0xFFFFFF) == 0) continue;
+                    inked[static_cast<size_t>(x)] = true;
+                    ink.left = std::min(ink.left, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.right = std::max(ink.right, x + 1);
+                    ink.bottom = std::max(ink.bottom, y + 1);
+                }
+            int columns = 0;
+            for (int x = 0; x < width; ++x)
+                if (inked[static_cast<size_t>(x)] && (x == 0 || !inked[static_cast<size_t>(x - 1)]))
+                    ++columns;
+            ASSERT_FALSE(ink.Empty());
+            EXPECT_EQ(columns, label.characters) << "the characters stand side by side " << Describe(ink);
+            EXPECT_LE(ink.bottom - ink.top, 12) << "on one line " << Describe(ink);
+            EXPECT_GE(ink.left, 2) << Describe(ink);
+            EXPECT_GE(ink.top, 2) << "clear of the rim " << Describe(ink);
+            EXPECT_LE(ink.bottom, height - 2) << "clear of the rim " << Describe(ink);
+            EXPECT_LE(ink.right, fields[1].box.left) << "left of the story date " << Describe(ink);
+        }
+        panel->x = keptX;
+        panel->y = keptY;
+        g_config.savePage = keptPage;
+    }
 
     // An empty slot's notice, whole on the panel: the full width of its 22 bytes.
     header.saveSpeaker = -1;
