@@ -117,8 +117,10 @@ printf 'sheet RadioButton.png\nsprite 0 0 20 20 0 0\nsprite 20 0 20 20 0 0\nanim
 } >"$work/ConfigMenuButton.txt"
 "$tools/anitool" build "$work/ConfigMenuButton.txt" "$work/System/ConfigMenuButton.ani"
 # The key assignment's prompt (the message box at messageBoxX, messageBoxY of game.json): a panel wide
-# enough for the longest prompt's line, above the rows of keys wherever the page is scrolled.
-"$tools/picturetool" picture panel 520 100 "$work/System/MessageBox.png"
+# enough for the longest prompt's line, above the rows of keys wherever the page is scrolled, and low
+# enough to stand on the empty lower part of the volume page above them when the settings are at their
+# end, where the player draws it a little see-through.
+"$tools/picturetool" picture panel 520 86 "$work/System/MessageBox.png"
 # The backlog's animation, bands of one sheet as wide as the screen less the scroll bar: 0 an entry's
 # top edge, 1 the tile that darkens the scene behind the entries, 2 the bottom edge, 3 the voice mark.
 "$tools/picturetool" picture backlog 750 28 "$work/System/BackLog.png"

@@ -30,6 +30,8 @@
 #include "menu/control_bar.h"
 #include "menu/extra_mode.h"
 #include "menu/gallery_cells.h"
+#include "menu/help_chip.h"
+#include "menu/slider.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/char.h"
@@ -402,7 +404,8 @@ protected:
     }
     // Each key and pad button's prompt, asked by a click on its button and cancelled by Esc: the
     // prompt's two lines (what to press, how to cancel) each stand whole on one line inside the box's
-    // picture, and the box covers none of the buttons nor the labels of the keys and pad buttons.
+    // picture, and the box covers none of the buttons nor the labels of the keys and pad buttons, nor
+    // any other control in view; the button's help chip covers none of the page's words.
     void ExpectKeyPromptsFit() {
         ASSERT_NO_FATAL_FAILURE(OpenSettingsAtTheirEnd());
         CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
@@ -422,12 +425,46 @@ protected:
             const int x = menu->GetX() + label->x, y = menu->GetY() + label->y;
             keep.push_back(Rect{x, y, x + label->image->GetWidth(), y + label->image->GetHeight()});
         }
+        // The other controls in view (the volume page's sliders above the keys, the whole track that
+        // their knobs run along): the box is drawn a little see-through, and a knob would show through.
+        const int viewTop = CConfigMenu::TOP, viewBottom = g_system.screenHeight - g_system.barSize -
+                                                           CConfigMenu::STRIP + CConfigMenu::TOP;
+        int inView = 0;
+        for (int id = 52; id < kFirstKeyButton; ++id) {
+            CObject* control = g_buttonObjects[id];
+            if (!control || !GetButton(id)) continue;
+            Rect r{};
+            if (CSlider* slider = dynamic_cast<CSlider*>(control))
+                r = Rect{slider->GetX() - 8, slider->GetY() - 12, slider->GetX() + slider->width + 8,
+                         slider->GetY() + 12};
+            else if (control->anime)
+                control->anime->GetCellRect(&r, control->GetX(), control->GetY(), GetButton(id)->cellNormal,
+                                            0);
+            else
+                continue;
+            if (r.bottom <= viewTop || r.top >= viewBottom) continue;
+            keep.push_back(r);
+            ++inView;
+        }
+        EXPECT_GT(inView, 0) << "the page above the keys shows its controls";
+        const SettingsPage keysPage = SettingsPageOf(g_systemPack, CConfigMenu::PAGES - 1);
+        ASSERT_TRUE(keysPage.loaded);
+        const int pageX = menu->GetX(), pageY = menu->GetY() + menu->PageHeight(CConfigMenu::PAGES - 1);
         for (int id = kFirstKeyButton; id < kFirstKeyButton + kKeyButtons; ++id) {
             SCOPED_TRACE("button " + std::to_string(id));
             const Rect& cell = keep[static_cast<size_t>(id - kFirstKeyButton)];
             g_mouseX = (cell.left + cell.right) / 2;
             g_mouseY = (cell.top + cell.bottom) / 2;
             PolledFrame();
+            // The pointer on the key cap names it in a chip, which covers no word of the page (the
+            // columns' headings above the caps).
+            const CHelpChip* chip = dynamic_cast<CHelpChip*>(g_popup);
+            ASSERT_NE(chip, nullptr) << "the key cap names itself";
+            EXPECT_EQ(
+                keysPage.In(chip->left - pageX, chip->top - pageY, chip->right - pageX, chip->bottom - pageY),
+                0)
+                << "the chip (" << chip->left << ", " << chip->top << ") - (" << chip->right << ", "
+                << chip->bottom << ") covers words of the page";
             PolledFrame(MOUSE_PRESSED);
             for (int i = 0; i < 30; ++i)
                 PolledFrame();
