@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include "platform/fonts_pitch.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,7 +26,9 @@ bool Advance(FT_Face face, FT_ULong code, FT_Fixed& advance) {
     return FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0;
 }
 
-bool MeasureFace(FT_Face face) {
+}  // namespace
+
+bool FixedPitchFace(FT_Face face) {
     FT_Fixed half = 0;
     for (size_t i = 0; i < sizeof kHalfWidth / sizeof kHalfWidth[0]; ++i) {
         FT_Fixed a;
@@ -47,15 +51,13 @@ bool MeasureFace(FT_Face face) {
     return anyFull;
 }
 
-}  // namespace
-
 bool MeasureFixedPitch(const std::string& file, int faceIndex) {
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) return false;
     bool result = false;
     FT_Face face;
     if (FT_New_Face(library, file.c_str(), faceIndex, &face) == 0) {
-        result = MeasureFace(face);
+        result = FixedPitchFace(face);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);

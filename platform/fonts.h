@@ -58,8 +58,9 @@ class GlyphFont;
 // The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
 GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
 // The picture of one Unicode character. False when the face cannot render it (out stays empty). Each
-// font keeps the pictures of the last few hundred characters it made.
-bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
+// font keeps the pictures of the last few hundred characters it made. fullWidth: the character is a
+// double-byte one of the code page, which takes two half-width advances whatever the face gives it.
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool fullWidth = false);
 // The cell metrics of a font: ascent above the baseline, and the whole height.
 int GlyphFontAscent(const GlyphFont* font);
 int GlyphFontHeight(const GlyphFont* font);

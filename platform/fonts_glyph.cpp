@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/fonts_pitch.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -106,6 +108,7 @@ struct OpenFace {
     int winAscent = 0;
     int halfAdvance = 0;  // design units
     bool bold = false;    // the face is bold of its own
+    bool fixedPitch = false;
 };
 
 }  // namespace
@@ -118,10 +121,11 @@ public:
     long charWidth = 0, charHeight = 0;  // 26.6
     int ascent = 0;
     int height = 0;
+    long fullAdvance = 0;  // two half-width advances, whole pixels in 26.6
     bool embolden = false;
     // The pictures of the characters drawn last: a page repeats most of its characters from the pages
-    // before it. Emptied whole when it holds kCachedGlyphs.
-    std::unordered_map<unsigned long, GlyphImage> glyphs;
+    // before it. Emptied whole when it holds kCachedGlyphs. Keyed by code point and full-width flag.
+    std::unordered_map<uint64_t, GlyphImage> glyphs;
 };
 
 namespace {
@@ -307,6 +311,7 @@ OpenFace* Open(const FaceFile& file) {
     if (zero && FT_Load_Glyph(face, zero, FT_LOAD_NO_SCALE) == 0 && face->glyph->advance.x > 0)
         open->halfAdvance = static_cast<int>(face->glyph->advance.x);
     open->bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    open->fixedPitch = FixedPitchFace(face);
     OpenFace* result = open.get();
     f.faces[file] = std::move(open);
     return result;
@@ -368,6 +373,8 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
         f.fonts[key] = nullptr;
         return nullptr;
     }
+    // Hinting rounds every advance to whole pixels, so the full width is rounded the same way.
+    font->fullAdvance = (2 * FT_MulFix(face->halfAdvance, face->face->size->metrics.x_scale) + 32) & ~63L;
     font->height = cellHeight;
     font->ascent =
         static_cast<int>((static_cast<long long>(cellHeight) * face->winAscent * 2 + face->winHeight) /
@@ -380,16 +387,17 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
 
 namespace {
 // FreeType's picture of a character, in levels.
-bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out);
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, bool fullWidth, GlyphImage* out);
 }  // namespace
 
-bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool fullWidth) {
     if (!out) return false;
     // The picture's buffer keeps its room for the next glyph of a caller that reuses its image.
     out->width = out->height = out->originX = out->originY = out->advance = 0;
     out->levels.clear();
     if (!font || !font->face) return false;
-    auto cached = font->glyphs.find(codePoint);
+    const uint64_t key = static_cast<uint64_t>(codePoint) | (fullWidth ? uint64_t{1} << 32 : 0);
+    auto cached = font->glyphs.find(key);
     if (cached != font->glyphs.end()) {
         const GlyphImage& g = cached->second;
         out->width = g.width;
@@ -400,21 +408,46 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
         out->levels.assign(g.levels.begin(), g.levels.end());
         return true;
     }
-    if (!RenderUncached(font, codePoint, out)) return false;
+    if (!RenderUncached(font, codePoint, fullWidth, out)) return false;
     if (font->glyphs.size() >= kCachedGlyphs) font->glyphs.clear();
-    font->glyphs.emplace(codePoint, *out);
+    font->glyphs.emplace(key, *out);
     return true;
 }
 
 namespace {
 
-bool RenderUncached(GlyphFont* font, unsigned long codePoint, GlyphImage* out) {
+// Dashes, rules and ellipses run on into the next cell: two of them make one line.
+bool JoinsItsNeighbours(unsigned long c) {
+    return c == 0x2014 || c == 0x2015 || c == 0x2026 || c == 0x22EF || (c >= 0x2500 && c <= 0x257F) ||
+           c == 0x2E3A || c == 0x2E3B;
+}
+
+// In a fixed-pitch face a double-byte character is two half-widths wide. A face that still gives one
+// less (a monospaced Chinese face keeps its dash and its Greek, Cyrillic and pinyin letters
+// half-width) has it take its whole cell: a joining character is widened to it, any other is centred
+// in it. A proportional face keeps its own narrow pictures, as its design wants them.
+void TakeTheFullCell(GlyphFont* font, unsigned long codePoint, FT_GlyphSlot slot) {
+    const FT_Pos own = slot->advance.x, full = font->fullAdvance;
+    if (!font->face->fixedPitch || slot->format != FT_GLYPH_FORMAT_OUTLINE || own <= 0 || own * 8 >= full * 7)
+        return;
+    if (JoinsItsNeighbours(codePoint)) {
+        FT_Matrix stretch = {FT_DivFix(full, own), 0, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &stretch);
+    } else {
+        // Whole pixels, so that the hinted picture stays sharp.
+        FT_Outline_Translate(&slot->outline, ((full - own) / 2 + 32) & ~63L, 0);
+    }
+    slot->advance.x = full;
+}
+
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, bool fullWidth, GlyphImage* out) {
     FT_Face face = font->face->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0) return false;
     if (face->size != font->size) FT_Activate_Size(font->size);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
+    if (fullWidth) TakeTheFullCell(font, codePoint, slot);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && font->embolden) {
         // The synthetic heavy weight: the outline grows by 1/24 of the em on each axis, as FreeType's
         // own emboldening does.

@@ -292,13 +292,16 @@ void CChar::Render() {
         const char* language = GetEdition().fontLanguage;
         platform::GlyphFont* font =
             platform::GetGlyphFont(FaceNameUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
-        const unsigned long code = platform::CharToCodePoint(character, std::strlen(character));
+        const size_t length = std::strlen(character);
+        const unsigned long code = platform::CharToCodePoint(character, length);
         if (!code) return;
-        if (!font || !platform::RenderGlyph(font, code, &glyph)) {
+        // A double-byte character takes its whole cell in any face, as the layout gives it one.
+        const bool fullWidth = length == 2;
+        if (!font || !platform::RenderGlyph(font, code, &glyph, fullWidth)) {
             // A character the chosen face lacks is drawn from the game's default face, so that a face
             // made for another language leaves no gaps in the text.
             font = platform::GetGlyphFont(DefaultFaceUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
-            if (!font || !platform::RenderGlyph(font, code, &glyph)) return;
+            if (!font || !platform::RenderGlyph(font, code, &glyph, fullWidth)) return;
         }
         boxWidth = glyph.width;
         boxHeight = glyph.height;

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/fonts.h"
+#include "tests/scene/text/glyph_ink.h"
 #include "tests/scene/text/text_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/pac/pac_writer.h"
@@ -118,6 +119,35 @@ TEST_F(CharTest, AFaceChangedWithinARunDrawsTheNextGlyphFromTheNewFace) {
         text->Kill();
         Frames(1);
     }
+}
+
+// "\x81\x5C\x81\x5C" (two horizontal bars) reads as one line across its two cells at every size, and
+// the half-width hyphen and the ideograph beside it keep the face's own pictures, as does the narrow
+// comma of a proportional face.
+TEST_F(CharTest, AFullWidthDashTakesItsWholeCellAndOtherCharactersKeepTheFacesPictures) {
+    for (int cell : {24, 28, 32}) {
+        SCOPED_TRACE(cell);
+        for (FontPreset& p : g_system.fontPresets)
+            p = FontPreset{cell, cell, 0, 4};
+        CString* text = MakeText("\x81\x5C\x81\x5C-" SJ_KAN, TS_CHOICE);
+        ASSERT_EQ(text->Chars().size(), 4u);
+        for (CChar* c : text->Chars())
+            c->Render();
+        glyphink::ExpectOneLine(text, text->Chars()[0], text->Chars()[1], cell);
+        platform::GlyphFont* font =
+            platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", cell, cell / 2 - 1, 900);
+        glyphink::ExpectFacesOwnPicture(text, text->Chars()[2], font, '-');
+        glyphink::ExpectFacesOwnPicture(text, text->Chars()[3], font, 0x6F22);
+    }
+    // A proportional face's narrow ideographic comma keeps its place at the start of its cell.
+    std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
+    std::strcpy(g_config.fontFace, "IPAPGothic");
+    CString* text = MakeText(SJ_COMMA, TS_CHOICE);
+    ASSERT_EQ(text->Chars().size(), 1u);
+    text->Chars()[0]->Render();
+    platform::GlyphFont* proportional = platform::GetGlyphFont("IPAPGothic", "ja", 32, 15, 900);
+    ASSERT_NE(proportional, nullptr);
+    glyphink::ExpectFacesOwnPicture(text, text->Chars()[0], proportional, 0x3001);
 }
 
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
@@ -16,6 +17,7 @@
 #include "scene/core/object_manager.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
+#include "tests/scene/text/glyph_ink.h"
 
 namespace {
 
@@ -81,6 +83,39 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
     string->Release();
     delete string;
     TearDownText();
+}
+
+// The preferred face (WenQuanYi Zen Hei Mono) gives some of the code page's double-byte characters a
+// half-width advance. "\xA1\xAA\xA1\xAA" (two em dashes) still reads as one line across its two cells,
+// the multiplication sign stands in the middle of its cell, and the half-width hyphen and the
+// ideograph "yi" keep the face's own pictures.
+TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt) {
+    for (int cell : {24, 28, 32}) {
+        SCOPED_TRACE(cell);
+        SetUpText("SimSun");
+        for (FontPreset& p : g_system.fontPresets)
+            p = FontPreset{cell, cell, 0, 4};
+        platform::GlyphFont* font = platform::GetGlyphFont("SimSun", "zh-cn", cell, cell / 2 - 1, 900);
+        ASSERT_NE(font, nullptr);
+        platform::GlyphImage dash;
+        ASSERT_TRUE(platform::RenderGlyph(font, 0x2014, &dash));
+        EXPECT_LT(dash.advance * 4, (cell / 2 - 1) * 2 * 3) << "the face's own dash is narrow";
+
+        CString* string = ChoiceText("\xA1\xAA\xA1\xAA\xA1\xC1-\xD2\xBB");
+        const std::vector<CChar*>& chars = string->Chars();
+        ASSERT_EQ(chars.size(), 5u);
+        for (CChar* c : chars)
+            c->Render();
+        glyphink::ExpectOneLine(string, chars[0], chars[1], cell);
+        const glyphink::Columns times = glyphink::InkColumns(string, chars[2]);
+        ASSERT_GT(times.Width(), 0);
+        EXPECT_NEAR(times.Middle(), chars[2]->x + (cell / 2 - 1) - 0.5, 1.0) << "centred in its cell";
+        glyphink::ExpectFacesOwnPicture(string, chars[3], font, '-');
+        glyphink::ExpectFacesOwnPicture(string, chars[4], font, 0x4E00);
+        string->Release();
+        delete string;
+        TearDownText();
+    }
 }
 
 // A face offered for Japanese (IPA Gothic) lacks most simplified characters: each one it lacks is
