@@ -13,6 +13,8 @@ class CBufferObject : public CObject {
 public:
     void Create(ObjectParams* params) override;
     void Release() override;
+    // It draws nothing.
+    bool AddDrawState(DrawState&) override { return true; }
 
     CWave* sound = nullptr;  // held in g_waveManager
     CSurface* overlay = nullptr;

@@ -30,6 +30,8 @@ public:
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
+    // It draws nothing: its particles are script pictures of its layer, and each says what it draws.
+    bool AddDrawState(DrawState&) override { return true; }
     void Kill() override;
 
     void SetInterval(int min, int max);

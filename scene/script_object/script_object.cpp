@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/anime/anime.h"
@@ -548,6 +549,57 @@ void CScriptObject::Draw(CSurface* target) {
     if (g_visual && g_fillMode && !(flags & SOBJ_OVER_FILL)) return;
     if (dead) return;
     DrawAt(target, 0);
+}
+
+bool CScriptObject::AddDrawState(DrawState& out) {
+    if (typeid(*this) != typeid(CScriptObject)) return false;
+    // A shake draws at random or by its phase, music sync at the music's position read as it draws.
+    if (shakeAmplitude != 0 || musicSync[2] != 0 || musicSync[3] != 0) return false;
+    const bool shown = !dead && ((flags & SOBJ_DURING_TRANSITION) || !TransitionRunning()) &&
+                       !(g_visual && g_fillMode && !(flags & SOBJ_OVER_FILL));
+    out.Add(shown);
+    if (!shown) return true;
+    // The picture: a cell of an animation is one of its fixed sprites.
+    out.Add(image);
+    out.Add(anime);
+    out.Add(anime ? static_cast<const void*>(anime->GetSprite(animeRow, animeTick)) : nullptr);
+    int w = 0, h = 0;
+    out.Add(GetPictureSize(&w, &h));
+    out.Add(w);
+    out.Add(h);
+    // Where and how: the whole pixels of the position, the tiles, the camera, the scale, the turn, the
+    // wave and the opacity.
+    out.Add(x >> 8);
+    out.Add(y >> 8);
+    out.Add(tileX);
+    out.Add(tileY);
+    out.Add(g_system.screenWidth);
+    out.Add(g_system.screenHeight);
+    out.Add(g_sceneOffsetX);
+    out.Add(g_sceneOffsetY);
+    out.Add(flags);
+    const ScreenEffects* fx = Effects();
+    out.Add(fx != nullptr);
+    if (fx) {
+        out.Add(fx->cameraX);
+        out.Add(fx->cameraY);
+        out.Add(fx->panX);
+        out.Add(fx->panY);
+    }
+    for (int follow : cameraFollow)
+        out.Add(follow);
+    out.Add(zoomX);
+    out.Add(zoomY);
+    out.Add(ReduceAngle(angle));
+    out.Add(waveAmplitude);
+    if (waveAmplitude > 0) {
+        out.Add(wavePhase);
+        out.Add(waveFrequency);
+    }
+    out.Add(blendMode);
+    out.Add(alpha);
+    out.Add(alphaPulsePeriod > 0 ? alphaPulse : -1);
+    return true;
 }
 
 void CScriptObject::DrawCapture(CSurface* target, int withEffects) {

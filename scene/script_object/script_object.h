@@ -34,6 +34,8 @@ public:
     void Release() override;
     void Update() override;
     void Draw(CSurface* target) override;
+    // What Draw reads; false while it shakes or follows the music, which move it as it draws.
+    bool AddDrawState(DrawState& out) override;
     void DrawCapture(CSurface* target, int withEffects) override;
     int HitTest(int px, int py) override;
     int HitTestRect(int px, int py) override;

@@ -86,6 +86,8 @@ public:
     void Create(ObjectParams* params) override;
     void Release() override;
     void Update() override;
+    // It draws nothing itself (its pictures are script pictures of their own).
+    bool AddDrawState(DrawState& out) override { return typeid(*this) == typeid(CSelectButtonManager); }
     void OnMouseLeave() override;
     // 1 left, 2 up, 3 right, 4 down from the hovered picture; 5 leftmost, 6 topmost, 7 rightmost,
     // 8 lowest; any other keeps the cursor's slot. 1 when a picture is hovered afterwards.

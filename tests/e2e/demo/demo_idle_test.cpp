@@ -20,6 +20,7 @@
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
 #include "tests/e2e/demo/demo_run.h"
+#include "tests/support/demo_title.h"
 
 namespace {
 
@@ -176,6 +177,52 @@ TEST_F(DemoIdleTest, AMessageAtRestComposesNothingAndEveryChangeIsComposed) {
         else
             for (int i = 0; i < 30; ++i)
                 EXPECT_TRUE(Step(c.name)) << "a frame through the work surfaces is always composed";
+    }
+}
+
+// The title's menu is made of script pictures: at rest it composes nothing, and the option the keys
+// light is composed, both options' pictures changing, until the menu rests again.
+class DemoTitleIdleTest : public DemoIdleTest {
+protected:
+    void SetUp() override { StartAtTitle(); }
+};
+
+TEST_F(DemoTitleIdleTest, TheTitleAtRestComposesNothingAndTheLitOptionIsComposed) {
+    for (int i = 0; i < 3000 && !testsupport::TitleMenuIn(); ++i)
+        Step("the title comes in");
+    CSelectButtonManager* menu = testsupport::TitleMenuIn();
+    ASSERT_NE(menu, nullptr);
+    // The keys' cursor starts on the first option, unless the mouse was in use: then a key lights it.
+    auto press = [&](int trigger) {
+        g_trigger = trigger;
+        g_main->Update();
+        g_trigger = 0;
+        g_main->DrawFrame();
+    };
+    if (!menu->Hovered()) press(INPUT_DOWN);
+    ASSERT_NE(menu->Hovered(), nullptr);
+    const int lit = menu->Hovered()->id - testsupport::kTitleFirstOption;
+    const int next = lit + 1 < testsupport::kTitleOptions ? lit + 1 : lit - 1;
+    ASSERT_TRUE(Rest("the title at rest"));
+    int composed = 0;
+    for (int i = 0; i < 60; ++i)
+        composed += Step("a second at the title") ? 1 : 0;
+    EXPECT_EQ(composed, 0) << "the title at rest is composed again";
+
+    const std::vector<uint32_t> firstLit = Frame32();
+    press(next > lit ? INPUT_DOWN : INPUT_UP);
+    ASSERT_EQ(menu->Hovered(), testsupport::TitleOption(next));
+    ASSERT_TRUE(Rest("the next option lit"));
+    const std::vector<uint32_t> secondLit = Frame32();
+    ASSERT_EQ(firstLit.size(), secondLit.size());
+    // Each option's row of the menu (50 pixels apart from y 160) changed: one dimmed, one lit.
+    const size_t width = static_cast<size_t>(g_frameSurface->GetWidth());
+    for (int option : {lit, next}) {
+        int changed = 0;
+        for (size_t y = 160 + 50 * option; y < 200u + 50 * option; ++y)
+            for (size_t x = 0; x < width; ++x)
+                changed += firstLit[y * width + x] != secondLit[y * width + x] ? 1 : 0;
+        EXPECT_GT(changed, 100) << "option " << option;
     }
 }
 

@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "engine/anime/anime.h"
+#include "game/data/game_state.h"
 #include "scene/core/screen_effects.h"
+#include "scene/script_object/buffer_object.h"
+#include "scene/script_object/object_set.h"
 #include "tests/scene/script_object/object_fixture.h"
 
 namespace {
@@ -374,6 +379,128 @@ TEST_F(ScriptObjectTest, ZeroPeriodsSwitchPulsesOff) {
         Frame();
     EXPECT_EQ(o->zoomX, 384);
     EXPECT_EQ(o->alpha, 200);
+}
+
+// A scene of script pictures at rest (a still picture, a paused cell animation, an emitter that makes
+// nothing, a preload) is not composed again, and each change of what a picture draws is: every frame
+// left as it was shows what a composition from the same state shows. Tweens, shakes, pulses, spins,
+// a playing animation and a spawning emitter keep composing until they end.
+class ScriptObjectRestTest : public ScriptObjectTest {
+protected:
+    // One frame: the update, then the drawing, unless the frame is found unchanged, in which case it
+    // must hold what drawing it afresh gives. Returns whether it was composed.
+    bool Step(const std::string& what) {
+        Frame();
+        if (!g_objectManager->FrameUnchanged(&frame)) {
+            g_objectManager->DrawAll(&frame);
+            return true;
+        }
+        std::vector<uint32_t> shown = Pixels();
+        g_objectManager->DrawAll(&frame);
+        EXPECT_TRUE(shown == Pixels()) << what << ": a stale frame";
+        return false;
+    }
+    // Steps until ten frames in a row are left as they were (at most limit); the frames composed on
+    // the way, or -1 when the scene never rests.
+    int Rest(const std::string& what, int limit = 400) {
+        int still = 0, composed = 0;
+        for (int i = 0; i < limit && still < 10; ++i) {
+            const bool drawn = Step(what);
+            composed += drawn ? 1 : 0;
+            still = drawn ? 0 : still + 1;
+        }
+        return still >= 10 ? composed : -1;
+    }
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x)
+                out.push_back(frame.GetPixel(x, y));
+        return out;
+    }
+};
+
+TEST_F(ScriptObjectRestTest, PicturesAtRestAreNotComposedAgainAndEveryChangeIs) {
+    // A controller that is never started nor finalized: only its effect fields are read.
+    alignas(CMain) static unsigned char storage[sizeof(CMain)];
+    CMain& controller = *new (storage) CMain;
+    InstallController(&controller);
+    CScriptObject* still = Make(1, "pic.png", -1, 10, 10, 0);
+    still->FadeTo(0, DM_BLEND, 256, 0);
+    CScriptObject* cells = Make(2, "cells.ani", 0, 40, 10, 0);
+    cells->FadeTo(0, DM_BLEND, 256, 0);
+    cells->paused = 1;
+    ObjectParams set;
+    set.word[ObjectParams::WORD_ID] = 3;
+    set.text = "cells.ani";
+    CScriptObjectSet* emitter = static_cast<CScriptObjectSet*>(AddObject(new CScriptObjectSet, &set));
+    emitter->FadeTo(0, DM_BLEND, 256);
+    emitter->SetSpawnArea(20, 30, 40, 40);
+    ObjectParams preload;
+    preload.word[BUFFER_WORD_KIND] = PRELOAD_IMAGE;
+    preload.text = "pic.png";
+    AddObject(new CBufferObject, &preload);
+    g_objectManager->FlushPending();
+    ASSERT_GE(Rest("the scene settles"), 1);
+
+    struct Change {
+        const char* name;
+        std::function<void()> start;
+        bool atOnce;                // its next frame shows it
+        int composed;               // frames composed at least, until it rests or in the 60 before end
+        std::function<void()> end;  // stops what runs on by itself (null: it ends on its own)
+    };
+    const Change changes[] = {
+        {"moved by a pixel", [&] { still->MoveTo(0, 11, 10); }, true, 1, nullptr},
+        {"a move of 20 pixels over a second", [&] { still->MoveTo(100, 31, 10); }, false, 19, nullptr},
+        {"faded to half at once", [&] { still->FadeTo(0, DM_BLEND, 128, 0); }, true, 1, nullptr},
+        {"a fade back over half a second", [&] { still->FadeTo(50, DM_BLEND, 256, 0); }, true, 29, nullptr},
+        {"drawn adding", [&] { still->blendMode = DM_ADD; }, true, 1, nullptr},
+        {"drawn blending again", [&] { still->blendMode = DM_BLEND; }, true, 1, nullptr},
+        {"widened", [&] { still->ZoomTo(0, 150, 100); }, true, 1, nullptr},
+        {"zoomed back over a second", [&] { still->ZoomTo(100, 100, 100); }, true, 55, nullptr},
+        {"turned", [&] { still->RotateTo(0, 90); }, true, 1, nullptr},
+        {"turned back", [&] { still->RotateTo(0, 0); }, true, 1, nullptr},
+        {"the paused animation's next cell", [&] { cells->animeTick = 2; }, true, 1, nullptr},
+        {"the pan camera", [&] { controller.effects.cameraX = controller.effects.panX = 3; }, true, 1,
+         nullptr},
+        {"the pan camera back", [&] { controller.effects.cameraX = controller.effects.panX = 0; }, true, 1,
+         nullptr},
+        {"a shake for half a second", [&] { still->Shake(50, 4, 2); }, true, 29, nullptr},
+        {"an alpha pulse", [&] { still->AlphaPulse(50, 64, 256); }, true, 55,
+         [&] { still->AlphaPulse(0, 0, 0); }},
+        {"a spin", [&] { still->SetSpin(0, 1000); }, true, 55,
+         [&] {
+             still->SetSpin(0, 0);
+             still->RotateTo(0, 0);
+         }},
+        {"the animation playing", [&] { cells->paused = 0; }, false, 25, [&] { cells->paused = 1; }},
+        {"a wave", [&] { still->SetWave(0, 3, 100, 50); }, true, 55, [&] { still->SetWave(0, 0, 0, 0); }},
+        {"the emitter making particles", [&] { emitter->SetInterval(10, 10); }, false, 5,
+         [&] { emitter->SetInterval(-1, -1); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        int composed = 0;
+        if (c.atOnce) {
+            EXPECT_TRUE(Step(c.name)) << "the change is not composed";
+            composed = 1;
+        }
+        if (c.end) {
+            for (int i = 0; i < 60; ++i)
+                composed += Step(c.name) ? 1 : 0;
+            EXPECT_GE(composed, c.composed) << "it runs on without being composed";
+            c.end();
+            EXPECT_GE(Rest(c.name), 0) << "the scene does not come to rest again";
+        } else {
+            const int more = Rest(c.name);
+            ASSERT_GE(more, 0) << "the scene does not come to rest again";
+            EXPECT_GE(composed + more, c.composed) << "frames of the change are left as they were";
+        }
+    }
+    EXPECT_EQ(emitter->GetParticleCount(), 0) << "the still particles faded out and died";
+    InstallController(nullptr);
 }
 
 }  // namespace
