@@ -52,13 +52,15 @@ call 66 QUIT, 1, 1, 0, 0
 block 1
 call 96 7, 0
 block 2
-; The options fade out; the answer (choiceResultVar, the chosen picture) stays in register B while
-; each option is compared with it.
-call 61 NEW_GAME, 200, 2, 0, 2
-call 61 LOAD, 200, 2, 0, 2
-call 61 SETTINGS, 200, 2, 0, 2
-call 61 EXTRA, 200, 2, 0, 2
-call 61 QUIT, 200, 2, 0, 2
+; The options fade out, and are gone before the screen chosen opens (script pictures rest while a menu
+; is open, and would show beside and through its panels). The answer
+; (choiceResultVar, the chosen picture) stays in register B while each option is compared with it.
+call 61 NEW_GAME, 25, 2, 0, 2
+call 61 LOAD, 25, 2, 0, 2
+call 61 SETTINGS, 25, 2, 0, 2
+call 61 EXTRA, 25, 2, 0, 2
+call 61 QUIT, 25, 2, 0, 2
+call 13 35, 2
 call 169 ANSWER
 push
 pop 1

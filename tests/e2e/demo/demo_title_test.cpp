@@ -11,22 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/surface.h"
 #include "engine/input/input.h"
+#include "engine/util/list.h"
 #include "game/controller/main.h"
+#include "game/data/button_table.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
 #include "game/script/waits.h"
 #include "menu/exit_picture.h"
+#include "menu/save_info.h"
+#include "menu/save_menu.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "platform/window.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
+#include "scene/script_object/script_object.h"
+#include "scene/text/message_window.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "tests/e2e/demo/demo_game.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
+#include "tools/pictures/pictures.h"
 
 namespace {
 
@@ -61,6 +69,44 @@ protected:
             Frame();
         }
         return testsupport::TitleMenuIn();
+    }
+    // The script pictures of the title's options among the objects the frame draws.
+    static int TitlePicturesLeft() {
+        int n = 0;
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            CList* objects = g_objectManager->GetLayer(layer);
+            for (int i = 0; objects && i < objects->GetCount(); ++i) {
+                const CScriptObject* o =
+                    dynamic_cast<CScriptObject*>(static_cast<CObject*>(objects->GetAt(i)));
+                n += o && o->id >= testsupport::kTitleFirstOption &&
+                     o->id < testsupport::kTitleFirstOption + testsupport::kTitleOptions;
+            }
+        }
+        return n;
+    }
+    // Right of the load menu's panels, where the options' column reached past them, the frame shows
+    // the dawn as it is drawn, outside the chip of a focused panel.
+    void ExpectTheDawnBesideThePanels() {
+        CSaveMenu* panel = dynamic_cast<CSaveMenu*>(g_buttonObjects[CSaveMenu::FIRST_ID]);
+        ASSERT_NE(panel, nullptr);
+        const CSaveInfo* chip = dynamic_cast<CSaveInfo*>(g_popup);
+        ASSERT_TRUE(g_frameSurface->Lock() && g_frameSurface->GetPixels());
+        const uint32_t* pixels = g_frameSurface->GetPixels();
+        const int stride = g_frameSurface->GetBufferWidth();
+        int differ = 0, seen = 0;
+        for (int y = 160; y < 400; ++y)
+            for (int x = panel->GetX() + panel->panelWidth + 2; x < 550; ++x) {
+                if (chip && x >= chip->left - 4 && x < chip->right + 4 && y >= chip->top - 4 &&
+                    y < chip->bottom + 4)
+                    continue;
+                uint32_t dawn = 0;
+                pictures::PicturePixel("dawn", x, y, 800, 600, &dawn);
+                ++seen;
+                differ += (pixels[y * stride + x] & 0xFFFFFFu) != (dawn & 0xFFFFFFu);
+            }
+        g_frameSurface->Unlock();
+        EXPECT_GT(seen, 3000);
+        EXPECT_EQ(differ, 0) << "of " << seen << " pixels beside the panels";
     }
     // Takes option n of the title's menu with the keys.
     void Choose(int n) {
@@ -100,7 +146,8 @@ TEST_F(DemoTitleTest, ItsMenuOffersFiveAndTheNewGameStartsTheStory) {
 }
 
 // The title's menu, opened again after each screen, writes nothing into the auto-save history: the
-// game folder holds no save file after the visits.
+// game folder holds no save file after the visits. While a screen is open, the options are gone: none
+// shows beside the load menu's panels or through them.
 TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenuWithoutAnAutoSave) {
     ASSERT_NE(RunToMenu(), nullptr);
     const struct {
@@ -122,6 +169,8 @@ TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenuWith
             EXPECT_EQ(g_wait, c.wait);
             for (int i = 0; i < 60; ++i)
                 Frame();
+            EXPECT_EQ(TitlePicturesLeft(), 0) << "the title's options are still on the screen";
+            if (c.open == GMODE_SAVEMENU) ExpectTheDawnBesideThePanels();
             Frame(0, true);  // the right button closes the screen
         }
         ASSERT_NE(RunToMenu(600), nullptr) << "back at the title's menu";
