@@ -3,7 +3,8 @@
 // time of saving, the summary and the slot number lie side by side without one touching another, all
 // on the panel; the slot numbers, the auto slots' too, read on one line inside it; an empty slot's
 // notice is whole on it; and the save chip, which the player puts at a fixed place beside a focused
-// panel, covers no panel's number, date or time.
+// panel, covers no panel's number, date or time, and shows the longest summary whole above its time
+// of saving.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,31 @@ std::string LongestSummary() {
         cut = next;
     }
     return text.substr(0, cut);
+}
+
+// The chip's own texts below its rule (the title stands above it): the summary, however many lines it
+// wraps to, ends above the time of saving, which stands whole inside the chip's box. The time is the
+// yellow ink, the summary (the guide's colour) the other.
+void ExpectTheSummaryAboveTheDate(const CSaveInfo* chip) {
+    ASSERT_NE(chip->info, nullptr);
+    CSurface* info = chip->info;
+    Box summary, date;
+    for (int y = 32; y < info->GetHeight(); ++y)
+        for (int x = 0; x < info->GetWidth(); ++x) {
+            const uint32_t p = info->GetPixel(x, y);
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, blue = p & 0xFF;
+            if ((p >> 24) == 0 || r + g + blue == 0) continue;
+            Box& b = 2 * blue < r && 2 * blue < g ? date : summary;
+            b.left = std::min(b.left, x);
+            b.top = std::min(b.top, y);
+            b.right = std::max(b.right, x + 1);
+            b.bottom = std::max(b.bottom, y + 1);
+        }
+    ASSERT_FALSE(summary.Empty());
+    ASSERT_FALSE(date.Empty());
+    EXPECT_LE(summary.bottom, date.top)
+        << "the summary " << Describe(summary) << " runs into the time of saving " << Describe(date);
+    EXPECT_LE(date.bottom, info->GetHeight() - 8) << "the time of saving leaves the chip " << Describe(date);
 }
 
 // The demo at its title: the menu's panels are made at start-up, before the story begins.
@@ -187,6 +213,12 @@ TEST_F(DemoSavePanelTest, TheFieldsStandApartAtTheLongestSummaryAndTheChipBeside
         panel->y = keptY;
         g_config.savePage = keptPage;
     }
+
+    // The slot's save chip, made as a focused panel makes it.
+    g_main->ShowSaveInfo(604, 300, 0);
+    ASSERT_NE(dynamic_cast<CSaveInfo*>(g_popup), nullptr);
+    ExpectTheSummaryAboveTheDate(dynamic_cast<CSaveInfo*>(g_popup));
+    g_main->CloseHelpChip();
 
     // An empty slot's notice, whole on the panel: the full width of its 22 bytes.
     header.saveSpeaker = -1;
