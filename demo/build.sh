@@ -216,7 +216,9 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
 # cell a glyph, the cell numbers of Button.dat in game.json) and the exit picture that slides in as
 # the game ends. The bottom bars end where the save bar's column begins, 50 pixels from the right
 # edge (the auto-mode bar, whose slider needs a groove, is one of the pictures of demo/captions.txt).
-"$tools/picturetool" picture bar 568 50 "$work/System/ControlBar.png"
+# The control bar, its eleven buttons 44 pixels apart, begins right of the longest status text that
+# play shows at the bottom left ("AUTO 10番にはセーブされていません", a box 250 pixels wide).
+"$tools/picturetool" picture bar 496 50 "$work/System/ControlBar.png"
 "$tools/picturetool" picture bar 168 50 "$work/System/SystemBar.png"
 "$tools/picturetool" picture bar 262 50 "$work/System/SoundBar.png"
 "$tools/picturetool" picture bar 211 50 "$work/System/ExtraModeBar.png"

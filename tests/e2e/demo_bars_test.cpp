@@ -23,13 +23,13 @@ namespace {
 
 const int kLimitMs = 180000;
 // demo/game.json: the bars rise 50 pixels from the bottom of the 800 x 600 screen, the control bar
-// from x 182, the system bar from x 582 (both end where the save bar's column begins); a button's
-// cell stands 8 + 51 x (its place) right of the bar's x. The message window covers 40..760 x
-// 395..545, above the control bar.
-const int kBarTop = 550, kControlBarX = 182, kSystemBarX = 582;
+// from x 254, the system bar from x 582 (both end where the save bar's column begins); a button's
+// cell stands 8 + 44 x (its place) right of the control bar's x, 8 + 51 x (its place) right of the
+// system bar's. The message window covers 40..760 x 395..545, above the control bar.
+const int kBarTop = 550, kControlBarX = 254, kSystemBarX = 582;
 
 int ButtonX(int barX, int place) {
-    return barX + 8 + 51 * place + 20;
+    return barX + 8 + (barX == kControlBarX ? 44 : 51) * place + 20;
 }
 
 TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
@@ -108,10 +108,10 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     EXPECT_LT(alike(hidden, shown), 3375) << "the window left the frame";
     EXPECT_GT(alike(back, shown), 3000) << "and came back";
 
-    // Save: the menu's system bar rises at the bottom right, its first button's face where the
+    // Save: the menu's system bar rises at the bottom right, its third button's face where the
     // control bar has its strip between two buttons; its close button lowers it again.
-    // ("bar-buttons" at (3, 20) of a 40-pixel cell; "bar" at (411, 25) of the 568 x 50 strip.)
-    const int px = kSystemBarX + 8 + 3, py = kBarTop + 5 + 20;
+    // ("bar-buttons" at (7, 20) of a 40-pixel cell; "bar" at (445, 25) of the 496 x 50 strip.)
+    const int px = kSystemBarX + 8 + 2 * 51 + 7, py = kBarTop + 5 + 20;
     const uint32_t buttonFace = 0x284B73, controlStrip = 0x12264B;
     EXPECT_EQ(e2e::PixelOf(shown, px, py), controlStrip);
     const std::string menu = after(clickAt(kControlBarX, 8));

@@ -2,8 +2,10 @@
 // the pointer: the bar rises when the pointer nears the bottom edge, the help chip names the button
 // under the pointer in a framed chip, and each button's click has its effect on the frame (auto mode pages
 // on, skip refuses unread text, the window hides, the backlog, the save and load menus and the settings open
-// with the system bar, whose close button lowers it again, and quitting shows the exit picture).
+// with the system bar, whose close button lowers it again, and quitting shows the exit picture); the
+// status texts of play stand left of the control bar.
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,17 +20,19 @@
 #include "menu/help_chip.h"
 #include "menu/system_bar.h"
 #include "platform/codepage.h"
+#include "scene/text/message_window.h"
 #include "tests/e2e/demo/demo_run.h"
 #include "tools/pictures/pictures.h"
 
 namespace {
 
 // demo/game.json: the bars' strips start at these x and rise 50 pixels from the bottom; a button's
-// 40-pixel cell stands 8 + 51 x (its place) right of the bar's x and 5 below its top.
-const int kControlBarX = 182, kSystemBarX = 582, kBarTop = 600 - 50;
+// 40-pixel cell stands 8 + 44 x (its place) right of the control bar's x, 8 + 51 x (its place) right
+// of the system bar's, and 5 below its top.
+const int kControlBarX = 254, kSystemBarX = 582, kBarTop = 600 - 50;
 
 int ButtonCentreX(int barX, int place) {
-    return barX + 8 + 51 * place + 20;
+    return barX + 8 + (barX == kControlBarX ? 44 : 51) * place + 20;
 }
 
 class DemoBarsTest : public demo::DemoRun {
@@ -62,6 +66,17 @@ protected:
         pictures::PicturePixel("bar", px, py, w, 50, &c);
         return c & 0xFFFFFF;
     }
+    // The status message at rest, its box and its text left of the control bar, which is up.
+    void ExpectStatusLeftOfTheBar(const std::string& what) {
+        SCOPED_TRACE(what);
+        const CInfoMessage* status = dynamic_cast<CInfoMessage*>(g_infoMessage);
+        ASSERT_NE(status, nullptr);
+        ASSERT_EQ(g_controlBar->y, kBarTop);
+        EXPECT_LE(status->width, g_controlBar->x) << "the box runs under the bar";
+        const demo::Ink ink = InkOf(status->text, 0, 0, g_controlBar->x, g_system.screenHeight);
+        EXPECT_GT(ink.inside, 100);
+        EXPECT_EQ(ink.outside, 0) << "the text runs under the bar";
+    }
     std::string ChipText() {
         CHelpChip* chip = dynamic_cast<CHelpChip*>(g_popup);
         return chip ? std::string(chip->text) : "";
@@ -83,7 +98,7 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
     Frames(12, 300, 590);
     EXPECT_EQ(g_controlBar->y, kBarTop);
     EXPECT_EQ(g_controlBar->alpha, 256);
-    EXPECT_EQ(At(kControlBarX + 3, kBarTop + 1), BarPixel(3, 1, 568)) << "the bar's rim on the frame";
+    EXPECT_EQ(At(kControlBarX + 480, kBarTop + 1), BarPixel(480, 1, 496)) << "the bar's rim on the frame";
 
     // The pointer on each button lights it and its chip names it (the help texts of demo/game.json).
     const char* const names[] = {"\u30d0\u30fc\u3092\u56fa\u5b9a\u3059\u308b",
@@ -126,11 +141,34 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
     EXPECT_EQ(g_mode, GMODE_PLAY);
     EXPECT_EQ(At(demo::kLeft + 10, demo::kTop + 10), windowPixel);
 
-    // Skip from unread text is refused with its status text.
+    // Skip from unread text is refused with its status text, which stands left of the bar, box and
+    // text; so does every status text that play can show beside the bar (the slots' numbers at their
+    // longest).
     Frames(12, ButtonCentreX(kControlBarX, 6), y);
     Click(kControlBarX, 6);
     EXPECT_EQ(g_mode, GMODE_PLAY);
     ASSERT_NE(g_infoMessage, nullptr);
+    g_config.controlBarPinned = 1;
+    Frames(20, 400, 300);
+    ExpectStatusLeftOfTheBar("the refusal");
+    const struct {
+        int text, number;
+    } statusTexts[] = {
+        {TEXT_NOT_IN_REPLAY, 0},     {TEXT_BACK_TO_CHOICE, 0},     {TEXT_UNREAD_NO_SKIP, 0},
+        {TEXT_AUTO_SLOT_EMPTY, 10},  {TEXT_SLOT_EMPTY, 99},        {TEXT_LOADED_AUTO, 10},
+        {TEXT_SAVE_FAILED, 99},      {TEXT_AUTOSAVE_FAILED, 0},    {TEXT_NO_SCROLL, 0},
+        {TEXT_NO_EARLIER_CHOICE, 0}, {TEXT_AUTOSAVE_ONLY, 0},      {TEXT_NEEDS_CLEAR, 0},
+        {TEXT_NO_BACKLOG, 0},        {TEXT_NO_VOICE, 0},           {TEXT_NOT_AT_CHOICE, 0},
+        {TEXT_NOT_IN_EVENT, 0},      {TEXT_CONFIG_SAVE_FAILED, 0}, {TEXT_SKIP_REACHED, 0},
+    };
+    for (const auto& t : statusTexts) {
+        char text[256];
+        std::snprintf(text, sizeof text, GetEdition().Text(t.text), t.number);
+        g_main->ShowInfoMessage(text, 1);
+        Frames(10, 400, 300);
+        ExpectStatusLeftOfTheBar(platform::ToUtf8(text));
+    }
+    g_config.controlBarPinned = 0;
 
     // The backlog opens over the hidden window; the right button closes it.
     Frames(12, ButtonCentreX(kControlBarX, 4), y);

@@ -31,8 +31,9 @@ std::string Name(const ::testing::TestParamInfo<ScreenSize>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-// demo/game.json: the bars rise 50 pixels; a button's 40-pixel cell stands 8 + 51 x (its place) right
-// of its bar's x and 5 below its top. The status message's box is 28 high.
+// demo/game.json: the bars rise 50 pixels; a button's 40-pixel cell stands 8 + 44 x (its place) right
+// of the control bar's x, 8 + 51 x (its place) right of the other bars', and 5 below its top. The
+// status message's box is 28 high.
 const int kBarSize = 50, kStatusHeight = 28;
 
 // The number after "key": in the game's description, moved by delta.
@@ -110,7 +111,9 @@ protected:
             g_mouseLeft = 0;
         }
     }
-    static int ButtonCentreX(int barX, int place) { return barX + 8 + 51 * place + 20; }
+    static int ButtonCentreX(int barX, int place) {
+        return barX + 8 + (barX == g_system.controlBarX ? 44 : 51) * place + 20;
+    }
     // The help chip's frame (demo/build.sh tiles "HelpChip.ani" from the 24-pixel "chip" square): its
     // light rim on all four sides on the frame, as far as the box is on the screen.
     void ExpectChipFramed(const CHelpChip& chip) {

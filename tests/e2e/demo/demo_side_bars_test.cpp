@@ -212,7 +212,7 @@ TEST_F(DemoSideBarsTest, TheSaveBarsColumnComesOutWithItsArrowsWhichPageTheSaveL
     ASSERT_EQ(g_mode, GMODE_PLAY);
     ASSERT_NE(g_saveBar, nullptr);
     ASSERT_EQ(g_config.savePage, 0);
-    ASSERT_EQ(g_system.controlBarX + 568, kColumnX) << "the control bar ends where the column begins";
+    ASSERT_EQ(g_system.controlBarX + 496, kColumnX) << "the control bar ends where the column begins";
 
     // In play the column comes out when the pointer reaches the right edge, at its bottom corner too,
     // where the control bar (pinned) is up beside it. (The game's pointer, drawn from its tip down to
