@@ -24,16 +24,24 @@ mkdir -p "$work/config" "$work/script" "$work/System" "$work/Visual" "$work/Stan
 
 # The confirmation window's six pictures, one a question (a file of demo/questions.txt's kind, in a
 # language, into a folder): a panel with its question in one line above the window's buttons, which
-# sit from y 80 down (entries 49 to 51 of game.json).
+# sit from y 80 down (entries 49 to 51 of game.json), and under the check box at the right (x 220 to
+# 260) what it does, in small words.
 questions() {
-  local face=""
+  local box="" captions
+  captions=$(mktemp "$work/questions.XXXXXX")
   while IFS=$'\t' read -r name text; do
     case $name in
       '' | '#'*) continue ;;
-      font) face=$text ;;
-      *) "$tools/picturetool" picture panel 300 140 "$3/$name" text "$face" "$2" 22 FFF0C8 150 30 "$text" ;;
+      font) printf 'font\t%s\n' "$text" ;;
+      box) box=$text ;;
+      *)
+        printf 'picture\t%s\tpanel\t300\t140\n' "$name"
+        printf 'centre\t22\tFFF0C8\t150\t30\t%s\n' "$text"
+        printf 'centre\t12\tA8C0F0\t240\t123\t%s\n' "$box"
+        ;;
     esac
-  done <"$1"
+  done <"$1" >"$captions"
+  "$tools/picturetool" captions "$captions" "$2" "$3"
 }
 
 # The game data.

@@ -152,8 +152,10 @@ TEST_F(DemoPicturesTest, EachConfirmationPictureCarriesItsOwnQuestionAboveTheBut
         questions.push_back(demo::QuestionInkOf(g_systemPack, name));
         const demo::QuestionInk& q = questions.back();
         ASSERT_TRUE(q.loaded);
-        // A line of a dozen glyphs, light on the dark panel; nothing under the buttons or elsewhere.
+        // A line of a dozen glyphs, light on the dark panel, and the check box's words under it;
+        // nothing under the buttons or elsewhere.
         EXPECT_GT(q.inBand, 600);
+        EXPECT_GT(q.underBox, 100) << "the check box says nothing of what it does";
         EXPECT_EQ(q.outside, 0);
         EXPECT_EQ(q.overButtons, 0);
         EXPECT_GT(q.brightest, 600);

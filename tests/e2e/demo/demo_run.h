@@ -57,11 +57,12 @@ struct Ink {
 
 // The question a confirmation picture ("CheckWindow01.png" ..) carries, as the pixels that differ
 // from the bare panel it is drawn on (demo/build.sh: a 300 x 140 panel, the line's cell from y 30,
-// 22 high): inside the line's band, outside it, and over the window's buttons (entries 49 to 51 of
-// game.json, 40-pixel cells).
+// 22 high): inside the line's band, in the band under the check box (entry 51 of game.json), which
+// says what the box does, outside both, and over the window's buttons (entries 49 to 51, 40-pixel
+// cells).
 struct QuestionInk {
     bool loaded = false;
-    int inBand = 0, outside = 0, overButtons = 0;
+    int inBand = 0, underBox = 0, outside = 0, overButtons = 0;
     int brightest = 0;          // the largest sum of channels among the text's pixels
     std::vector<uint32_t> ink;  // the text's pixels, row by row (0 where the panel shows)
 };
@@ -82,7 +83,10 @@ inline QuestionInk QuestionInkOf(CPack* pack, const char* name) {
                 continue;
             }
             q.ink.push_back(p);
-            ++(y >= 26 && y < 56 ? q.inBand : q.outside);
+            const ButtonEntry* box = GetButton(BUTTON_CHECK_DONT_ASK);
+            const bool belowBox =
+                box && y >= box->y + 41 && y < h - 2 && std::abs(x - (box->x + 20)) < 60 && x < w - 2;
+            ++(y >= 26 && y < 56 ? q.inBand : belowBox ? q.underBox : q.outside);
             for (int id = BUTTON_CHECK_YES; id <= BUTTON_CHECK_DONT_ASK; ++id) {
                 const ButtonEntry* b = GetButton(id);
                 if (b && x >= b->x && x < b->x + 40 && y >= b->y && y < b->y + 40) ++q.overButtons;

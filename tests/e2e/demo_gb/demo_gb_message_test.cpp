@@ -93,6 +93,7 @@ TEST_F(DemoGbMessageTest, TheConfirmationPicturesAskInChineseAboveTheButtons) {
         ASSERT_TRUE(chinese.loaded);
         ASSERT_TRUE(japanese.loaded);
         EXPECT_GT(chinese.inBand, 400);
+        EXPECT_GT(chinese.underBox, 80) << "the check box says nothing of what it does";
         EXPECT_EQ(chinese.outside, 0);
         EXPECT_EQ(chinese.overButtons, 0);
         EXPECT_NE(chinese.ink, japanese.ink);
