@@ -169,7 +169,8 @@ inline std::vector<SettingsControl> SettingsControlsOf(int page) {
 // Every page of the pack's settings pictures says what it holds and what each control is: a heading
 // at its top; on each row of controls a caption left of the row's first control; a word beside each
 // radio button; a sunken track under each slider with a word at either end; and nothing drawn under a
-// button or where a label (the font's name, a key's) is put. The pages' words, for comparing editions.
+// button or where a label (the font's name, a key's) is put, and every label on a row with a control.
+// The pages' words, for comparing editions.
 inline std::vector<SettingsPage> ExpectSettingsPagesLabelled(CPack* pack) {
     std::vector<SettingsPage> pages;
     CConfigMenu* menu = dynamic_cast<CConfigMenu*>(g_configMenu);
@@ -213,6 +214,11 @@ inline std::vector<SettingsPage> ExpectSettingsPagesLabelled(CPack* pack) {
             if (y < 0 || y >= menu->PageHeight(page + 1) - menu->PageHeight(page)) continue;
             const int x = g_configStringTable[i].centreX;
             EXPECT_EQ(p.In(x - 24, y - 8, x + 24, y + 8), 0) << "words where label " << i << " is put";
+            // A label shows a setting that a control of its row changes: none stands alone.
+            bool controlled = false;
+            for (const SettingsControl& c : controls)
+                controlled = controlled || std::abs((c.cell.top + c.cell.bottom) / 2 - y) <= 14;
+            EXPECT_TRUE(controlled) << "label " << i << " stands on a row without a control";
         }
     }
     return pages;
