@@ -26,11 +26,18 @@ rm -rf "$game/Movie"
 # first start would wait for the notice to be answered.
 build/tools/configtool "$game" software
 
+# A runtime folder of its own, private as a session's is, for the player's single-instance lock: a
+# copy of the demo that already runs elsewhere on the machine holds the lock of the shared one.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/valgrind-demo.XXXXXX")
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+
 log=build/valgrind-demo.log
 status=0
 # SIGTERM after SECONDS (the player writes its files and ends); valgrind's leak check comes after it.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   timeout --preserve-status -s TERM -k 600 "$seconds" \
+  env XDG_RUNTIME_DIR="$runtime" \
   valgrind --error-exitcode=3 --num-callers=40 --leak-check=full --show-leak-kinds=definite,possible \
   --errors-for-leak-kinds=definite,possible --suppressions=scripts/valgrind-demo.supp \
   --gen-suppressions=all --log-file="$log" "$game/game" || status=$?
