@@ -65,16 +65,33 @@ function(zeral_pkg out pkg)
   set(${out} PkgConfig::${id} PARENT_SCOPE)
 endfunction()
 
-# zeral_test(NAME [DEPS lib...]): one GoogleTest executable from the .cpp files of the calling
-# test folder, registered with CTest test by test.
+# zeral_test(NAME [DEMO] [DEPS lib...]): one GoogleTest executable from the .cpp files of the calling
+# test folder, registered with CTest test by test. DEMO: its tests play the demo game, which the run
+# builds once for all of them (zeral_demo_tests).
 function(zeral_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zeral_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(ARG_DEMO)
+    zeral_demo_tests(${name}_TESTS "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
+endfunction()
+
+# zeral_demo_tests(LIST ENVIRONMENT): the tests discovered into LIST (gtest_discover_tests' TEST_LIST,
+# called just before) wait for the demo built once for the run (the fixture of tests/CMakeLists.txt)
+# and copy it (tests/support/demo_folder.h), with the variables of ENVIRONMENT. Set after discovery,
+# by a file CTest reads once the tests are known: the discovery's own PROPERTIES keep one variable.
+set(ZERAL_DEMO_FIXTURE zeral_demo)
+function(zeral_demo_tests list environment)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${list}_demo.cmake)
+  file(WRITE ${file} "if(${list})\n  set_tests_properties(\${${list}} PROPERTIES\n"
+    "    ENVIRONMENT \"${environment};ZERAL_DEMO_BUILT=${CMAKE_BINARY_DIR}/demo-shared\"\n"
+    "    FIXTURES_REQUIRED ${ZERAL_DEMO_FIXTURE})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # zeral_fuzz(NAME SOURCE [DEPS lib...]): one libFuzzer target.

@@ -16,6 +16,7 @@
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"
 
@@ -36,9 +37,7 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     e2e::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
-    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
-                         e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path()) +
-                         " >/dev/null"));
+    ASSERT_TRUE(testsupport::MakeDemo(folder.path()));
     // The bars and their buttons, not the drawing, are what this test is about: the player draws in
     // software, so that a loaded machine still draws its frames in their time.
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/configtool")) + " " +

@@ -16,6 +16,7 @@
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -82,9 +83,7 @@ TEST(DemoExtraMode, TheTitlesExtraModeShowsEveryGalleryAndReplaysTheSceneWithRea
     e2e::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
-    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
-                         e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path()) +
-                         " >/dev/null"));
+    ASSERT_TRUE(testsupport::MakeDemo(folder.path()));
     {
         // A new game up to its first message: the night has come, and its scene is replayable.
         Session story(x, folder, "story.log");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/player.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -37,8 +38,7 @@ int Peak(const std::vector<int16_t>& out, size_t start, double from, double to) 
 
 TEST(DemoSound, TheMusicLoopsAtItsLoopPointAndTheChimeSoundsOnce) {
     e2e::GameFolder folder;
-    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
-                         e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path())));
+    ASSERT_TRUE(testsupport::MakeDemo(folder.path()));
     const std::string raw = folder.file("out.raw");
     e2e::Player player;
     player.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw};

@@ -14,6 +14,7 @@
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -65,9 +66,7 @@ protected:
 
 TEST_F(SaveMenuE2e, TheDemoSavedIntoSlotOneThroughTheMenuLoadsBackToTheSameFrame) {
     if (!x.Start(kLimitMs)) GTEST_SKIP() << "Xvfb cannot start here";
-    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::SourcePath("demo/build.sh")) + " " +
-                         e2e::Quote(testsupport::BuildPath("")) + " " + e2e::Quote(folder.path()) +
-                         " >/dev/null"));
+    ASSERT_TRUE(testsupport::MakeDemo(folder.path()));
     ASSERT_TRUE(e2e::Run(Xdotool() + " mousemove 0 0"));
 
     // The first run: at the title's menu (no option lit until a key moves onto one) Down lights the

@@ -1,7 +1,7 @@
 #pragma once
-// The demo game built by demo/build.sh into a folder of the test's own and started in the player's
-// own controller (its start-up, as the program runs it), past its title into the story, then ended
-// through its shutdown.
+// The demo game in a folder of the test's own (tests/support/demo_folder.h: a copy of the demo that
+// demo/build.sh built once for the run), started in the player's own controller (its start-up, as
+// the program runs it), past its title into the story, then ended through its shutdown.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "scene/core/input_poll.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
@@ -39,9 +40,8 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldFolder = cwd;
         const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string command;
+        ASSERT_TRUE(testsupport::MakeDemo(game, &command)) << command;
         // As the program's entry does: the edition's code page for every text.
         platform::SetCodePage(*GetEdition().codePage);
         ASSERT_TRUE(platform::SetWorkingFolder(game));

@@ -35,6 +35,7 @@
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "scene/visual/mouse_cursor.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
@@ -107,9 +108,8 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldFolder = cwd;
         game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string command;
+        ASSERT_TRUE(testsupport::MakeDemo(game, &command)) << command;
         g_messages.clear();
         SetSaveMessageRecorder(Record);
         // The sanitizers on a loaded machine must not cut a scene's setup in two frames.
