@@ -77,20 +77,22 @@ function(zeral_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   if(ARG_DEMO)
-    zeral_demo_tests(${name}_TESTS "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    zeral_demo_tests(${name}_TESTS "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" 20)
   endif()
 endfunction()
 
-# zeral_demo_tests(LIST ENVIRONMENT): the tests discovered into LIST (gtest_discover_tests' TEST_LIST,
-# called just before) wait for the demo built once for the run (the fixture of tests/CMakeLists.txt)
-# and copy it (tests/support/demo_folder.h), with the variables of ENVIRONMENT. Set after discovery,
-# by a file CTest reads once the tests are known: the discovery's own PROPERTIES keep one variable.
+# zeral_demo_tests(LIST ENVIRONMENT COST): the tests discovered into LIST (gtest_discover_tests'
+# TEST_LIST, called just before) wait for the demo built once for the run (the fixture of
+# tests/CMakeLists.txt) and copy it (tests/support/demo_folder.h), with the variables of ENVIRONMENT.
+# COST puts them ahead of shorter tests, so that a parallel run does not end waiting for one of them
+# started last (a clean build has no timings of earlier runs). Set after discovery, by a file that
+# CTest reads once the tests are known: the discovery's own PROPERTIES keep one variable only.
 set(ZERAL_DEMO_FIXTURE zeral_demo)
-function(zeral_demo_tests list environment)
+function(zeral_demo_tests list environment cost)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${list}_demo.cmake)
   file(WRITE ${file} "if(${list})\n  set_tests_properties(\${${list}} PROPERTIES\n"
     "    ENVIRONMENT \"${environment};ZERAL_DEMO_BUILT=${CMAKE_BINARY_DIR}/demo-shared\"\n"
-    "    FIXTURES_REQUIRED ${ZERAL_DEMO_FIXTURE})\nendif()\n")
+    "    FIXTURES_REQUIRED ${ZERAL_DEMO_FIXTURE} COST ${cost})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
