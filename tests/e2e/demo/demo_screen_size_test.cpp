@@ -18,6 +18,7 @@
 #include "menu/save_menu.h"
 #include "menu/system_bar.h"
 #include "tests/e2e/demo/demo_run.h"
+#include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"
 
@@ -59,9 +60,8 @@ protected:
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         oldFolder = cwd;
         const std::string game = dir.file("demo");
-        const std::string command = "'" + testsupport::SourcePath("demo/build.sh") + "' '" +
-                                    testsupport::BuildPath("") + "' '" + game + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string command;
+        ASSERT_TRUE(testsupport::MakeDemo(game, &command)) << command;
         const ScreenSize size = GetParam();
         if (size.width != 800 || size.height != 600) {
             std::string json = testsupport::ReadFile(testsupport::SourcePath("demo/game.json"));
