@@ -23,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/font_box.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 
@@ -54,6 +55,8 @@ bool EnsureVideo() {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, "x11") == 0) WatchX11Errors();
     static bool registered = false;
     if (!registered) {
         registered = true;

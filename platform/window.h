@@ -90,6 +90,12 @@ void PostQuit(int code);
 void CatchTerminationSignals();
 bool TerminationRequested();
 
+// When the connection to the display breaks, the program cannot go on: no call of the window system
+// may run after that. It then says so on stderr, runs the handler (on whatever thread met the loss,
+// while the others wait) to write what must not be lost, and ends at once with exit status 1, without
+// its exit handlers. The handler must not call the window system; a null one writes nothing.
+void SetDisplayLostHandler(void (*handler)());
+
 // The pointer's display counter: show adds one, hide takes one away, and the pointer is visible over the
 // window while the counter is 0 or more (it starts at 0). Returns the new counter.
 int ShowCursor(bool show);

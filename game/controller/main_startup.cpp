@@ -92,6 +92,17 @@ namespace {
 
 void (*g_stepRecorder)(const char* name) = nullptr;
 
+// The full-screen setting while the start's notice holds it off (-1 otherwise).
+int g_noticeFullScreen = -1;
+
+// The display went away and the program ends at once: the files the shutdown would write are written
+// now, from what the game holds (the window's position is the display's, and stays as it was).
+void WriteKeptFilesOnDisplayLoss() {
+    if (g_noticeFullScreen >= 0) g_config.fullScreen = g_noticeFullScreen;
+    SaveConfig();
+    if (g_main) g_main->SaveReadMarks();
+}
+
 // One row of the mount table: the archive name, or an update archive of the edition (update >= 0).
 struct ArchiveMount {
     CPack** pack;
@@ -201,6 +212,7 @@ int CMain::Initialize() {
     platform::MakeFolder(platform::HostPath("Save\\"));
     TraceStep("configuration");
     if (!LoadConfig()) SaveConfig();
+    platform::SetDisplayLostHandler(WriteKeptFilesOnDisplayLoss);
 
     // The main window, with the client size of the system record.
     TraceStep("main window");
@@ -403,12 +415,14 @@ int CMain::LoadSystemSounds() {
 
 void CMain::ShowNotice() {
     int fullScreen = g_config.fullScreen;
+    g_noticeFullScreen = fullScreen;
     g_config.fullScreen = 0;
     CDirect3DDialog* dialog = new CDirect3DDialog;
     // Over the game's window (still hidden): a window manager keeps it above the game's.
     dialog->Create(NoticeTemplate(), g_mainWindow);
     delete dialog;
     g_config.fullScreen = fullScreen;
+    g_noticeFullScreen = -1;
 }
 
 void CMain::Finalize() {
@@ -430,6 +444,8 @@ void CMain::Finalize() {
     SaveConfig();
     TraceStep("shutdown: read marks");
     SaveReadMarks();
+    // Written: a display that goes away from here on ends the program with nothing more to write.
+    platform::SetDisplayLostHandler(nullptr);
     TraceStep("shutdown: backlog");
     ClearBacklogRecords();
     TraceStep("shutdown: snapshots");

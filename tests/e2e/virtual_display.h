@@ -17,6 +17,8 @@ public:
     // False when Xvfb cannot start here (or gives no display within timeoutMs).
     bool Start(int timeoutMs = 30000) { return server_.Start("1024x768x24", timeoutMs); }
     const std::string& display() const { return server_.display(); }
+    // The server ends (see testsupport::Xvfb::Stop).
+    bool Stop(int signal) { return server_.Stop(signal); }
     // "DISPLAY=:n xdotool" for command lines.
     std::string Xdotool() const;
     // The standard output of a command line run with this display; empty when it fails.

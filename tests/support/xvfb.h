@@ -69,6 +69,15 @@ public:
         return true;
     }
 
+    // Ends the server with a signal and waits until it has ended: SIGTERM as a desktop's logout does,
+    // SIGKILL as a crash does; either way its clients lose their connection.
+    bool Stop(int signal) {
+        if (pid_ <= 0 || kill(pid_, signal) != 0) return false;
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return true;
+    }
+
     // ":N" once started; empty before and when it failed.
     const std::string& display() const { return display_; }
 
