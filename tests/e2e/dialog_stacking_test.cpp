@@ -3,11 +3,8 @@
 // names it) and stand above it in the window manager's stacking order, so that they never open
 // behind the game and leave it looking hung.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +17,6 @@
 #include "tests/e2e/player.h"
 #include "tests/e2e/virtual_display.h"
 
-extern char** environ;
-
 namespace {
 
 const std::string kGameJson = e2e::SmallGameJson("ZeralDialogs", "Zeral dialogs");
@@ -32,48 +27,6 @@ end
 )";
 
 const int kLimitMs = 120000;
-
-// openbox on the display, ended with the test.
-class WindowManager {
-public:
-    bool Start(const e2e::VirtualDisplay& x) {
-        const std::string display = "DISPLAY=" + x.display();
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
-        std::string own = display;
-        env.push_back(own.data());
-        env.push_back(nullptr);
-        char name[] = "openbox";
-        char* argv[] = {name, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int result = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (result != 0) {
-            pid_ = -1;
-            return false;
-        }
-        // Running once it has claimed the screen.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (x.Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    ~WindowManager() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // The visible windows of a process, as numbers.
 std::vector<unsigned long> VisibleWindows(const e2e::VirtualDisplay& x, pid_t pid) {
@@ -121,7 +74,7 @@ unsigned long WaitForOtherWindow(const e2e::VirtualDisplay& x, pid_t pid, unsign
 TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAboveIt) {
     e2e::VirtualDisplay x;
     if (!x.Start(kLimitMs)) GTEST_SKIP() << "Xvfb cannot start here";
-    WindowManager openbox;
+    e2e::WindowManager openbox;
     ASSERT_TRUE(openbox.Start(x)) << "openbox does not start (scripts/packages.txt installs it)";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));

@@ -20,25 +20,6 @@ block 0
 end
 )";
 
-// A 24-bit BMP: the left half red, the right half blue.
-std::string SplitBmp(int width, int height) {
-    const int stride = (width * 3 + 3) & ~3;
-    const uint32_t size = 54 + static_cast<uint32_t>(stride * height);
-    std::string out(size, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    out[0] = 'B', out[1] = 'M';
-    put32(2, size), put32(10, 54), put32(14, 40);
-    put32(18, static_cast<uint32_t>(width)), put32(22, static_cast<uint32_t>(height));
-    out[26] = 1, out[28] = 24;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out[54 + y * stride + x * 3 + (x < width / 2 ? 2 : 0)] = '\xFF';
-    return out;
-}
-
 // What each wait allows: far more than an idle machine needs, so that load cannot fail the test.
 const int kLimitMs = 120000;
 
@@ -50,7 +31,7 @@ TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     // The boss screen's picture joins the system archive's members.
-    ASSERT_TRUE(testsupport::WriteFile(folder.file("work/system/Fake.bmp"), SplitBmp(320, 240)));
+    ASSERT_TRUE(testsupport::WriteFile(folder.file("work/system/Fake.bmp"), e2e::SplitBmp(320, 240)));
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/pactool")) + " create " +
                          e2e::Quote(folder.file("System.pac")) + " " +
                          e2e::Quote(folder.file("work/system")) + "/*"));

@@ -42,4 +42,22 @@ std::string WaitForPicture(const std::string& path, int timeoutMs) {
     return "";
 }
 
+std::string SplitBmp(int width, int height) {
+    const int stride = (width * 3 + 3) & ~3;
+    const uint32_t size = 54 + static_cast<uint32_t>(stride * height);
+    std::string out(size, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B', out[1] = 'M';
+    put32(2, size), put32(10, 54), put32(14, 40);
+    put32(18, static_cast<uint32_t>(width)), put32(22, static_cast<uint32_t>(height));
+    out[26] = 1, out[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[54 + y * stride + x * 3 + (x < width / 2 ? 2 : 0)] = '\xFF';
+    return out;
+}
+
 }  // namespace e2e

@@ -1,10 +1,19 @@
 #include "tests/e2e/virtual_display.h"
 
-#include "tests/e2e/player.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include "tests/e2e/player.h"
+
+extern char** environ;
 
 namespace e2e {
 
@@ -69,6 +78,64 @@ bool VirtualDisplay::Position(const std::string& window, int& x, int& y) const {
     std::string geometry = Output("xdotool getwindowgeometry " + window);
     size_t at = geometry.find("Position: ");
     return at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) == 2;
+}
+
+bool VirtualDisplay::Capture(std::vector<uint32_t>& pixels, int& width, int& height) const {
+    Display* display = XOpenDisplay(this->display().c_str());
+    if (!display) return false;
+    XWindowAttributes root;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, DefaultRootWindow(display), &root))
+        image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
+                          static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+    if (image) {
+        width = image->width;
+        height = image->height;
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return image != nullptr;
+}
+
+bool WindowManager::Start(const VirtualDisplay& x) {
+    const std::string display = "DISPLAY=" + x.display();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    std::string own = display;
+    env.push_back(own.data());
+    env.push_back(nullptr);
+    char name[] = "openbox";
+    char* argv[] = {name, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int result = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        pid_ = -1;
+        return false;
+    }
+    // Running once it has claimed the screen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (x.Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 }  // namespace e2e

@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/xvfb.h"
 
@@ -14,8 +16,11 @@ class Player;
 
 class VirtualDisplay {
 public:
-    // False when Xvfb cannot start here (or gives no display within timeoutMs).
-    bool Start(int timeoutMs = 30000) { return server_.Start("1024x768x24", timeoutMs); }
+    // False when Xvfb cannot start here (or gives no display within timeoutMs). screen: one screen's
+    // geometry, "WIDTHxHEIGHTxDEPTH".
+    bool Start(int timeoutMs = 30000, const char* screen = "1024x768x24") {
+        return server_.Start(screen, timeoutMs);
+    }
     const std::string& display() const { return server_.display(); }
     // The server ends (see testsupport::Xvfb::Stop).
     bool Stop(int signal) { return server_.Stop(signal); }
@@ -31,9 +36,25 @@ public:
     bool AnswerNotice(const Player& player, int timeoutMs) const;
     // The window's position on the screen; false when it cannot be read.
     bool Position(const std::string& window, int& x, int& y) const;
+    // What the screen shows, as 0x00RRGGBB pixels row by row; false when it cannot be read.
+    bool Capture(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
 private:
     testsupport::Xvfb server_;
+};
+
+// openbox on a display, ended with this object.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // True once it has claimed the screen.
+    bool Start(const VirtualDisplay& x);
+
+private:
+    pid_t pid_ = -1;
 };
 
 }  // namespace e2e
