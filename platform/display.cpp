@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/window.h"
+#include "platform/x11_window.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,29 @@ int FloorDiv(int64_t a, int64_t b) {
     return static_cast<int>(q);
 }
 
+// Full screen without a window manager: the window covering its display, and its place as a window.
+struct Cover {
+    const Window* window = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Cover g_cover;
+
+bool CoverDisplay(Window* window) {
+    SDL_Window* sdl = SdlOf(window);
+    if (g_cover.window == window) return true;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(WindowDisplay(window), &bounds) != 0) return false;
+    Cover cover;
+    cover.window = window;
+    SDL_GetWindowPosition(sdl, &cover.x, &cover.y);
+    SDL_GetWindowSize(sdl, &cover.width, &cover.height);
+    SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(sdl, bounds.w, bounds.h);
+    SDL_RaiseWindow(sdl);
+    g_cover = cover;
+    return true;
+}
+
 }  // namespace
 
 bool GetDisplayMode(const Window* window, int index, DisplayMode* mode) {
@@ -56,6 +80,9 @@ int GetDesktopBitsPerPixel(const Window* window) {
 bool EnterFullScreen(Window* window, const DisplayMode* mode) {
     SDL_Window* sdl = SdlOf(window);
     if (!sdl) return false;
+    // SDL's full screen asks the window manager to resize the window; without one the window keeps its
+    // size while SDL draws for the display's, and shows a cropped corner of the frame.
+    if (!WindowManagerRuns(sdl)) return CoverDisplay(window);
     if (mode) {
         // The listed mode itself, with its pixel format, so that SDL switches to exactly it.
         int display = WindowDisplay(window);
@@ -77,12 +104,25 @@ bool EnterFullScreen(Window* window, const DisplayMode* mode) {
 }
 
 void LeaveFullScreen(Window* window) {
-    if (SDL_Window* sdl = SdlOf(window)) SDL_SetWindowFullscreen(sdl, 0);
+    SDL_Window* sdl = SdlOf(window);
+    if (!sdl) return;
+    if (g_cover.window == window) {
+        SDL_SetWindowSize(sdl, g_cover.width, g_cover.height);
+        SDL_SetWindowPosition(sdl, g_cover.x, g_cover.y);
+        g_cover = Cover();
+        return;
+    }
+    SDL_SetWindowFullscreen(sdl, 0);
+}
+
+void ForgetFullScreenOf(const Window* window) {
+    if (g_cover.window == window) g_cover = Cover();
 }
 
 FullScreenKind GetFullScreenKind(const Window* window) {
     SDL_Window* sdl = SdlOf(window);
     if (!sdl) return FULLSCREEN_NONE;
+    if (g_cover.window == window) return FULLSCREEN_DESKTOP;
     Uint32 flags = SDL_GetWindowFlags(sdl);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return FULLSCREEN_DESKTOP;
     if (flags & SDL_WINDOW_FULLSCREEN) return FULLSCREEN_MODE;

@@ -30,8 +30,10 @@ int GetDesktopBitsPerPixel(const Window* window);
 
 enum FullScreenKind { FULLSCREEN_NONE = 0, FULLSCREEN_MODE = 1, FULLSCREEN_DESKTOP = 2 };
 // Full screen for the window: in the given mode, or over the desktop in its present mode (the frame
-// letterboxed) when mode is NULL or the system refuses the switch. False without an open window or
-// when even the desktop full screen is refused.
+// letterboxed) when mode is NULL or the system refuses the switch. Where no window manager runs, nobody
+// would make the window the display's size, so the window itself takes the display's place and size
+// (the frame letterboxed), whatever the mode. False without an open window or when even the desktop
+// full screen is refused.
 bool EnterFullScreen(Window* window, const DisplayMode* mode);
 // Back to an ordinary window (the display gets its own mode back).
 void LeaveFullScreen(Window* window);
@@ -57,6 +59,10 @@ void WindowToFrame(const Window* window, int x, int y, int* frameX, int* frameY)
 // rasteriser, as on a desktop without a graphics device) and, there, several ms a frame on threads of
 // its own. RENDERER_CHOSEN is the software renderer unless SDL_RENDER_DRIVER names another.
 enum RendererKind { RENDERER_CHOSEN = 0, RENDERER_SOFTWARE = 1, RENDERER_OPENGL = 2 };
+
+// The window goes: it no longer covers its display (where no window manager runs, full screen is the
+// window made the display's size; see EnterFullScreen).
+void ForgetFullScreenOf(const Window* window);
 
 // Closes the frame output open on the window, if any. The window's renderer and textures go with the
 // window, so the window's own Destroy calls this first.

@@ -206,6 +206,7 @@ void Window::Destroy() {
     // SDL frees the window's renderer and textures with the window: the frame output must not touch
     // them afterwards.
     CloseFrameOutputOf(this);
+    ForgetFullScreenOf(this);
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
     SDL_DestroyWindow(SdlOf(this));
     m_native = nullptr;

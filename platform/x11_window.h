@@ -1,0 +1,13 @@
+#pragma once
+// What the window system itself is asked about a window, beside SDL, where SDL runs on X11. Elsewhere
+// each answer is the one that changes nothing.
+
+struct SDL_Window;
+
+namespace platform {
+
+// Whether a window manager runs on the window's screen (one that names itself as the desktop's
+// standard asks). True off X11 and when it cannot be told.
+bool WindowManagerRuns(SDL_Window* window);
+
+}  // namespace platform
