@@ -218,6 +218,8 @@ bool FrameOutput::Open(Window* window, int width, int height, RendererKind kind)
         m_renderer = CreateRenderer(sdl, kind);
         if (!m_renderer) return false;
         m_ownsRenderer = true;
+        // An OpenGL renderer makes the window anew, and the new one gets the owner a new window gets.
+        DropRootOwner(sdl);
     }
     // The frame's alpha bytes are whatever the composition left there and are never shown: as
     // XRGB8888 the texture has the window's own format, so that showing it is a plain copy.

@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "platform/x11_window.h"
 
 namespace platform {
 
@@ -261,6 +262,7 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
     // may make the window again for the renderer behind that surface, and the new one would not
     // belong.
     SDL_GetWindowSurface(window);
+    DropRootOwner(window);
     if (owner) SDL_SetWindowModalFor(window, owner);
     SDL_RaiseWindow(window);
     const Uint32 id = SDL_GetWindowID(window);

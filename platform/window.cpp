@@ -24,6 +24,7 @@
 #include "platform/display.h"
 #include "platform/font_box.h"
 #include "platform/x11_errors.h"
+#include "platform/x11_window.h"
 
 namespace platform {
 
@@ -175,6 +176,7 @@ bool Window::Create(const char* title, int clientWidth, int clientHeight) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;
     }
+    DropRootOwner(window);
     m_native = window;
     m_id = SDL_GetWindowID(window);
     g_windows.push_back(this);
@@ -193,6 +195,7 @@ bool Window::MakeOpenGL() {
         SDL_CreateWindow(SDL_GetWindowTitle(old), x, y, w, h,
                          SDL_WINDOW_OPENGL | (flags & SDL_WINDOW_SHOWN ? 0 : SDL_WINDOW_HIDDEN));
     if (!window) return false;
+    DropRootOwner(window);
     // The frame output of the old window goes with it, as in Destroy.
     CloseFrameOutputOf(this);
     SDL_DestroyWindow(old);

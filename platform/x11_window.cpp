@@ -59,4 +59,18 @@ bool WindowManagerRuns(SDL_Window* window) {
     return named != 0 && WindowProperty(display, named, check) == named;
 }
 
+void DropRootOwner(SDL_Window* window) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!NativeOf(window, &display, &xwindow)) return;
+    XWindowAttributes attributes;
+    ::Window owner = 0;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) ||
+        !XGetTransientForHint(display, xwindow, &owner))
+        return;
+    if (owner != attributes.root) return;
+    XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+    XFlush(display);
+}
+
 }  // namespace platform

@@ -9,5 +9,8 @@ namespace platform {
 // Whether a window manager runs on the window's screen (one that names itself as the desktop's
 // standard asks). True off X11 and when it cannot be told.
 bool WindowManagerRuns(SDL_Window* window);
+// A window made without a window manager is given the root window as its owner; a top-level window
+// has none, and this takes that owner away again.
+void DropRootOwner(SDL_Window* window);
 
 }  // namespace platform

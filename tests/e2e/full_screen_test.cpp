@@ -1,7 +1,8 @@
 // Full screen in a real X server (Xvfb) of another shape than the game's, with a window manager
 // (openbox) and without one, with the software drawing and with OpenGL: F4 shows the whole frame
 // letterboxed over the whole screen, never a cropped corner of it, and F4 again gives back the game's
-// window with the frame at its own size.
+// window with the frame at its own size. Without a window manager the game's window, a top-level
+// window, has no owner.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -135,6 +136,9 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
     EXPECT_EQ(player.Log().find("drawing in software") == std::string::npos, c.accelerated) << player.Log();
     const std::string window = x.WindowOf(player.pid(), kLimitMs);
     ASSERT_FALSE(window.empty()) << player.Log();
+    // A top-level window: owned by nobody, the root window included.
+    const std::string owner = "xprop -id " + window + " WM_TRANSIENT_FOR";
+    EXPECT_NE(x.Output(owner).find("not found"), std::string::npos) << x.Output(owner);
 
     // Each key stays down for a second of frames, so that however slowly they run the game sees it.
     ASSERT_TRUE(e2e::Run(x.Xdotool() +
@@ -169,6 +173,8 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
     EXPECT_EQ(after.width, 320);
     EXPECT_EQ(after.height, 240);
     EXPECT_EQ(WaitForScreen(x, PictureProbes(after.x, after.y, 320, 240)), "");
+
+    EXPECT_NE(x.Output(owner).find("not found"), std::string::npos) << x.Output(owner);
 
     ASSERT_TRUE(player.Signal(SIGTERM));
     EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
