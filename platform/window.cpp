@@ -52,12 +52,14 @@ bool EnsureVideo() {
     // Signals are ours (they end the game through its shutdown), and closing the window only asks.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // X11's error handlers are ours before SDL's video starts, so that SDL gives ours back when it ends,
+    // and again once it runs, in place of the one SDL puts first.
+    WatchX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && SDL_strcasecmp(driver, "x11") == 0) WatchX11Errors();
+    WatchX11Errors();
     static bool registered = false;
     if (!registered) {
         registered = true;

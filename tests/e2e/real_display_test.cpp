@@ -108,6 +108,33 @@ TEST(RealDisplay, TheWindowComesBackWhereThePlayerLeftIt) {
     EndByTerm(player);
 }
 
+// The game's window destroyed by another client of the display: what the player then asks of that
+// window the server refuses, error by error. Each is said and the game goes on; it ends in order.
+TEST(RealDisplay, ErrorsTheDisplayReportsAreSaidAndTheGameGoesOn) {
+    e2e::VirtualDisplay x;
+    if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    e2e::GameFolder folder;
+    ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
+    e2e::Player player;
+    StartOn(x, folder, player, "stderr.log");
+    const std::string window = x.WindowOf(player.pid(), kTimeout);
+    ASSERT_FALSE(window.empty()) << player.Log();
+    ASSERT_TRUE(x.DestroyWindow(window));
+    ASSERT_TRUE(player.WaitForLog("display: X error", kTimeout)) << player.Log();
+    // The frame loop still reports its seconds (the game rests: its window, gone, is not active).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeout);
+    auto reportsAfterError = [&player] {
+        const std::string log = player.Log();
+        const size_t error = log.find("display: X error");
+        return error != std::string::npos && log.find("frames: ", error) != std::string::npos;
+    };
+    while (!reportsAfterError() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(reportsAfterError()) << player.Log();
+    EndByTerm(player);
+    EXPECT_TRUE(platform::FileExists(folder.file("Save/Script.dat")));
+}
+
 // The script of a game in play: it never rests, and a quake that does not end makes every frame
 // composed and shown anew.
 const char kPlayScript[] = R"(entry 0

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/e2e/player.h"
@@ -78,6 +79,16 @@ bool VirtualDisplay::Position(const std::string& window, int& x, int& y) const {
     std::string geometry = Output("xdotool getwindowgeometry " + window);
     size_t at = geometry.find("Position: ");
     return at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) == 2;
+}
+
+bool VirtualDisplay::DestroyWindow(const std::string& window) const {
+    const unsigned long id = std::strtoul(window.c_str(), nullptr, 10);
+    Display* display = id ? XOpenDisplay(this->display().c_str()) : nullptr;
+    if (!display) return false;
+    XDestroyWindow(display, id);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 bool VirtualDisplay::Capture(std::vector<uint32_t>& pixels, int& width, int& height) const {

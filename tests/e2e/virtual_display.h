@@ -36,6 +36,8 @@ public:
     bool AnswerNotice(const Player& player, int timeoutMs) const;
     // The window's position on the screen; false when it cannot be read.
     bool Position(const std::string& window, int& x, int& y) const;
+    // Destroys a window, as any client of the display may, whoever made it; false when it cannot.
+    bool DestroyWindow(const std::string& window) const;
     // What the screen shows, as 0x00RRGGBB pixels row by row; false when it cannot be read.
     bool Capture(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
