@@ -238,12 +238,18 @@ for sprite in 0 1 2 0 1 2; do printf 'anime\nframe %s 1\n' "$sprite" >>"$work/Se
 } >"$work/BarButtons.txt"
 "$tools/anitool" build "$work/BarButtons.txt" "$work/System/BarButtons.ani"
 # The save bar: a column as wide as the bar size down the whole right edge, its scroll arrows (40 x 30
-# cells: 0 up, 1 down) at the top and where the menus' lists end, and its pin in the bottom corner.
+# cells: 0 up, 1 down) at its top and in its bottom corner, and its pin (the bar buttons' pin glyphs
+# in 30-pixel cells: 0 pinned, 1 not pinned) between the menus' list and the down arrow, above the
+# bottom bars' row, so that it is not taken for a button of the bar beside it.
 "$tools/picturetool" picture bar-column 50 600 "$work/System/SaveBar.png"
 "$tools/picturetool" picture arrow-buttons 80 30 "$work/System/SaveBarArrows.png"
 printf 'sheet SaveBarArrows.png\nsprite 0 0 40 30 0 0\nsprite 40 0 40 30 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
   >"$work/SaveBarArrows.txt"
 "$tools/anitool" build "$work/SaveBarArrows.txt" "$work/System/SaveBarArrows.ani"
+"$tools/picturetool" picture bar-buttons 60 30 "$work/System/SaveBarPin.png"
+printf 'sheet SaveBarPin.png\nsprite 0 0 30 30 0 0\nsprite 30 0 30 30 0 0\nanime\nframe 0 1\nanime\nframe 1 1\n' \
+  >"$work/SaveBarPin.txt"
+"$tools/anitool" build "$work/SaveBarPin.txt" "$work/System/SaveBarPin.ani"
 "$tools/picturetool" picture exit 300 120 "$work/System/Exit.png"
 # The help chip's frame: a 24-pixel square cut into its nine 8-pixel parts (animations 0 to 8: the
 # corners, edges and middle in reading order), which the chips tile round their text; and the picture

@@ -3,12 +3,15 @@
 // button and its speed slider's knob on the frame; the slider follows the pointer and sets the auto
 // speed, the pin lets the bar go down away from the pointer, and the leave button ends auto mode. The
 // save bar's column comes out at the right edge in play with its arrows and its pin, clear of the
-// control bar; its arrows page the save list in play and in the load menu, and refuse at the top. In
+// control bar; its arrows page the save list in play and in the load menu, and refuse at the top. Its pin
+// stands in the column above the bottom bars' row, so that in the menus every button of that row (the
+// system bar's and the column's down arrow) names itself in a chip, and in play the pin does. In
 // the extra mode the galleries' title strip ends where the gallery tabs begin, so that every tab shows.
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anime/surface_manager.h"
@@ -19,11 +22,15 @@
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "menu/auto_mode_bar.h"
+#include "menu/button.h"
 #include "menu/control_bar.h"
 #include "menu/extra_mode.h"
+#include "menu/help_chip.h"
 #include "menu/save_bar.h"
+#include "menu/save_menu.h"
 #include "menu/scroll_bar.h"
 #include "menu/slider.h"
+#include "menu/system_bar.h"
 #include "scene/core/scene.h"
 #include "scene/text/message_window.h"
 #include "tests/e2e/demo/demo_run.h"
@@ -33,8 +40,9 @@ namespace {
 
 // demo/game.json and demo/build.sh: the bottom bars rise 50 pixels and end at x 750, where the save
 // bar's 50-pixel column begins; the bar buttons are 40-pixel cells of "bar-buttons" (cell 0 pinned,
-// 1 not pinned, 18 stop), the save bar's arrows 40 x 30 cells of "arrow-buttons" (0 up, 1 down).
-const int kBarTop = 550, kColumnX = 750, kBarCells = 23;
+// 1 not pinned, 18 stop), the save bar's arrows 40 x 30 cells of "arrow-buttons" (0 up, 1 down) and
+// its pin 30-pixel cells of "bar-buttons" (0 pinned, 1 not pinned).
+const int kBarTop = 550, kColumnX = 750, kBarCells = 23, kPinSide = 30;
 enum { CELL_PINNED = 0, CELL_NOT_PINNED = 1, CELL_STOP = 18, CELL_UP = 0, CELL_DOWN = 1 };
 enum { AUTO_BUTTON = 6, LOAD_BUTTON = 10, SPEED_MAX = 32 };
 
@@ -65,6 +73,25 @@ protected:
     // The centre of a button's cell on the screen (its live object's place).
     static int CentreX(int id, int w = 40) { return g_buttonObjects[id]->GetX() + w / 2; }
     static int CentreY(int id, int h = 40) { return g_buttonObjects[id]->GetY() + h / 2; }
+    // Where a live button's shown cell lies on the screen; empty when it has no picture.
+    static Rect Shown(CObject* button) {
+        Rect r{0, 0, 0, 0};
+        if (button && button->anime)
+            button->anime->GetCellRect(&r, button->GetX(), button->GetY(), button->animeRow, 0);
+        return r;
+    }
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    // The pointer rests on a button's middle: whether it takes the focus and its chip names it.
+    void ExpectNamesItself(int id) {
+        const Rect r = Shown(g_buttonObjects[id]);
+        Frames(4, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_EQ(g_main->focus, g_buttonObjects[id]) << "the pointer on it gives it no focus";
+        const CHelpChip* chip = dynamic_cast<CHelpChip*>(g_popup);
+        ASSERT_NE(chip, nullptr) << "no chip names it";
+        EXPECT_STREQ(chip->text, GetButton(id)->help);
+    }
 
     // Of a cell of a sheet drawn by a style (cells w x h side by side, sheet sheetW wide) shown at
     // (left, top) of the frame over a picture: the pixels that show neither the cell's opaque pixels
@@ -217,7 +244,7 @@ TEST_F(DemoSideBarsTest, TheSaveBarsColumnComesOutWithItsArrowsWhichPageTheSaveL
     // In play the column comes out when the pointer reaches the right edge, at its bottom corner too,
     // where the control bar (pinned) is up beside it. (The game's pointer, drawn from its tip down to
     // the right, covers none of the bar's buttons there.)
-    const int cornerX = 790, cornerY = 597;  // below the pin
+    const int cornerX = 790, cornerY = 597;  // below the down arrow
     ASSERT_TRUE(FramesUntil(
         cornerX, cornerY, [] { return g_saveBar->x == kColumnX && g_saveBar->alpha == 256; }, 60))
         << "the save bar comes out";
@@ -242,10 +269,10 @@ TEST_F(DemoSideBarsTest, TheSaveBarsColumnComesOutWithItsArrowsWhichPageTheSaveL
                       0)
                 << "the down arrow";
         }
-        EXPECT_EQ(CellMismatches(frame, "bar-buttons", pinCell, 40, 40, 40 * kBarCells, pin->GetX(),
+        EXPECT_EQ(CellMismatches(frame, "bar-buttons", pinCell, kPinSide, kPinSide, 2 * kPinSide, pin->GetX(),
                                  pin->GetY(), column),
                   0)
-            << "the pin in the corner, clear of the bottom bar";
+            << "the pin in the column";
         for (int y : {1, 20, 549, 599})
             EXPECT_EQ(frame[size_t(y) * 800 + kColumnX], column(kColumnX, y))
                 << "the column's rim at y " << y;
@@ -306,6 +333,75 @@ TEST_F(DemoSideBarsTest, TheSaveBarsColumnComesOutWithItsArrowsWhichPageTheSaveL
     Click(upX, upY);
     EXPECT_EQ(g_config.savePage, 0);
     EXPECT_NE(g_infoMessage, nullptr) << "at the top the up arrow refuses";
+    EXPECT_EQ(g_mode, GMODE_SAVEMENU);
+}
+
+TEST_F(DemoSideBarsTest, ThePinStandsInTheColumnAboveTheBottomRowWhoseButtonsAllNameThemselvesInTheMenus) {
+    ASSERT_TRUE(RunToRevealed(3000));
+    ASSERT_EQ(g_mode, GMODE_PLAY);
+    ASSERT_NE(g_saveBar, nullptr);
+    ASSERT_TRUE(FramesUntil(
+        kColumnX + 25, 300, [] { return g_saveBar->x == kColumnX && g_saveBar->alpha == 256; }, 60))
+        << "the save bar comes out";
+    Frames(10, kColumnX + 25, 300);
+
+    // In play the column holds its arrows, the collapsed panels and the pin, none over another, and
+    // the pin above the control bar's row.
+    std::vector<std::pair<int, Rect>> column;
+    for (int id = CSaveBar::ARROW_UP; id <= CSaveBar::PIN_BUTTON; ++id) {
+        CObject* object = g_buttonObjects[id];
+        ASSERT_NE(object, nullptr) << id;
+        Rect r = Shown(object);
+        if (id > CSaveBar::ARROW_UP &&
+            id < CSaveBar::ARROW_DOWN)  // a collapsed panel, as high as its picture
+            r = {object->GetX(), object->GetY(), g_system.screenWidth,
+                 object->GetY() + static_cast<CSaveMenu*>(object)->panelHeight};
+        EXPECT_GT(r.bottom, r.top) << id << " is shown";
+        EXPECT_GE(r.left, kColumnX) << id << " stands in the column";
+        EXPECT_LE(r.right, g_system.screenWidth) << id;
+        for (const auto& other : column)
+            EXPECT_FALSE(Overlap(r, other.second)) << id << " over " << other.first;
+        column.push_back({id, r});
+    }
+    const Rect pin = Shown(g_buttonObjects[CSaveBar::PIN_BUTTON]);
+    EXPECT_LE(pin.bottom, kBarTop) << "the pin stands beside the bottom bars' row";
+    {
+        SCOPED_TRACE("the pin in play");
+        ExpectNamesItself(CSaveBar::PIN_BUTTON);
+        const CHelpChip* chip = dynamic_cast<CHelpChip*>(g_popup);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_TRUE(chip->left >= 0 && chip->top >= 0 && chip->right <= g_system.screenWidth &&
+                    chip->bottom <= g_system.screenHeight)
+            << "the chip (" << chip->left << ", " << chip->top << ") - (" << chip->right << ", "
+            << chip->bottom << ") stands whole on the screen";
+    }
+
+    // The load menu: the pin stays in the column between the list's bar and the bottom row, and
+    // every button that row shows takes the focus under the pointer and names itself.
+    Frames(10, 400, 300);
+    Click(CentreX(LOAD_BUTTON), CentreY(LOAD_BUTTON));
+    ASSERT_TRUE(FramesUntil(400, 300, [] {
+        return g_mode == GMODE_SAVEMENU && g_saveBar->x == kColumnX && g_systemBar &&
+               g_systemBar->y == kBarTop && g_systemBar->alpha == 256 && g_controlBar->y == 600;
+    })) << g_mode;
+    Frames(30, 400, 300);
+    ASSERT_NE(g_scrollBar, nullptr);
+    EXPECT_GE(pin.top, g_scrollBar->bottom) << "the pin below the list's bar";
+    EXPECT_EQ(Shown(g_buttonObjects[CSaveBar::PIN_BUTTON]).top, pin.top) << "the pin stays where it was";
+    std::vector<int> row;
+    for (int id = 1; id < g_system.buttonCount; ++id) {
+        CObject* object = g_buttonObjects[id];
+        if (!object || !dynamic_cast<CButton*>(object)) continue;
+        const Rect r = Shown(object);
+        if (r.right > r.left && Overlap(r, Rect{0, kBarTop, g_system.screenWidth, g_system.screenHeight}))
+            row.push_back(id);
+    }
+    for (int id = CSystemBar::FIRST_BUTTON; id <= CSystemBar::LAST_BUTTON; ++id)
+        EXPECT_NE(std::find(row.begin(), row.end(), id), row.end()) << "the system bar's button " << id;
+    for (int id : row) {
+        SCOPED_TRACE("the bottom row's button " + std::to_string(id));
+        ExpectNamesItself(id);
+    }
     EXPECT_EQ(g_mode, GMODE_SAVEMENU);
 }
 
