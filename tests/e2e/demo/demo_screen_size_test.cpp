@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct ScreenSize {
     int width, height;
 };
 
-std::string Name(const ::testing::TestParamInfo<ScreenSize>& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+// Printed as "1280x720": CTest names each run by it.
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.width << "x" << size.height;
 }
 
 // demo/game.json: the bars rise 50 pixels; a button's 40-pixel cell stands 8 + 44 x (its place) right
@@ -203,7 +205,6 @@ TEST_P(DemoScreenSizeTest, TheStatusTextTheHelpChipsAndTheSaveChipFollowTheScree
 
 INSTANTIATE_TEST_SUITE_P(Screens, DemoScreenSizeTest,
                          ::testing::Values(ScreenSize{800, 600}, ScreenSize{640, 480}, ScreenSize{1024, 768},
-                                           ScreenSize{1280, 720}),
-                         Name);
+                                           ScreenSize{1280, 720}));
 
 }  // namespace
