@@ -58,9 +58,10 @@ class GlyphFont;
 // The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
 GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
 // The picture of one Unicode character. False when the face cannot render it (out stays empty). Each
-// font keeps the pictures of the last few hundred characters it made. fullWidth: the character is a
-// double-byte one of the code page, which takes two half-width advances whatever the face gives it.
-bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool fullWidth = false);
+// font keeps the pictures of the last few hundred characters it made. fullCell: the character is a
+// double-byte one of the code page in a cell of that many pixels, which it takes whatever the face
+// gives it (dashes and rules reach its edges); 0 for a character drawn as the face has it.
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, int fullCell = 0);
 // The cell metrics of a font: ascent above the baseline, and the whole height.
 int GlyphFontAscent(const GlyphFont* font);
 int GlyphFontHeight(const GlyphFont* font);

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
@@ -124,7 +125,7 @@ public:
     long fullAdvance = 0;  // two half-width advances, whole pixels in 26.6
     bool embolden = false;
     // The pictures of the characters drawn last: a page repeats most of its characters from the pages
-    // before it. Emptied whole when it holds kCachedGlyphs. Keyed by code point and full-width flag.
+    // before it. Emptied whole when it holds kCachedGlyphs. Keyed by code point and full cell.
     std::unordered_map<uint64_t, GlyphImage> glyphs;
 };
 
@@ -387,16 +388,17 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
 
 namespace {
 // FreeType's picture of a character, in levels.
-bool RenderUncached(GlyphFont* font, unsigned long codePoint, bool fullWidth, GlyphImage* out);
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, int fullCell, GlyphImage* out);
 }  // namespace
 
-bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool fullWidth) {
+bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, int fullCell) {
     if (!out) return false;
     // The picture's buffer keeps its room for the next glyph of a caller that reuses its image.
     out->width = out->height = out->originX = out->originY = out->advance = 0;
     out->levels.clear();
     if (!font || !font->face) return false;
-    const uint64_t key = static_cast<uint64_t>(codePoint) | (fullWidth ? uint64_t{1} << 32 : 0);
+    if (fullCell < 0 || fullCell > 1024) fullCell = 0;
+    const uint64_t key = static_cast<uint64_t>(codePoint) | static_cast<uint64_t>(fullCell) << 32;
     auto cached = font->glyphs.find(key);
     if (cached != font->glyphs.end()) {
         const GlyphImage& g = cached->second;
@@ -408,7 +410,7 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool
         out->levels.assign(g.levels.begin(), g.levels.end());
         return true;
     }
-    if (!RenderUncached(font, codePoint, fullWidth, out)) return false;
+    if (!RenderUncached(font, codePoint, fullCell, out)) return false;
     if (font->glyphs.size() >= kCachedGlyphs) font->glyphs.clear();
     font->glyphs.emplace(key, *out);
     return true;
@@ -416,21 +418,33 @@ bool RenderGlyph(GlyphFont* font, unsigned long codePoint, GlyphImage* out, bool
 
 namespace {
 
-// Dashes, rules and ellipses run on into the next cell: two of them make one line.
-bool JoinsItsNeighbours(unsigned long c) {
-    return c == 0x2014 || c == 0x2015 || c == 0x2026 || c == 0x22EF || (c >= 0x2500 && c <= 0x257F) ||
-           c == 0x2E3A || c == 0x2E3B;
+// Dashes and bars: a run of them is one line.
+bool IsDash(unsigned long c) {
+    return c == 0x2014 || c == 0x2015 || c == 0x2E3A || c == 0x2E3B;
 }
 
-// In a fixed-pitch face a double-byte character is two half-widths wide. A face that still gives one
-// less (a monospaced Chinese face keeps its dash and its Greek, Cyrillic and pinyin letters
-// half-width) has it take its whole cell: a joining character is widened to it, any other is centred
-// in it. A proportional face keeps its own narrow pictures, as its design wants them.
-void TakeTheFullCell(GlyphFont* font, unsigned long codePoint, FT_GlyphSlot slot) {
+bool IsBoxDrawing(unsigned long c) {
+    return c >= 0x2500 && c <= 0x257F;
+}
+
+// Ellipses run on into the next cell where a face draws them narrow.
+bool IsEllipsis(unsigned long c) {
+    return c == 0x2026 || c == 0x22EF;
+}
+
+// Whether a double-byte character takes its whole cell in this font: in a fixed-pitch face. A
+// proportional face keeps its own pictures, as its design wants them.
+bool TakesItsCell(const GlyphFont* font, FT_GlyphSlot slot) {
+    return font->face->fixedPitch && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->advance.x > 0;
+}
+
+// A face that gives a double-byte character less than two half-widths (a monospaced Chinese face keeps
+// its dash and its Greek, Cyrillic and pinyin letters half-width) has it centred in them, an ellipsis
+// widened to them.
+void CentreInTheFullWidth(GlyphFont* font, unsigned long codePoint, FT_GlyphSlot slot) {
     const FT_Pos own = slot->advance.x, full = font->fullAdvance;
-    if (!font->face->fixedPitch || slot->format != FT_GLYPH_FORMAT_OUTLINE || own <= 0 || own * 8 >= full * 7)
-        return;
-    if (JoinsItsNeighbours(codePoint)) {
+    if (own * 8 >= full * 7 || IsDash(codePoint) || IsBoxDrawing(codePoint)) return;
+    if (IsEllipsis(codePoint)) {
         FT_Matrix stretch = {FT_DivFix(full, own), 0, 0, 0x10000};
         FT_Outline_Transform(&slot->outline, &stretch);
     } else {
@@ -440,14 +454,47 @@ void TakeTheFullCell(GlyphFont* font, unsigned long codePoint, FT_GlyphSlot slot
     slot->advance.x = full;
 }
 
-bool RenderUncached(GlyphFont* font, unsigned long codePoint, bool fullWidth, GlyphImage* out) {
+// Dashes and rules reach the edges of their cell (cell pixels), so that the outline drawn around each
+// does not stand two of them apart; done on the final (emboldened) outline, so that the ink stays
+// inside the cell, where the text's surface keeps it. A dash's ink is stretched to the cell. Of a
+// box-drawing rule, what reaches an edge of the face's own box reaches the cell's, and the rest moves
+// by whole pixels to its middle, its strokes kept sharp.
+void ReachTheCellsEdges(unsigned long codePoint, int cell, FT_GlyphSlot slot) {
+    FT_Outline& outline = slot->outline;
+    FT_BBox ink;
+    if (FT_Outline_Get_BBox(&outline, &ink) != 0 || ink.xMax <= ink.xMin) return;
+    const FT_Pos own = slot->advance.x, width = static_cast<FT_Pos>(cell) * 64;
+    if (IsDash(codePoint)) {
+        FT_Outline_Translate(&outline, -ink.xMin, 0);
+        FT_Matrix stretch = {FT_DivFix(width, ink.xMax - ink.xMin), 0, 0, 0x10000};
+        FT_Outline_Transform(&outline, &stretch);
+    } else {
+        // Within a pixel of the box's edge is on it.
+        const bool left = ink.xMin <= 64, right = ink.xMax >= own - 64;
+        const FT_Pos shift = ((width - own) / 2 + 32) & ~63L;
+        for (short i = 0; i < outline.n_points; ++i) {
+            FT_Pos& x = outline.points[i].x;
+            if (left && x < ink.xMin + 64) {
+                x -= ink.xMin;
+            } else if (right && x > ink.xMax - 64) {
+                x += width - ink.xMax;
+            } else {
+                x += shift;
+            }
+        }
+    }
+    slot->advance.x = std::max(own, width);
+}
+
+bool RenderUncached(GlyphFont* font, unsigned long codePoint, int fullCell, GlyphImage* out) {
     FT_Face face = font->face->face;
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0) return false;
     if (face->size != font->size) FT_Activate_Size(font->size);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
-    if (fullWidth) TakeTheFullCell(font, codePoint, slot);
+    const bool takesItsCell = fullCell > 0 && TakesItsCell(font, slot);
+    if (takesItsCell) CentreInTheFullWidth(font, codePoint, slot);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && font->embolden) {
         // The synthetic heavy weight: the outline grows by 1/24 of the em on each axis, as FreeType's
         // own emboldening does.
@@ -456,6 +503,8 @@ bool RenderUncached(GlyphFont* font, unsigned long codePoint, bool fullWidth, Gl
         slot->metrics.horiAdvance += strength;
         slot->advance.x += strength;
     }
+    if (takesItsCell && (IsDash(codePoint) || IsBoxDrawing(codePoint)))
+        ReachTheCellsEdges(codePoint, fullCell, slot);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     out->advance = static_cast<int>((slot->advance.x + 32) >> 6);

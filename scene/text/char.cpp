@@ -296,12 +296,12 @@ void CChar::Render() {
         const unsigned long code = platform::CharToCodePoint(character, length);
         if (!code) return;
         // A double-byte character takes its whole cell in any face, as the layout gives it one.
-        const bool fullWidth = length == 2;
-        if (!font || !platform::RenderGlyph(font, code, &glyph, fullWidth)) {
+        const int fullCell = length == 2 ? cellWidth : 0;
+        if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) {
             // A character the chosen face lacks is drawn from the game's default face, so that a face
             // made for another language leaves no gaps in the text.
             font = platform::GetGlyphFont(DefaultFaceUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
-            if (!font || !platform::RenderGlyph(font, code, &glyph, fullWidth)) return;
+            if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) return;
         }
         boxWidth = glyph.width;
         boxHeight = glyph.height;

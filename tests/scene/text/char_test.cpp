@@ -150,6 +150,36 @@ TEST_F(CharTest, AFullWidthDashTakesItsWholeCellAndOtherCharactersKeepTheFacesPi
     glyphink::ExpectFacesOwnPicture(text, text->Chars()[0], proportional, 0x3001);
 }
 
+// A message in the message style, its outline on: horizontal bars and box-drawing rules, two in a row,
+// read as one line reaching their cells' edges, apart by no more than the character gap, in the
+// game's face (IPA Gothic, the demo's and the edition's default) and in VL Gothic, at both message
+// sizes.
+TEST_F(CharTest, ARunOfBarsOrRulesInAMessageIsOneLineWithItsOutline) {
+    const char* faces[] = {SJ_GOTHIC, "VL Gothic"};
+    for (const char* face : faces) {
+        for (int cell : {24, 32}) {
+            for (int gap : {0, 3}) {
+                SCOPED_TRACE(platform::ToUtf8(face) + " " + std::to_string(cell) + " " + std::to_string(gap));
+                std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
+                std::strcpy(g_config.fontFace, face);
+                for (FontPreset& p : g_system.fontPresets)
+                    p = FontPreset{cell, cell, gap, 4};
+                // Bars, then light and heavy horizontal rules, each pair apart from the next.
+                CString* text =
+                    MakeText("\x81\x5C\x81\x5C" SJ_KAN "\x84\x9F\x84\x9F" SJ_KAN "\x84\xAA\x84\xAA",
+                             TS_MESSAGE, 700, 40, 100);
+                ASSERT_EQ(text->Chars().size(), 8u);
+                for (size_t run : {0u, 3u, 6u}) {
+                    SCOPED_TRACE(run);
+                    glyphink::ExpectUnbrokenOnScreen(text, run, 2, gap);
+                }
+                text->Kill();
+                Frames(1);
+            }
+        }
+    }
+}
+
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {
     g_config.textBold = 1;
     g_config.textGradient = 1;

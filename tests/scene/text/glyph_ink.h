@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
+#include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
 #include "platform/fonts.h"
 #include "scene/text/char.h"
@@ -63,6 +66,52 @@ inline void ExpectFacesOwnPicture(const CString* text, const CChar* c, platform:
             ASSERT_EQ(p ? static_cast<int>(p >> 26) + 1 : 0, glyph.levels[y * glyph.width + x])
                 << x << "," << y;
         }
+}
+
+// The text drawn as the player draws it (its outline or shadow first, then the glyphs, every glyph
+// shown) onto a mid-gray frame, and the run of glyphs [from, from + count) read along the row where it
+// is brightest: its white ink reaches the first cell's left edge and the last cell's right edge, and is
+// broken nowhere by more than gap columns (the character gap).
+inline void ExpectUnbrokenOnScreen(CString* text, size_t from, size_t count, int gap) {
+    const std::vector<CChar*>& chars = text->Chars();
+    ASSERT_LE(from + count, chars.size());
+    for (CChar* c : chars)
+        c->ShowNow();
+    CMemorySurface frame;
+    ASSERT_TRUE(frame.Create(1024, 400, SK_TEXTURE));
+    frame.FillRect(0, 0, 1024, 400, 0xFF808080, DM_COPY, 256);
+    text->Draw(&frame);
+    const CChar* first = chars[from];
+    const CChar* last = chars[from + count - 1];
+    const int left = first->x, right = last->x + last->cellWidth;  // right: one past the last cell
+    auto bright = [&frame](int x, int y) { return ((frame.GetPixel(x, y) >> 8) & 0xFF) >= 0xE0; };
+    int row = -1, best = 0;
+    for (int y = first->y; y < first->y + first->cellHeight; ++y) {
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            n += bright(x, y) ? 1 : 0;
+        if (n > best) best = n, row = y;
+    }
+    ASSERT_GE(row, 0) << "no ink";
+    std::string seen;
+    int begin = right, end = left - 1, longest = 0, dark = 0;
+    for (int x = left - 4; x < right + 4; ++x) {
+        const bool on = bright(x, row);
+        seen += on ? '#' : '.';
+        if (x < left || x >= right) continue;
+        if (on) {
+            if (end >= begin) longest = std::max(longest, dark);
+            begin = std::min(begin, x);
+            end = x;
+            dark = 0;
+        } else {
+            ++dark;
+        }
+    }
+    SCOPED_TRACE(seen);
+    EXPECT_EQ(begin, left) << "the first cell's left edge";
+    EXPECT_EQ(end, right - 1) << "the last cell's right edge";
+    EXPECT_LE(longest, gap) << "broken inside the run";
 }
 
 }  // namespace glyphink

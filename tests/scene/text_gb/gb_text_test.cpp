@@ -42,11 +42,11 @@ void TearDownText() {
     g_surfaceManager = nullptr;
 }
 
-// A white text of the choices' style wrapped at 400 pixels, laid out.
-CString* ChoiceText(const char* text) {
+// A white text of the choices' style (or another) wrapped at 400 pixels, laid out.
+CString* ChoiceText(const char* text, int style = TS_CHOICE) {
     ObjectParams p;
     p.word[STRING_WORD_COLOUR] = 0xFFFFFF;
-    p.word[STRING_WORD_STYLE] = TS_CHOICE;
+    p.word[STRING_WORD_STYLE] = style;
     p.word[STRING_WORD_WRAP] = 400;
     p.text = text;
     CString* string = new CString;
@@ -115,6 +115,35 @@ TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt
         string->Release();
         delete string;
         TearDownText();
+    }
+}
+
+// A message in the message style, its outline on: em dashes and box-drawing rules, two in a row, read
+// as one line reaching their cells' edges, apart by no more than the character gap, in the demo's
+// face (SimSun, a WenQuanYi face here), the edition's default face (for a name not installed) and a
+// Japanese face, at both message sizes.
+TEST(GbText, ARunOfDashesOrRulesInAMessageIsOneLineWithItsOutline) {
+    const char* faces[] = {"\xCB\xCE\xCC\xE5", "No Such Face", "IPAGothic"};
+    for (const char* face : faces) {
+        for (int cell : {24, 32}) {
+            for (int gap : {0, 3}) {
+                SCOPED_TRACE(std::string(face) + " " + std::to_string(cell) + " " + std::to_string(gap));
+                SetUpText(face);
+                g_config.glyphDecoration = 1;
+                for (FontPreset& p : g_system.fontPresets)
+                    p = FontPreset{cell, cell, gap, 4};
+                CString* string = ChoiceText(
+                    "\xA1\xAA\xA1\xAA\xD2\xBB\xA9\xA4\xA9\xA4\xD2\xBB\xA9\xA5\xA9\xA5", TS_MESSAGE);
+                ASSERT_EQ(string->Chars().size(), 8u);
+                for (size_t run : {0u, 3u, 6u}) {
+                    SCOPED_TRACE(run);
+                    glyphink::ExpectUnbrokenOnScreen(string, run, 2, gap);
+                }
+                string->Release();
+                delete string;
+                TearDownText();
+            }
+        }
     }
 }
 
