@@ -57,6 +57,11 @@ class GlyphFont;
 // own proportions).
 // The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
 GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
+// The font of the installed face that holds a Unicode character the named faces lack: the first in
+// fontconfig's order for language whose character set has it. NULL when no installed face holds it.
+// Each language and code point is looked up once.
+GlyphFont* GetGlyphFontFor(unsigned long codePoint, const char* language, int cellHeight, int width,
+                           int weight);
 // The picture of one Unicode character. False when the face cannot render it (out stays empty). Each
 // font keeps the pictures of the last few hundred characters it made. fullCell: the character is a
 // double-byte one of the code page in a cell of that many pixels, which it takes whatever the face
@@ -69,10 +74,12 @@ int GlyphFontHeight(const GlyphFont* font);
 std::string GlyphFontFile(const GlyphFont* font, int* faceIndex);
 // The FreeType sizes the font asks for, in 26.6 pixels (tests).
 void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight, bool* emboldened);
-// Closes every face and forgets every resolved name.
+// Closes every face and forgets every resolved name and character.
 void ReleaseGlyphFonts();
 // How many faces have been opened since start (each is opened once; tests).
 int GlyphFaceOpenCount();
+// How many characters have been looked up in the installed faces' character sets (tests).
+int GlyphHolderLookupCount();
 // How many sizes are kept now (tests).
 int GlyphFontSizeCount();
 

@@ -124,6 +124,7 @@ public:
     int height = 0;
     long fullAdvance = 0;  // two half-width advances, whole pixels in 26.6
     bool embolden = false;
+    bool standIn = false;  // found for characters the named faces lack: its pictures take their cells
     // The pictures of the characters drawn last: a page repeats most of its characters from the pages
     // before it. Emptied whole when it holds kCachedGlyphs. Keyed by code point and full cell.
     std::unordered_map<uint64_t, GlyphImage> glyphs;
@@ -136,9 +137,12 @@ struct Fonts {
     FcConfig* config = nullptr;                // our own, kept with the faces
     std::map<std::string, FaceFile> resolved;  // name + "\n" + language
     std::map<FaceFile, std::unique_ptr<OpenFace>> faces;
-    std::map<std::string, std::unique_ptr<GlyphFont>> fonts;
+    std::map<std::string, std::unique_ptr<GlyphFont>> fonts;  // by name or file, and size
     std::set<std::string> reported;
+    // The face that holds a character, per language and code point; an empty file when none does.
+    std::map<std::pair<std::string, unsigned long>, FaceFile> holders;
     int opened = 0;
+    int holderLookups = 0;
 };
 
 Fonts& GetFonts() {
@@ -240,6 +244,53 @@ bool FindByLanguage(const char* language, FaceFile* out) {
     return bestRank < 3;
 }
 
+// The first scalable face, in fontconfig's order for the language, whose character set holds the code
+// point. Asked once per language and code point, the answer (none too) kept.
+bool FindHolder(unsigned long codePoint, const char* language, FaceFile* out) {
+    Fonts& f = GetFonts();
+    const auto key = std::make_pair(std::string(language), codePoint);
+    auto known = f.holders.find(key);
+    if (known != f.holders.end()) {
+        *out = known->second;
+        return !out->file.empty();
+    }
+    *out = FaceFile{};
+    ++f.holderLookups;
+    if (InitFontconfig(f)) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, static_cast<FcChar32>(codePoint));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+        if (*language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(f.config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcFontSet* set = FcFontSort(f.config, pattern, FcFalse, nullptr, &result);
+        FcPatternDestroy(pattern);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            FcCharSet* chars = nullptr;
+            FcChar8* file = nullptr;
+            FcBool scalable = FcFalse;
+            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch || !chars ||
+                !FcCharSetHasChar(chars, static_cast<FcChar32>(codePoint)))
+                continue;
+            if (FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            out->file = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(p, FC_INDEX, 0, &out->index);
+            break;
+        }
+        if (set) FcFontSetDestroy(set);
+    }
+    f.holders[key] = *out;
+    return !out->file.empty();
+}
+
 bool FindFromList(const Alias& alias, FaceFile* out) {
     for (const char* family : alias.families) {
         if (family && FindFamily(family, out)) return true;
@@ -329,17 +380,22 @@ const char* FontAlias(const char* faceName, const char* language) {
     return nullptr;
 }
 
-GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight) {
-    if (!faceName) faceName = "";
-    if (!language) language = "";
-    if (cellHeight < 1 || cellHeight > 1024 || width < 0 || width > 1024) return nullptr;
-    Fonts& f = GetFonts();
+namespace {
+
+bool UsableSize(int cellHeight, int width) {
+    return cellHeight >= 1 && cellHeight <= 1024 && width >= 0 && width <= 1024;
+}
+
+std::string SizeKey(int cellHeight, int width, int weight) {
     char sizeKey[48];
     std::snprintf(sizeKey, sizeof sizeKey, "\n%d\n%d\n%d", cellHeight, width, weight >= 700 ? 1 : 0);
-    const std::string key = std::string(faceName) + "\n" + language + sizeKey;
-    auto known = f.fonts.find(key);
-    if (known != f.fonts.end()) return known->second.get();
+    return sizeKey;
+}
 
+// The size of the face in file (none: NULL, kept as such) under key.
+GlyphFont* MakeFont(const std::string& key, const FaceFile* file, int cellHeight, int width, int weight,
+                    bool standIn) {
+    Fonts& f = GetFonts();
     // Sizes come from the data ("@s" codes): a text that asks for hundreds of them must not keep
     // hundreds, so past a bound the kept sizes start over (the faces stay open).
     if (f.fonts.size() >= kMaxSizes) {
@@ -347,15 +403,15 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
             if (font.second && font.second->size) FT_Done_Size(font.second->size);
         f.fonts.clear();
     }
-    FaceFile file;
-    OpenFace* face = Resolve(faceName, language, &file) ? Open(file) : nullptr;
+    OpenFace* face = file ? Open(*file) : nullptr;
     if (!face) {
         f.fonts[key] = nullptr;
         return nullptr;
     }
     auto font = std::make_unique<GlyphFont>();
     font->face = face;
-    font->file = file;
+    font->file = *file;
+    font->standIn = standIn;
     const long em = face->face->units_per_EM;
     // The cell height is the whole win height; the width scales the half-width advance to width.
     font->charHeight = static_cast<long>((static_cast<long long>(cellHeight) * 64 * em) / face->winHeight);
@@ -384,6 +440,37 @@ GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeig
     GlyphFont* result = font.get();
     f.fonts[key] = std::move(font);
     return result;
+}
+
+}  // namespace
+
+GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight) {
+    if (!faceName) faceName = "";
+    if (!language) language = "";
+    if (!UsableSize(cellHeight, width)) return nullptr;
+    Fonts& f = GetFonts();
+    const std::string key =
+        "name\n" + std::string(faceName) + "\n" + language + SizeKey(cellHeight, width, weight);
+    auto known = f.fonts.find(key);
+    if (known != f.fonts.end()) return known->second.get();
+    FaceFile file;
+    const bool found = Resolve(faceName, language, &file);
+    return MakeFont(key, found ? &file : nullptr, cellHeight, width, weight, false);
+}
+
+GlyphFont* GetGlyphFontFor(unsigned long codePoint, const char* language, int cellHeight, int width,
+                           int weight) {
+    if (!language) language = "";
+    if (!UsableSize(cellHeight, width) || codePoint == 0 || codePoint > 0x10FFFF) return nullptr;
+    FaceFile file;
+    if (!FindHolder(codePoint, language, &file)) return nullptr;
+    Fonts& f = GetFonts();
+    // Keyed by the file, apart from the names: every character the same face holds shares its sizes.
+    const std::string key =
+        "file\n" + file.file + "\n" + std::to_string(file.index) + SizeKey(cellHeight, width, weight);
+    auto known = f.fonts.find(key);
+    if (known != f.fonts.end()) return known->second.get();
+    return MakeFont(key, &file, cellHeight, width, weight, true);
 }
 
 namespace {
@@ -432,10 +519,12 @@ bool IsEllipsis(unsigned long c) {
     return c == 0x2026 || c == 0x22EF;
 }
 
-// Whether a double-byte character takes its whole cell in this font: in a fixed-pitch face. A
-// proportional face keeps its own pictures, as its design wants them.
+// Whether a double-byte character takes its whole cell in this font: in a fixed-pitch face, and in a
+// face that stands in for the named ones. A proportional face keeps its own pictures, as its design
+// wants them.
 bool TakesItsCell(const GlyphFont* font, FT_GlyphSlot slot) {
-    return font->face->fixedPitch && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->advance.x > 0;
+    return (font->face->fixedPitch || font->standIn) && slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+           slot->advance.x > 0;
 }
 
 // A face that gives a double-byte character less than two half-widths (a monospaced Chinese face keeps
@@ -572,6 +661,7 @@ void ReleaseGlyphFonts() {
     }
     f.faces.clear();
     f.resolved.clear();
+    f.holders.clear();
     if (f.config) FcConfigDestroy(f.config);
     f.config = nullptr;
     if (f.library) FT_Done_FreeType(f.library);
@@ -580,6 +670,10 @@ void ReleaseGlyphFonts() {
 
 int GlyphFaceOpenCount() {
     return GetFonts().opened;
+}
+
+int GlyphHolderLookupCount() {
+    return GetFonts().holderLookups;
 }
 
 int GlyphFontSizeCount() {

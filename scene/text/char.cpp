@@ -299,9 +299,13 @@ void CChar::Render() {
         const int fullCell = length == 2 ? cellWidth : 0;
         if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) {
             // A character the chosen face lacks is drawn from the game's default face, so that a face
-            // made for another language leaves no gaps in the text.
+            // made for another language leaves no gaps in the text; one that lacks it too, from any
+            // installed face that holds it.
             font = platform::GetGlyphFont(DefaultFaceUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
-            if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) return;
+            if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) {
+                font = platform::GetGlyphFontFor(code, language, cellHeight, cellWidth / 2 - 1, 900);
+                if (!font || !platform::RenderGlyph(font, code, &glyph, fullCell)) return;
+            }
         }
         boxWidth = glyph.width;
         boxHeight = glyph.height;

@@ -85,6 +85,47 @@ TEST_F(CharTest, ACharacterTheChosenFaceLacksIsDrawnFromTheDefaultFace) {
               std::vector<int>(glyph.levels.begin(), glyph.levels.end()));
 }
 
+// A character of the code page that neither the chosen face nor the game's default face holds ("\x87\x94",
+// n-ary summation: IPA Gothic lacks it) is drawn from an installed face that does, in the middle of its
+// own cell, between characters that keep theirs; each character is looked up in the installed faces
+// once, one that no face holds ("\xF0\x40", the first user-defined character) too, and none opens a
+// face per glyph.
+TEST_F(CharTest, ACharacterNeitherFaceHoldsIsDrawnFromAnInstalledFaceThatHoldsIt) {
+    std::memcpy(g_system.defaultFont, SJ_GOTHIC, sizeof SJ_GOTHIC);
+    platform::GlyphFont* gothic =
+        platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+    ASSERT_NE(gothic, nullptr);
+    platform::GlyphImage glyph;
+    ASSERT_FALSE(platform::RenderGlyph(gothic, 0x2211, &glyph));
+    platform::ReleaseGlyphFonts();
+    const int lookups = platform::GlyphHolderLookupCount();
+    int opened = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CString* text = MakeText(SJ_KAN "\x87\x94\xF0\x40\x87\x94" SJ_KAN, TS_CHOICE);
+        const std::vector<CChar*>& chars = text->Chars();
+        ASSERT_EQ(chars.size(), 5u);
+        for (CChar* c : chars)
+            c->Render();
+        for (size_t i : {1u, 3u}) {
+            ASSERT_NE(chars[i]->sprite, nullptr) << i;
+            const glyphink::Columns ink = glyphink::InkColumns(text, chars[i]);
+            ASSERT_GT(ink.Width(), 6) << i;
+            EXPECT_NEAR(ink.Middle(), chars[i]->x + (24 / 2 - 1) - 0.5, 1.0) << "centred in its cell";
+            EXPECT_EQ(chars[i]->x, 24 * static_cast<int>(i) + 100);
+        }
+        EXPECT_EQ(chars[2]->sprite, nullptr);
+        gothic = platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+        glyphink::ExpectFacesOwnPicture(text, chars[0], gothic, 0x6F22);
+        glyphink::ExpectFacesOwnPicture(text, chars[4], gothic, 0x6F22);
+        EXPECT_EQ(platform::GlyphHolderLookupCount(), lookups + 2);
+        if (round == 0) opened = platform::GlyphFaceOpenCount();
+        EXPECT_EQ(platform::GlyphFaceOpenCount(), opened);
+        text->Kill();
+        Frames(1);
+    }
+}
+
 // A face chosen in the settings during a run draws the next glyph from that face: one after another,
 // back to one used before, and to a name that only lengthens or shortens the last one.
 TEST_F(CharTest, AFaceChangedWithinARunDrawsTheNextGlyphFromTheNewFace) {

@@ -182,6 +182,41 @@ TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
     TearDownText();
 }
 
+// A character the chosen face lacks takes its whole cell when it comes from the default face: the
+// n-ary summation "\xA1\xC6", which IPA Gothic lacks and the WenQuanYi face gives a narrow advance,
+// stands in the middle of its cell. With a default face that lacks it too, it comes from an installed
+// face that holds it, in the middle of its cell as well.
+TEST(GbText, ACharacterFromAFallbackFaceTakesItsWholeCell) {
+    const char* defaults[] = {"SimSun", "IPAGothic"};
+    for (const char* fallback : defaults) {
+        SCOPED_TRACE(fallback);
+        SetUpText("IPAGothic");
+        std::strcpy(g_system.defaultFont, fallback);
+        platform::GlyphFont* ipa = platform::GetGlyphFont("IPAGothic", "zh-cn", 24, 11, 900);
+        platform::GlyphFont* song = platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 900);
+        ASSERT_NE(ipa, nullptr);
+        ASSERT_NE(song, nullptr);
+        platform::GlyphImage image;
+        ASSERT_FALSE(platform::RenderGlyph(ipa, 0x2211, &image));
+        ASSERT_TRUE(platform::RenderGlyph(song, 0x2211, &image));
+        ASSERT_LT(image.advance * 8, 22 * 7) << "the default face's own is narrow";
+
+        CString* string = ChoiceText("\xD2\xBB\xA1\xC6\xD2\xBB");
+        ASSERT_EQ(string->Chars().size(), 3u);
+        for (CChar* c : string->Chars())
+            c->Render();
+        CChar* sum = string->Chars()[1];
+        ASSERT_NE(sum->sprite, nullptr);
+        const glyphink::Columns ink = glyphink::InkColumns(string, sum);
+        ASSERT_GT(ink.Width(), 6);
+        EXPECT_NEAR(ink.Middle(), sum->x + 11 - 0.5, 1.0) << "centred in its cell";
+        glyphink::ExpectFacesOwnPicture(string, string->Chars()[0], ipa, 0x4E00);
+        string->Release();
+        delete string;
+        TearDownText();
+    }
+}
+
 }  // namespace
 
 namespace {
