@@ -100,26 +100,15 @@ bool ScrollVector(int direction, int* dx, int* dy) {
 
 namespace {
 
-// The height of the ripple's rings at a distance from the centre (in whole pixels).
+// The height of the ripple's rings at a distance from the centre (in whole pixels): rings 64 pixels
+// apart that run outwards four times over the transition, their height falling with the factor to
+// nothing at the unblended end.
 int64_t RingHeight(int c, int factor, int ring) {
     const int phase = ReduceAngle(c * 1024 - ring * 1024);
     return int64_t(CWaveFade::MARGIN) * factor * g_sinTable[phase] >> 24;
 }
 
-int Along(int64_t height, int32_t unit14) {
-    return int(std::clamp<int64_t>(height * unit14 >> 14, -CWaveFade::MARGIN, CWaveFade::MARGIN));
-}
-
 }  // namespace
-
-void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy) {
-    // Rings 64 pixels apart that run outwards four times over the transition, their height falling
-    // with the factor to nothing at the unblended end; the direction in 14-bit fixed point.
-    const int64_t d = RingHeight(c, factor, radius >> 16);
-    const int a = ReduceAngle(angle);
-    *dx = Along(d, g_cosTable[a] >> 2);
-    *dy = Along(d, g_sinTable[a] >> 2);
-}
 
 // ---- the common frame
 

@@ -268,8 +268,3 @@ private:
     std::vector<int16_t> m_unitX, m_unitY;
     std::vector<int32_t> m_heights;  // this frame's displacement by ring
 };
-
-// The pixel displacement of the ripple at progress c (0 .. 256) with amplitude factor (0 .. 256) for a
-// pixel at radius (16.16) and angle (1/65536 turn) from the screen centre; each component within
-// -MARGIN .. MARGIN.
-void WaveDisplacement(int c, int factor, int radius, int angle, int* dx, int* dy);

@@ -1,7 +1,10 @@
 #include "scene/transition/transition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
+#include <sstream>
 
 #include "engine/anime/anime.h"
 #include "scene/visual/stand.h"
@@ -52,12 +55,57 @@ uint32_t MaskLighten(uint32_t s, int a, int level) {
     return c > 255 ? 0xFFFFFFu : Rgb(ref::Lighten(s, std::clamp(c, 0, 255)));
 }
 
+// Whole pixels of v, rounded down; both sides where v lies within a hair of a whole number, where the
+// fixed-point tables (which move a product by less than 1/150 of a pixel) may fall on either.
+std::set<int> Floors(double v) {
+    const double hair = 1.0 / 128;
+    return {int(std::floor(v - hair)), int(std::floor(v + hair))};
+}
+
+// Where the ripple takes screen pixel (x, y) from, from the rings' geometry alone: rings 64 pixels
+// apart (a pixel's ring is its distance from the centre (W / 2, H / 2) in whole pixels) run outwards
+// four times while c goes from 0 to 256; a ring's height is 32 pixels x factor / 256 x the sine of its
+// phase, in whole pixels; the pixel is taken that many pixels toward the centre (along x at the centre
+// itself), each component rounded down with y pointing up.
+std::set<std::pair<int, int>> RippleSources(int x, int y, int c, int factor) {
+    const double pi = std::acos(-1.0);
+    const int toX = W / 2 - x, toY = y - H / 2;  // y up
+    const double distance = std::sqrt(double(toX) * toX + double(toY) * toY);
+    const int ring = int(distance);
+    const double ux = distance > 0 ? toX / distance : 1, uy = distance > 0 ? toY / distance : 0;
+    const double turns = 4.0 * c / 256 - ring / 64.0;
+    const double height = 32.0 * factor / 256 * std::sin(2 * pi * turns);
+    // No amplitude, or a ring at a zero of its wave: the pixel stays where it is.
+    if (std::abs(height) < 1e-9) return {{x, y}};
+    std::set<std::pair<int, int>> sources;
+    for (int whole : Floors(height))
+        for (int dx : Floors(whole * ux))
+            for (int dy : Floors(whole * uy))
+                sources.insert({x + dx, y - dy});
+    return sources;
+}
+
 struct Moment {
     int value, frames;
     int P() const { return value * 256 / frames; }
 };
 
-using Reference = std::function<uint32_t(int x, int y, const Moment& m)>;
+// The colour a pixel must have, or the few it may have where the reference cannot tell.
+struct Want {
+    Want(uint32_t colour) : any{colour} {}  // most references give one colour
+    explicit Want(std::set<uint32_t> colours) : any(std::move(colours)) {}
+    bool Holds(uint32_t colour) const { return any.count(colour) != 0; }
+    std::string Text() const {
+        std::ostringstream out;
+        out << std::hex;
+        for (uint32_t c : any)
+            out << (c == *any.begin() ? "" : " or ") << c;
+        return out.str();
+    }
+    std::set<uint32_t> any;
+};
+
+using Reference = std::function<Want(int x, int y, const Moment& m)>;
 
 struct Case {
     const char* name;
@@ -119,11 +167,12 @@ protected:
         int wrong = 0;
         for (int y = 0; y < H && wrong < 3; ++y)
             for (int x = 0; x < W && wrong < 3; ++x) {
-                const uint32_t want = c.expect(x, y, m);
-                if (Pixel(x, y) != want) {
+                const Want want = c.expect(x, y, m);
+                if (!want.Holds(Pixel(x, y))) {
                     ++wrong;
                     ADD_FAILURE() << c.name << " at value " << value << "/" << t->frames << " pixel " << x
-                                  << "," << y << ": " << std::hex << Pixel(x, y) << " instead of " << want;
+                                  << "," << y << ": " << std::hex << Pixel(x, y) << " instead of "
+                                  << want.Text();
                 }
             }
     }
@@ -238,14 +287,13 @@ std::vector<Case> Cases() {
                              const int p = m.P();
                              const int c = kind == 0 || kind == 3 ? p : 256 - p;
                              const int factor = kind == 0 || kind == 2 ? 256 - c : c;
-                             int dx = 0, dy = 0;
-                             const int i = y * W + x;
-                             if (factor)
-                                 WaveDisplacement(c, factor, g_polarRadius[i], g_polarAngle[i], &dx, &dy);
-                             const int sx = std::clamp(x + dx, -32, W + 31),
-                                       sy = std::clamp(y - dy, -32, H + 31);
-                             const uint32_t s = Old(sx, sy);
-                             return kind == 0 || kind == 2 ? Rgb(ref::Scale(s, c)) : Rgb(ref::Lighten(s, c));
+                             std::set<uint32_t> colours;
+                             for (const auto& [sx, sy] : RippleSources(x, y, c, factor)) {
+                                 const uint32_t s = Old(sx, sy);
+                                 colours.insert(kind == 0 || kind == 2 ? Rgb(ref::Scale(s, c))
+                                                                       : Rgb(ref::Lighten(s, c)));
+                             }
+                             return Want(colours);
                          }});
     }
     return cases;
