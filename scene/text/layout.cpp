@@ -72,19 +72,23 @@ CChar* CString::NewGlyph(const char* c, int px, int py, int w, int h, int delay,
     return glyph;
 }
 
-void CString::AddChar(const char* c, int isGaiji) {
-    if (LaidOut()) {
-        if (penX == x) {
-            if (Same(c, CHAR_QUOTE_OPEN))
-                quoteDepth = 999;
-            else if (Same(c, CHAR_QUOTE2_OPEN))
-                quoteDepth += 1;
-        }
-        if (Same(c, CHAR_QUOTE_CLOSE))
-            quoteDepth -= 999;
-        else if (Same(c, CHAR_QUOTE2_CLOSE))
-            quoteDepth -= 1;
+void CString::TrackQuote(const char* c) {
+    // Quoted speech that opens a line hangs the lines after it; a nested quote counts its depth.
+    if (!LaidOut()) return;
+    if (penX == x) {
+        if (Same(c, CHAR_QUOTE_OPEN))
+            quoteDepth = 999;
+        else if (Same(c, CHAR_QUOTE2_OPEN))
+            quoteDepth += 1;
     }
+    if (Same(c, CHAR_QUOTE_CLOSE))
+        quoteDepth -= 999;
+    else if (Same(c, CHAR_QUOTE2_CLOSE))
+        quoteDepth -= 1;
+}
+
+void CString::AddChar(const char* c, int isGaiji) {
+    TrackQuote(c);
     NewGlyph(c, penX, penY, glyphWidth, glyphHeight, revealDelay, isGaiji);
     const int length = Length(c);
     AppendPlain(c, length, isGaiji);
@@ -211,18 +215,7 @@ void CString::Ruby() {
     for (size_t i = baseStart; i < baseEnd;) {
         const char* c = source.c_str() + i;
         const int len = Length(c);
-        if (LaidOut()) {
-            if (penX == x) {
-                if (Same(c, CHAR_QUOTE_OPEN))
-                    quoteDepth = 999;
-                else if (Same(c, CHAR_QUOTE2_OPEN))
-                    quoteDepth += 1;
-            }
-            if (Same(c, CHAR_QUOTE_CLOSE))
-                quoteDepth -= 999;
-            else if (Same(c, CHAR_QUOTE2_CLOSE))
-                quoteDepth -= 1;
-        }
+        TrackQuote(c);
         NewGlyph(c, bx, penY, glyphWidth, glyphHeight, revealDelay, 0);
         AppendPlain(c, len, 0);
         if (len == 2) {

@@ -134,6 +134,8 @@ private:
     void ControlCode(char code);
     void Ruby();
     void ExpressionChange(const std::string& name);
+    // The quote depth's step for character c placed at the pen (the message's and the ruby base's).
+    void TrackQuote(const char* c);
     CChar* NewGlyph(const char* c, int px, int py, int w, int h, int delay, int isGaiji);
     void RemakeSurface();
     void AppendPlain(const char* c, int length, int isGaiji);

@@ -65,6 +65,68 @@ TEST_F(LayoutTest, LineBreakingTable) {
     }
 }
 
+// The quote depth is kept alike for characters of the message and for the base of a ruby group: each
+// text runs once as written and once with every run of quote brackets made the base of a ruby group.
+TEST_F(LayoutTest, QuotesHangTheLinesAfterThemInTheMessageAndInARubyBase) {
+    const auto bracket = [](const std::string& c) {
+        return c == SJ_OPEN || c == SJ_CLOSE || c == SJ_OPEN2 || c == SJ_CLOSE2;
+    };
+    const auto inRuby = [&](const std::string& text) {
+        std::string out, run;
+        for (size_t i = 0; i <= text.size();) {
+            const std::string c =
+                i < text.size() ? text.substr(i, static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1) : "";
+            if (bracket(c)) {
+                run += c;
+            } else {
+                if (!run.empty()) out += "@r" + run + "@" SJ_I "@";
+                run.clear();
+                out += c;
+            }
+            i += c.empty() ? 1 : c.size();
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* text;  // ends with a plain character on its last line
+        int lastX;         // that character's x (text at 100, a hanging line at 124)
+        int lastXInRuby;
+    } cases[] = {
+        {"a quote that opens a line hangs the next", SJ_OPEN SJ_A "@n" SJ_A, 124, 124},
+        {"a quote in the middle of a line hangs none", SJ_A SJ_OPEN SJ_A "@n" SJ_A, 100, 100},
+        {"its close ends the hanging", SJ_OPEN SJ_A SJ_CLOSE "@n" SJ_A, 100, 100},
+        {"a white quote's close inside it keeps it open", SJ_OPEN SJ_A SJ_CLOSE2 "@n" SJ_A, 124, 124},
+        {"after a closed quote a white quote that opens a line hangs",
+         SJ_OPEN SJ_A SJ_CLOSE "@n" SJ_OPEN2 SJ_A "@n" SJ_A, 124, 124},
+        {"a white quote in the middle of a line hangs none", SJ_A SJ_OPEN2 SJ_A "@n" SJ_A, 100, 100},
+        {"a white quote that opens a line hangs the next", SJ_OPEN2 SJ_A "@n" SJ_A, 124, 124},
+        {"its close ends the hanging", SJ_OPEN2 SJ_A SJ_CLOSE2 "@n" SJ_A, 100, 100},
+        // The base's characters all stand at the group's pen: each of them opens the line.
+        {"two white quotes: the second no longer opens the line, in a ruby base it does",
+         SJ_OPEN2 SJ_OPEN2 SJ_A SJ_CLOSE2 "@n" SJ_A, 100, 124},
+    };
+    for (const Case& k : cases) {
+        for (bool ruby : {false, true}) {
+            const std::string text = ruby ? inRuby(k.text) : std::string(k.text);
+            int lines = 0;
+            for (size_t at = text.find("@n"); at != std::string::npos; at = text.find("@n", at + 1))
+                ++lines;
+            for (int style : {TS_MESSAGE, TS_MESSAGE_INSTANT, TS_BACKLOG, TS_CHOICE}) {
+                SCOPED_TRACE(testing::Message()
+                             << k.what << (ruby ? ", in ruby" : "") << ", style " << style);
+                CString* t = MakeText(text, style, 480, 100, 100);
+                ASSERT_FALSE(t->Chars().empty());
+                // Only the message and the backlog hang their lines.
+                const int want = style == TS_CHOICE ? 100 : ruby ? k.lastXInRuby : k.lastX;
+                EXPECT_EQ(t->Chars().back()->x, want);
+                EXPECT_EQ(t->Chars().back()->line, lines);
+                t->Kill();
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, ABreakNowStretchesTheLineToTheWidth) {
     CString* t = MakeText(Repeat(SJ_A, 18) + SJ_A SJ_PERIOD SJ_CLOSE SJ_I SJ_I, TS_MESSAGE, 480, 100, 100);
     // 18 glyphs over 432 pixels spread over 480.
