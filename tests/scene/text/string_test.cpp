@@ -11,7 +11,8 @@ namespace {
 class StringTest : public TextTest {};
 
 TEST_F(StringTest, ControlCodesTable) {
-    int32_t colours[3] = {0x112233, 0x445566, 0x778899};
+    // Three characters; the fourth entry lies past them, where a code must never read.
+    int32_t colours[4] = {0x112233, 0x445566, 0x778899, 0x0BAD00};
     g_charColours = colours;
     g_system.charCount = 3;
     struct Case {
@@ -36,6 +37,8 @@ TEST_F(StringTest, ControlCodesTable) {
         {"@m08" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 8, 24, 0xFFFFFF, 100, "", 24, 24},
         {"@w0010" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 16, 48 + 16, 0xFFFFFF, 100, "", 24, 24},
         {"@i01" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 16, 16, 0x445566, 100, "", 24, 24},
+        {"@i02" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 16, 16, 0x778899, 100, "", 24, 24},  // the last
+        {"@i03" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 16, 16, 0x778899, 100, "", 24, 24},  // one past: clamped
         {"@i99" SJ_A, TS_MESSAGE, SWAIT_RUN, 6, 16, 16, 0x778899, 100, "", 24, 24},  // clamped
         {"@o050@vab12" SJ_A, TS_BACKLOG, SWAIT_RUN, 6, 32, 0, 0xFFFFFF, 50, "ab12", 24, 24},
         {"@vabcdefghijklmnopqrstuvwxyz0123456789" SJ_A, TS_NAME, SWAIT_RUN, 6, 32, 0, 0xFFFFFF, 100,
