@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/draw/surface.h"
@@ -30,11 +31,14 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/core/screen_effects.h"
+#include "scene/script_object/object_set.h"
+#include "scene/script_object/script_object.h"
 #include "scene/text/char.h"
 #include "scene/text/message_window.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
 #include "scene/visual/mouse_cursor.h"
+#include "scene/visual/stand.h"
 #include "tests/support/demo_folder.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
@@ -492,8 +496,8 @@ TEST_F(LoadTest, ScreenEffectsComeBackAtTheirRecordedValues) {
     EXPECT_EQ(g_main->effects.quakeAmplitude, 6);  // still shaking
 }
 
-// A save whose layout is whole but whose values are hostile (a file made by hand): the rebuilt scene
-// runs and draws without a fault.
+// A save whose layout is whole but whose values are hostile (a file made by hand): the scene is rebuilt
+// with the values as they stand, and runs and draws with them without a fault.
 TEST_F(LoadTest, HostileValuesInAWholeSaveAreSurvived) {
     StartSavedScene();
     // Far beyond any real scene, short of the 32-bit limits that pixel positions are not made for.
@@ -546,8 +550,71 @@ TEST_F(LoadTest, HostileValuesInAWholeSaveAreSurvived) {
             *f = v;
         block->windowType = v < -1 ? 1000 : v;
         ASSERT_EQ(g_main->LoadGame(0, block.get()), 1);
+        // The scene is rebuilt from the values as they stand.
+        EXPECT_EQ(std::memcmp(&g_gameState, block.get(), sizeof(GameState)), 0)
+            << FirstDifference(g_gameState, *block);
+        const auto* star = dynamic_cast<const CScriptObject*>(g_scriptObjects[10]);
+        ASSERT_NE(star, nullptr);
+        const auto holds = [v](std::initializer_list<std::pair<const char*, int>> fields) {
+            for (const auto& [what, value] : fields)
+                EXPECT_EQ(value, v) << what;
+        };
+        holds({{"x", star->x},
+               {"y", star->y},
+               {"row", star->animeRow},
+               {"draw mode", star->blendMode},
+               {"alpha", star->alpha},
+               {"velocity x", star->velocityX},
+               {"velocity y", star->velocityY},
+               {"zoom x", star->zoomX},
+               {"zoom y", star->zoomY},
+               {"angle", star->angle},
+               {"spin", star->spin},
+               {"shake", star->shakeAmplitude},
+               {"wave", star->waveAmplitude},
+               {"tile x", star->tileX},
+               {"tile y", star->tileY}});
+        const auto* panel = dynamic_cast<const CScriptObject*>(g_scriptObjects[12]);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->flags, r.flags | SOBJ_OPAQUE);  // a box of colour, without a picture
+        const int setSlot = static_cast<int>(&e - block->objectSets);
+        const auto* sparks = dynamic_cast<const CScriptObjectSet*>(g_objectSets[setSlot]);
+        ASSERT_NE(sparks, nullptr);
+        EXPECT_STREQ(sparks->name, "Spark.ani");
+        holds({{"first row", sparks->rowFirst},
+               {"last row", sparks->rowLast},
+               {"shortest interval", sparks->intervalMin},
+               {"longest interval", sparks->intervalMax},
+               {"right bound", sparks->boundRight / 256},
+               {"spawn left", sparks->spawnLeft},
+               {"spawn bottom", sparks->spawnBottom},
+               {"fastest", sparks->speedMax},
+               {"last direction", sparks->directionMax},
+               {"widest", sparks->zoomXMax},
+               {"last rotation", sparks->angleMax},
+               {"fastest spin", sparks->spinMax}});
+        const auto* guide = dynamic_cast<const CStand*>(g_stands[21]);
+        ASSERT_NE(guide, nullptr);
+        holds({{"stand offset x", guide->offsetTargetX}, {"stand offset y", guide->offsetTargetY}});
+        const ScreenEffects& fx = g_main->effects;
+        holds({{"quake", fx.quakeAmplitude},
+               {"quake flags", fx.quakeFlags},
+               {"screen wave", fx.waveAmplitude},
+               {"wave frequency", fx.waveLineFrequency},
+               {"screen zoom x", fx.zoomX},
+               {"screen zoom y", fx.zoomY},
+               {"zoom centre x", fx.zoomCentreX},
+               {"afterimage", fx.afterimageLevel},
+               {"camera x", fx.cameraX},
+               {"camera y", fx.cameraY}});
         for (int i = 0; i < 12; ++i)
             Frame(i == 6);
+        // And runs on with them: nothing of it has gone.
+        EXPECT_EQ(g_scriptObjects[10], star);
+        EXPECT_EQ(g_scriptObjects[12], panel);
+        EXPECT_EQ(g_objectSets[setSlot], sparks);
+        EXPECT_EQ(g_stands[21], guide);
+        EXPECT_EQ(g_main->effects.quakeAmplitude, v);
         g_main->ClearScene(0);
         for (int i = 0; i < 3; ++i)
             Frame();
