@@ -169,20 +169,73 @@ TEST(OggDecoder, MatchesVorbisfileAndSeeksToSampleFrames) {
     }
 }
 
+// The pages of an Ogg stream as its page headers lay them out: where each ends and its granule.
+struct OggPage {
+    size_t end;
+    int64_t granule;
+};
+std::vector<OggPage> OggPages(const std::string& bytes) {
+    std::vector<OggPage> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+        if (at + 27 + segments > bytes.size()) break;
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            size += static_cast<uint8_t>(bytes[at + 27 + i]);
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = granule << 8 | static_cast<uint8_t>(bytes[at + 6 + static_cast<size_t>(i)]);
+        pages.push_back({at + size, granule});
+        at += size;
+    }
+    return pages;
+}
+
 TEST(OggDecoder, RefusesWhatIsNoVorbis) {
     MemoryFile wav(Riff(Chunk("fmt ", PcmFmt(1, 8000, 8)) + Chunk("data", "abcd")));
     CWaveDecodeOgg decoder;
     EXPECT_FALSE(decoder.Open(&wav.file));
-    // A real stream cut short after its headers still opens or fails cleanly, never crashes.
-    std::string bell = testsupport::ReadFile(testsupport::FixturePath("ogg/bell.oga"));
-    for (size_t cut : {size_t(1), size_t(30), size_t(200), size_t(4000)}) {
+    // The stream whole opens, and decodes as vorbisfile decodes it.
+    const std::string path = testsupport::FixturePath("ogg/bell.oga");
+    vorbis_info info;
+    ogg_int64_t frames = 0;
+    const std::vector<uint8_t> reference = VorbisDecode(path, &info, &frames);
+    ASSERT_FALSE(reference.empty());
+    const std::string bell = testsupport::ReadFile(path);
+    // Its headers fill the pages before the first that carries a granule; the last page ends the file.
+    const std::vector<OggPage> pages = OggPages(bell);
+    ASSERT_GE(pages.size(), 4u);
+    ASSERT_EQ(pages.back().end, bell.size());
+    size_t headers = 0;
+    while (headers < pages.size() && pages[headers].granule == 0)
+        ++headers;
+    ASSERT_GE(headers, 1u);
+    ASSERT_LT(headers + 1, pages.size());
+    const size_t headersEnd = pages[headers - 1].end, firstAudioEnd = pages[headers].end;
+    // Cut before its headers end, it is refused; cut after, it opens with the sound of its whole pages
+    // (none at first), the same sound as the whole stream's start, and never crashes.
+    for (size_t cut : {size_t(1), size_t(30), headersEnd - 1, headersEnd, headersEnd + 200, firstAudioEnd - 1,
+                       firstAudioEnd, firstAudioEnd + 19, bell.size()}) {
+        SCOPED_TRACE(cut);
         MemoryFile part(bell.substr(0, cut));
         CWaveDecodeOgg d;
-        if (d.Open(&part.file)) {
-            std::vector<uint8_t> out(d.GetTotal());
-            EXPECT_LE(d.Read(out.data(), d.GetTotal()), d.GetTotal());
+        if (cut < headersEnd) {
+            EXPECT_FALSE(d.Open(&part.file));
+            continue;
         }
+        ASSERT_TRUE(d.Open(&part.file));
+        int64_t granule = 0;
+        for (const OggPage& page : pages)
+            if (page.end <= cut) granule = page.granule;
+        const uint32_t total = static_cast<uint32_t>(granule * info.channels * 2);
+        EXPECT_EQ(d.GetTotal(), total);
+        std::vector<uint8_t> out(total + 4096);
+        out.resize(d.Read(out.data(), static_cast<uint32_t>(out.size())));
+        ASSERT_EQ(out.size(), total);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), reference.begin()));
     }
+    EXPECT_EQ(pages.back().granule, frames);
 }
 
 TEST(RiffWalk, SkipsOtherChunksBeforeAndBetween) {
