@@ -469,10 +469,21 @@ TEST_F(ScriptObjectRestTest, PicturesAtRestAreNotComposedAgainAndEveryChangeIs) 
         {"tiled down", [&] { still->tileY = 1; }, true, 1, nullptr},
         {"tiled down no more", [&] { still->tileY = 0; }, true, 1, nullptr},
         {"the paused animation's next cell", [&] { cells->animeTick = 2; }, true, 1, nullptr},
+        // The pan tween, the load and the transition's clamp set the camera and its copy panX together;
+        // they part only inside a capture, which is no composition of the frame.
         {"the pan camera", [&] { controller.effects.cameraX = controller.effects.panX = 3; }, true, 1,
          nullptr},
+        {"fixed to the screen while panned", [&] { still->flags |= SOBJ_FIXED; }, true, 1, nullptr},
+        {"moving with the pan again", [&] { still->flags &= ~SOBJ_FIXED; }, true, 1, nullptr},
+        {"following the pan at twice its pace", [&] { still->SetCameraFollow(1, 0, 2, 0); }, true, 1,
+         nullptr},
+        {"following the pan no more", [&] { still->SetCameraFollow(0, 0, 0, 0); }, true, 1, nullptr},
         {"the pan camera back", [&] { controller.effects.cameraX = controller.effects.panX = 0; }, true, 1,
          nullptr},
+        {"the pan camera down", [&] { controller.effects.cameraY = controller.effects.panY = 3; }, true, 1,
+         nullptr},
+        {"the pan camera up again", [&] { controller.effects.cameraY = controller.effects.panY = 0; }, true,
+         1, nullptr},
         {"a shake for half a second", [&] { still->Shake(50, 4, 2); }, true, 29, nullptr},
         {"an alpha pulse", [&] { still->AlphaPulse(50, 64, 256); }, true, 55,
          [&] { still->AlphaPulse(0, 0, 0); }},
@@ -483,8 +494,28 @@ TEST_F(ScriptObjectRestTest, PicturesAtRestAreNotComposedAgainAndEveryChangeIs) 
          }},
         {"the animation playing", [&] { cells->paused = 0; }, false, 25, [&] { cells->paused = 1; }},
         {"a wave", [&] { still->SetWave(0, 3, 100, 50); }, true, 55, [&] { still->SetWave(0, 0, 0, 0); }},
+        // A wave of speed 0 stands still; its amplitude (at most 3 on a picture 8 wide) and its rows'
+        // phase step each change alone.
+        {"a still wave", [&] { still->SetWave(0, 1, 100, 0); }, true, 1, nullptr},
+        {"the still wave deeper", [&] { still->SetWave(0, 3, 100, 0); }, true, 1, nullptr},
+        {"the still wave's rows closer", [&] { still->SetWave(0, 3, 200, 0); }, true, 1, nullptr},
+        {"the still wave gone", [&] { still->SetWave(0, 0, 0, 0); }, true, 1, nullptr},
         {"the emitter making particles", [&] { emitter->SetInterval(10, 10); }, false, 5,
          [&] { emitter->SetInterval(-1, -1); }},
+        // The emitter's own calls reach particles that stand still.
+        {"the emitter making particles, then paused", [&] { emitter->SetInterval(10, 10); }, false, 5,
+         [&] {
+             emitter->SetPaused(1);
+             emitter->SetInterval(-1, -1);
+         }},
+        {"the paused emitter's particles faded to half at once", [&] { emitter->FadeTo(0, DM_BLEND, 128); },
+         true, 1, nullptr},
+        {"the emitter's particles fading out, going again",
+         [&] {
+             emitter->SetPaused(0);
+             emitter->FadeTo(100, DM_BLEND, 0);
+         },
+         true, 55, nullptr},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
