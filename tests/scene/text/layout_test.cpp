@@ -38,8 +38,11 @@ TEST_F(LayoutTest, LineBreakingTable) {
         {"the closing quote ends the indent", SJ_OPEN + Repeat(SJ_A, 20) + SJ_CLOSE + Repeat(SJ_A, 20), 39, 2,
          100, 2},
         {"a quote in the middle of a line starts none", SJ_A SJ_OPEN + Repeat(SJ_A, 25), 20, 1, 100, 1},
-        {"nested white quotes indent while deeper than 0",
-         SJ_OPEN2 SJ_OPEN2 + Repeat(SJ_A, 18) + SJ_CLOSE2 + Repeat(SJ_A, 20), 39, 2, 124, 2},
+        // A white quote counts only where a line starts, and the lines after an open one start indented,
+        // so in a message none can nest (only in a ruby base): the second adds nothing, one close ends
+        // the indent.
+        {"a white quote after one that opens the line nests none",
+         SJ_OPEN2 SJ_OPEN2 + Repeat(SJ_A, 18) + SJ_CLOSE2 + Repeat(SJ_A, 20), 38, 2, 100, 2},
         {"both breaks in reach forbidden: break now", Repeat(SJ_A, 18) + SJ_A SJ_PERIOD SJ_CLOSE SJ_I SJ_I,
          18, 1, 100, 1},
         {"the rest fits: no look-ahead break", Repeat(SJ_A, 18) + SJ_PERIOD SJ_CLOSE, 19, 0, 556, 0},
