@@ -18,6 +18,7 @@
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
+#include "game/data/kept_file.h"
 #include "game/data/read_marks.h"
 #include "game/data/save_file.h"
 #include "game/script/waits.h"
@@ -36,8 +37,8 @@ void ReportSaveFailure(CMain& main, int slot, int error) {
     char path[32] = "";
     SavePath(slot, path, sizeof path);
     std::string line = std::string("save: cannot write \"") + platform::ToUtf8(path) + "\"" +
-                       (error ? std::string(" (") + std::strerror(error) + ")" : std::string()) +
-                       "; the previous file is kept";
+                       (error ? std::string(" (") + std::strerror(error) + ")" : std::string()) + "; " +
+                       WriteOutcome(path);
     std::fprintf(stderr, "%s\n", line.c_str());
     const Edition& edition = GetEdition();
     char text[128];

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "engine/anime/anime_manager.h"
@@ -132,13 +133,14 @@ static_assert(sizeof kMountTable / sizeof kMountTable[0] == 32, "31 rows and the
 
 #undef ZERAL_UPDATES
 
-int AddArchive(CPack* pack, const char* root, const char* name) {
+// A file that is there but does not read as an archive (cut short, damaged) is named, so the player
+// knows which one to restore; the question that follows only says one is missing. An update archive
+// joins every group, and is named once however many tried it: damaged holds the names said.
+int AddArchive(CPack* pack, const char* root, const char* name, std::set<std::string>& damaged) {
     char path[512];
     if (std::snprintf(path, sizeof path, "%s%s.pac", root, name) >= static_cast<int>(sizeof path)) return 0;
     if (pack->AddArchive(path)) return 1;
-    // A file that is there but does not read as an archive (cut short, damaged) is named, so the
-    // player knows which one to restore; the question that follows only says one is missing.
-    if (platform::FileExists(platform::HostPath(path)))
+    if (platform::FileExists(platform::HostPath(path)) && damaged.insert(path).second)
         std::fprintf(stderr, "archives: \"%s\" is damaged and is not mounted\n", path);
     return 0;
 }
@@ -322,17 +324,18 @@ int CMain::MountArchives() {
 
     const Edition& edition = GetEdition();
     char cdRoot[128] = "";
+    std::set<std::string> damaged;
     for (const ArchiveMount* row = kMountTable; row->pack; ++row) {
         CPack* pack = *row->pack;
         const char* name = row->update >= 0 ? edition.updateArchives[row->update] : row->name;
-        if (AddArchive(pack, "", name)) continue;
+        if (AddArchive(pack, "", name, damaged)) continue;
         bool named = false;
         for (;;) {
             if (row->folderAllowed && AddDirectory(pack, "", name)) break;
             // Every missing archive searches the drives again while none was found.
             if (!cdRoot[0]) FindCdDrive(cdRoot, g_system.cdLabel);
             if (cdRoot[0]) {
-                if (AddArchive(pack, cdRoot, name)) break;
+                if (AddArchive(pack, cdRoot, name, damaged)) break;
                 if (row->folderAllowed && AddDirectory(pack, cdRoot, name)) break;
             }
             // The question names no archive, and a missing optional one only silences its part of the
@@ -343,7 +346,7 @@ int CMain::MountArchives() {
             int answer = g_mainWindow->MessageBox(g_system.missingArchiveText, g_system.caption,
                                                   platform::BOX_ICON_WARNING | platform::BOX_OKCANCEL);
             if (answer != platform::ANSWER_OK) return 0;
-            if (AddArchive(pack, "", name)) break;
+            if (AddArchive(pack, "", name, damaged)) break;
             cdRoot[0] = '\0';
         }
     }

@@ -14,6 +14,7 @@
 #include "game/data/read_marks.h"
 #include "game/data/save_file.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/window.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "file records are read as they lie in memory");
@@ -342,7 +343,19 @@ int LoadGameData() {
         std::snprintf(path, sizeof path, "%s.pac", updates[i]);
         if (!pack.AddArchive(path)) pack.AddDirectory(updates[i]);
     }
-    if (!pack.AddArchive("Config.pac") && !pack.AddDirectory("Config")) return 0;
+    if (!pack.AddArchive("Config.pac") && !pack.AddDirectory("Config")) {
+        // The box that follows says only that the settings did not load, which reads as "Save\Config.dat":
+        // the log names the archive. A damaged one beside a folder that stands in is said by the mount.
+        if (platform::FileExists(platform::HostPath("Config.pac")))
+            std::fprintf(
+                stderr,
+                "archives: \"Config.pac\" is damaged and is not mounted; the game data cannot be read\n");
+        else
+            std::fprintf(stderr,
+                         "archives: \"Config.pac\" (nor a folder \"Config\") is not found; the game data "
+                         "cannot be read\n");
+        return 0;
+    }
     return LoadGameDataFrom(&pack);
 }
 

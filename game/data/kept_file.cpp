@@ -36,10 +36,16 @@ int KeepDamagedFile(const char* path) {
     return 0;
 }
 
+const char* WriteOutcome(const char* path) {
+    // A failed write never touches the target: a file there now is the previous one, kept.
+    return platform::FileExists(platform::HostPath(path ? path : "")) ? "the previous file is kept"
+                                                                      : "nothing was written";
+}
+
 void ReportWriteFailure(const char* path, int error) {
     ++g_failures;
-    std::fprintf(stderr, "save: cannot write \"%s\"%s; the previous file is kept\n", Shown(path).c_str(),
-                 Reason(error).c_str());
+    std::fprintf(stderr, "save: cannot write \"%s\"%s; %s\n", Shown(path).c_str(), Reason(error).c_str(),
+                 WriteOutcome(path));
 }
 
 void ReportFileLeftAlone(const char* path) {

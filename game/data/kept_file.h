@@ -7,8 +7,11 @@
 // failed (said, and counted): the caller must then leave the file as it is for the rest of the run.
 int KeepDamagedFile(const char* path);
 // Says that path could not be written (error: the errno of the failure, 0 when unknown) and that the
-// old file stays; counted.
+// old file stays, or that nothing was written where there was none; counted.
 void ReportWriteFailure(const char* path, int error);
+// The end of the line that says a write of path failed: the previous file is kept, or, where there is
+// no file, nothing was written.
+const char* WriteOutcome(const char* path);
 // Says that path was not written because it is damaged and could not be kept aside; counted.
 void ReportFileLeftAlone(const char* path);
 // The failures said since the program started.

@@ -300,6 +300,31 @@ TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
     app.ExitInstance();
 }
 
+// An update archive joins every group of archives in turn: a damaged one is named once, and the game
+// starts without it.
+TEST_F(MainTest, ADamagedUpdateArchiveIsNamedOnStderrOnce) {
+    Load();
+    const std::string name = std::string(GetEdition().updateArchives[EDITION_UPDATE_ARCHIVES - 1]) + ".pac";
+    ASSERT_TRUE(
+        testsupport::WriteFile(game.file(name), std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x')));
+    int asked = 0;
+    platform::SetBoxHook([&](const platform::BoxRequest&) {
+        ++asked;
+        return platform::ANSWER_CANCEL;
+    });
+    testing::internal::CaptureStderr();
+    CZeral app;
+    EXPECT_EQ(app.Init(""), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, 0);
+    const std::string line = "archives: \"" + name + "\" is damaged and is not mounted\n";
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(name, at + line.size()), std::string::npos) << err;
+    EXPECT_EQ(err.find("damaged"), at + line.find("damaged")) << err;
+    app.ExitInstance();
+}
+
 TEST_F(MainTest, OkRetriesTheArchiveInTheProgramFolder) {
     game.missing = {"Stand"};
     Load();

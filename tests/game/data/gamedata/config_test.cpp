@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -420,11 +421,15 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
         const char* what;
         const char* path;
         unsigned long long sizeLimit;  // 0: none
+        const char* outcome;           // the line's end
     };
+    // Where no file was, nothing was written: no previous file to keep (a folder is none either).
     const Case cases[] = {
-        {"no folder", "NoFolder\\Config.dat", 0},
-        {"the commit fails", "Save\\Folder.dat", 0},
-        {"a file-size limit", "Save\\Config.dat", 100},
+        {"no folder", "NoFolder\\Config.dat", 0, "; nothing was written\n"},
+        {"the commit fails", "Save\\Folder.dat", 0, "; nothing was written\n"},
+        {"a file-size limit", "Save\\Config.dat", 100, " (File too large); the previous file is kept\n"},
+        {"a file-size limit, a first write", "Save\\First.dat", 100,
+         " (File too large); nothing was written\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -437,9 +442,14 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, 0) << c.what;
         std::string path = c.path;
-        EXPECT_NE(log.find("cannot write \"" + path + "\""), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.rfind("save: cannot write \"" + path + "\"", 0), 0u) << c.what << ": " << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
+        const std::string outcome = c.outcome;
+        EXPECT_EQ(log.size() >= outcome.size() ? log.substr(log.size() - outcome.size()) : log, outcome)
+            << c.what << ": " << log;
     }
     EXPECT_FALSE(platform::FolderExists(dir_.file("NoFolder")));
+    EXPECT_FALSE(platform::FileExists(dir_.file("Save/First.dat")));
     EXPECT_EQ(testsupport::ReadFile(dir_.file("Save/Folder.dat/inside")), "x");
     EXPECT_EQ(ConfigFile(), old);
     std::vector<platform::FolderEntry> entries;

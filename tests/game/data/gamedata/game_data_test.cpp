@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -325,6 +326,38 @@ TEST_F(GameDataTest, MissingMembersFailWithTheirMessages) {
     ASSERT_TRUE(platform::RenameFile(dir_.file("Config"), moved));
     EXPECT_EQ(LoadGameData(), 0);
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The entry's box says only that the settings did not load, which a player takes for
+// "Save\Config.dat": the log names the archive, once.
+TEST_F(GameDataTest, AConfigurationArchiveThatCannotBeMountedIsNamedOnStderr) {
+    const std::string damaged = std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x');
+    const struct {
+        const char* name;
+        bool archive;  // a damaged "Config.pac" is there
+        bool folder;   // the folder "Config" is there
+        int loads;
+        const char* said;
+    } cases[] = {
+        {"damaged", true, false, 0,
+         "archives: \"Config.pac\" is damaged and is not mounted; the game data cannot be read\n"},
+        {"absent", false, false, 0,
+         "archives: \"Config.pac\" (nor a folder \"Config\") is not found; the game data cannot be read\n"},
+        // The folder stands in: nothing is said here (the mount of the archives names it later).
+        {"damaged beside the folder", true, true, 1, ""},
+    };
+    for (const auto& c : cases) {
+        platform::RemoveFile(dir_.file("Config.pac"));
+        ASSERT_EQ(std::system(("rm -rf '" + dir_.file("Config") + "'").c_str()), 0);
+        if (c.folder) WriteGame(SmallGame());
+        if (c.archive) {
+            ASSERT_TRUE(testsupport::WriteFile(dir_.file("Config.pac"), damaged));
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadGameData(), c.loads) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+        EXPECT_TRUE(boxes_.empty()) << c.name << ": the entry shows the box";
+    }
 }
 
 TEST_F(GameDataTest, BadCountsAndReservesAreRefused) {

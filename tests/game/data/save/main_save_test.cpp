@@ -106,6 +106,7 @@ TEST_F(MainSaveTest, FailedSaveKeepsFileHeaderAndLastSlotAndSaysSo) {
     std::unique_ptr<SaveHeader> header(new SaveHeader(g_saveHeaders[5]));
     g_config.lastSavedSlot = 2;
     Messages().clear();
+    testing::internal::CaptureStderr();
     {
         // Too small a file size for any save: every write fails.
         testsupport::FileSizeLimit limit(1000);
@@ -113,6 +114,8 @@ TEST_F(MainSaveTest, FailedSaveKeepsFileHeaderAndLastSlotAndSaysSo) {
         std::strcpy(g_gameState.saveTitle, "changed");
         EXPECT_EQ(main_.ConfirmSave(5), 0);
     }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "save: cannot write \"Save\\Save006.dat\" (File too large); the previous file is kept\n");
     EXPECT_EQ(Bytes(6), before);
     EXPECT_EQ(std::memcmp(header.get(), &g_saveHeaders[5], sizeof *header), 0);
     EXPECT_EQ(g_config.lastSavedSlot, 2);
@@ -121,6 +124,22 @@ TEST_F(MainSaveTest, FailedSaveKeepsFileHeaderAndLastSlotAndSaysSo) {
     char text[128];
     std::snprintf(text, sizeof text, GetEdition().Text(TEXT_SAVE_FAILED), 6);
     EXPECT_EQ(Messages()[0].text, text);
+    EXPECT_EQ(Messages()[0].isError, 1);
+    EXPECT_TRUE(Strays().empty());
+}
+
+// A slot that held no file holds none after a failed save; the log says nothing was written there.
+TEST_F(MainSaveTest, AFailedFirstSaveOfASlotSaysNothingWasWritten) {
+    ASSERT_FALSE(Exists(7));
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileSizeLimit limit(1000);
+        EXPECT_EQ(main_.ConfirmSave(6), 0);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "save: cannot write \"Save\\Save007.dat\" (File too large); nothing was written\n");
+    EXPECT_FALSE(Exists(7));
+    ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].isError, 1);
     EXPECT_TRUE(Strays().empty());
 }
