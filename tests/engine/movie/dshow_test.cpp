@@ -507,16 +507,22 @@ TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutIt
     const struct {
         const char* file;
         bool opens;        // false: skipped at once, as a movie that cannot be opened
-        const char* said;  // the one line on stderr names the stream and its codec
+        const char* said;  // the one line on stderr: the stream, its codec, why, and what becomes of it
     } cases[] = {
         // H.265 pictures with AAC sound: the sound alone would play over a black screen.
         {"hevc-aac.mp4", false,
-         "its pictures (stream 0, hevc) cannot be shown: its codec is not one the player plays"},
+         "movie: its pictures (stream 0, hevc) cannot be shown: its codec is not one the player plays; the "
+         "movie is skipped\n"},
         // H.264 pictures with sound of FLAC, 24-bit PCM, big-endian PCM: the pictures play in silence.
         {"h264-flac.mkv", true,
-         "its sound (stream 1, flac) is not played: its codec is not one the player plays"},
-        {"h264-pcm24.mov", true, "its sound (stream 1, pcm_s24le) is not played: its codec is not one"},
-        {"h264-pcm16be.mov", true, "its sound (stream 1, pcm_s16be) is not played: its codec is not one"},
+         "movie: its sound (stream 1, flac) is not played: its codec is not one the player plays; the "
+         "pictures play in silence\n"},
+        {"h264-pcm24.mov", true,
+         "movie: its sound (stream 1, pcm_s24le) is not played: its codec is not one the player plays; the "
+         "pictures play in silence\n"},
+        {"h264-pcm16be.mov", true,
+         "movie: its sound (stream 1, pcm_s16be) is not played: its codec is not one the player plays; the "
+         "pictures play in silence\n"},
     };
     for (const auto& c : cases) {
         AddFixture(c.file);
@@ -532,8 +538,7 @@ TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutIt
         }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(opened, c.opens ? 1 : 0) << c.file;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.file << ": " << said;
-        EXPECT_NE(said.find(c.said), std::string::npos) << c.file << ": " << said;
+        EXPECT_EQ(said, c.said) << c.file;
         if (c.opens) {
             // The pictures play to their end, in silence.
             ASSERT_FALSE(greys.empty()) << c.file;
@@ -546,6 +551,58 @@ TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutIt
             EXPECT_EQ(show.IsComplete(), 1) << c.file;
             EXPECT_EQ(show.TakeFrame(), nullptr) << c.file;
         }
+    }
+}
+
+// Every sound codec the player plays, in a movie that ffmpeg made (tests/fixtures/README.md) or the
+// movie tool's MP2: ten frames of the default greys (the tool's: 25) and 0.4 s of a 440 Hz tone at
+// ffmpeg's level (an eighth of full scale; the tool's: 16,000), played with nothing said, its pictures
+// to their end and its tone heard at its pitch: 440 Hz is a period of 100.2 samples at 44,100 Hz. (MP1
+// has no encoder in Debian's ffmpeg; FFmpeg decodes MP3 with "mp3float" and MP2 with "mp2".)
+TEST_F(MovieTest, EverySoundCodecOnThePlayersListIsHeardAtItsPitch) {
+    OpenDevice();
+    const struct {
+        const char* file;
+        const char* codec;
+        int lastFrame;
+        double toneSeconds;
+    } cases[] = {
+        {"Opening.mpg", "mp2", 24, 1.0},           {"h264-mp3.mkv", "mp3", 9, 0.4},
+        {"h264-aac.mp4", "aac", 9, 0.4},           {"h264-ac3.mkv", "ac3", 9, 0.4},
+        {"wmv2-wmav1.asf", "wmav1", 9, 0.4},       {"wmv2-wmav2.asf", "wmav2", 9, 0.4},
+        {"theora-vorbis.ogg", "vorbis", 9, 0.4},   {"vp8-opus.webm", "opus", 9, 0.4},
+        {"h264-pcm16.mkv", "pcm_s16le", 9, 0.4},   {"h264-pcm8.mkv", "pcm_u8", 9, 0.4},
+        {"h264-adpcm-ms.mkv", "adpcm_ms", 9, 0.4}, {"h264-adpcm-ima.mkv", "adpcm_ima_wav", 9, 0.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " (" + c.codec + ")");
+        if (std::string(c.file) != "Opening.mpg") AddFixture(c.file);
+        mixed.clear();
+        CDShow show;
+        testing::internal::CaptureStderr();
+        const int opened = show.OpenPack(&pack, c.file, W, H);
+        std::vector<int> greys;
+        if (opened) {
+            show.SetVolume(256);
+            show.Run();
+            greys = PlayToEnd(show);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(opened, 1);
+        ASSERT_FALSE(greys.empty());
+        EXPECT_NEAR(greys.back(), movie::DefaultGrey(c.lastFrame), 6);
+        size_t first = mixed.size(), last = 0;
+        for (size_t i = 0; i < mixed.size(); ++i)
+            if (std::abs(int(mixed[i])) > 1000) {
+                first = std::min(first, i);
+                last = i;
+            }
+        ASSERT_LT(first, last) << "nothing was heard";
+        // Heard for most of its length (what the mixer passed while the decoder was busy comes late
+        // and is left out), and at its pitch across the middle of it.
+        EXPECT_GE((last - first) / 2, size_t(44100 * c.toneSeconds * 3 / 4));
+        const size_t quarter = size_t(44100 * c.toneSeconds / 4) * 2;
+        EXPECT_NEAR(TonePeriod(mixed, first + quarter, 2 * quarter), 44100.0 / 440, 2);
     }
 }
 
