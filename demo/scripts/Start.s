@@ -14,13 +14,17 @@ call 15
 call 193 0, 100, 0
 call 186 "Se01", 100, 0
 ; The pictures: the dawn comes up from black, the guide walks in from the right to the centre, the
-; night cross-fades in through the radial mask, and the scene ripples in once.
+; night cross-fades in through the radial mask, and the scene ripples in once. Once the night is in,
+; its tune takes track A from the theme and fades in (looping whole), and its row of the music gallery
+; unlocks. (The night's picture and its cross-fade stand together: a command between them could let a
+; frame show the night before its transition.)
 call 99 0, 0, 0, 0, 0
 call 102 100, 0
 call 155 0, 21, 2, 50, 0
 call 99 1, 0, 0, 0, 0
 call 139 150, 0, 0
 call 140 100, 0
+call 195 1, 1000, 100, 0, 0
 ; The night's scene can be replayed in the extra mode from now on.
 call 176 0, 1
 ; Script pictures: a star fades in, glides across and spins, a two-cell spark pulses its zoom and

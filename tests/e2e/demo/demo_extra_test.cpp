@@ -140,5 +140,45 @@ TEST_F(DemoExtraTest, EveryGalleryOpensAndTheSceneReplays) {
     EXPECT_EQ(std::string(g_gameState.scriptName), "Title.bin");
 }
 
+// The story's night plays the night's tune, which the title never does: before it only the theme has
+// been heard, and once the night comes the tune's row of the music gallery is unlocked, in the running
+// game and in "Save\Config.dat".
+TEST_F(DemoExtraTest, TheNightPlaysItsTuneAndItsRowOfTheMusicGalleryUnlocks) {
+    ASSERT_EQ(g_bgmHeard[0], 1) << "the title plays the theme";
+    ASSERT_EQ(g_bgmHeard[1], 0);
+    // Up to the first message: the tune never plays before the night shows (a run of the script that
+    // spent its time may pause between the two commands, so the night may come a frame first).
+    bool tuneBeforeNight = false, heardBefore = false;
+    for (int i = 0; i < 3000 && !g_messageText; ++i) {
+        Frame();
+        const bool night = g_visual && g_visual->id == 1;
+        tuneBeforeNight = tuneBeforeNight || (g_gameState.bgmA == 1 && !night);
+        heardBefore = heardBefore || (g_bgmHeard[1] && !night);
+    }
+    ASSERT_NE(g_messageText, nullptr) << "the first message never came";
+    EXPECT_FALSE(tuneBeforeNight) << "the tune plays before the night";
+    EXPECT_FALSE(heardBefore) << "the tune unlocks before the night";
+    ASSERT_EQ(g_gameState.bgmA, 1) << "the night's tune never played";
+    ASSERT_NE(g_visual, nullptr);
+    EXPECT_EQ(g_visual->id, 1) << "the tune comes with the night";
+    ASSERT_NE(g_bgmA, nullptr);
+    EXPECT_EQ(g_bgmA->id, 1);
+    EXPECT_EQ(g_bgmHeard[1], 1);
+    // Kept at once: the file read again unlocks it.
+    g_bgmHeard[1] = 0;
+    ASSERT_EQ(LoadConfig(), 1);
+    EXPECT_EQ(g_bgmHeard[1], 1);
+
+    // The music gallery: both rows heard.
+    g_main->CmdCgGallery();
+    ASSERT_TRUE(RunToInteractive(200));
+    ExtraSwitchGallery(GMODE_MUSIC_GALLERY);
+    ASSERT_TRUE(RunToInteractive(200));
+    ASSERT_EQ(g_mode, GMODE_MUSIC_GALLERY);
+    ASSERT_NE(Mode()->musicRows[1], nullptr);
+    EXPECT_EQ(Mode()->musicRows[0]->heard, 1);
+    EXPECT_EQ(Mode()->musicRows[1]->heard, 1);
+}
+
 }  // namespace
 }  // namespace demo
