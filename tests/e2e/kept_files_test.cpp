@@ -170,11 +170,38 @@ TEST(KeptFiles, FailuresAreSaidAndEndTheGameWithANonZeroStatus) {
         EXPECT_NE(player.Log().find("An archive is missing"), std::string::npos) << player.Log();
         EXPECT_NE(player.Log().find("step: shutdown: game data"), std::string::npos) << player.Log();
     }
+    // The box says only that the settings did not load (which reads as "Save\Config.dat"); the log
+    // names the archive as well, absent or damaged.
+    const std::string box =
+        "Error: "
+        "\xE8\xA8\xAD\xE5\xAE\x9A\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\xAE\xE8\xAA\xAD\xE3"
+        "\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81"
+        "\x97\xE3"
+        "\x81\x9F\xE3\x80\x82\n";
     ASSERT_TRUE(platform::RenameFile(folder.file("Config.pac"), folder.file("Config.pac.away")));
-    e2e::Player player;
-    ASSERT_TRUE(player.Start(folder));
-    EXPECT_EQ(player.Wait(kTimeout), 1) << player.Log();
-    EXPECT_EQ(player.Log().find("step: frame loop"), std::string::npos) << player.Log();
+    const struct {
+        const char* what;
+        std::string said;
+    } cases[] = {
+        {"absent",
+         "archives: \"Config.pac\" (nor a folder \"Config\") is not found; the game data cannot be read\n"},
+        {"damaged", "archives: \"Config.pac\" is damaged and is not mounted; the game data cannot be read\n"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.what) == "damaged") {
+            const std::string whole = testsupport::ReadFile(folder.file("Config.pac.away"));
+            ASSERT_TRUE(testsupport::WriteFile(folder.file("Config.pac"), whole.substr(0, whole.size() / 2)));
+        }
+        e2e::Player player;
+        ASSERT_TRUE(player.Start(folder));
+        EXPECT_EQ(player.Wait(kTimeout), 1) << player.Log();
+        const std::string log = player.Log();
+        EXPECT_EQ(log.find("step: frame loop"), std::string::npos) << log;
+        const size_t at = log.find(c.said);
+        EXPECT_NE(at, std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.find("archives:", at + 1), std::string::npos) << c.what << ": said once: " << log;
+        EXPECT_NE(log.find(box), std::string::npos) << c.what << ": " << log;
+    }
 }
 
 TEST(KeptFiles, DamagedFilesAreKeptAsideAndStaleTemporaryFilesRemoved) {
