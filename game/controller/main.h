@@ -504,6 +504,11 @@ private:
     void DragScrollBar();
     void ApplyScrollPosition(int before);
     void DragSlider();
+    // A slider's action: the drag by the pointer or by the keys; a press by the pointer moves the knob
+    // under it at once.
+    void StartSliderDrag();
+    // The focused slider's value, changed from before, written to its setting and made heard or seen.
+    void ApplySliderValue(int before);
     void AssignKey();
     // The first allowed button under the pointer takes the focus; none there drops it (unless a
     // confirmation window is open).

@@ -323,7 +323,7 @@ void CMain::ExecuteCommand(int id) {
             if (id >= BUTTON_FIRST_PANEL && id <= BUTTON_LAST_PANEL) {
                 PanelAction(*this, id, refuse);
             } else if (IsSlider(id)) {
-                sliderDrag = (g_trigger & INPUT_DECIDE) ? 2 : 1;
+                StartSliderDrag();
             } else if (id >= FIRST_CONFIG_TAB && id <= LAST_CONFIG_TAB) {
                 const int page = g_scrollBar ? g_scrollBar->page : 0;
                 const int end = std::max(0, ListPageHeight(g_configMenu) - page);
@@ -377,7 +377,7 @@ void CMain::ExecuteCommand(int id) {
                         if (CSlider* slider = dynamic_cast<CSlider*>(LiveButton(id - 3 + k)))
                             slider->SetValue(values[k]);
                 } else {
-                    sliderDrag = (g_trigger & INPUT_DECIDE) ? 2 : 1;
+                    StartSliderDrag();
                 }
                 configChanged = 1;
             } else if (InGroup(id, g_system.voiceSwitchButtonBase, g_system.voiceSwitchCount)) {

@@ -403,7 +403,24 @@ void CMain::DragSlider() {
         else if (g_trigger & INPUT_RIGHT)
             slider->SetValue(slider->value + 1);
     }
-    if (slider->value == before) return;
+    ApplySliderValue(before);
+}
+
+void CMain::StartSliderDrag() {
+    sliderDrag = (g_trigger & INPUT_DECIDE) ? DRAG_BY_KEYS : DRAG_BY_POINTER;
+    if (sliderDrag != DRAG_BY_POINTER) return;
+    // The press itself sets the value: a tap's release may come in the same update, and the drag
+    // would then end before it ever read the pointer.
+    CSlider* slider = AsSlider(focus);
+    if (!slider) return;
+    const int before = slider->value;
+    slider->SetFromPointerX(g_mouseX);
+    ApplySliderValue(before);
+}
+
+void CMain::ApplySliderValue(int before) {
+    CSlider* slider = AsSlider(focus);
+    if (!slider || slider->value == before) return;
     const int id = FocusId();
     const ButtonEntry* entry = GetButton(id);
     if (entry && entry->target) *entry->target = slider->value;

@@ -1,7 +1,7 @@
 // The demo's settings run headless in the player's own frame: on their third page the music's and the
-// sound effects' sliders follow the pointer's drag, a click on their track and the arrow keys, and
-// the music is heard at the level set, in what the mixer puts out (SDL's disk driver). On the last
-// page each key's prompt fits its box without covering the keys.
+// sound effects' sliders follow the pointer's drag, a click or a tap on their track and the arrow
+// keys, and the music is heard at the level set, in what the mixer puts out (SDL's disk driver). On
+// the last page each key's prompt fits its box without covering the keys.
 
 #include <sys/stat.h>
 
@@ -86,6 +86,13 @@ TEST_F(DemoSettingsTest, TheThirdPagesVolumeSlidersFollowThePointerAndTheKeysAnd
         PointAt(slider, TRACK / 2);
         PolledFrame();
         EXPECT_EQ(g_main->focus, slider) << "the pointer on the track focuses the slider";
+        // A tap at three quarters, its release seen in the next update: the press sets the volume.
+        PointAt(slider, TRACK * 3 / 4);
+        PolledFrame(MOUSE_PRESSED);
+        EXPECT_EQ(*setting, VOLUME_MAX * 3 / 4) << "a tap on the track sets the volume";
+        PolledFrame(MOUSE_RELEASED);
+        EXPECT_EQ(*setting, VOLUME_MAX * 3 / 4) << "the tap's release keeps it";
+        PointAt(slider, TRACK / 2);
         PolledFrame(MOUSE_PRESSED);
         PolledFrame(MOUSE_HELD);
         EXPECT_EQ(slider->value, VOLUME_MAX / 2);

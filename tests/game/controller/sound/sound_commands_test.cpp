@@ -571,7 +571,8 @@ public:
 
 // Dragged to the middle of its track, a slider stores its setting and what it sets is heard at once:
 // the music of both tracks, the sound effects playing, the interface sounds (the setting's 0..64 made
-// 0..256), and the auto-mode bar's own speed slider follows the settings' one.
+// 0..256), and the auto-mode bar's own speed slider follows the settings' one. A press whose release
+// comes in the same update (a touchpad's tap) does it as well, in the update of the press.
 TEST_F(SoundCommands, TheSettingsSlidersTakeEffectOnWhatPlaysAtOnce) {
     Call(193, {0, 100, 0});
     Call(194, {1, 100, 0});
@@ -593,31 +594,53 @@ TEST_F(SoundCommands, TheSettingsSlidersTakeEffectOnWhatPlaysAtOnce) {
         {116, VOLUME_MAX, &g_config.seVolume, 128, 64, 128, 256, 16},
         {118, VOLUME_MAX, &g_config.systemSoundVolume, 128, 64, 128, 128, 16},
     };
-    g_config.systemSoundVolume = VOLUME_MAX;
-    g_config.autoSpeed = 0;
-    g_systemSounds[SYSSE_CURSOR]->SetVolume(256);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        TrackSlider slider(c.maximum);
-        slider.value = *c.setting;
-        g_buttonObjects[c.id] = &slider;
-        main->focus = &slider;
-        main->sliderDrag = 1;
-        g_mouseLeft = MOUSE_HELD;
-        g_mouseX = 100 + 160;
-        main->HandleInput();
-        EXPECT_EQ(slider.value, c.maximum / 2);
-        EXPECT_EQ(*c.setting, c.maximum / 2);
-        EXPECT_EQ(TrackVolume(g_bgmA), c.bgmA);
-        EXPECT_EQ(TrackVolume(g_bgmB), c.bgmB);
-        EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), c.se);
-        EXPECT_EQ(g_systemSounds[SYSSE_CURSOR]->GetVolume(), c.systemSound);
-        EXPECT_EQ(barSpeed.value, c.barSpeed);
-        g_mouseLeft = 0;
-        main->HandleInput();
-        EXPECT_EQ(main->sliderDrag, 0);
-        main->focus = nullptr;
-        g_buttonObjects[c.id] = nullptr;
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "pressed and released in one update" : "held and dragged");
+        g_config.bgmVolume = g_config.seVolume = g_config.systemSoundVolume = VOLUME_MAX;
+        g_config.autoSpeed = 0;
+        barSpeed.value = 0;
+        static_cast<CBGM*>(g_bgmA)->ApplyVolume();
+        static_cast<CBGM*>(g_bgmB)->ApplyVolume();
+        g_seChannels[3]->ApplyVolume();
+        g_systemSounds[SYSSE_CURSOR]->SetVolume(256);
+        ASSERT_EQ(TrackVolume(g_bgmA), 256);
+        ASSERT_EQ(g_seChannels[3]->wave->GetVolume(), 256);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            TrackSlider slider(c.maximum);
+            slider.value = *c.setting;
+            g_buttonObjects[c.id] = &slider;
+            main->focus = &slider;
+            g_mouseX = 100 + 160;
+            if (tapped) {
+                // The settings page with its slider focused (the pointer brought it there before), and
+                // a click on the track.
+                g_mouseActive = 0;
+                g_mode = GMODE_CONFIG;
+                g_wait = SWAIT_IDLE;
+                main->sliderDrag = 0;
+                g_mouseLeft = MOUSE_PRESSED;
+            } else {
+                main->sliderDrag = 1;
+                g_mouseLeft = MOUSE_HELD;
+            }
+            main->HandleInput();
+            EXPECT_EQ(slider.value, c.maximum / 2);
+            EXPECT_EQ(*c.setting, c.maximum / 2);
+            EXPECT_EQ(TrackVolume(g_bgmA), c.bgmA);
+            EXPECT_EQ(TrackVolume(g_bgmB), c.bgmB);
+            EXPECT_EQ(g_seChannels[3]->wave->GetVolume(), c.se);
+            EXPECT_EQ(g_systemSounds[SYSSE_CURSOR]->GetVolume(), c.systemSound);
+            EXPECT_EQ(barSpeed.value, c.barSpeed);
+            g_mouseLeft = tapped ? MOUSE_RELEASED : 0;
+            main->HandleInput();
+            EXPECT_EQ(main->sliderDrag, 0);
+            EXPECT_EQ(*c.setting, c.maximum / 2) << "the release keeps the value";
+            main->focus = nullptr;
+            g_buttonObjects[c.id] = nullptr;
+            g_mode = GMODE_PLAY;
+            g_wait = SWAIT_RUN;
+        }
     }
     g_buttonObjects[30] = nullptr;
     g_waveManager->Release(g_systemSounds[SYSSE_CURSOR]);
