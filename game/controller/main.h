@@ -516,6 +516,10 @@ private:
     // A choice has opened: play until it is answered, then the reading mode it came from (main_message.cpp).
     void ReadChoiceInPlay();
     int NavigationBlocked();
+    // A direction key with no focus in the save menu, the settings or the event chart: the focus goes
+    // back to the control the list remembers (in the event chart only while it is on the screen).
+    // False outside those three, where each direction has its own way.
+    bool FocusRememberedInList();
     void OpenBacklogFromReading();
     void FocusControlBar();
     void FocusSaveBar();

@@ -656,22 +656,31 @@ int CMain::NavigationBlocked() {
     return g_checkWindow || g_backlogManager || g_mode == GMODE_WINDOW_HIDDEN;
 }
 
+bool CMain::FocusRememberedInList() {
+    if (g_mode == GMODE_SAVEMENU) {
+        // The pin is not among the panels the keys walk: the first panel stands for it.
+        if (g_config.focusSave == CSaveBar::PIN_BUTTON) g_config.focusSave = BUTTON_FIRST_PANEL;
+        FocusButton(g_config.focusSave);
+    } else if (g_mode == GMODE_CONFIG) {
+        ScrollConfigTo(g_config.focusConfig);
+        FocusButton(g_config.focusConfig);
+    } else if (g_mode == GMODE_EVENTSHEET) {
+        if (FocusableId(g_config.focusEventSheet)) {
+            ScrollEventSheetTo(g_config.focusEventSheet);
+            FocusButton(g_config.focusEventSheet);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void CMain::NavigateVertical(int down) {
     if (NavigationBlocked()) return;
     const bool forward = down != 0;
     if (!focus) {
-        if (g_mode == GMODE_SAVEMENU) {
-            if (g_config.focusSave == CSaveBar::PIN_BUTTON) g_config.focusSave = BUTTON_FIRST_PANEL;
-            FocusButton(g_config.focusSave);
-        } else if (g_mode == GMODE_CONFIG) {
-            ScrollConfigTo(g_config.focusConfig);
-            FocusButton(g_config.focusConfig);
-        } else if (g_mode == GMODE_EVENTSHEET) {
-            if (FocusableId(g_config.focusEventSheet)) {
-                ScrollEventSheetTo(g_config.focusEventSheet);
-                FocusButton(g_config.focusEventSheet);
-            }
-        } else if (CSelectMenuManager* menu = ChoiceMenu()) {
+        if (FocusRememberedInList()) return;
+        if (CSelectMenuManager* menu = ChoiceMenu()) {
             if (!menu->hovered) {
                 menu->MoveCursor(0);
             } else if (!menu->MoveCursor(forward ? 4 : 2)) {
@@ -797,18 +806,8 @@ void CMain::NavigateHorizontal(int direction) {
     if (NavigationBlocked()) return;
     const bool right = direction == 3;
     if (!focus) {
-        if (g_mode == GMODE_SAVEMENU) {
-            if (g_config.focusSave == CSaveBar::PIN_BUTTON) g_config.focusSave = BUTTON_FIRST_PANEL;
-            FocusButton(g_config.focusSave);
-        } else if (g_mode == GMODE_CONFIG) {
-            ScrollConfigTo(g_config.focusConfig);
-            FocusButton(g_config.focusConfig);
-        } else if (g_mode == GMODE_EVENTSHEET) {
-            if (FocusableId(g_config.focusEventSheet)) {
-                ScrollEventSheetTo(g_config.focusEventSheet);
-                FocusButton(g_config.focusEventSheet);
-            }
-        } else if (CSelectMenuManager* menu = ChoiceMenu()) {
+        if (FocusRememberedInList()) return;
+        if (CSelectMenuManager* menu = ChoiceMenu()) {
             if (!menu->hovered) {
                 menu->MoveCursor(0);
             } else if (right && g_inScenario && g_config.barsOnHover) {

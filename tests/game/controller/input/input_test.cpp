@@ -9,6 +9,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "menu/save_info.h"
+#include "menu/scroll_bar.h"
 #include "platform/input.h"
 #include "tests/support/fake_input.h"
 
@@ -564,6 +565,59 @@ TEST_F(InputTest, TheKeysPassOverTheIdsABarMadeNoControlFor) {
         EXPECT_EQ(main->focus, Live(focus)) << remembered;
         main->ClearFocus();
     }
+}
+
+// With nothing focused, any of the four keys in the save menu, the settings and the event chart goes
+// back to the control the list remembers, scrolled into view; the save bar's pin is read as the first
+// panel.
+TEST_F(InputTest, WithoutAFocusEveryKeyInAListGoesBackToItsRememberedControl) {
+    for (int id = 12; id <= 24; ++id)
+        Put(id);
+    Put(55, 100, 500, 0, 500);
+    Put(60, 100, 500, 0, 700);
+    // The list's bar: 2000 pixels of list, 300 in view.
+    CScrollBar bar;
+    bar.total = 2000;
+    bar.page = 300;
+    g_scrollBar = &bar;
+    struct Case {
+        const char* name;
+        int mode;
+        int32_t ConfigBlock::*remembered;
+        int from;
+        int focus;  // -1: none
+        int32_t ConfigBlock::*scroll;
+        int scrolled;  // the control's offset less 220
+    };
+    const Case cases[] = {
+        {"save menu: the remembered panel", GMODE_SAVEMENU, &ConfigBlock::focusSave, 16, 16, nullptr, 0},
+        {"save menu: the pin is read as the first panel", GMODE_SAVEMENU, &ConfigBlock::focusSave, 24, 13,
+         nullptr, 0},
+        {"settings: the remembered control", GMODE_CONFIG, &ConfigBlock::focusConfig, 55, 55,
+         &ConfigBlock::configScroll, 280},
+        {"event chart: the remembered button", GMODE_EVENTSHEET, &ConfigBlock::focusEventSheet, 60, 60,
+         &ConfigBlock::eventSheetScroll, 480},
+        {"event chart: a remembered button not on the screen", GMODE_EVENTSHEET,
+         &ConfigBlock::focusEventSheet, 61, -1, &ConfigBlock::eventSheetScroll, 0},
+    };
+    for (const Case& c : cases) {
+        for (int direction = 0; direction < 4; ++direction) {
+            SCOPED_TRACE(testing::Message() << c.name << ", direction " << direction);
+            Reset();
+            g_mode = c.mode;
+            g_config.*c.remembered = c.from;
+            g_config.configScroll = g_config.eventSheetScroll = 0;
+            bar.position = 0;
+            Navigate(direction);
+            EXPECT_EQ(main->focus, c.focus < 0 ? nullptr : Live(c.focus));
+            EXPECT_EQ(g_config.*c.remembered, c.focus < 0 ? c.from : c.focus);
+            if (c.scroll) {
+                EXPECT_EQ(g_config.*c.scroll, c.scrolled);
+            }
+            main->ClearFocus();
+        }
+    }
+    g_scrollBar = nullptr;
 }
 
 TEST_F(InputTest, ReadingTheKeysReachTheControlBarAndTheWheelTheBacklog) {
