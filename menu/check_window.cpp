@@ -65,11 +65,8 @@ void CCheckWindow::Create(ObjectParams* params) {
     layer = LAYER;
     x = g_system.checkWindowX;
     y = g_system.checkWindowY;
-    step = STEPS;
-    total = TOTAL;
-    value = 0;
+    EaseShow(STEPS, false);
     alpha = 0;
-    state = APPEARING;
     focus = nullptr;
     lastChoice = BUTTON_CHECK_YES;
     g_checkWindow = this;
@@ -164,28 +161,12 @@ void CCheckWindow::PointAt() {
 }
 
 void CCheckWindow::Update() {
-    switch (state) {
-        case APPEARING: {
-            const int added = step;
-            value += step;
-            step -= 1;
-            if (added <= 1) state = SHOWN;
-            break;
-        }
-        case SHOWN:
-            HandleInput();
-            break;
-        case CLOSING: {
-            const int taken = step;
-            value -= step;
-            step -= 1;
-            if (taken <= 1) Kill();
-            break;
-        }
-        default:
-            break;
-    }
-    alpha = total > 0 ? value * 256 / total : 0;
+    // Input only while shown: neither the fade in nor the fade out takes an answer.
+    if (state == SHOWN)
+        HandleInput();
+    else
+        EaseUpdate();
+    alpha = EaseLevel(256);
 }
 
 void CCheckWindow::Draw(CSurface* target) {
@@ -194,10 +175,7 @@ void CCheckWindow::Draw(CSurface* target) {
 
 void CCheckWindow::Close() {
     if (g_checkWindow == this) g_checkWindow = nullptr;
-    value = TOTAL;
-    step = STEPS;
-    total = TOTAL;
-    state = CLOSING;
+    EaseClose(STEPS, false);
     focus = nullptr;
     for (int buttonId : kButtons) {
         if (CButton* button = Button(buttonId)) {

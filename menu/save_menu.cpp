@@ -366,39 +366,21 @@ void CNewIcon::Create(ObjectParams* params) {
     }
     anime = g_systemAnimes[SYSANIME_NEWICON];
     animeTick = 0;
-    step = STEPS;
-    total = TOTAL;
-    value = 0;
-    state = APPEARING;
+    EaseShow(STEPS, false);
     bob = 1;
 }
 
 void CNewIcon::Update() {
-    switch (state) {
-        case APPEARING: {
-            const int added = step;
-            value += step;
-            step -= 1;
-            if (added <= 1) state = BOBBING;
-            break;
+    if (state == BOBBING) {
+        // While shown the step counts the frames of the bob.
+        step += 1;
+        if (step % BOB_FRAMES == 0) y += bob;
+        if (step >= BOB_TURN) {
+            bob = -bob;
+            step = 0;
         }
-        case BOBBING:
-            step += 1;
-            if (step % BOB_FRAMES == 0) y += bob;
-            if (step >= BOB_TURN) {
-                bob = -bob;
-                step = 0;
-            }
-            break;
-        case CLOSING: {
-            const int taken = step;
-            value -= step;
-            step -= 1;
-            if (taken <= 1) Kill();
-            break;
-        }
-        default:
-            break;
+    } else {
+        EaseUpdate();
     }
     const int ticks = anime ? anime->GetTotalTicks(animeRow) : 0;
     animeTick = ticks > 0 ? (animeTick + 1) % ticks : 0;
@@ -416,8 +398,5 @@ void CNewIcon::Close() {
         Kill();
         return;
     }
-    step = STEPS;
-    value = TOTAL;
-    total = TOTAL;
-    state = CLOSING;
+    EaseClose(STEPS, false);
 }

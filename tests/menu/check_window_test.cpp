@@ -252,6 +252,32 @@ TEST_F(CheckWindowTest, EveryQuestionIsAnsweredByItsKeysClicksAndSwitch) {
     }
 }
 
+// The window eases in over six updates (alpha 256 x 6, 11, 15, 18, 20, 21 of 21) taking no answer,
+// answers once shown, and eases out over six more, its answer already given, before it is gone.
+TEST_F(CheckWindowTest, TheWindowEasesInAndOutOverSixUpdatesEach) {
+    CObject* window = Ask(5);
+    ASSERT_EQ(g_checkWindow, window);
+    EXPECT_EQ(window->alpha, 0);
+    for (int alpha : {73, 134, 182, 219, 243, 256}) {
+        Frame(Key(INPUT_DECIDE));
+        EXPECT_EQ(window->alpha, alpha);
+        EXPECT_EQ(g_checkWindow, window) << "answered while appearing";
+    }
+    EXPECT_EQ(window->state, CCheckWindow::SHOWN);
+    Frame(Key(INPUT_DECIDE));
+    EXPECT_EQ(g_checkWindow, nullptr);
+    EXPECT_EQ(g_checkAnswer, 1);
+    EXPECT_EQ(window->state, CCheckWindow::CLOSING);
+    EXPECT_EQ(window->alpha, 256);
+    for (int alpha : {182, 121, 73, 36, 12}) {
+        Frame(Key(INPUT_DECIDE));
+        EXPECT_EQ(window->alpha, alpha);
+    }
+    EXPECT_EQ(g_objectManager->GetLayer(CCheckWindow::LAYER)->GetCount(), 1);
+    Step();
+    EXPECT_EQ(g_objectManager->GetLayer(CCheckWindow::LAYER)->GetCount(), 0);
+}
+
 TEST_F(CheckWindowTest, ATickedQuestionIsNotAskedAgain) {
     Ask(4);
     for (int i = 0; i < CCheckWindow::STEPS; ++i)

@@ -321,6 +321,50 @@ TEST_F(SaveMenuTest, TheBadgeStandsOnTheLastSavedSlotOnlyWhileItsPanelRests) {
     ASSERT_NE(panels[1]->newIcon, nullptr);
 }
 
+// The badge eases in over eight updates (value 8, 15, 21, 26, 30, 33, 35, 36 of 36), bobs while
+// shown, and once closed eases out over eight more before it is gone; closed while still coming in,
+// it goes at once.
+TEST_F(SaveMenuTest, TheBadgeEasesInAndOutOverEightUpdatesEach) {
+    auto badgeAt = [](int px, int py) {
+        ObjectParams p;
+        p.word[ObjectParams::WORD_X] = px;
+        p.word[ObjectParams::WORD_Y] = py;
+        return static_cast<CNewIcon*>(g_objectManager->AddObject(new CNewIcon, &p));
+    };
+    auto badges = [] { return g_objectManager->GetLayer(CNewIcon::LAYER)->GetCount(); };
+    CNewIcon* badge = badgeAt(50, 60);
+    Settle();
+    EXPECT_EQ(badge->state, CNewIcon::APPEARING);
+    EXPECT_EQ(badge->value, 0);
+    EXPECT_EQ(badge->total, 36);
+    for (int value : {8, 15, 21, 26, 30, 33, 35, 36}) {
+        Step();
+        EXPECT_EQ(badge->value, value);
+    }
+    EXPECT_EQ(badge->state, CNewIcon::BOBBING);
+    for (int i = 0; i < 6; ++i)
+        Step();
+    EXPECT_EQ(badge->y, 61) << "a pixel down after six frames";
+    badge->Close();
+    EXPECT_EQ(badge->state, CNewIcon::CLOSING);
+    EXPECT_EQ(badge->value, 36);
+    for (int value : {28, 21, 15, 10, 6, 3, 1}) {
+        Step();
+        EXPECT_EQ(badge->value, value);
+        EXPECT_EQ(badge->y, 61) << "no bob while closing";
+    }
+    EXPECT_EQ(badges(), 1);
+    Step();
+    EXPECT_EQ(badges(), 0);
+
+    CNewIcon* early = badgeAt(50, 60);
+    Settle();
+    Step();
+    early->Close();
+    Settle();
+    EXPECT_EQ(badges(), 0) << "closed while appearing: gone at once";
+}
+
 TEST_F(SaveMenuTest, AnOpenPanelIsComposedOnceUntilARedrawOrTheGlow) {
     MakePanels();
     CSaveMenu* panel = panels[0];
