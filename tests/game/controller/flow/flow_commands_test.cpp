@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/util/list.h"
+#include "game/controller/command_table.h"
 #include "game/controller/debug_format.h"
 #include "game/controller/main.h"
 #include "game/controller/script.h"
@@ -878,6 +880,79 @@ TEST_F(FlowCommands, RandomIsTheGeneratorsNumberWithinItsRange) {
     for (int i = 0; i < 50; ++i)
         got.push_back(Call(11, {6}));
     EXPECT_EQ(got, want);
+}
+
+// The variable commands at their bounds, as the script calls them and at each command's own row (its
+// guard behind the dispatcher's check): the first and the last variable are written and read, and the
+// numbers just outside, -1 and GS_VARS, touch nothing, the game state's fields on either side of the
+// variables included (a write one past the end lands inside the game state, where the address
+// sanitizer does not see it).
+TEST_F(FlowCommands, TheVariableCommandsReachTheLastVariableAndNoFurther) {
+    static_assert(
+        offsetof(GameState, vars) == offsetof(GameState, standOffsetY) + sizeof(GameState::standOffsetY),
+        "the field before the variables");
+    static_assert(offsetof(GameState, savedWait) == offsetof(GameState, vars) + sizeof(GameState::vars),
+                  "the field after the variables");
+    GameState& gs = g_gameState;
+    const platform::LocalTime& t = clock.localTime;
+    // Each call: count arguments, the variable's number at varAt, the others all `other`.
+    struct Command {
+        const char* name;
+        int id, count, varAt, other;
+        int written;  // what the command leaves in the variable; for the query, what it answers
+    };
+    const Command commands[] = {
+        {"168 set", 168, 2, 0, 77, 77},
+        {"169 get", 169, 1, 0, 0, 55},
+        {"41 the clock, the year", 41, 6, 0, -1, t.year},
+        {"41 the clock, the second", 41, 6, 5, -1, t.second},
+    };
+    const int kBefore = 0x5EB0, kAfter = 0x5EAF;
+    for (const Command& command : commands) {
+        const CommandInfo* row = FindCommand(command.id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->handler, nullptr);
+        for (int var : {0, GS_VARS - 1, -1, int{GS_VARS}}) {
+            for (const bool atTheRow : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << command.name << ", variable " << var
+                             << (atTheRow ? ", at the command's row" : ", as the script calls it"));
+                const bool inside = var >= 0 && var < GS_VARS;
+                ResetGameStateBlock(gs);
+                gs.standOffsetY[GS_STANDS - 1] = kBefore;
+                gs.savedWait = kAfter;
+                if (row->query && inside) gs.vars[var] = command.written;
+                std::vector<int> values(size_t(command.count), command.other);
+                values[size_t(command.varAt)] = var;
+                int result;
+                if (atTheRow) {
+                    CommandCall call = {};
+                    call.id = command.id;
+                    call.count = static_cast<int>(values.size());
+                    for (size_t i = 0; i < values.size(); ++i)
+                        call.value[i] = values[i];
+                    for (int i = 0; i < COMMAND_STRING_BUFFERS; ++i)
+                        call.text[i] = g_commandStrings[i];
+                    result = row->handler(*main, call);
+                } else {
+                    testing::internal::CaptureStderr();
+                    result = Call(command.id, values);
+                    testing::internal::GetCapturedStderr();
+                }
+                if (row->query) {
+                    EXPECT_EQ(result, inside ? command.written : 0);
+                } else if (inside) {
+                    EXPECT_EQ(gs.vars[var], command.written);
+                }
+                EXPECT_EQ(gs.standOffsetY[GS_STANDS - 1], kBefore) << "the field before the variables";
+                EXPECT_EQ(gs.savedWait, kAfter) << "the field after the variables";
+                int changed = 0;
+                for (int i = 0; i < GS_VARS; ++i)
+                    changed += i != var && gs.vars[i] != 0;
+                EXPECT_EQ(changed, 0) << "another variable was written";
+            }
+        }
+    }
 }
 
 TEST_F(FlowCommands, AnIndexOutsideNamesItsCommandOnce) {
