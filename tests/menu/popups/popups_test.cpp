@@ -507,14 +507,28 @@ TEST_F(PopupTest, SaveChipsShowTheSlotAroundThePoint) {
     for (int row = 0; row < SAVE_THUMB_HEIGHT; ++row)
         for (int col = 0; col < SAVE_THUMB_WIDTH; ++col)
             header.thumbnail[row][col] = 0x203040 + row;
-    // Around the point, kept 8 pixels inside the screen on every side, its size kept.
+    // Around the point, kept 8 pixels inside the screen on every side, its size (340 x 140) kept; on a
+    // screen narrower than the chip and its margins the left side wins.
     struct Case {
-        int x, y, left, top;
-    } cases[] = {{604, 300, 434, 230}, {604, 20, 434, 8},  {604, 590, 434, 452},
-                 {700, 300, 452, 230}, {100, 300, 8, 230}, {799, 599, 452, 452}};
+        int screenW, x, y, left, top;
+    } cases[] = {
+        {800, 604, 300, 434, 230}, {800, 604, 20, 434, 8},  {800, 604, 590, 434, 452},
+        {800, 700, 300, 452, 230}, {800, 100, 300, 8, 230}, {800, 799, 599, 452, 452},
+        {800, 622, 300, 452, 230},  // its right side just at the margin: where it was asked
+        {800, 623, 300, 452, 230},  // a pixel past the margin: back inside
+        {800, 178, 300, 8, 230},    // its left side just at the margin
+        {800, 177, 300, 8, 230},    // a pixel past it
+        {800, 179, 300, 9, 230},    // a pixel inside
+        {640, 604, 300, 292, 230},  // the right edge of a smaller screen
+        {356, 300, 300, 8, 230},    // a screen just as wide as the chip and its margins
+        {300, 150, 300, 8, 230},    // narrower than the chip: at the left margin
+        {300, 299, 300, 8, 230},   {300, 0, 300, 8, 230},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "point " << c.x << ", " << c.y);
+        SCOPED_TRACE(testing::Message() << "screen " << c.screenW << ", point " << c.x << ", " << c.y);
+        g_system.screenWidth = c.screenW;
         main->ShowSaveInfo(c.x, c.y, 5);
+        g_system.screenWidth = SCREEN_W;
         CSaveInfo* chip = dynamic_cast<CSaveInfo*>(g_popup);
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->layer, LAYER_DIALOG);
@@ -529,6 +543,11 @@ TEST_F(PopupTest, SaveChipsShowTheSlotAroundThePoint) {
         // The thumbnail, copied whole where the chip puts it.
         EXPECT_EQ(DrawnAt(chip, c.left + 6, chip->cy - 35), 0x203040u);
         EXPECT_EQ(frame.GetPixel(c.left + 6, chip->cy - 35 + 99) & 0xFFFFFF, 0x203040u + 99);
+        // Drawn on a frame of the screen's own size: what overhangs a narrow one is cut at its edge.
+        CMemorySurface screen;
+        ASSERT_TRUE(screen.Create(c.screenW, SCREEN_H, SK_TEXTURE));
+        chip->Draw(&screen);
+        EXPECT_EQ(screen.GetPixel(c.left + 6, chip->cy - 35) & 0xFFFFFF, 0x203040u);
     }
     // A bad slot number is an empty slot.
     main->ShowSaveInfo(400, 300, 500);
