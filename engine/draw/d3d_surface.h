@@ -104,7 +104,6 @@ public:
 
 private:
     enum Family { FAMILY_OPAQUE, FAMILY_ALPHA, FAMILY_MASK };
-    bool IsTextureKind() const { return (m_kind & SK_TEXTURE) != 0; }
     bool IsRenderKind() const { return (m_kind & SK_RENDERTARGET) != 0; }
     static bool TextureToRender(const CD3DSurface* s, const CD3DSurface* d);
     // The device object to sample (textures made again from their shadow after a reset).
