@@ -72,10 +72,6 @@ Clock* g_clock = &g_systemClock;
 
 }  // namespace
 
-Clock& SystemClock() {
-    return g_systemClock;
-}
-
 void SetClock(Clock* clock) {
     g_clock = clock ? clock : &g_systemClock;
 }

@@ -26,9 +26,6 @@ public:
     virtual LocalTime Now() = 0;
 };
 
-// The system clock (monotonic milliseconds, nanosleep, the local time zone). Its SleepUntil is one
-// wait to the instant the millisecond count reaches the deadline.
-Clock& SystemClock();
 // Makes every function below use clock; null puts the system clock back.
 void SetClock(Clock* clock);
 

@@ -627,14 +627,6 @@ bool GpuDevice::IsCurrent(const GpuTexture* texture) const {
     return texture && m_context && texture->generation == m_generation;
 }
 
-int GpuDevice::TextureWidth(const GpuTexture* texture) const {
-    return texture ? texture->width : 0;
-}
-
-int GpuDevice::TextureHeight(const GpuTexture* texture) const {
-    return texture ? texture->height : 0;
-}
-
 bool GpuDevice::Upload(GpuTexture* texture, const uint32_t* pixels, int pitch, int first, int count) {
     if (!m_context || !texture || !pixels || first < 0 || count <= 0 || first + count > texture->height)
         return false;

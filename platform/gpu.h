@@ -114,8 +114,6 @@ public:
     void DestroyTexture(GpuTexture* texture);
     // False for a texture that went with an earlier context.
     bool IsCurrent(const GpuTexture* texture) const;
-    int TextureWidth(const GpuTexture* texture) const;
-    int TextureHeight(const GpuTexture* texture) const;
 
     // Copies rows first .. first + count - 1 of an image of the texture's width (pitch pixels apart)
     // into the texture.

@@ -825,12 +825,6 @@ int MoviePlayer::Width() const {
 int MoviePlayer::Height() const {
     return m->height;
 }
-bool MoviePlayer::HasAudio() const {
-    return m->sound != nullptr;
-}
-bool MoviePlayer::HasVideo() const {
-    return m->video != nullptr;
-}
 bool MoviePlayer::Damaged() const {
     std::lock_guard<std::mutex> guard(m->lock);
     return m->damaged;

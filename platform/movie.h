@@ -69,8 +69,6 @@ public:
     const uint32_t* TakeFrame(int64_t* ptsMs = nullptr);
     int Width() const;
     int Height() const;
-    bool HasAudio() const;
-    bool HasVideo() const;
     // The file ended early or could not be decoded (one line on stderr said so).
     bool Damaged() const;
 
