@@ -257,11 +257,6 @@ ButtonEntry* GetButton(int id) {
     return &g_buttonTable[id];
 }
 
-int ButtonRecordCount() {
-    return BUTTON_FIXED_COUNT + 4 * g_system.fontColorCount + g_system.voiceSwitchCount +
-           g_system.systemVoiceCount;
-}
-
 int BuildButtonTable(CPack* pack) {
     FreeButtonTable();
     BuildHeads();

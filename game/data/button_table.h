@@ -85,7 +85,3 @@ int NearestButtonRow(int focusId, int first, int end, bool down, const ButtonPla
 // The nearest control to the left (or right) in the focus's own row, wrapping to the far end; -1 when
 // the row holds no other.
 int NearestButtonInRow(int focusId, int first, int end, bool right, const ButtonPlace& place);
-
-// The number of "Button.dat" records the table reads for the counts in g_system: the fixed entries,
-// four per font colour, one per voice switch and one per system voice.
-int ButtonRecordCount();

@@ -95,20 +95,10 @@ static_assert(offsetof(EventRecord, chars) == 364, "EventRecord");
 static_assert(sizeof(EventGroupRecord) == 68, "EventGroupRecord");
 
 const TableInfo kTables[TABLE_COUNT] = {
-    {"BGM.dat", sizeof(BgmRecord), 1},
-    {"CGMode.dat", sizeof(CgModeRecord), 0},
-    {"MusicMode.dat", sizeof(MusicModeRecord), 0},
-    {"ReplayMode.dat", sizeof(ReplayModeRecord), 0},
-    {"EventMode.dat", sizeof(EventModeRecord), 0},
-    {"EventSheet.dat", sizeof(EventSheetRecord), 0},
-    {"Visual.dat", sizeof(VisualRecord), 1},
-    {"Stand.dat", sizeof(StandRecord), 1},
-    {"Char.dat", sizeof(CharRecord), 1},
-    {"FontColor.dat", sizeof(FontColorRecord), 1},
-    {"SystemVoice.dat", sizeof(SystemVoiceRecord), 0},
-    {"ConfigString.dat", sizeof(ConfigStringRecord), 1},
-    {"Event.dat", sizeof(EventRecord), 0},
-    {"EventGroup.dat", sizeof(EventGroupRecord), 0},
+    {"BGM.dat", 1},       {"CGMode.dat", 0},     {"MusicMode.dat", 0},   {"ReplayMode.dat", 0},
+    {"EventMode.dat", 0}, {"EventSheet.dat", 0}, {"Visual.dat", 1},      {"Stand.dat", 1},
+    {"Char.dat", 1},      {"FontColor.dat", 1},  {"SystemVoice.dat", 0}, {"ConfigString.dat", 1},
+    {"Event.dat", 0},     {"EventGroup.dat", 0},
 };
 
 SystemData g_system;

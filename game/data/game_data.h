@@ -207,9 +207,9 @@ enum {
     TABLE_COUNT
 };
 
+// A table's member and whether the game needs it; its records are as large as its record type.
 struct TableInfo {
     const char* member;
-    uint32_t recordSize;
     int required;
 };
 extern const TableInfo kTables[TABLE_COUNT];
