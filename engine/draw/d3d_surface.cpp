@@ -196,8 +196,8 @@ void CD3DSurface::MarkDirty(int first, int end) {
 }
 
 void CD3DSurface::GetDC(void** dc) {
-    // No device context exists on this platform; the out value stays as it was.
-    (void)dc;
+    // No device context exists on this platform: null, as from a memory surface.
+    if (dc) *dc = nullptr;
 }
 
 void CD3DSurface::SetPixel(int x, int y, uint32_t colour) {

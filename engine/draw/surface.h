@@ -151,7 +151,8 @@ public:
         (void)end;
         Unlock();
     }
-    // An opaque device context for back-ends that have one; memory surfaces give none.
+    // An opaque device context for back-ends that have one; no surface here has one, and each gives
+    // null.
     virtual void GetDC(void** dc) = 0;
     virtual void ReleaseDC(void* dc) = 0;
     virtual void SetPixel(int x, int y, uint32_t colour) = 0;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/draw/d3d_surface.h"
+#include "engine/draw/memory_surface.h"
 #include "platform/window.h"
 
 namespace {
@@ -205,6 +207,19 @@ TEST_F(DrawFixture, RestoreWithoutChangeLeavesTheWindowAlone) {
     EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_NONE);
     EXPECT_EQ(resolution.Change(322, 123, 0, 0), 0);
     EXPECT_EQ(platform::GetFullScreenKind(&window), platform::FULLSCREEN_NONE);
+}
+
+TEST(DeviceContext, BothBackEndsGiveNullForTheOneTheyLack) {
+    CMemorySurface memory;
+    ASSERT_EQ(memory.Create(4, 3, SK_TEXTURE), 1);
+    CD3DSurface device;  // asking for a device context needs no device
+    for (CSurface* surface : {static_cast<CSurface*>(&memory), static_cast<CSurface*>(&device)}) {
+        int marker = 0;
+        void* dc = &marker;  // what the caller held before is not given back
+        surface->GetDC(&dc);
+        EXPECT_EQ(dc, nullptr);
+        surface->ReleaseDC(dc);
+    }
 }
 
 TEST(Direct3D, WithoutOpenGLTheAcceleratedBackEndDoesNotStart) {
