@@ -41,7 +41,6 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
-#include "bench/virtual_display.h"
 #include "engine/draw/d3d_draw.h"
 #include "engine/draw/draw.h"
 #include "engine/draw/surface.h"
@@ -67,15 +66,23 @@
 #include "scene/text/string.h"
 #include "scene/transition/transition.h"
 #include "tests/support/demo_title.h"
+#include "tests/support/display/virtual_display.h"
 #include "tools/ani/ani_writer.h"
 
 extern char** environ;
 
 namespace {
 
-benchdisplay::VirtualDisplay& TheDisplay() {
-    static benchdisplay::VirtualDisplay display;
-    return display;
+// The X server that the windows and the players of the run use, from the first call to the end of the
+// run; false when Xvfb cannot start here.
+bool DisplayStarted() {
+    static testsupport::VirtualDisplay display;
+    static const bool started = [] {
+        if (!display.Start(60000, "1920x1080x24")) return false;
+        display.UseInThisProcess();
+        return true;
+    }();
+    return started;
 }
 
 // --- The present path ----------------------------------------------------------------------------
@@ -115,7 +122,7 @@ void PaintFrame(std::vector<uint32_t>& frame, int step) {
 // Arguments: renderer (1 software, 2 OpenGL), only changed frames (0/1), moving picture (0/1), scaled
 // to 1920 x 1080 (0/1).
 void BM_Present(benchmark::State& state) {
-    if (!TheDisplay().ok()) {
+    if (!DisplayStarted()) {
         state.SkipWithError("Xvfb cannot start");
         return;
     }
@@ -178,7 +185,7 @@ BENCHMARK(BM_FrameCopyPeer)->Unit(benchmark::kMicrosecond);
 // the working folder, started once for the rows of one back-end in a row.
 struct Demo {
     explicit Demo(bool accelerated_) : accelerated(accelerated_) {
-        if (!TheDisplay().ok()) {
+        if (!DisplayStarted()) {
             error = "Xvfb cannot start";
             return;
         }

@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/virtual_display.h"
 #include "game/controller/main.h"
 #include "game/controller/zeral.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "tests/support/display/virtual_display.h"
 #include "tools/pac/pac_writer.h"
 
 extern char** environ;
@@ -220,13 +220,13 @@ void BM_PlayerProcessStartUp(benchmark::State& state) {
     }
     if (state.range(0)) {
         // Ended at exit, after the last start-up.
-        static benchdisplay::VirtualDisplay display;
-        if (!display.ok()) {
+        static testsupport::VirtualDisplay display;
+        static const bool started = display.Start(60000, "1920x1080x24");
+        if (!started) {
             state.SkipWithError("Xvfb cannot start");
             return;
         }
-        setenv("DISPLAY", display.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        display.UseInThisProcess();
     } else {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }

@@ -15,8 +15,8 @@
 
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
 #include "tests/support/demo_folder.h"
+#include "tests/support/display/virtual_display.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"
 
@@ -34,7 +34,7 @@ int ButtonX(int barX, int place) {
 }
 
 TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(testsupport::MakeDemo(folder.path()));

@@ -15,8 +15,8 @@
 
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
 #include "tests/support/demo_folder.h"
+#include "tests/support/display/virtual_display.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool Framed(const std::string& shot, int cell) {
 
 class Session {
 public:
-    Session(e2e::VirtualDisplay& x, e2e::GameFolder& folder, const std::string& log)
+    Session(testsupport::VirtualDisplay& x, e2e::GameFolder& folder, const std::string& log)
         : x_(x), folder_(folder), log_(log) {}
     bool Start() {
         player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x_.display(),
@@ -72,7 +72,7 @@ public:
     e2e::Player player;
 
 private:
-    e2e::VirtualDisplay& x_;
+    testsupport::VirtualDisplay& x_;
     e2e::GameFolder& folder_;
     std::string log_;
     std::string window_;
@@ -80,7 +80,7 @@ private:
 };
 
 TEST(DemoExtraMode, TheTitlesExtraModeShowsEveryGalleryAndReplaysTheSceneWithRealClicks) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(testsupport::MakeDemo(folder.path()));

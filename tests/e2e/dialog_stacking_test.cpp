@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ end
 const int kLimitMs = 120000;
 
 // The visible windows of a process, as numbers.
-std::vector<unsigned long> VisibleWindows(const e2e::VirtualDisplay& x, pid_t pid) {
+std::vector<unsigned long> VisibleWindows(const testsupport::VirtualDisplay& x, pid_t pid) {
     std::istringstream in(x.Output("xdotool search --onlyvisible --pid " + std::to_string(pid)));
     std::vector<unsigned long> windows;
     unsigned long w = 0;
@@ -39,14 +39,14 @@ std::vector<unsigned long> VisibleWindows(const e2e::VirtualDisplay& x, pid_t pi
 }
 
 // The window a window is transient for (0 for none).
-unsigned long TransientFor(const e2e::VirtualDisplay& x, unsigned long window) {
+unsigned long TransientFor(const testsupport::VirtualDisplay& x, unsigned long window) {
     const std::string out = x.Output("xprop -id " + std::to_string(window) + " WM_TRANSIENT_FOR");
     const size_t at = out.find("# ");
     return at == std::string::npos ? 0 : std::strtoul(out.c_str() + at + 2, nullptr, 16);
 }
 
 // The window manager's stacking order of its clients, bottom first.
-std::vector<unsigned long> Stacking(const e2e::VirtualDisplay& x) {
+std::vector<unsigned long> Stacking(const testsupport::VirtualDisplay& x) {
     std::string out = x.Output("xprop -root _NET_CLIENT_LIST_STACKING");
     std::vector<unsigned long> order;
     for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
@@ -61,7 +61,7 @@ int Place(const std::vector<unsigned long>& order, unsigned long window) {
 }
 
 // Waits for a visible window of the process other than `except`; 0 after the limit.
-unsigned long WaitForOtherWindow(const e2e::VirtualDisplay& x, pid_t pid, unsigned long except) {
+unsigned long WaitForOtherWindow(const testsupport::VirtualDisplay& x, pid_t pid, unsigned long except) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
     while (std::chrono::steady_clock::now() < deadline) {
         for (unsigned long w : VisibleWindows(x, pid))
@@ -72,9 +72,9 @@ unsigned long WaitForOtherWindow(const e2e::VirtualDisplay& x, pid_t pid, unsign
 }
 
 TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAboveIt) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start(kLimitMs)) GTEST_SKIP() << "Xvfb cannot start here";
-    e2e::WindowManager openbox;
+    testsupport::WindowManager openbox;
     ASSERT_TRUE(openbox.Start(x)) << "openbox does not start (scripts/packages.txt installs it)";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));

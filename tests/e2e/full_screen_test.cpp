@@ -17,7 +17,7 @@
 
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Geometry {
 };
 
 // The window's place on the screen and its size (xwininfo); false when it cannot be read.
-bool GeometryOf(const e2e::VirtualDisplay& x, const std::string& window, Geometry& g) {
+bool GeometryOf(const testsupport::VirtualDisplay& x, const std::string& window, Geometry& g) {
     std::istringstream in(x.Output("xwininfo -id " + window));
     std::string line;
     int found = 0;
@@ -61,7 +61,7 @@ struct Probe {
 };
 
 // What differs from the probes on the screen now; empty when the screen shows them all.
-std::string Mismatches(const e2e::VirtualDisplay& x, const std::vector<Probe>& probes) {
+std::string Mismatches(const testsupport::VirtualDisplay& x, const std::vector<Probe>& probes) {
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;
     if (!x.Capture(pixels, width, height)) return "the screen cannot be read";
@@ -80,7 +80,7 @@ std::string Mismatches(const e2e::VirtualDisplay& x, const std::vector<Probe>& p
 }
 
 // Waits until the screen shows the probes; what still differs after the limit.
-std::string WaitForScreen(const e2e::VirtualDisplay& x, const std::vector<Probe>& probes) {
+std::string WaitForScreen(const testsupport::VirtualDisplay& x, const std::vector<Probe>& probes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
     std::string left = Mismatches(x, probes);
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -113,9 +113,9 @@ class FullScreenTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainTheWindow) {
     const Case& c = GetParam();
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start(kLimitMs, kScreen)) GTEST_SKIP() << "Xvfb cannot start here";
-    e2e::WindowManager openbox;
+    testsupport::WindowManager openbox;
     if (c.windowManager) {
         ASSERT_TRUE(openbox.Start(x)) << "openbox does not start (scripts/packages.txt installs it)";
     }

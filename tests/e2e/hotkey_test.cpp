@@ -9,7 +9,7 @@
 
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ end
 const int kLimitMs = 120000;
 
 TEST(HotKeys, F1AndF3InARealWindowSaveTheBossScreen) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start(kLimitMs)) GTEST_SKIP() << "Xvfb cannot start here";
     const std::string xdotool = "env DISPLAY=" + x.display() + " xdotool";
 

@@ -11,7 +11,7 @@
 
 #include "platform/file.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ const int kEndTimeout = 30000;
 
 // The player on the display, with the sanitizer's own checks but not its leak report: the X client
 // libraries and the drivers SDL loads keep some memory to the end.
-void StartOn(const e2e::VirtualDisplay& x, const e2e::GameFolder& folder, e2e::Player& player,
+void StartOn(const testsupport::VirtualDisplay& x, const e2e::GameFolder& folder, e2e::Player& player,
              const std::string& log) {
     player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                           "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
@@ -46,7 +46,7 @@ void EndByTerm(e2e::Player& player) {
 }
 
 TEST(RealDisplay, ThePlayerEndsCleanlyWithTheBackEndTakenDownBeforeItsWindow) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
@@ -66,7 +66,7 @@ TEST(RealDisplay, ThePlayerEndsCleanlyWithTheBackEndTakenDownBeforeItsWindow) {
 }
 
 TEST(RealDisplay, TheWindowComesBackWhereThePlayerLeftIt) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
@@ -111,7 +111,7 @@ TEST(RealDisplay, TheWindowComesBackWhereThePlayerLeftIt) {
 // The game's window destroyed by another client of the display: what the player then asks of that
 // window the server refuses, error by error. Each is said and the game goes on; it ends in order.
 TEST(RealDisplay, ErrorsTheDisplayReportsAreSaidAndTheGameGoesOn) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
@@ -181,7 +181,7 @@ TEST(RealDisplay, ADisplayThatGoesAwayEndsThePlayerWithItsFilesWritten) {
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        e2e::VirtualDisplay x;
+        testsupport::VirtualDisplay x;
         if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
         ASSERT_TRUE(testsupport::WriteFile(folder.file("work/Start.bin.s"), c.script));
         ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/scriptasm")) + " asm " +

@@ -13,8 +13,8 @@
 #include "platform/file.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
 #include "tests/support/demo_folder.h"
+#include "tests/support/display/virtual_display.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -59,7 +59,7 @@ protected:
 
     std::string Xdotool() const { return "env DISPLAY=" + x.display() + " xdotool"; }
 
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     e2e::GameFolder folder;
     std::unique_ptr<e2e::Player> player;
 };

@@ -11,7 +11,7 @@
 
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ end
 const int kLimitMs = 120000;
 
 TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
-    e2e::VirtualDisplay x;
+    testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));

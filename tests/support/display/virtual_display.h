@@ -1,18 +1,17 @@
 #pragma once
-// An X server of the test's own (Xvfb) on a free display, and xdotool commands on it, for the tests
-// that run the real player in a real window.
+// An X server of the caller's own (Xvfb) on a free display, and xdotool commands on it, for the tests
+// and benchmarks that run the real player, or a window of their own, in a real window.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/xvfb.h"
 
-namespace e2e {
-
-class Player;
+namespace testsupport {
 
 class VirtualDisplay {
 public:
@@ -22,8 +21,11 @@ public:
         return server_.Start(screen, timeoutMs);
     }
     const std::string& display() const { return server_.display(); }
-    // The server ends (see testsupport::Xvfb::Stop).
+    // The server ends (see Xvfb::Stop).
     bool Stop(int signal) { return server_.Stop(signal); }
+    // This process's SDL, and every process it starts, use this display from now on (DISPLAY and the
+    // X11 video driver), with no sound device.
+    void UseInThisProcess() const;
     // "DISPLAY=:n xdotool" for command lines.
     std::string Xdotool() const;
     // The standard output of a command line run with this display; empty when it fails.
@@ -32,8 +34,14 @@ public:
     std::string WindowOf(pid_t pid, int timeoutMs) const;
     // Answers the notice that a start with accelerated drawing shows (the player's first starts): OK,
     // once it is up. True once the start-up has gone past it, with or without a notice (the software
-    // back-end shows none); false after timeoutMs.
-    bool AnswerNotice(const Player& player, int timeoutMs) const;
+    // back-end shows none); false after timeoutMs. player: its pid() and its Log(), the standard error
+    // in which it names its start-up steps.
+    template <class Process>
+    bool AnswerNotice(const Process& player, int timeoutMs) const {
+        return AnswerNotice(
+            player.pid(), [&player] { return player.Log(); }, timeoutMs);
+    }
+    bool AnswerNotice(pid_t pid, const std::function<std::string()>& log, int timeoutMs) const;
     // The window's position on the screen; false when it cannot be read.
     bool Position(const std::string& window, int& x, int& y) const;
     // Destroys a window, as any client of the display may, whoever made it; false when it cannot.
@@ -42,7 +50,7 @@ public:
     bool Capture(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
 private:
-    testsupport::Xvfb server_;
+    Xvfb server_;
 };
 
 // openbox on a display, ended with this object.
@@ -59,4 +67,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace e2e
+}  // namespace testsupport

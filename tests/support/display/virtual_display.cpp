@@ -1,4 +1,4 @@
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/display/virtual_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,11 +12,24 @@
 #include <cstdlib>
 #include <thread>
 
-#include "tests/e2e/player.h"
-
 extern char** environ;
 
-namespace e2e {
+namespace testsupport {
+
+namespace {
+
+bool Run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void VirtualDisplay::UseInThisProcess() const {
+    setenv("DISPLAY", display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
 
 std::string VirtualDisplay::Xdotool() const {
     return "DISPLAY=" + display() + " xdotool";
@@ -43,21 +56,21 @@ std::string VirtualDisplay::WindowOf(pid_t pid, int timeoutMs) const {
     return "";
 }
 
-bool VirtualDisplay::AnswerNotice(const Player& player, int timeoutMs) const {
+bool VirtualDisplay::AnswerNotice(pid_t pid, const std::function<std::string()>& log, int timeoutMs) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     auto nextTry = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string log = player.Log();
-        if (log.find("step: managers\n") != std::string::npos) return true;
+        const std::string text = log();
+        if (text.find("step: managers\n") != std::string::npos) return true;
         // While the drawing is set up the game's window is hidden: a visible one is the notice. On a
         // loaded machine it may show before it takes keys, or a key may reach a window that is still
         // being mapped: the key goes again each second until the start-up has gone past the notice.
-        if (log.find("step: drawing\n") != std::string::npos && std::chrono::steady_clock::now() >= nextTry) {
-            const std::string found =
-                Output("xdotool search --onlyvisible --pid " + std::to_string(player.pid()));
+        if (text.find("step: drawing\n") != std::string::npos &&
+            std::chrono::steady_clock::now() >= nextTry) {
+            const std::string found = Output("xdotool search --onlyvisible --pid " + std::to_string(pid));
             // A slow search may end after the start-up went on to show the game's window (no notice,
             // or the notice already answered): the key is not for that window.
-            if (player.Log().find("step: managers\n") != std::string::npos) return true;
+            if (log().find("step: managers\n") != std::string::npos) return true;
             if (!found.empty()) {
                 // The box takes the keyboard, then the key goes through the keyboard itself. Sent with
                 // "key --window", the press closes the box before xdotool sends the release to that
@@ -149,4 +162,4 @@ WindowManager::~WindowManager() {
     }
 }
 
-}  // namespace e2e
+}  // namespace testsupport
