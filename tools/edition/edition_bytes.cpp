@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include "tools/edition/literals.h"
 
 namespace {
 
@@ -48,67 +51,26 @@ int main(int argc, char** argv) {
     std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     std::string out = "#line 1 \"" + std::string(argv[1]) + "\"\n";
-    enum { CODE, LINE_COMMENT, BLOCK_COMMENT, LITERAL } state = CODE;
-    char quote = 0;
-    int line = 1;
-    for (size_t i = 0; i < src.size(); ++i) {
-        char c = src[i];
-        char next = i + 1 < src.size() ? src[i + 1] : 0;
-        if (c == '\n') ++line;
-        if (state == LITERAL && static_cast<unsigned char>(c) >= 0x80) {
-            size_t end = i;
-            while (end < src.size() && static_cast<unsigned char>(src[end]) >= 0x80)
-                ++end;
-            std::string bytes;
-            if (!Convert(argv[3], src.substr(i, end - i), bytes)) {
-                return Fail(std::string(argv[1]) + ":" + std::to_string(line) + ": text not in " + argv[3]);
-            }
-            char hex[8];
-            for (unsigned char b : bytes) {
-                std::snprintf(hex, sizeof hex, "\\x%02X", b);
-                out += hex;
-            }
-            // A hex escape would swallow a following hex digit: close and reopen the literal.
-            if (quote == '"' && end < src.size() && std::isxdigit(static_cast<unsigned char>(src[end]))) {
-                out += "\" \"";
-            }
-            i = end - 1;
-            continue;
+    size_t copied = 0;
+    for (const edition::LiteralRun& run : edition::NonAsciiLiteralRuns(src)) {
+        out.append(src, copied, run.begin - copied);
+        std::string bytes;
+        if (!Convert(argv[3], src.substr(run.begin, run.end - run.begin), bytes)) {
+            const long line = 1 + std::count(src.begin(), src.begin() + static_cast<long>(run.begin), '\n');
+            return Fail(std::string(argv[1]) + ":" + std::to_string(line) + ": text not in " + argv[3]);
         }
-        out += c;
-        switch (state) {
-            case CODE:
-                if (c == '/' && next == '/') {
-                    state = LINE_COMMENT;
-                } else if (c == '/' && next == '*') {
-                    state = BLOCK_COMMENT;
-                    out += next;
-                    ++i;
-                } else if (c == '"' || c == '\'') {
-                    state = LITERAL;
-                    quote = c;
-                }
-                break;
-            case LINE_COMMENT:
-                if (c == '\n') state = CODE;
-                break;
-            case BLOCK_COMMENT:
-                if (c == '*' && next == '/') {
-                    state = CODE;
-                    out += next;
-                    ++i;
-                }
-                break;
-            case LITERAL:
-                if (c == '\\' && next) {
-                    out += next;
-                    ++i;
-                } else if (c == quote) {
-                    state = CODE;
-                }
-                break;
+        char hex[8];
+        for (unsigned char b : bytes) {
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
         }
+        // A hex escape would swallow a following hex digit: close and reopen the literal.
+        if (run.quote == '"' && run.end < src.size() &&
+            std::isxdigit(static_cast<unsigned char>(src[run.end])))
+            out += "\" \"";
+        copied = run.end;
     }
+    out.append(src, copied, std::string::npos);
     std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);
     if (!o || !(o << out) || !o.flush()) return Fail(std::string("cannot write ") + argv[2]);
     return 0;

@@ -8,8 +8,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
+#include "tools/edition/literals.h"
 
 namespace {
 
@@ -214,46 +216,10 @@ TEST(EditionSourcesTest, CompiledTextsMatchTheirSource) {
     platform::SetCodePage(platform::kCodePage932);
 }
 
-// Offset of the first non-ASCII byte inside a string or character literal, or npos. Comments may say
-// what they like.
+// Offset of the first non-ASCII byte inside a string or character literal, or npos.
 size_t NonAsciiLiteral(const std::string& src) {
-    enum { CODE, LINE_COMMENT, BLOCK_COMMENT, LITERAL } state = CODE;
-    char quote = 0;
-    for (size_t i = 0; i < src.size(); ++i) {
-        char c = src[i];
-        char next = i + 1 < src.size() ? src[i + 1] : 0;
-        switch (state) {
-            case CODE:
-                if (c == '/' && next == '/') {
-                    state = LINE_COMMENT;
-                } else if (c == '/' && next == '*') {
-                    state = BLOCK_COMMENT;
-                    ++i;
-                } else if (c == '"' || c == '\'') {
-                    state = LITERAL;
-                    quote = c;
-                }
-                break;
-            case LINE_COMMENT:
-                if (c == '\n') state = CODE;
-                break;
-            case BLOCK_COMMENT:
-                if (c == '*' && next == '/') {
-                    state = CODE;
-                    ++i;
-                }
-                break;
-            case LITERAL:
-                if (static_cast<unsigned char>(c) >= 0x80) return i;
-                if (c == '\\') {
-                    ++i;
-                } else if (c == quote || c == '\n') {
-                    state = CODE;
-                }
-                break;
-        }
-    }
-    return std::string::npos;
+    const std::vector<edition::LiteralRun> runs = edition::NonAsciiLiteralRuns(src);
+    return runs.empty() ? std::string::npos : runs.front().begin;
 }
 
 // C escapes of a literal's contents as the converted edition sources use them.
@@ -297,11 +263,16 @@ TEST(EditionSourcesTest, ConvertedSourcesHoldTheSameBytes) {
             EXPECT_EQ(Unescape(entries[EditionTextName(i)]), source.edition->Text(i)) << EditionTextName(i);
         }
     }
-    // A text the code page cannot hold is refused.
-    ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.cpp"), "const char* s = \"\xE2\x99\xAA\";\n"));
+    // A text the code page cannot hold is refused, and its line is named, a literal continued over a
+    // line before it counted.
+    ASSERT_TRUE(testsupport::WriteFile(
+        dir.file("bad.cpp"), "const char* a = \"one \\\ntwo\";\nconst char* s = \"\xE2\x99\xAA\";\n"));
     std::string command = testsupport::BuildPath("tools/edition_bytes") + " " + dir.file("bad.cpp") + " " +
-                          dir.file("bad.out") + " CP936 2>/dev/null";
+                          dir.file("bad.out") + " CP936 2>" + dir.file("bad.log");
     EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(testsupport::ReadFile(dir.file("bad.log")).find("bad.cpp:3: text not in CP936"),
+              std::string::npos)
+        << testsupport::ReadFile(dir.file("bad.log"));
 }
 
 // Only the two edition files may hold non-ASCII text; every other source stays plain ASCII so that
