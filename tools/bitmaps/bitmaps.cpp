@@ -81,57 +81,25 @@ std::string Bmp(int width, int height, int bitCount, uint32_t compression, int c
 }
 
 std::string Png(int width, int height, uint32_t format) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    std::vector<uint8_t> pixels(PngImageBytes(width, height, format));
     for (size_t i = 0; i < pixels.size(); i++)
         pixels[i] = static_cast<uint8_t>(i * 17 + i / 7);
-    std::vector<uint8_t> colourmap(256 * 4);
-    for (size_t i = 0; i < colourmap.size(); i++)
-        colourmap[i] = static_cast<uint8_t>(i * 3);
-    const void* map = (format & PNG_FORMAT_FLAG_COLORMAP) ? colourmap.data() : nullptr;
-    if (map) {
-        image.colormap_entries = 256;
+    std::vector<uint8_t> colourmap;
+    if (format & PNG_FORMAT_FLAG_COLORMAP) {
+        colourmap.resize(256 * 4);
+        for (size_t i = 0; i < colourmap.size(); i++)
+            colourmap[i] = static_cast<uint8_t>(i * 3);
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, map)) return std::string();
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, &out[0], &size, 0, pixels.data(), 0, map)) return std::string();
-    out.resize(size);
-    return out;
+    return EncodePng(width, height, format, pixels, colourmap);
 }
 
 std::string Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (size_t i = 0; i < row.size(); i++)
-            row[i] = static_cast<uint8_t>(i * 5 + cinfo.next_scanline * 9);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&cinfo, &p, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    const size_t row = static_cast<size_t>(width) * components;
+    std::vector<uint8_t> pixels(row * height);
+    for (size_t y = 0; y < static_cast<size_t>(height); y++)
+        for (size_t i = 0; i < row; i++)
+            pixels[y * row + i] = static_cast<uint8_t>(i * 5 + y * 9);
+    return EncodeJpeg(width, height, components, space, progressive, 75, pixels);
 }
 
 int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
@@ -139,39 +107,50 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
     return count;
 }
 
+ColorMapObject* MakeMap(const std::vector<uint32_t>& colours) {
+    std::vector<GifColorType> entries;
+    for (uint32_t c : colours)
+        entries.push_back({static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
+                           static_cast<GifByteType>(c)});
+    return GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+}
+
+// The rows of a frame in the order the file stores them: top-down, or the four passes of interlacing.
+std::vector<int> StoredRows(int height, bool interlace) {
+    std::vector<int> order;
+    if (interlace) {
+        const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; pass++)
+            for (int y = start[pass]; y < height; y += step[pass])
+                order.push_back(y);
+    } else {
+        for (int y = 0; y < height; y++)
+            order.push_back(y);
+    }
+    return order;
+}
+
 // A GIF of two frames; the first at (left, top), optionally interlaced, with a transparent colour.
 std::string Gif(int width, int height, int left, int top, int frameWidth, int frameHeight, bool interlace,
                 int transparent) {
-    std::string out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
-    if (!gif) return out;
-    EGifSetGifVersion(gif, true);
-    GifColorType colours[8];
-    for (int i = 0; i < 8; i++)
-        colours[i] = {static_cast<GifByteType>(i * 32), static_cast<GifByteType>(255 - i * 32),
-                      static_cast<GifByteType>(i * 80)};
-    ColorMapObject* map = GifMakeMapObject(8, colours);
-    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 8; i++)
+        colours.push_back(((i * 32) & 0xFF) << 16 | ((255 - i * 32) & 0xFF) << 8 | ((i * 80) & 0xFF));
+    std::vector<GifFrame> frames(2);
     for (int frame = 0; frame < 2; frame++) {
-        if (transparent >= 0) {
-            GraphicsControlBlock gcb = {};
-            gcb.TransparentColor = transparent;
-            GifByteType block[4];
-            size_t length = EGifGCBToExtension(&gcb, block);
-            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
-        }
-        EGifPutImageDesc(gif, left, top, frameWidth, frameHeight, interlace, nullptr);
-        std::vector<GifPixelType> line(static_cast<size_t>(frameWidth));
-        for (int y = 0; y < frameHeight; y++) {
+        GifFrame& f = frames[static_cast<size_t>(frame)];
+        f.left = left, f.top = top, f.width = frameWidth, f.height = frameHeight;
+        f.interlace = interlace;
+        f.transparent = transparent;
+        f.indices.resize(static_cast<size_t>(frameWidth) * frameHeight);
+        // The pattern runs down the rows as the file stores them.
+        const std::vector<int> rows = StoredRows(frameHeight, interlace);
+        for (int k = 0; k < frameHeight; k++)
             for (int x = 0; x < frameWidth; x++)
-                line[static_cast<size_t>(x)] = static_cast<GifPixelType>((x + y * 3 + frame) % 8);
-            EGifPutLine(gif, line.data(), frameWidth);
-        }
+                f.indices[static_cast<size_t>(rows[static_cast<size_t>(k)]) * frameWidth + x] =
+                    static_cast<uint8_t>((x + k * 3 + frame) % 8);
     }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
+    return EncodeGif(width, height, colours, frames);
 }
 
 }  // namespace
@@ -221,6 +200,98 @@ std::vector<Seed> GifSeeds() {
     return {{"plain.gif", Gif(12, 8, 0, 0, 12, 8, false, -1)},
             {"offset-transparent.gif", Gif(16, 10, 3, 2, 8, 5, false, 2)},
             {"interlaced.gif", Gif(9, 17, 0, 0, 9, 17, true, -1)}};
+}
+
+size_t PngImageBytes(int width, int height, uint32_t format) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    return PNG_IMAGE_SIZE(image);
+}
+
+std::string EncodePng(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels,
+                      const std::vector<uint8_t>& colourmap) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    if (pixels.size() < PNG_IMAGE_SIZE(image)) return std::string();
+    const void* map = nullptr;
+    if (format & PNG_FORMAT_FLAG_COLORMAP) {
+        if (colourmap.size() < 256 * 4) return std::string();
+        map = colourmap.data();
+        image.colormap_entries = 256;
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, map)) return std::string();
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, &out[0], &size, 0, pixels.data(), 0, map)) return std::string();
+    out.resize(size);
+    return out;
+}
+
+std::string EncodeJpeg(int width, int height, int components, int space, bool progressive, int quality,
+                       const std::vector<uint8_t>& pixels) {
+    const size_t row = static_cast<size_t>(width) * components;
+    if (width <= 0 || height <= 0 || components <= 0 || pixels.size() < row * height) return std::string();
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = static_cast<J_COLOR_SPACE>(space);
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW p = const_cast<JSAMPROW>(&pixels[static_cast<size_t>(cinfo.next_scanline) * row]);
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
+std::string EncodeGif(int width, int height, const std::vector<uint32_t>& globalColours,
+                      const std::vector<GifFrame>& frames) {
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
+    if (!gif) return out;
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* global = globalColours.empty() ? nullptr : MakeMap(globalColours);
+    EGifPutScreenDesc(gif, width, height, 8, 0, global);
+    for (const GifFrame& f : frames) {
+        if (f.transparent >= 0) {
+            GraphicsControlBlock gcb = {};
+            gcb.TransparentColor = f.transparent;
+            GifByteType block[4];
+            size_t length = EGifGCBToExtension(&gcb, block);
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
+        }
+        ColorMapObject* local = f.localColours.empty() ? nullptr : MakeMap(f.localColours);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
+        if (f.indices.size() >= static_cast<size_t>(f.width) * f.height) {
+            for (int y : StoredRows(f.height, f.interlace))
+                EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[static_cast<size_t>(y) * f.width]),
+                            f.width);
+        }
+        if (local) GifFreeMapObject(local);
+    }
+    EGifCloseFile(gif, &error);
+    if (global) GifFreeMapObject(global);
+    return out;
 }
 
 }  // namespace bitmaps

@@ -1,7 +1,6 @@
-// The reader for data that is neither BMP nor PNG: JPEG and GIF pictures written here with libjpeg and
-// giflib, decoded into bottom-up 24-bit DIBs of their own pixel size.
+// The reader for data that is neither BMP nor PNG: JPEG and GIF pictures written with libjpeg and
+// giflib (the picture tools' encoders), decoded into bottom-up 24-bit DIBs of their own pixel size.
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,41 +12,21 @@
 
 #include "engine/draw/bitmap.h"
 #include "tests/engine/draw/bitmap/bitmap_test_support.h"
+#include "tools/bitmaps/bitmaps.h"
 
+using bitmaps::EncodeGif;
+using bitmaps::GifFrame;
 using bitmaptest::Pixel;
 using bitmaptest::ReadBytes;
 
 namespace {
 
-// ---- JPEG, written and read back by libjpeg itself
+// ---- JPEG, written (through the picture tools) and read back by libjpeg itself
 
+// At quality 90.
 std::string EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
                        const std::vector<uint8_t>& pixels) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr error;
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(&pixels[static_cast<size_t>(cinfo.next_scanline) * width * components]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string bytes(reinterpret_cast<char*>(out), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    return bitmaps::EncodeJpeg(width, height, components, space, progressive, 90, pixels);
 }
 
 // Each pixel as 0xFFRRGGBB, top-down.
@@ -109,66 +88,7 @@ size_t FrameSizeAt(const std::string& jpeg) {
     return 0;
 }
 
-// ---- GIF, written by giflib
-
-struct GifFrame {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool interlace = false;
-    std::vector<uint32_t> localColours;  // 0xRRGGBB; empty: the global map
-    int transparent = -1;
-    std::vector<uint8_t> indices;  // top-down
-};
-
-int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
-    static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), count);
-    return count;
-}
-
-ColorMapObject* MakeMap(const std::vector<uint32_t>& colours) {
-    std::vector<GifColorType> entries;
-    for (uint32_t c : colours)
-        entries.push_back({static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
-                           static_cast<GifByteType>(c)});
-    return GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
-}
-
-std::string EncodeGif(int width, int height, const std::vector<uint32_t>& globalColours,
-                      const std::vector<GifFrame>& frames) {
-    std::string out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* global = globalColours.empty() ? nullptr : MakeMap(globalColours);
-    EGifPutScreenDesc(gif, width, height, 8, 0, global);
-    for (const GifFrame& f : frames) {
-        if (f.transparent >= 0) {
-            GraphicsControlBlock gcb = {};
-            gcb.TransparentColor = f.transparent;
-            GifByteType block[4];
-            size_t length = EGifGCBToExtension(&gcb, block);
-            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
-        }
-        ColorMapObject* local = f.localColours.empty() ? nullptr : MakeMap(f.localColours);
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
-        std::vector<int> order;
-        if (f.interlace) {
-            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; pass++)
-                for (int y = start[pass]; y < f.height; y += step[pass])
-                    order.push_back(y);
-        } else {
-            for (int y = 0; y < f.height; y++)
-                order.push_back(y);
-        }
-        for (int y : order)
-            EGifPutLine(gif, const_cast<GifPixelType*>(&f.indices[static_cast<size_t>(y) * f.width]),
-                        f.width);
-        if (local) GifFreeMapObject(local);
-    }
-    EGifCloseFile(gif, &error);
-    if (global) GifFreeMapObject(global);
-    return out;
-}
+// ---- GIF, written by giflib (through the picture tools)
 
 GifFrame Frame(int left, int top, int width, int height, int colours) {
     GifFrame f;

@@ -14,6 +14,7 @@
 #include "engine/file/file.h"
 #include "tests/engine/draw/bitmap/bitmap_test_support.h"
 #include "tests/support/test_support.h"
+#include "tools/bitmaps/bitmaps.h"
 
 using bitmaptest::Pixel;
 using bitmaptest::ReadBytes;
@@ -47,23 +48,12 @@ std::string WithSize(std::string png, uint32_t width, uint32_t height) {
     return png;
 }
 
-// A PNG written by libpng's own encoder.
+// A PNG written by libpng's own encoder (through the picture tools).
 std::string EncodePng(int width, int height, uint32_t format) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    std::vector<uint8_t> pixels(bitmaps::PngImageBytes(width, height, format));
     for (size_t i = 0; i < pixels.size(); i++)
         pixels[i] = static_cast<uint8_t>(i * 13 + 5);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr)) return std::string();
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, &out[0], &size, 0, pixels.data(), 0, nullptr))
-        return std::string();
-    out.resize(size);
-    return out;
+    return bitmaps::EncodePng(width, height, format, pixels);
 }
 
 // One chunk: its length, type, data and CRC (the right one unless another is given).
