@@ -52,7 +52,7 @@ struct Scene {
     CConfigMenu* menu = nullptr;
 
     Scene() : copyFrom(size_t(W) * H, 0x00336699), copyTo(size_t(W) * H) {
-        char name[] = "/tmp/zeral-bench-menus-XXXXXX";
+        char name[] = "/tmp/zeral-bench-backlog-settings-XXXXXX";
         if (!mkdtemp(name)) return;
         folder = name;
         platform::SetCodePage(platform::kCodePage932);
