@@ -17,6 +17,7 @@
 #include "bench/peer_ratio.h"
 #include "engine/draw/bitmap.h"
 #include "engine/file/file.h"
+#include "tools/bitmaps/bitmaps.h"
 
 namespace {
 
@@ -40,45 +41,16 @@ const std::vector<uint8_t>& Pixels() {
     return pixels;
 }
 
+std::vector<uint8_t> Bytes(const std::string& file) {
+    return std::vector<uint8_t>(file.begin(), file.end());
+}
+
 std::vector<uint8_t> MakePng() {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kW;
-    image.height = kH;
-    image.format = PNG_FORMAT_BGR;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, Pixels().data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, Pixels().data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
+    return Bytes(bitmaps::EncodePng(kW, kH, PNG_FORMAT_BGR, Pixels()));
 }
 
 std::vector<uint8_t> MakeJpeg() {
-    jpeg_compress_struct c;
-    jpeg_error_mgr error;
-    c.err = jpeg_std_error(&error);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = kW;
-    c.image_height = kH;
-    c.input_components = 3;
-    c.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&Pixels()[size_t(c.next_scanline) * kW * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&c);
-    std::free(buffer);
-    return out;
+    return Bytes(bitmaps::EncodeJpeg(kW, kH, 3, JCS_EXT_BGR, false, 90, Pixels()));
 }
 
 std::vector<uint8_t> MakeBmp() {
