@@ -4,7 +4,7 @@
 // bar, whose close button lowers it again, the backlog takes the window's place until the right
 // button, the settings come with the system bar, and quitting from the menu's system bar shows the
 // exit picture before the game ends by itself. Each state is what F3 saves. (Every button's
-// effect is tested frame by frame in tests/e2e/demo.)
+// effect is tested frame by frame in tests/e2e/in_process/demo.)
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -4,7 +4,7 @@
 // the extra mode from the title, shows the unlocked picture in the viewer, walks the tabs of the four
 // galleries, replays the scene, comes back to the scene gallery and closes it to the title. Each
 // state is what F3 saves. (The galleries' rules are tested frame by frame in tests/menu and
-// tests/e2e/demo.)
+// tests/e2e/in_process/demo.)
 
 #include <gtest/gtest.h>
 #include <signal.h>

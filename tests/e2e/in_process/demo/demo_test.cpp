@@ -18,7 +18,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/transition/transition.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_game.h"
 #include "tests/engine/draw/pixel_reference.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"

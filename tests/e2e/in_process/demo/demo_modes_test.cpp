@@ -28,7 +28,7 @@
 #include "scene/core/scene.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_game.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "scene/core/screen_effects.h"
 #include "scene/visual/stand.h"
 #include "scene/visual/visual.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tests/support/demo_title.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
 #include "scene/core/scene.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 
 namespace {
 

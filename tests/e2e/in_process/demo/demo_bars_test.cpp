@@ -21,7 +21,7 @@
 #include "menu/system_bar.h"
 #include "platform/codepage.h"
 #include "scene/text/message_window.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tools/pictures/pictures.h"
 
 namespace {

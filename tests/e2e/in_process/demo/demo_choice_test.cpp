@@ -23,7 +23,7 @@
 #include "scene/text/char.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_game.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 

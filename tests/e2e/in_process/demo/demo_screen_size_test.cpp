@@ -18,7 +18,7 @@
 #include "menu/save_info.h"
 #include "menu/save_menu.h"
 #include "menu/system_bar.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tests/support/demo_folder.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"

@@ -20,7 +20,7 @@
 #include "game/data/edition.h"
 #include "platform/fonts.h"
 #include "scene/core/scene.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/text/string.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_game.h"
 
 namespace {
 

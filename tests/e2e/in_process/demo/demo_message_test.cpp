@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "menu/system_bar.h"
 #include "scene/core/scene.h"
 #include "scene/text/message_window.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tools/pictures/pictures.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "scene/text/message_window.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
-#include "tests/e2e/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_game.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"

@@ -20,7 +20,7 @@
 #include "menu/slider.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/codepage.h"
 #include "scene/core/scene.h"
 #include "scene/text/message_window.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tests/support/test_support.h"
 #include "tools/pictures/pictures.h"
 

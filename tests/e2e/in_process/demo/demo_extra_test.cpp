@@ -12,7 +12,7 @@
 #include "game/data/game_state.h"
 #include "menu/extra_mode.h"
 #include "menu/gallery_cells.h"
-#include "tests/e2e/demo/demo_run.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 
 namespace demo {
 namespace {
