@@ -3,6 +3,8 @@
 
 #include "engine/draw/bitmap.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +16,10 @@ namespace {
 
 const int kFileHeaderSize = 14;
 const int kDibHeaderSize = 40;
+// The V4 and V5 headers: the 40 bytes, then the red, green, blue and alpha masks and colour-space
+// fields this reader does not use.
+const int kV4HeaderSize = 108;
+const int kV5HeaderSize = 124;
 
 DibHeader ParseDibHeader(const uint8_t* p) {
     DibHeader h;
@@ -70,6 +76,39 @@ bool ReadExactly(CFile* stream, void* buffer, uint64_t count) {
     return true;
 }
 
+// One colour mask of a V4 or V5 header: where its bits lie and how many there are.
+struct MaskChannel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int width = 0;
+};
+
+// A mask of one run of bits, or none (0).
+bool MakeChannel(uint32_t mask, MaskChannel& out) {
+    out = MaskChannel();
+    if (mask == 0) return true;
+    int shift = 0;
+    while (!((mask >> shift) & 1u))
+        shift++;
+    uint64_t run = static_cast<uint64_t>(mask) >> shift;
+    if ((run & (run + 1)) != 0) return false;
+    out.mask = mask;
+    out.shift = shift;
+    while (run) {
+        out.width++;
+        run >>= 1;
+    }
+    return true;
+}
+
+// The channel's value of pixel p on 0..255: its top eight bits, or a narrower value scaled so that its
+// largest is 255 (as SDL widens them).
+uint32_t ChannelValue(const MaskChannel& c, uint32_t p) {
+    uint32_t v = (p & c.mask) >> c.shift;
+    if (c.width >= 8) return v >> (c.width - 8);
+    return v * 255 / ((1u << c.width) - 1);
+}
+
 const BitmapResource* g_bitmapResources = nullptr;
 int g_bitmapResourceCount = 0;
 
@@ -99,6 +138,7 @@ void CBitmap::Free() {
     m_colourCount = 0;
     m_redMask = m_greenMask = m_blueMask = 0;
     m_width = m_height = m_imageSize = m_stride = m_bitCount = 0;
+    m_refusal.clear();
 }
 
 void CBitmap::CacheFields() {
@@ -147,15 +187,29 @@ int CBitmap::SetPalette(const DibColour* colours, int count) {
 int CBitmap::ReadFile(const char* path) {
     Free();
     CFile file;
-    if (!file.Open(path)) return 0;
+    if (!file.Open(path)) return Refuse("it cannot be opened");
     return ReadImage(&file);
 }
 
 int CBitmap::ReadPackMember(CPack* pack, const char* name) {
     Free();
     CFile file;
-    if (!file.OpenPack(pack, name)) return 0;
+    // A name the index does not hold is the caller's to say (it knows where it looked); one it holds
+    // whose bytes do not come is damaged.
+    if (!file.OpenPack(pack, name))
+        return Refuse("it is damaged (its bytes cannot be read from its archive)");
     return ReadImage(&file);
+}
+
+int CBitmap::Refuse(const char* format, ...) {
+    Free();
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_refusal = text;
+    return 0;
 }
 
 int CBitmap::ReadImage(CFile* stream) {
@@ -166,51 +220,98 @@ int CBitmap::ReadImage(CFile* stream) {
         stream->Seek(0, CFile::SEEK_FROM_START);
         return ReadPng(stream);
     }
-    uint8_t raw[kDibHeaderSize];
-    if (got < kFileHeaderSize || !ReadExactly(stream, raw, kDibHeaderSize)) return 0;
+    uint8_t raw[kV5HeaderSize];
+    if (got < kFileHeaderSize || !ReadExactly(stream, raw, kDibHeaderSize))
+        return Refuse("it is damaged (a BMP whose header is cut short)");
     uint32_t fileSize = ReadLe32(fileHeader + 2);
     uint32_t bitsOffset = ReadLe32(fileHeader + 10);
     uint64_t zeroImageSize = fileSize > bitsOffset ? fileSize - bitsOffset : 0;
-    return ReadDib(ParseDibHeader(raw), stream, stream, zeroImageSize);
+    DibHeader header = ParseDibHeader(raw);
+    if (header.size != kV4HeaderSize && header.size != kV5HeaderSize)
+        return ReadDib(header, stream, stream, zeroImageSize);
+    // A V4 or V5 header: its masks follow the 40 bytes, and the file header says where the bits are.
+    if (!ReadExactly(stream, raw + kDibHeaderSize, header.size - kDibHeaderSize))
+        return Refuse("it is damaged (a BMP whose header is cut short)");
+    LongHeader longer;
+    for (int i = 0; i < 4; i++)
+        longer.masks[i] = ReadLe32(raw + kDibHeaderSize + 4 * i);
+    longer.bitsOffset = bitsOffset;
+    return ReadDib(header, stream, stream, zeroImageSize, &longer);
 }
 
-int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize) {
+int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize,
+                     const LongHeader* longer) {
     Free();
     DibHeader h = header;
-    // Only the 40-byte header is understood; the longer ones move the palette and the masks.
-    if (h.size != kDibHeaderSize) return 0;
-    if (!SizeFits(h.width, h.height < 0 ? -static_cast<int64_t>(h.height) : h.height) ||
-        !ValidBitCount(h.bitCount))
-        return 0;
-    if (!(h.compression == DIB_RGB ||
-          (h.compression == DIB_BITFIELDS && (h.bitCount == 16 || h.bitCount == 32))))
-        return 0;
+    // The 40-byte header, and the V4 and V5 headers of BMP files; the others move the palette and the
+    // masks elsewhere.
+    if (h.size != kDibHeaderSize && !longer)
+        return Refuse("it is a BMP with a header of %u bytes, which the player does not read", h.size);
+    const int64_t rowCount = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
+    if (h.width < 1 || rowCount < 1)
+        return Refuse("it is damaged (a BMP of %d x %d pixels)", h.width, h.height);
+    if (!SizeFits(h.width, rowCount))
+        return Refuse(
+            "it is larger than the player reads (%d x %lld pixels; at most %d on a side and %d "
+            "in all)",
+            h.width, static_cast<long long>(rowCount), MAX_DIMENSION, MAX_PIXELS);
+    if (!ValidBitCount(h.bitCount)) return Refuse("it is damaged (a BMP of %u bits a pixel)", h.bitCount);
+    if (h.compression == 1 || h.compression == 2)
+        return Refuse("it is a run-length coded BMP, which the player does not read");
+    if (h.compression == DIB_BITFIELDS && h.bitCount != 16 && h.bitCount != 32)
+        return Refuse("it is damaged (a BMP of %u bits a pixel with colour masks)", h.bitCount);
+    if (h.compression != DIB_RGB && h.compression != DIB_BITFIELDS)
+        return Refuse("it is a BMP of compression %u, which the player does not read", h.compression);
     // The info block holds 256 palette entries; an unset count means a full palette for the depth.
-    if (h.clrUsed > 256) return 0;
+    if (h.clrUsed > 256) return Refuse("it is damaged (a BMP of %u colours; 256 at most)", h.clrUsed);
     int colourCount = static_cast<int>(h.clrUsed);
     if (colourCount == 0 && h.bitCount < 16) {
         colourCount = 1 << h.bitCount;
         h.clrUsed = static_cast<uint32_t>(colourCount);
     }
+    // The masks of a longer header say where each channel lies: one run of bits each, within the
+    // pixel, none shared; red, green and blue must be there, alpha may not be.
+    MaskChannel channels[4];
+    const bool unpack = longer && h.compression == DIB_BITFIELDS;
+    if (unpack) {
+        bool ok = true;
+        uint32_t taken = 0;
+        for (int i = 0; i < 4; i++) {
+            const uint32_t m = longer->masks[i];
+            ok = ok && MakeChannel(m, channels[i]) && (taken & m) == 0 && (i == 3 || m != 0);
+            taken |= m;
+        }
+        if (h.bitCount == 16 && (taken >> 16) != 0) ok = false;
+        if (!ok)
+            return Refuse(
+                "it is damaged (a BMP whose colour masks %08X %08X %08X %08X are not one of each "
+                "channel)",
+                longer->masks[0], longer->masks[1], longer->masks[2], longer->masks[3]);
+    }
 
     m_info = new (std::nothrow) DibInfo();
     if (!m_info) return 0;
-    if (colourCount > 0 && !ReadExactly(info, m_info->colours, static_cast<uint64_t>(colourCount) * 4)) {
-        Free();
-        return 0;
-    }
-    if (h.compression == DIB_BITFIELDS) {
+    if (colourCount > 0 && !ReadExactly(info, m_info->colours, static_cast<uint64_t>(colourCount) * 4))
+        return Refuse("it is damaged (a BMP that ends in its palette)");
+    if (h.compression == DIB_BITFIELDS && !longer) {
         uint8_t masks[12];
-        if (!ReadExactly(info, masks, sizeof masks)) {
-            Free();
-            return 0;
-        }
+        if (!ReadExactly(info, masks, sizeof masks))
+            return Refuse("it is damaged (a BMP that ends in its colour masks)");
         m_redMask = ReadLe32(masks);
         m_greenMask = ReadLe32(masks + 4);
         m_blueMask = ReadLe32(masks + 8);
     }
+    if (longer) {
+        // The rows begin where the file header says, after the header and the palette.
+        const uint64_t at = bits->Tell();
+        if (longer->bitsOffset < at || longer->bitsOffset > bits->GetSize() ||
+            longer->bitsOffset > 0x7FFFFFFF)
+            return Refuse("it is damaged (a BMP whose pixels are said to begin at byte %llu)",
+                          static_cast<unsigned long long>(longer->bitsOffset));
+        bits->Seek(static_cast<int32_t>(longer->bitsOffset), CFile::SEEK_FROM_START);
+    }
 
-    int rows = h.height < 0 ? -h.height : h.height;
+    int rows = static_cast<int>(rowCount);
     uint64_t stride = static_cast<uint64_t>(RowStride(h.width, h.bitCount));
     uint64_t needed = stride * static_cast<uint64_t>(rows);
     uint64_t imageSize = h.sizeImage != 0 ? h.sizeImage : zeroImageSize;
@@ -218,10 +319,11 @@ int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t
     uint64_t available = Remaining(bits);
     // The bits must cover every row, both by the header's word and by what the data holds; a longer
     // block is kept only as far as the data reaches.
-    if (imageSize < needed || available < needed) {
-        Free();
-        return 0;
-    }
+    if (imageSize < needed)
+        return Refuse(
+            "it is damaged (a BMP whose image size of %llu bytes is short of its %llu bytes of rows)",
+            static_cast<unsigned long long>(imageSize), static_cast<unsigned long long>(needed));
+    if (available < needed) return Refuse("it is damaged (a BMP that ends in its rows)");
     if (imageSize > available) imageSize = available;
     if (imageSize > 0x7FFFFFFF) imageSize = needed;
 
@@ -243,7 +345,40 @@ int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t
         }
         h.height = rows;
     }
+    if (unpack) {
+        // Rows of colour masks become rows of 32 bits in B, G, R, A order, as surfaces take them;
+        // without an alpha mask, black is transparent and every other colour opaque, as at 24 bits.
+        const uint64_t outStride = static_cast<uint64_t>(RowStride(h.width, 32));
+        const uint64_t outSize = outStride * static_cast<uint64_t>(rows);
+        uint8_t* out = new (std::nothrow) uint8_t[static_cast<size_t>(outSize)];
+        if (!out) {
+            Free();
+            return 0;
+        }
+        for (int r = 0; r < rows; r++) {
+            const uint8_t* in = m_bits + static_cast<uint64_t>(r) * stride;
+            uint8_t* o = out + static_cast<uint64_t>(r) * outStride;
+            for (int x = 0; x < h.width; x++, o += 4) {
+                const uint32_t p = h.bitCount == 16 ? ReadLe16(in + x * 2) : ReadLe32(in + x * 4);
+                const uint32_t red = ChannelValue(channels[0], p), green = ChannelValue(channels[1], p),
+                               blue = ChannelValue(channels[2], p);
+                const uint32_t alpha =
+                    channels[3].mask ? ChannelValue(channels[3], p) : ((red | green | blue) ? 255 : 0);
+                o[0] = static_cast<uint8_t>(blue);
+                o[1] = static_cast<uint8_t>(green);
+                o[2] = static_cast<uint8_t>(red);
+                o[3] = static_cast<uint8_t>(alpha);
+            }
+        }
+        delete[] m_bits;
+        m_bits = out;
+        imageSize = outSize;
+        h.bitCount = 32;
+        h.compression = DIB_RGB;
+    }
     colourCount = static_cast<int>(h.clrUsed);
+    // The info block holds the 40 bytes of any header.
+    h.size = kDibHeaderSize;
     h.sizeImage = static_cast<uint32_t>(imageSize);
     m_info->header = h;
     m_colourCount = colourCount;

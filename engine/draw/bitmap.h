@@ -1,8 +1,8 @@
 #pragma once
 // CBitmap: a packed device-independent bitmap in memory - the 40-byte header with room for a 256-entry
-// palette, and the pixel rows - that carries every picture between a file and a surface. It reads BMP,
-// PNG, JPEG and GIF data from a CFile, bitmap resources compiled into the program and pictures handed
-// over by image plug-ins, and writes BMP files.
+// palette, and the pixel rows - that carries every picture between a file and a surface. It reads BMP
+// (with the 40-byte header or the V4 and V5 headers), PNG, JPEG and GIF data from a CFile, bitmap
+// resources compiled into the program and pictures handed over by image plug-ins, and writes BMP files.
 //
 // Every DIB a reader hands out is bottom-up (positive height), between 1 and MAX_DIMENSION pixels on
 // each side and at most MAX_PIXELS in all, and its bits cover stride x height bytes, so a consumer may index
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/util/base.h"
 #include "engine/util/list.h"
@@ -97,7 +98,7 @@ public:
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;
 
-    // Frees the info block and the bits.
+    // Frees the info block and the bits, and forgets why a read failed.
     void Free();
 
     // A zero-filled bottom-up DIB of 1, 4, 8, 16, 24 or 32 bits, without a palette.
@@ -136,16 +137,31 @@ public:
     int GetStride() const { return m_stride; }
     int GetBitCount() const { return m_bitCount; }
 
+    // Why the last read failed, for a message ("it is a run-length coded BMP, which the player does not
+    // read"); empty after a success, and after a failure that is not the data's (no memory).
+    const std::string& GetRefusal() const { return m_refusal; }
+
     // Bytes per row of a DIB: rows are padded to 32 bits.
     static int64_t RowStride(int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 private:
+    // What the V4 and V5 headers of a BMP file add to the 40 bytes: the colour masks (red, green, blue,
+    // alpha) and the file header's offset of the bits, which these files are read from.
+    struct LongHeader {
+        uint32_t masks[4];
+        uint64_t bitsOffset;
+    };
     // Checks a DIB header and reads its palette (and colour masks) from info and then its bits from
     // bits (the same stream for BMP files and resources). zeroImageSize stands in for an image-size
     // field of 0; when that is 0 as well, the rows' own size is taken. Refuses a DIB whose bits do not cover
-    // every row; a top-down DIB is turned bottom-up.
-    int ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize);
+    // every row; a top-down DIB is turned bottom-up. With a longer header the masks come from it, the
+    // bits from its offset, and 16- or 32-bit rows of colour masks are unpacked into 32 bits in B, G, R,
+    // A order.
+    int ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize,
+                const LongHeader* longer = nullptr);
     void CacheFields();
+    // Frees what is held, then keeps why; 0.
+    int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     DibInfo* m_info = nullptr;
     uint8_t* m_bits = nullptr;
@@ -158,4 +174,5 @@ private:
     int m_imageSize = 0;
     int m_stride = 0;
     int m_bitCount = 0;
+    std::string m_refusal;
 };

@@ -80,6 +80,32 @@ std::string Bmp(int width, int height, int bitCount, uint32_t compression, int c
     return s;
 }
 
+// A BMP file with a V4 (108-byte) or V5 (124-byte) header: its colour masks (red, green, blue, alpha) in
+// the header, a palette of entries colours, and gap bytes before the rows that the offset of the bits
+// passes over.
+std::string LongBmp(int width, int height, int bitCount, uint32_t headerSize, uint32_t compression,
+                    int colours, const std::vector<uint32_t>& masks, uint32_t gap) {
+    int rows = height < 0 ? -height : height;
+    uint32_t stride = static_cast<uint32_t>(CBitmap::RowStride(width, bitCount));
+    uint32_t size = stride * static_cast<uint32_t>(rows);
+    uint32_t offset = 14 + headerSize + colours * 4 + gap;
+    std::string s = "BM" + Le(offset + size, 4) + Le(0, 4) + Le(offset, 4);
+    std::string header = Le(headerSize, 4) + Le(static_cast<uint32_t>(width), 4) +
+                         Le(static_cast<uint32_t>(height), 4) + Le(1, 2) +
+                         Le(static_cast<uint32_t>(bitCount), 2) + Le(compression, 4) + Le(size, 4) +
+                         Le(2835, 4) + Le(2835, 4) + Le(static_cast<uint32_t>(colours), 4) + Le(0, 4);
+    for (uint32_t m : masks)
+        header += Le(m, 4);
+    header.resize(headerSize, '\0');
+    s += header;
+    for (int i = 0; i < colours; i++)
+        s += Le(static_cast<uint32_t>(i * 0x102030 + 0x405060) & 0xFFFFFF, 4);
+    s.append(gap, '\0');
+    for (uint32_t i = 0; i < size; i++)
+        s += static_cast<char>(i * 29 + 3);
+    return s;
+}
+
 std::string Png(int width, int height, uint32_t format) {
     std::vector<uint8_t> pixels(PngImageBytes(width, height, format));
     for (size_t i = 0; i < pixels.size(); i++)
@@ -177,7 +203,13 @@ std::vector<Seed> BmpSeeds() {
             {"pal8.bmp", Bmp(7, 6, 8, 0, 20, {})},
             {"rgb16.bmp", Bmp(5, 3, 16, 3, 0, {0xF800, 0x07E0, 0x001F})},
             {"rgb24-topdown.bmp", Bmp(6, -4, 24, 0, 0, {})},
-            {"rgba32.bmp", Bmp(4, 4, 32, 0, 0, {})}};
+            {"rgba32.bmp", Bmp(4, 4, 32, 0, 0, {})},
+            {"rgb24-v4.bmp", LongBmp(5, 3, 24, 108, 0, 0, {}, 0)},
+            {"pal8-v4-gap.bmp", LongBmp(6, 2, 8, 108, 0, 12, {}, 8)},
+            {"rgba32-v5.bmp", LongBmp(5, 3, 32, 124, 3, 0, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0)},
+            {"rgba32-v5-topdown.bmp", LongBmp(4, -3, 32, 124, 3, 0, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, 4)},
+            {"rgb555-v5.bmp", LongBmp(5, 3, 16, 124, 3, 0, {0x7C00, 0x03E0, 0x001F, 0}, 0)},
+            {"argb4444-v4.bmp", LongBmp(3, 3, 16, 108, 3, 0, {0x0F00, 0x00F0, 0x000F, 0xF000}, 0)}};
 }
 
 std::vector<Seed> PngSeeds() {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,18 +73,217 @@ TEST(BmpReader, FixturesMatchSdl) {
     }
 }
 
-TEST(BmpReader, LongerHeadersAreRefused) {
-    // button.bmp has the 108-byte header and axis.bmp the 124-byte one; SDL reads both, this reader
-    // understands only the 40-byte header.
-    for (const char* name : {"button.bmp", "axis.bmp"}) {
-        SCOPED_TRACE(name);
-        std::string path = testsupport::FixturePath(std::string("bmp/") + name);
-        SdlPicture sdl;
-        ASSERT_TRUE(SdlLoad(path, sdl));
+TEST(BmpReader, LongerHeadersMatchSdl) {
+    // button.bmp: 8 bits with the 108-byte header; axis.bmp: 32 bits with the 124-byte header and colour
+    // masks in R, G, B, A byte order (not the B, G, R, A of a plain 32-bit DIB).
+    struct Case {
+        const char* name;
+        int bitCount;
+    } cases[] = {{"button.bmp", 8}, {"axis.bmp", 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = testsupport::FixturePath(std::string("bmp/") + c.name);
+        SdlPicture expected;
+        ASSERT_TRUE(SdlLoad(path, expected)) << SDL_GetError();
         CBitmap bitmap;
-        EXPECT_EQ(bitmap.ReadFile(path.c_str()), 0);
-        EXPECT_EQ(bitmap.GetInfo(), nullptr);
+        ASSERT_EQ(bitmap.ReadFile(path.c_str()), 1) << bitmap.GetRefusal();
+        EXPECT_EQ(bitmap.GetBitCount(), c.bitCount);
+        EXPECT_EQ(bitmap.GetInfo()->header.size, 40u);
+        ASSERT_EQ(bitmap.GetWidth(), expected.width);
+        ASSERT_EQ(bitmap.GetHeight(), expected.height);
+        int wrong = 0;
+        for (int y = 0; y < expected.height; y++)
+            for (int x = 0; x < expected.width; x++)
+                wrong += (Pixel(bitmap, x, y) | 0xFF000000u) !=
+                         expected.pixels[static_cast<size_t>(y) * expected.width + x];
+        EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace {
+
+// The pixels of an ImageMagick pixel enumeration ("x,y: (r,g,b)" or "(r,g,b,a)" lines), top-down, as
+// 0xAARRGGBB (alpha 0xFF when the file has none).
+std::vector<uint32_t> EnumeratedPixels(const std::string& text, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    size_t at = 0;
+    while ((at = text.find('\n', at)) != std::string::npos) {
+        ++at;
+        int x, y, r, g, b, a = 255;
+        int fields = std::sscanf(text.c_str() + at, "%d,%d: (%d,%d,%d,%d)", &x, &y, &r, &g, &b, &a);
+        if (fields < 5 || x < 0 || x >= width || y < 0 || y >= height) continue;
+        pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
+    }
+    return pixels;
+}
+
+uint32_t Le32At(const std::string& s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
+           static_cast<uint8_t>(s[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+
+void PutLe32At(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// The same BMP with its rows in the other order and the height negated: the same picture top-down.
+std::string TopDown(const std::string& bmp) {
+    std::string out = bmp;
+    const uint32_t offset = Le32At(bmp, 10);
+    const int32_t width = static_cast<int32_t>(Le32At(bmp, 18));
+    const int32_t height = static_cast<int32_t>(Le32At(bmp, 22));
+    const int bitCount = static_cast<uint8_t>(bmp[28]) | static_cast<uint8_t>(bmp[29]) << 8;
+    const size_t stride = static_cast<size_t>(CBitmap::RowStride(width, bitCount));
+    for (int32_t r = 0; r < height; r++)
+        out.replace(offset + r * stride, stride, bmp, offset + (height - 1 - r) * stride, stride);
+    PutLe32At(out, 22, static_cast<uint32_t>(-height));
+    return out;
+}
+
+// The same BMP with gap bytes of 0xEE between its header (and palette) and its bits, the offset moved.
+std::string WithGap(const std::string& bmp, size_t gap) {
+    std::string out = bmp;
+    const uint32_t offset = Le32At(bmp, 10);
+    out.insert(offset, gap, '\xEE');
+    PutLe32At(out, 10, offset + static_cast<uint32_t>(gap));
+    PutLe32At(out, 2, static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+}  // namespace
+
+// ImageMagick's BMP layouts of two 5 x 3 pictures of known colours (see fixtures/bmp-layouts): the
+// 40-byte header, the 108-byte V4 and the 124-byte V5, at 24 bits and at 32 bits with alpha (colour
+// masks in the V4 and V5 files), each as written (bottom-up), top-down, and with its bits further on.
+TEST(BmpReader, ImageMagickLayoutsGiveTheirPixels) {
+    const std::string dir = testsupport::FixturePath("bmp-layouts/");
+    const std::vector<uint32_t> rgb = EnumeratedPixels(testsupport::ReadFile(dir + "rgb.txt"), 5, 3);
+    const std::vector<uint32_t> rgba = EnumeratedPixels(testsupport::ReadFile(dir + "rgba.txt"), 5, 3);
+    ASSERT_EQ(rgb[7], 0xFFFF00FFu);
+    ASSERT_EQ(rgba[1], 0x8000FF00u);
+    struct Case {
+        const char* file;
+        uint32_t headerSize;
+        int bitCount;
+        const std::vector<uint32_t>& pixels;
+        bool moves;  // the offset of the bits is followed
+    } cases[] = {
+        {"rgb24-v3.bmp", 40, 24, rgb, false},   {"rgb24-v4.bmp", 108, 24, rgb, true},
+        {"rgb24-v5.bmp", 124, 24, rgb, true},   {"rgba32-v3.bmp", 40, 32, rgba, false},
+        {"rgba32-v4.bmp", 108, 32, rgba, true}, {"rgba32-v5.bmp", 124, 32, rgba, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = testsupport::ReadFile(dir + c.file);
+        ASSERT_EQ(Le32At(file, 14), c.headerSize) << c.file;
+        struct Variant {
+            const char* what;
+            std::string bytes;
+        } variants[] = {
+            {"bottom-up", file}, {"top-down", TopDown(file)}, {"bits further on", WithGap(file, 20)}};
+        for (const Variant& v : variants) {
+            if (!c.moves && std::string(v.what) == "bits further on") continue;
+            SCOPED_TRACE(testing::Message() << c.file << ", " << v.what);
+            CBitmap bitmap;
+            ASSERT_EQ(ReadBytes(bitmap, v.bytes), 1) << bitmap.GetRefusal();
+            ASSERT_EQ(bitmap.GetWidth(), 5);
+            ASSERT_EQ(bitmap.GetHeight(), 3);
+            EXPECT_EQ(bitmap.GetBitCount(), c.bitCount);
+            EXPECT_EQ(bitmap.GetInfo()->header.size, 40u);
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < 5; x++)
+                    EXPECT_EQ(Pixel(bitmap, x, y), c.pixels[y * 5 + x]) << x << "," << y;
+            // And on a surface: alpha as the file gives it, black transparent at 24 bits.
+            CMemorySurface surface;
+            ASSERT_EQ(
+                surface.CreateFromDib(bitmap.GetInfo(), bitmap.GetBits(), bitmap.GetImageSize(), SK_TEXTURE),
+                1);
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < 5; x++) {
+                    uint32_t want = c.pixels[y * 5 + x];
+                    if (c.bitCount == 24 && (want & 0xFFFFFF) == 0) want = 0;
+                    EXPECT_EQ(surface.GetPixels()[y * surface.GetBufferWidth() + x], want) << x << "," << y;
+                }
+        }
+    }
+}
+
+// Sixteen bits with colour masks in the V5 header: ImageMagick's 4-4-4-4 with alpha and 5-5-5, against
+// SDL's reading of the same files.
+TEST(BmpReader, SixteenBitMasksOfTheHeaderMatchSdl) {
+    for (const char* name : {"argb4444-v5.bmp", "rgb555-v5.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = testsupport::FixturePath(std::string("bmp-layouts/") + name);
+        SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+        ASSERT_NE(loaded, nullptr) << SDL_GetError();
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        const bool alpha = loaded->format->Amask != 0;
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(argb, nullptr);
+        CBitmap bitmap;
+        ASSERT_EQ(bitmap.ReadFile(path.c_str()), 1) << bitmap.GetRefusal();
+        ASSERT_EQ(bitmap.GetBitCount(), 32);
+        ASSERT_EQ(bitmap.GetWidth(), argb->w);
+        ASSERT_EQ(bitmap.GetHeight(), argb->h);
+        for (int y = 0; y < argb->h; y++)
+            for (int x = 0; x < argb->w; x++) {
+                uint32_t want = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                  y * argb->pitch)[x];
+                // Without an alpha mask, black is transparent and every other colour opaque.
+                if (!alpha) want = (want & 0xFFFFFF) ? want | 0xFF000000u : 0;
+                EXPECT_EQ(Pixel(bitmap, x, y), want) << x << "," << y;
+            }
+        SDL_FreeSurface(argb);
+    }
+}
+
+// The masks and the offset of a longer header are file data: masks that are missing, shared, broken or
+// outside the pixel, and bits said to begin inside the header or past the end, are refused as damaged.
+TEST(BmpReader, BadMasksAndOffsetsOfLongerHeadersAreRefused) {
+    const std::string v5 = testsupport::ReadFile(testsupport::FixturePath("bmp-layouts/rgba32-v5.bmp"));
+    const std::string v5short = testsupport::ReadFile(testsupport::FixturePath("bmp-layouts/rgb555-v5.bmp"));
+    auto masks = [](std::string bmp, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+        PutLe32At(bmp, 54, r);
+        PutLe32At(bmp, 58, g);
+        PutLe32At(bmp, 62, b);
+        PutLe32At(bmp, 66, a);
+        return bmp;
+    };
+    auto offset = [](std::string bmp, uint32_t at) {
+        PutLe32At(bmp, 10, at);
+        return bmp;
+    };
+    struct Case {
+        const char* what;
+        std::string bmp;
+    } cases[] = {
+        {"no red mask", masks(v5, 0, 0xFF00, 0xFF, 0xFF000000)},
+        {"no green mask", masks(v5, 0xFF0000, 0, 0xFF, 0xFF000000)},
+        {"no blue mask", masks(v5, 0xFF0000, 0xFF00, 0, 0xFF000000)},
+        {"red and green share a bit", masks(v5, 0xFF8000, 0xFF00, 0xFF, 0xFF000000)},
+        {"alpha and blue share a bit", masks(v5, 0xFF0000, 0xFF00, 0xFF, 0xFF000001)},
+        {"a mask of two runs", masks(v5, 0xF00F0000, 0xFF00, 0xFF, 0)},
+        {"all of the pixel for red", masks(v5, 0xFFFFFFFF, 0xFF00, 0xFF, 0)},
+        {"16 bits, a mask past them", masks(v5short, 0x7C00, 0x03E0, 0x001F, 0x10000)},
+        {"bits inside the header", offset(v5, 100)},
+        {"bits past the end", offset(v5, static_cast<uint32_t>(v5.size()) + 1)},
+        {"bits at 4 GiB - 1", offset(v5, 0xFFFFFFFF)},
+        {"too few rows after the offset", offset(v5, static_cast<uint32_t>(v5.size()) - 8)},
+        {"header cut short", v5.substr(0, 14 + 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBitmap bitmap;
+        EXPECT_EQ(ReadBytes(bitmap, c.bmp), 0);
+        EXPECT_EQ(bitmap.GetInfo(), nullptr);
+        EXPECT_EQ(bitmap.GetBits(), nullptr);
+        EXPECT_EQ(bitmap.GetRefusal().rfind("it is damaged (", 0), 0u) << bitmap.GetRefusal();
+    }
+    // A mask of one bit and a mask of the top bits are fine.
+    CBitmap bitmap;
+    ASSERT_EQ(ReadBytes(bitmap, masks(v5, 0xFF000000, 0xFF0000, 0xFF00, 0x80)), 1) << bitmap.GetRefusal();
+    EXPECT_EQ(ReadBytes(bitmap, masks(v5, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x80000000)), 1);
 }
 
 TEST(BmpReader, PaletteSizeFollowsColoursUsed) {
@@ -196,7 +396,8 @@ TEST(BmpReader, BadHeadersAndShortDataAreRefused) {
         {"bit fields without masks",
          make([](BmpSpec& s) { s.bitCount = 32, s.compression = DIB_BITFIELDS, s.bitsWritten = 0; })},
         {"12-byte header", make([](BmpSpec& s) { s.headerSize = 12; })},
-        {"108-byte header", make([](BmpSpec& s) { s.headerSize = 108; })},
+        {"52-byte header", make([](BmpSpec& s) { s.headerSize = 52; })},
+        {"64-byte header", make([](BmpSpec& s) { s.headerSize = 64; })},
         {"file header only", MakeBmp(BmpSpec()).substr(0, 14)},
         {"header cut short", MakeBmp(BmpSpec()).substr(0, 40)},
         {"just BM", "BM"},
