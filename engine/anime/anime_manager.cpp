@@ -3,6 +3,7 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "engine/file/pack.h"
 #include "platform/codepage.h"
 
@@ -36,16 +37,33 @@ CAnime* CAnimeManager::Get(CPack* pack, const char* name, int kind) {
     }
 
     // The header is checked (magic and counts) before the sheet it names is asked for.
+    // Each failure is said under the animation's name (the sheet's own under the sheet's).
     AniHeader header;
     {
         CFile stream;
-        if (!stream.OpenPack(pack, name) || !ReadAniHeader(&stream, &header)) return nullptr;
+        if (!stream.OpenPack(pack, name)) {
+            ReportUnusableMember(MEMBER_ANIMATION, pack, name,
+                                 "it is damaged (its bytes cannot be read from its archive)");
+            return nullptr;
+        }
+        if (!ReadAniHeader(&stream, &header)) {
+            ReportUnusableMember(
+                MEMBER_ANIMATION, pack, name,
+                "it is damaged (its header is not an animation's, or its counts pass its end)");
+            return nullptr;
+        }
     }
     if (!m_surfaces) return nullptr;
     CSurface* sheet = m_surfaces->LoadFromPack(pack, header.sheet, kind);
-    if (!sheet) return nullptr;
+    if (!sheet) {
+        ReportUnusableMember(MEMBER_ANIMATION, pack, name,
+                             "its sheet \"" + platform::ToUtf8(header.sheet) + "\" is not shown");
+        return nullptr;
+    }
     CAnime* anime = new CAnime;
     if (!anime->Load(pack, name, sheet)) {
+        ReportUnusableMember(MEMBER_ANIMATION, pack, name,
+                             "it is damaged (its sprites or frames do not read)");
         delete anime;
         m_surfaces->Release(sheet);
         return nullptr;

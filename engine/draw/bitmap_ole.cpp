@@ -81,6 +81,7 @@ struct JpegRead {
     CBitmap* bitmap = nullptr;
     uint8_t* row = nullptr;
     bool rowsDone = false;
+    bool tooLarge = false;
 };
 
 bool DecodeJpeg(JpegRead* r) {
@@ -93,6 +94,7 @@ bool DecodeJpeg(JpegRead* r) {
     jpeg_read_header(cinfo, TRUE);
     // The header reader stops at the first scan: what is left in the source is the coded data.
     const uint64_t coded = cinfo->src->bytes_in_buffer;
+    r->tooLarge = !CBitmap::SizeFits(cinfo->image_width, cinfo->image_height);
     if (!CBitmap::SizeFits(cinfo->image_width, cinfo->image_height) ||
         static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height > kJpegPixelsPerByte * coded)
         return false;
@@ -131,7 +133,8 @@ bool DecodeJpeg(JpegRead* r) {
     return true;
 }
 
-int ReadJpeg(CBitmap* bitmap, const uint8_t* data, size_t size) {
+// 1, or 0 with tooLarge set when the picture is larger than the reader takes.
+int ReadJpeg(CBitmap* bitmap, const uint8_t* data, size_t size, bool* tooLarge) {
     auto* r = new (std::nothrow) JpegRead();
     if (!r) return 0;
     r->data = data;
@@ -144,6 +147,7 @@ int ReadJpeg(CBitmap* bitmap, const uint8_t* data, size_t size) {
     r->error.warnings = 0;
     r->progress.progress_monitor = JpegProgress;
     bool ok = DecodeJpeg(r);
+    *tooLarge = r->tooLarge;
     jpeg_destroy_decompress(&r->cinfo);
     delete[] r->row;
     delete r;
@@ -248,12 +252,14 @@ bool DecodeGif(GifFileType* gif, CBitmap* bitmap, const GifSource& source) {
     return ok;
 }
 
-int ReadGif(CBitmap* bitmap, const uint8_t* data, size_t size) {
+int ReadGif(CBitmap* bitmap, const uint8_t* data, size_t size, bool* tooLarge) {
     GifSource source = {data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GifInput, &error);
     if (!gif) return 0;
     bool ok = DecodeGif(gif, bitmap, source);
+    *tooLarge = !CBitmap::SizeFits(gif->SWidth, gif->SHeight) ||
+                (gif->Image.Width > 0 && !CBitmap::SizeFits(gif->Image.Width, gif->Image.Height));
     DGifCloseFile(gif, &error);
     if (!ok) bitmap->Free();
     return ok ? 1 : 0;
@@ -263,10 +269,14 @@ int ReadGif(CBitmap* bitmap, const uint8_t* data, size_t size) {
 
 int CBitmap::ReadOlePicture(CFile* stream) {
     Free();
+    const char* const kNotRead = "it is no picture the player reads (BMP, PNG, JPEG or GIF)";
     uint64_t size = stream->GetSize();
     uint64_t at = stream->Tell();
     size = size > at ? size - at : 0;
-    if (size < 6 || size > kMaxPictureBytes) return 0;
+    if (size < 6) return Refuse("%s", kNotRead);
+    if (size > kMaxPictureBytes)
+        return Refuse("it is larger than the player reads (a file of %llu bytes)",
+                      static_cast<unsigned long long>(size));
     // Two bytes of room for an end marker.
     auto* data = new (std::nothrow) uint8_t[size + 2];
     if (!data) return 0;
@@ -277,6 +287,8 @@ int CBitmap::ReadOlePicture(CFile* stream) {
         got += n;
     }
     int result = 0;
+    bool tooLarge = false;
+    const char* kind = nullptr;
     if (got >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
         // A file that lacks only its end marker is whole; with the marker put back, data that really
         // ends early runs into it mid-picture and is refused.
@@ -284,9 +296,18 @@ int CBitmap::ReadOlePicture(CFile* stream) {
             data[got++] = 0xFF;
             data[got++] = 0xD9;
         }
-        result = ReadJpeg(this, data, static_cast<size_t>(got));
-    } else if (got >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        result = ReadGif(this, data, static_cast<size_t>(got));
+        kind = "JPEG";
+        result = ReadJpeg(this, data, static_cast<size_t>(got), &tooLarge);
+    } else if (got >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0)) {
+        kind = "GIF";
+        result = ReadGif(this, data, static_cast<size_t>(got), &tooLarge);
+    }
     delete[] data;
-    return result;
+    if (result) return result;
+    if (!kind) return Refuse("%s", kNotRead);
+    if (tooLarge)
+        return Refuse(
+            "it is larger than the player reads (a %s of more than %d pixels on a side or %d in all)", kind,
+            MAX_DIMENSION, MAX_PIXELS);
+    return Refuse("it is a damaged %s", kind);
 }

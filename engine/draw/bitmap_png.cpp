@@ -111,11 +111,14 @@ void CBitmap::PngReadCallback(png_struct_def* png, unsigned char* data, size_t l
 
 int CBitmap::ReadPng(CFile* stream) {
     Free();
-    png_byte signature[8];
-    uint32_t got = stream->Read(signature, sizeof signature);
+    // The signature, and the size the IHDR chunk after it gives, for a refusal that names it.
+    png_byte start[24];
+    uint32_t got = stream->Read(start, sizeof start);
     stream->Seek(0, CFile::SEEK_FROM_START);
-    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
-        return ReadOlePicture(stream);
+    if (got < 8 || png_sig_cmp(start, 0, 8) != 0) return ReadOlePicture(stream);
+    const bool sized = got == sizeof start && std::memcmp(start + 12, "IHDR", 4) == 0;
+    const uint32_t givenWidth = sized ? png_get_uint_32(start + 16) : 0;
+    const uint32_t givenHeight = sized ? png_get_uint_32(start + 20) : 0;
 
     PngRead r;
     // The common picture first, from the whole file at once; the stream is back at its start when
@@ -151,7 +154,12 @@ int CBitmap::ReadPng(CFile* stream) {
         delete[] r.rows;
         if (!ok) {
             delete[] r.bits;
-            return 0;
+            if (givenWidth > 0 && givenHeight > 0 && !SizeFits(givenWidth, givenHeight))
+                return Refuse(
+                    "it is larger than the player reads (a PNG of %u x %u pixels; at most %d on a "
+                    "side and %d in all)",
+                    givenWidth, givenHeight, MAX_DIMENSION, MAX_PIXELS);
+            return r.info ? Refuse("it is a damaged PNG") : 0;
         }
     }
     m_info = new (std::nothrow) DibInfo();

@@ -1,10 +1,12 @@
 #include "engine/draw/surface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "engine/util/endian.h"
 
 namespace {
@@ -175,7 +177,20 @@ int CSurface::LoadAlphaFromStream(CFile* stream, int mirror, int flip, int inver
 
 int CSurface::LoadAlphaFromPack(CPack* pack, const char* name, int mirror, int flip, int invert) {
     CFile file;
-    if (!file.OpenPack(pack, name)) return 0;
+    if (!file.OpenPack(pack, name)) {
+        ReportUnusableMember(MEMBER_MASK, pack, name,
+                             "it is damaged (its bytes cannot be read from its archive)");
+        return 0;
+    }
+    // A mask has one byte a pixel of the picture it goes on (whose own failure is said for it).
+    const uint64_t pixels = uint64_t(m_width > 0 ? m_width : 0) * uint64_t(m_height > 0 ? m_height : 0);
+    if (pixels > 0 && file.GetSize() < pixels) {
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "it holds %llu bytes, short of the one a pixel of its picture of %d x %d",
+                      static_cast<unsigned long long>(file.GetSize()), m_width, m_height);
+        ReportUnusableMember(MEMBER_MASK, pack, name, why);
+    }
     return LoadAlphaFromStream(&file, mirror, flip, invert);
 }
 

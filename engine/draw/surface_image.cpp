@@ -2,6 +2,7 @@
 
 #include "engine/draw/bitmap.h"
 #include "engine/draw/surface.h"
+#include "engine/file/member_report.h"
 
 // Pictures reach surfaces through a temporary CBitmap; the surface is left released when a step fails.
 
@@ -33,10 +34,15 @@ int CSurface::LoadFromResource(int id, int kind) {
     return bitmap.ReadResource(id) && FromBitmap(this, bitmap, kind);
 }
 
+// Every picture of a pack comes through here: one it cannot read is said, with why.
 int CSurface::LoadFromPack(CPack* pack, const char* name, int kind) {
     Release();
     CBitmap bitmap;
-    return bitmap.ReadPackMember(pack, name) && FromBitmap(this, bitmap, kind);
+    if (!bitmap.ReadPackMember(pack, name)) {
+        ReportUnusableMember(MEMBER_PICTURE, pack, name, bitmap.GetRefusal());
+        return 0;
+    }
+    return FromBitmap(this, bitmap, kind);
 }
 
 int CSurface::LoadFromFile(const char* path, int kind) {

@@ -108,6 +108,7 @@ void CPack::Clear() {
         m_bucketFirst[i] = m_bucketLast[i] = nullptr;
     m_archives.clear();
     m_looseFiles.clear();
+    m_sources.clear();
     m_slide.reset();
     m_huffman.reset();
     m_zlib.reset();
@@ -226,6 +227,7 @@ int CPack::AddArchive(const char* path) {
     m_archives.emplace_back();
     Archive& archive = m_archives.back();
     archive.path = fullPath;
+    archive.given = path;
     if (count > 0 &&
         !DecodeDirectory(archive, packed.get(), static_cast<uint32_t>(dirLength), count, mode, fileSize)) {
         m_archives.pop_back();
@@ -235,10 +237,17 @@ int CPack::AddArchive(const char* path) {
     GrowTable(count);
     for (uint32_t i = 0; i < count; ++i)
         Register(&archive.entries[i]);
+    m_sources.push_back(path);
     return 1;
 }
 
 int CPack::AddFile(const char* path) {
+    if (!AddLooseFile(path)) return 0;
+    m_sources.push_back(path);
+    return 1;
+}
+
+int CPack::AddLooseFile(const char* path) {
     if (!m_ready || !path) return 0;
     std::string host = platform::HostPath(path);
     platform::File file;
@@ -255,6 +264,7 @@ int CPack::AddFile(const char* path) {
     LooseFile& loose = m_looseFiles.back();
     loose.name = field;
     loose.path = fullPath;
+    loose.given = path;
     PackEntry& entry = loose.entry;
     entry.name = loose.name.c_str();
     entry.path = loose.path.c_str();
@@ -269,6 +279,12 @@ int CPack::AddFile(const char* path) {
 }
 
 int CPack::AddDirectory(const char* path) {
+    if (!AddFolder(path)) return 0;
+    m_sources.push_back(path);
+    return 1;
+}
+
+int CPack::AddFolder(const char* path) {
     if (!m_ready || !path) return 0;
     std::vector<platform::FolderEntry> listing;
     if (!platform::ListFolder(platform::HostPath(path), listing)) return 0;
@@ -282,12 +298,36 @@ int CPack::AddDirectory(const char* path) {
         std::string child = std::string(folder) + name;
         if (child.size() >= 260) continue;
         if (item.isFolder) {
-            if (name[0] != '.') AddDirectory(child.c_str());
+            if (name[0] != '.') AddFolder(child.c_str());
         } else {
-            AddFile(child.c_str());
+            AddLooseFile(child.c_str());
         }
     }
     return 1;
+}
+
+int CPack::IsMounted(const char* fileName) const {
+    if (!fileName) return 0;
+    for (const std::string& source : m_sources) {
+        // Parted by backslashes as game paths are, or by slashes as host paths are ('/' is never the
+        // trail byte of a double-byte character).
+        std::vector<char> name(source.size() + 1);
+        GetFileName(name.data(), source.c_str());
+        const char* last = std::strrchr(name.data(), '/');
+        if (EqualIgnoringCase(last ? last + 1 : name.data(), fileName)) return 1;
+    }
+    return 0;
+}
+
+const char* CPack::GetHolder(const PackEntry* entry) const {
+    if (!entry) return nullptr;
+    for (const Archive& archive : m_archives) {
+        if (entry->path == archive.path.c_str()) return archive.given.c_str();
+    }
+    for (const LooseFile& loose : m_looseFiles) {
+        if (entry == &loose.entry) return loose.given.c_str();
+    }
+    return nullptr;
 }
 
 PackEntry* CPack::Find(const char* name) {

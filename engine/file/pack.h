@@ -63,21 +63,35 @@ public:
     // Every entry in registration order.
     const std::vector<PackEntry*>& GetEntries() const { return m_entries; }
 
+    // The archives, folders and loose files registered by the Add operations, each by the path it was
+    // given, in registration order: where a name is looked for.
+    const std::vector<std::string>& GetSources() const { return m_sources; }
+    // 1 when an archive or folder of that file name ("Se.pac", A-Z equal to a-z) is registered.
+    int IsMounted(const char* fileName) const;
+    // The path, as it was given, of the archive or loose file that holds an entry of this index; NULL
+    // for another entry.
+    const char* GetHolder(const PackEntry* entry) const;
+
 private:
     // One archive's decoded directory (records of 76 bytes, names terminated in place) and its entries.
     struct Archive {
         std::string path;
+        std::string given;
         std::unique_ptr<uint8_t[]> records;
         std::unique_ptr<PackEntry[]> entries;
     };
     struct LooseFile {
         std::string name;
         std::string path;
+        std::string given;
         PackEntry entry;
     };
 
     bool DecodeDirectory(Archive& archive, const uint8_t* packed, uint32_t packedLength, uint32_t count,
                          int32_t mode, uint64_t fileSize);
+    // AddFile and AddDirectory without naming the path as a source (a folder's own files and folders).
+    int AddLooseFile(const char* path);
+    int AddFolder(const char* path);
     void GrowTable(size_t more);
     void Register(PackEntry* entry);
 
@@ -92,6 +106,7 @@ private:
     size_t m_firstCount = 0;
     std::deque<Archive> m_archives;
     std::deque<LooseFile> m_looseFiles;
+    std::vector<std::string> m_sources;
     std::unique_ptr<CSlide> m_slide;
     std::unique_ptr<CHuffman> m_huffman;
     std::unique_ptr<CZlib> m_zlib;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "engine/sound/dsound.h"
 #include "engine/sound/wave_decode.h"
 #include "engine/util/endian.h"
@@ -53,23 +54,27 @@ CWave::~CWave() {
 int CWave::Load(CPack* pack, const char* name, const EchoParams* echo) {
     Release();
     CFile file;
-    if (!pack || !name || !file.OpenPack(pack, name)) return 0;
-    return LoadNamed(&file, echo, name);
+    if (!pack || !name) return 0;
+    if (!file.OpenPack(pack, name)) {
+        ReportUnusableMember(MEMBER_SOUND, pack, name,
+                             "it is damaged (its bytes cannot be read from its archive)");
+        return 0;
+    }
+    std::string refusal;
+    if (LoadRefused(&file, echo, &refusal)) return 1;
+    ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
+    return 0;
 }
 
 int CWave::LoadFromFile(CFile* stream, const EchoParams* echo) {
-    return LoadNamed(stream, echo, nullptr);
+    return LoadRefused(stream, echo, nullptr);
 }
 
-int CWave::LoadNamed(CFile* stream, const EchoParams* echo, const char* name) {
+int CWave::LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
-    std::string refusal;
-    std::unique_ptr<CWaveDecode> decoder(OpenWaveDecoder(stream, 1, &refusal));
-    if (!decoder) {
-        ReportRefusedSound(name, refusal);
-        return 0;
-    }
+    std::unique_ptr<CWaveDecode> decoder(OpenWaveDecoder(stream, 1, refusal));
+    if (!decoder) return 0;
     WaveFormat format = decoder->GetFormat();
     std::vector<uint8_t> pcm;
     if (!DecodeWhole(decoder.get(), pcm)) return 0;

@@ -5,6 +5,7 @@
 // (no device, or nothing loaded) does nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/util/base.h"
 
@@ -50,8 +51,8 @@ public:
     int GetLoop() const { return m_loop; }
 
 protected:
-    // LoadFromFile; a sound no decoder plays is named on stderr under name (when there is one).
-    int LoadNamed(CFile* stream, const EchoParams* echo, const char* name);
+    // LoadFromFile; why a sound no decoder plays goes to refusal (when given).
+    int LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal);
 
     platform::SoundBuffer* m_buffer = nullptr;
     int m_loop = 0;

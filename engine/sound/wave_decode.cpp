@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
 
 #include "engine/file/file.h"
 #include "engine/util/endian.h"
@@ -266,30 +265,19 @@ CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal) {
         *refusal = adpcm.Open(stream) ? "MS-ADPCM, which music cannot stream (PCM or Ogg Vorbis can)"
                                       : adpcm.GetRefusal();
     }
+    if (refusal && refusal->empty()) {
+        // No decoder knew the file: its first bytes say whether it is one of their formats, damaged.
+        stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
+        uint8_t head[12] = {};
+        const uint32_t got = stream->Read(head, sizeof head);
+        if (got >= 4 && std::memcmp(head, "OggS", 4) == 0)
+            *refusal = "it is a damaged Ogg file, or one of another codec than Vorbis";
+        else if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+                 std::memcmp(head + 8, "WAVE", 4) == 0)
+            *refusal = "it is a damaged WAVE file";
+        else
+            *refusal = "it is no sound the player plays (a WAVE file of PCM or MS-ADPCM, or Ogg Vorbis)";
+    }
     stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
     return nullptr;
-}
-
-namespace {
-
-// The sounds named so far, in lower case (the loaders run on the main thread).
-std::set<std::string>& Refused() {
-    static std::set<std::string> names;
-    return names;
-}
-
-}  // namespace
-
-void ReportRefusedSound(const char* name, const std::string& refusal) {
-    if (!name || refusal.empty()) return;
-    std::string key(name);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (!Refused().insert(key).second) return;
-    std::fprintf(stderr, "sound: \"%s\" is not played: %s\n", name, refusal.c_str());
-}
-
-void ResetRefusedSounds() {
-    Refused().clear();
 }

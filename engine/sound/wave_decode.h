@@ -101,12 +101,9 @@ private:
 
 // Tries the decoders on the stream in the order the loaders use (PCM, Ogg Vorbis, and for a whole sound
 // MS-ADPCM), putting the stream back to where it was before each; the first that opens it, or null.
-// When none does and the file was of a format one of them knows, why goes to refusal.
+// When none does, why goes to refusal: what a decoder found wrong with a file of its format, else
+// whether the file is a damaged WAVE or Ogg file or no sound the player plays.
 CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal);
-// Says once per sound name on stderr that the sound is not played, and why.
-void ReportRefusedSound(const char* name, const std::string& refusal);
-// Forgets which names were reported, as a fresh process has it.
-void ResetRefusedSounds();
 
 // The RIFF walk shared by the WAVE decoders: checks "RIFF" .. "WAVE" (from the stream's position) when
 // header is set, then skips chunks until one named id; its size, bounded by what the stream still

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "engine/sound/dsound.h"
 #include "engine/sound/wave_decode.h"
 #include "platform/clock.h"
@@ -38,24 +39,25 @@ int CWaveStream::Open(CPack* pack, const char* name) {
     if (!pack || !name || !m_file->OpenPack(pack, name)) {
         delete m_file;
         m_file = nullptr;
+        ReportUnusableMember(MEMBER_SOUND, pack, name,
+                             "it is damaged (its bytes cannot be read from its archive)");
         return 0;
     }
-    return OpenDecoderNamed(m_file, name);
+    std::string refusal;
+    if (OpenDecoderRefused(m_file, &refusal)) return 1;
+    ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
+    return 0;
 }
 
 int CWaveStream::OpenDecoder(CFile* stream) {
-    return OpenDecoderNamed(stream, nullptr);
+    return OpenDecoderRefused(stream, nullptr);
 }
 
-int CWaveStream::OpenDecoderNamed(CFile* stream, const char* name) {
+int CWaveStream::OpenDecoderRefused(CFile* stream, std::string* refusal) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
-    std::string refusal;
-    CWaveDecode* decoder = OpenWaveDecoder(stream, 0, &refusal);
-    if (!decoder) {
-        ReportRefusedSound(name, refusal);
-        return 0;
-    }
+    CWaveDecode* decoder = OpenWaveDecoder(stream, 0, refusal);
+    if (!decoder) return 0;
     return OpenWithDecoder(decoder);
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/app/thread.h"
@@ -71,7 +72,8 @@ public:
 
 private:
     friend class CWaveStreamThread;
-    int OpenDecoderNamed(CFile* stream, const char* name);
+    // OpenDecoder; why no decoder takes the stream goes to refusal (when given).
+    int OpenDecoderRefused(CFile* stream, std::string* refusal);
     void Start(int loop, int loopStartFrame, uint32_t fed);
     int StartThread();
     void StopThread();

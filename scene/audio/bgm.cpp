@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/file/member_report.h"
 #include "engine/sound/wave_stream.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
@@ -97,6 +98,7 @@ void CBGM::Create(ObjectParams* params) {
         char file[sizeof record->file + 1];
         std::memcpy(file, record->file, sizeof record->file);
         file[sizeof record->file] = '\0';
+        MemberHome home("Bgm.pac");
         stream->Open(g_systemPack, file);
         // Silent before anything plays: the first refill must not be heard at full volume.
         stream->SetVolume(0);

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/file/member_report.h"
+#include "engine/file/pack.h"
 #include "engine/sound/wave.h"
-#include "engine/sound/wave_decode.h"
 #include "game/data/config.h"
 #include "game/script/waits.h"
 #include "scene/audio/sound_objects.h"
@@ -17,14 +20,22 @@
 CSE* g_seChannels[SE_CHANNELS] = {};
 
 int LoadSoundNamed(CWave* wave, CPack* pack, char (&fileName)[SOUND_FILE_NAME_SIZE], const char* name) {
+    std::vector<std::string> tried;
+    bool found = false;
     for (const char* extension : {".ogg", ".wav"}) {
         int n = std::snprintf(fileName, sizeof fileName, "%s%s", name ? name : "", extension);
         if (n < 0 || n >= static_cast<int>(sizeof fileName)) {
             fileName[0] = '\0';
             return 0;
         }
+        // A file that is there and cannot be played is said by the loader; one that is under neither
+        // name is said here, once for both.
+        tried.push_back(fileName);
+        if (!pack || !pack->Find(fileName)) continue;
+        found = true;
         if (wave->Load(pack, fileName, nullptr)) return 1;
     }
+    if (!found) ReportMissingMember(MEMBER_SOUND, pack, name, tried);
     return 0;
 }
 
@@ -43,7 +54,10 @@ void CSE::Create(ObjectParams* params) {
     step = 256;
     once = params ? params->word[SE_WORD_ONCE] : 0;
     wave = new CWave;
-    LoadSoundNamed(wave, g_systemPack, fileName, params ? params->text : nullptr);
+    {
+        MemberHome home("Se.pac");
+        LoadSoundNamed(wave, g_systemPack, fileName, params ? params->text : nullptr);
+    }
     if (id < 0) {
         waited = params ? params->word[SE_WORD_ONESHOT_WAITED] : 0;
         volume = params ? params->word[SE_WORD_ONESHOT_VOLUME] : 100;
@@ -147,7 +161,6 @@ void RestartAllSeChannels() {
 }
 
 void ResetAudioGlobals() {
-    ResetRefusedSounds();
     g_bgmTitle = nullptr;
     for (CSE*& channel : g_seChannels)
         channel = nullptr;

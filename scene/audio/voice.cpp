@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/file/member_report.h"
 #include "engine/sound/wave.h"
 #include "game/data/config.h"
 #include "game/script/waits.h"
@@ -41,7 +42,10 @@ void CVoice::Create(ObjectParams* params) {
     id = params ? params->word[ObjectParams::WORD_ID] : 0;
     wave = new CWave;
     char fileName[SOUND_FILE_NAME_SIZE];
-    LoadSoundNamed(wave, g_voicePack, fileName, params ? params->text : nullptr);
+    {
+        MemberHome home("Voice.pac");
+        LoadSoundNamed(wave, g_voicePack, fileName, params ? params->text : nullptr);
+    }
     volume = params ? params->word[VOICE_WORD_VOLUME] : 100;
     wave->SetVolume(VoiceVolume(volume));
     wave->Play();

@@ -4,6 +4,7 @@
 
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/file/member_report.h"
 #include "engine/sound/wave_manager.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
@@ -49,8 +50,10 @@ void CBufferObject::Create(ObjectParams* params) {
             }
             break;
         case PRELOAD_SOUND:
-            if (g_waveManager && g_systemPack && name[0])
+            if (g_waveManager && g_systemPack && name[0]) {
+                MemberHome home("Se.pac");
                 sound = g_waveManager->Get(g_systemPack, name, nullptr);
+            }
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 
 #include "engine/draw/surface.h"
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "game/data/config.h"
 #include "game/data/edition.h"
 #include "game/data/game_data.h"
@@ -277,9 +278,21 @@ void CChar::Render() {
         char name[64];
         std::snprintf(name, sizeof name, "Gaiji%s%02d%02d.fil", character, cellWidth, cellHeight);
         CFile file;
-        if (!g_systemPack || !file.OpenPack(g_systemPack, name)) return;
+        if (!g_systemPack) return;
+        if (!file.OpenPack(g_systemPack, name)) {
+            ReportUnusableMember(MEMBER_PICTURE, g_systemPack, name,
+                                 "it is damaged (its bytes cannot be read from its archive)");
+            return;
+        }
         const uint64_t need = static_cast<uint64_t>(cellWidth) * static_cast<uint64_t>(cellHeight);
-        if (file.GetSize() < need) return;
+        if (file.GetSize() < need) {
+            char why[128];
+            std::snprintf(why, sizeof why,
+                          "it holds %llu bytes, short of the one a pixel of its cell of %d x %d",
+                          static_cast<unsigned long long>(file.GetSize()), cellWidth, cellHeight);
+            ReportUnusableMember(MEMBER_PICTURE, g_systemPack, name, why);
+            return;
+        }
         gaijiLevels.resize(static_cast<size_t>(need));
         if (file.Read(gaijiLevels.data(), static_cast<uint32_t>(need)) != need) return;
         for (unsigned char& level : gaijiLevels)

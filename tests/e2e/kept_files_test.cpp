@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 
 namespace {
@@ -100,10 +101,12 @@ int RunOnce(const e2e::GameFolder& folder, e2e::Player& player) {
 TEST(KeptFiles, AFileSizeLimitFailsTheWriteNotTheGame) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
+    std::string firstLog;
     {
         e2e::Player player;
         ASSERT_EQ(RunOnce(folder, player), 0) << player.Log();
         EXPECT_EQ(player.Log().find("save:"), std::string::npos) << player.Log();
+        firstLog = player.Log();
     }
     const std::string config = testsupport::ReadFile(folder.file("Save/Config.dat"));
     ASSERT_TRUE(ConfigLoads(config));
@@ -117,6 +120,26 @@ TEST(KeptFiles, AFileSizeLimitFailsTheWriteNotTheGame) {
     const std::string anyArchive = testsupport::ReadFile(folder.file("Stand.pac"));
     for (const char* name : {"Voice.pac", "Thumbnail.pac", "Bgm.pac", "Movie.pac"})
         ASSERT_TRUE(testsupport::WriteFile(folder.file(name), anyArchive));
+    // And so are the pictures and animations of the player's own that the first run named as not found
+    // (the bars, the loading picture, the pointer), so that the log names none of them either.
+    const std::string system = folder.file("work/system");
+    for (const char* subject : {"picture: \"", "animation: \""}) {
+        for (size_t at = firstLog.find(subject); at != std::string::npos;
+             at = firstLog.find(subject, at + 1)) {
+            const size_t from = at + std::string(subject).size(), to = firstLog.find('"', from);
+            const std::string name = firstLog.substr(from, to - from);
+            const std::string notFound = "\" is not shown: it is not found in ";
+            if (to == std::string::npos || firstLog.compare(to, notFound.size(), notFound) != 0) continue;
+            if (subject[0] == 'p')
+                ASSERT_TRUE(testsupport::WriteFile(system + "/" + name, e2e::SplitBmp(16, 16)));
+            else
+                ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/anitool")) + " build " +
+                                     e2e::Quote(folder.file("work/SystemAnime.txt")) + " " +
+                                     e2e::Quote(system + "/" + name)));
+        }
+    }
+    ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/pactool")) + " create " +
+                         e2e::Quote(folder.file("System.pac")) + " " + e2e::Quote(system) + "/*"));
     e2e::Player player;
     player.environment = {"ZERAL_TRACE="};
     struct rlimit old;

@@ -3,6 +3,7 @@
 // controller: called in SetUp before a fixture sets what its test needs, and in TearDown after what the
 // test made is freed, so that no test sees what the one before it left.
 
+#include "engine/file/member_report.h"
 #include "game/controller/main.h"
 #include "game/data/game_data.h"
 #include "game/script/waits.h"
@@ -21,6 +22,7 @@ inline void ResetAllGlobals() {
     ResetTextGlobals();
     ResetAudioGlobals();
     ResetControllerGlobals();
+    ForgetReportedMembers();
 }
 
 }  // namespace testsupport

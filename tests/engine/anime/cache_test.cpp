@@ -3,6 +3,7 @@
 #include "engine/anime/anime.h"
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
+#include "engine/file/member_report.h"
 #include "tests/engine/anime/anime_pack.h"
 
 using namespace anitest;
@@ -172,6 +173,73 @@ TEST_F(CacheTest, BadAnimationsLeaveNothingBehind) {
     EXPECT_EQ(surfaces.GetTotalRefs(), 1);
     EXPECT_EQ(animes.GetTotalRefs(), 0);
     surfaces.Release(sheet);
+}
+
+// A picture, animation or mask the caches are asked for that cannot be used is said once per name,
+// however often it is asked for, with the archive it is in (or where it was looked for) and why; the
+// reasons come from the loaders.
+TEST_F(CacheTest, UnusableMembersAreSaidOncePerNameWithWhy) {
+    auto member = [](const std::string& name, const std::string& bytes) {
+        pac::Member m;
+        m.name = name;
+        m.data.assign(bytes.begin(), bytes.end());
+        return m;
+    };
+    pac::Member rle =
+        member("rle8.bmp", testsupport::ReadFile(testsupport::FixturePath("bmp-layouts/rle8.bmp")));
+    pac::Member cut = BmpMember("cut.bmp", Picture(0xFF102030));
+    cut.data.resize(cut.data.size() - 10);
+    pac::Member text = member("notes.png", "a text, no picture");
+    pac::Member mask = member("short.msk", std::string(63, '\x80'));  // one byte short of 8 x 8
+    pac::Member whole = member("whole.msk", std::string(64, '\x80'));
+    std::vector<pac::Member> members = Members();
+    members.insert(members.end(), {rle, cut, text, mask, whole});
+    CPack game;
+    MakePack(dir, "game.pac", members, game);
+    const std::string in = " in \"" + dir.file("game.pac") + "\" is not ";
+    const std::string lines[] = {
+        "picture: \"rle8.bmp\"" + in + "shown: it is a run-length coded BMP, which the player does not read",
+        // Under the name first asked for.
+        "picture: \"CUT.BMP\"" + in + "shown: it is damaged (a BMP that ends in its rows)",
+        "picture: \"notes.png\"" + in + "shown: it is no picture the player reads (BMP, PNG, JPEG or GIF)",
+        "picture: \"none.bmp\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
+        "animation: \"magic.ani\"" + in +
+            "shown: it is damaged (its header is not an animation's, or its counts pass its end)",
+        "animation: \"bad.ani\"" + in + "shown: it is damaged (its sprites or frames do not read)",
+        // A sheet that is missing is said as a picture, and its animation with it.
+        "picture: \"missing.png\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
+        "animation: \"lost.ani\"" + in + "shown: its sheet \"missing.png\" is not shown",
+        "animation: \"none.ani\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
+        "mask: \"short.msk\"" + in +
+            "used: it holds 63 bytes, short of the one a pixel of its picture of 8 x 8",
+        "mask: \"none.msk\" is not used: it is not found in \"" + dir.file("game.pac") + "\"",
+    };
+    CAnimeManager animes(&surfaces);
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const char* name : {"rle8.bmp", "CUT.BMP", "cut.bmp", "notes.png", "none.bmp"})
+            EXPECT_EQ(surfaces.LoadFromPack(&game, name, SK_TEXTURE), nullptr) << name;
+        for (const char* name : {"magic.ani", "bad.ani", "lost.ani", "none.ani"})
+            EXPECT_EQ(animes.Get(&game, name, SK_TEXTURE), nullptr) << name;
+        CMemorySurface picture;
+        Fill(picture, 8, 8, 0xFF000000u);
+        EXPECT_EQ(picture.LoadAlphaFromPack(&game, "short.msk", 0, 0, 0), 0);
+        EXPECT_EQ(picture.LoadAlphaFromPack(&game, "none.msk", 0, 0, 0), 0);
+    }
+    // What loads says nothing.
+    CSurface* bg = surfaces.LoadFromPack(&game, "bg.bmp", SK_TEXTURE);
+    EXPECT_NE(bg, nullptr);
+    surfaces.Release(bg);
+    CMemorySurface picture;
+    Fill(picture, 8, 8, 0xFF000000u);
+    EXPECT_EQ(picture.LoadAlphaFromPack(&game, "whole.msk", 0, 0, 0), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(said, expected);
+    ForgetReportedMembers();
 }
 
 // The animation cache is deleted before the picture cache at shutdown; animations still held then are

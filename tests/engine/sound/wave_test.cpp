@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file/file.h"
+#include "engine/file/member_report.h"
 #include "engine/file/pack.h"
 #include "engine/sound/dsound.h"
 #include "engine/sound/wave.h"
@@ -116,11 +117,15 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
          "a format record of 40 bytes is not PCM"},
         {"adpcm3.wav", Riff(Chunk("fmt ", three) + data), "3 channels"},
         {"nodata.wav", Riff(Chunk("fmt ", PcmFmt(1, 8000, 8))), "no data chunk"},
-        {"text.wav", "hello, this is no sound at all", ""},
+        {"text.wav", "hello, this is no sound at all",
+         "it is no sound the player plays (a WAVE file of PCM or MS-ADPCM, or Ogg Vorbis)"},
+        {"nofmt.wav", Riff(Chunk("LIST", "abcd") + data), "it is a damaged WAVE file"},
+        {"cut.ogg", testsupport::ReadFile(testsupport::FixturePath("ogg/bell.oga")).substr(0, 40),
+         "it is a damaged Ogg file, or one of another codec than Vorbis"},
     };
     for (const Case& c : cases)
         Member(c.name, c.bytes);
-    ResetRefusedSounds();
+    ForgetReportedMembers();
     testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
@@ -131,12 +136,10 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
     const std::string said = testing::internal::GetCapturedStderr();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string line = std::string("sound: \"") + c.name + "\" is not played: ";
+        // Named with the file that holds it.
+        const std::string line =
+            std::string("sound: \"") + c.name + "\" in \"" + dir.file(c.name) + "\" is not played: ";
         const size_t at = said.find(line);
-        if (!*c.why) {
-            EXPECT_EQ(at, std::string::npos);
-            continue;
-        }
         ASSERT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "named twice";
         EXPECT_EQ(said.compare(at + line.size(), std::strlen(c.why), c.why), 0) << said;
@@ -149,9 +152,9 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
         EXPECT_FALSE(music.Open(&pack, "voice.wav"));
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "sound: \"voice.wav\" is not played: MS-ADPCM, which music cannot stream (PCM or Ogg Vorbis "
-              "can)\n");
-    ResetRefusedSounds();
+              "sound: \"voice.wav\" in \"" + dir.file("voice.wav") +
+                  "\" is not played: MS-ADPCM, which music cannot stream (PCM or Ogg Vorbis can)\n");
+    ForgetReportedMembers();
 }
 
 TEST_F(SoundTest, PauseResumesWherePlayStartsOver) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file/member_report.h"
 #include "engine/file/pack.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -389,8 +390,18 @@ TEST_F(CharTest, GaijiLevelsComeFromTheMaskAndAreClampedAMissingMemberDrawsNothi
     g_systemPack = &pack;
     CString* text = MakeText("@gA@gB@gC", TS_CHOICE);
     ASSERT_EQ(text->Chars().size(), 3u);
-    for (CChar* c : text->Chars())
-        c->Render();
+    // The short and the missing member are said, once each however often they are drawn.
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round)
+        for (CChar* c : text->Chars())
+            c->Render();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "picture: \"GaijiB2424.fil\" in \"" + dir.file("System.pac") +
+                  "\" is not shown: it holds 100 bytes, short of the one a pixel of its cell of 24 x 24\n"
+                  "picture: \"GaijiC2424.fil\" is not shown: it is not found in \"" +
+                  dir.file("System.pac") + "\"\n");
+    ForgetReportedMembers();
     CChar* a = text->Chars()[0];
     ASSERT_NE(a->sprite, nullptr);
     EXPECT_EQ(a->sprite->GetWidth(), 24);

@@ -48,38 +48,15 @@ bool SdlLoad(const std::string& path, SdlPicture& out) {
 
 }  // namespace
 
+// The 40-byte header (sample.bmp, icon.bmp) and the longer ones: button.bmp has 8 bits with the
+// 108-byte header, axis.bmp 32 bits with the 124-byte header and colour masks in R, G, B, A byte order
+// (not the B, G, R, A of a plain 32-bit DIB).
 TEST(BmpReader, FixturesMatchSdl) {
     struct Case {
         const char* name;
         int bitCount;
         int colours;
-    } cases[] = {{"sample.bmp", 8, 253}, {"icon.bmp", 4, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string path = testsupport::FixturePath(std::string("bmp/") + c.name);
-        SdlPicture expected;
-        ASSERT_TRUE(SdlLoad(path, expected)) << SDL_GetError();
-        CBitmap bitmap;
-        ASSERT_EQ(bitmap.ReadFile(path.c_str()), 1);
-        EXPECT_EQ(bitmap.GetBitCount(), c.bitCount);
-        EXPECT_EQ(bitmap.GetColourCount(), c.colours);
-        ASSERT_EQ(bitmap.GetWidth(), expected.width);
-        ASSERT_EQ(bitmap.GetHeight(), expected.height);
-        int wrong = 0;
-        for (int y = 0; y < expected.height; y++)
-            for (int x = 0; x < expected.width; x++)
-                wrong += Pixel(bitmap, x, y) != expected.pixels[static_cast<size_t>(y) * expected.width + x];
-        EXPECT_EQ(wrong, 0);
-    }
-}
-
-TEST(BmpReader, LongerHeadersMatchSdl) {
-    // button.bmp: 8 bits with the 108-byte header; axis.bmp: 32 bits with the 124-byte header and colour
-    // masks in R, G, B, A byte order (not the B, G, R, A of a plain 32-bit DIB).
-    struct Case {
-        const char* name;
-        int bitCount;
-    } cases[] = {{"button.bmp", 8}, {"axis.bmp", 32}};
+    } cases[] = {{"sample.bmp", 8, 253}, {"icon.bmp", 4, 3}, {"button.bmp", 8, 256}, {"axis.bmp", 32, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = testsupport::FixturePath(std::string("bmp/") + c.name);
@@ -88,6 +65,7 @@ TEST(BmpReader, LongerHeadersMatchSdl) {
         CBitmap bitmap;
         ASSERT_EQ(bitmap.ReadFile(path.c_str()), 1) << bitmap.GetRefusal();
         EXPECT_EQ(bitmap.GetBitCount(), c.bitCount);
+        EXPECT_EQ(bitmap.GetColourCount(), c.colours);
         EXPECT_EQ(bitmap.GetInfo()->header.size, 40u);
         ASSERT_EQ(bitmap.GetWidth(), expected.width);
         ASSERT_EQ(bitmap.GetHeight(), expected.height);
@@ -115,6 +93,14 @@ std::vector<uint32_t> EnumeratedPixels(const std::string& text, int width, int h
         pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
     }
     return pixels;
+}
+
+// The default BMP of the builder with the fields change sets.
+template <typename Change>
+std::string Made(Change change) {
+    BmpSpec spec;
+    change(spec);
+    return MakeBmp(spec);
 }
 
 uint32_t Le32At(const std::string& s, size_t at) {
@@ -360,44 +346,39 @@ TEST(BmpReader, ColourMasksAreKept) {
 }
 
 TEST(BmpReader, BadHeadersAndShortDataAreRefused) {
-    auto make = [](auto change) {
-        BmpSpec spec;
-        change(spec);
-        return MakeBmp(spec);
-    };
     struct Case {
         const char* what;
         std::string bmp;
     } cases[] = {
         {"colours used 257",
-         make([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 257, s.paletteEntries = 257; })},
+         Made([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 257, s.paletteEntries = 257; })},
         {"colours used 0xFFFFFFFF",
-         make([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 0xFFFFFFFF, s.paletteEntries = 0; })},
-        {"image size below stride x height", make([](BmpSpec& s) { s.sizeImage = 12 * 3 - 1; })},
-        {"rows cut short", make([](BmpSpec& s) { s.bitsWritten = 12 * 3 - 1; })},
+         Made([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 0xFFFFFFFF, s.paletteEntries = 0; })},
+        {"image size below stride x height", Made([](BmpSpec& s) { s.sizeImage = 12 * 3 - 1; })},
+        {"rows cut short", Made([](BmpSpec& s) { s.bitsWritten = 12 * 3 - 1; })},
         {"palette cut short",
-         make([](BmpSpec& s) { s.bitCount = 8, s.paletteEntries = 10, s.bitsWritten = 0; })},
-        {"width 0", make([](BmpSpec& s) { s.width = 0; })},
-        {"negative width", make([](BmpSpec& s) { s.width = -4; })},
-        {"height 0", make([](BmpSpec& s) { s.height = 0; })},
-        {"width 16,385", make([](BmpSpec& s) { s.width = 16385, s.height = 1; })},
-        {"height 16,385", make([](BmpSpec& s) { s.width = 1, s.height = 16385; })},
-        {"height -16,385", make([](BmpSpec& s) { s.width = 1, s.height = -16385; })},
-        {"most negative height", make([](BmpSpec& s) { s.height = INT32_MIN, s.bitsWritten = 0; })},
+         Made([](BmpSpec& s) { s.bitCount = 8, s.paletteEntries = 10, s.bitsWritten = 0; })},
+        {"width 0", Made([](BmpSpec& s) { s.width = 0; })},
+        {"negative width", Made([](BmpSpec& s) { s.width = -4; })},
+        {"height 0", Made([](BmpSpec& s) { s.height = 0; })},
+        {"width 16,385", Made([](BmpSpec& s) { s.width = 16385, s.height = 1; })},
+        {"height 16,385", Made([](BmpSpec& s) { s.width = 1, s.height = 16385; })},
+        {"height -16,385", Made([](BmpSpec& s) { s.width = 1, s.height = -16385; })},
+        {"most negative height", Made([](BmpSpec& s) { s.height = INT32_MIN, s.bitsWritten = 0; })},
         {"more than 32 million pixels",
-         make([](BmpSpec& s) { s.width = 8192, s.height = 4097, s.bitCount = 1; })},
+         Made([](BmpSpec& s) { s.width = 8192, s.height = 4097, s.bitCount = 1; })},
         {"huge sizes, tiny file",
-         make([](BmpSpec& s) { s.width = 16384, s.height = 16384, s.bitCount = 32, s.bitsWritten = 64; })},
-        {"7 bits", make([](BmpSpec& s) { s.bitCount = 7; })},
-        {"run-length coded", make([](BmpSpec& s) { s.bitCount = 8, s.compression = 1; })},
-        {"bit fields at 24 bits", make([](BmpSpec& s) {
+         Made([](BmpSpec& s) { s.width = 16384, s.height = 16384, s.bitCount = 32, s.bitsWritten = 64; })},
+        {"7 bits", Made([](BmpSpec& s) { s.bitCount = 7; })},
+        {"run-length coded", Made([](BmpSpec& s) { s.bitCount = 8, s.compression = 1; })},
+        {"bit fields at 24 bits", Made([](BmpSpec& s) {
              s.compression = DIB_BITFIELDS, s.masks = {1, 2, 3};
          })},
         {"bit fields without masks",
-         make([](BmpSpec& s) { s.bitCount = 32, s.compression = DIB_BITFIELDS, s.bitsWritten = 0; })},
-        {"12-byte header", make([](BmpSpec& s) { s.headerSize = 12; })},
-        {"52-byte header", make([](BmpSpec& s) { s.headerSize = 52; })},
-        {"64-byte header", make([](BmpSpec& s) { s.headerSize = 64; })},
+         Made([](BmpSpec& s) { s.bitCount = 32, s.compression = DIB_BITFIELDS, s.bitsWritten = 0; })},
+        {"12-byte header", Made([](BmpSpec& s) { s.headerSize = 12; })},
+        {"52-byte header", Made([](BmpSpec& s) { s.headerSize = 52; })},
+        {"64-byte header", Made([](BmpSpec& s) { s.headerSize = 64; })},
         {"file header only", MakeBmp(BmpSpec()).substr(0, 14)},
         {"header cut short", MakeBmp(BmpSpec()).substr(0, 40)},
         {"just BM", "BM"},
@@ -411,10 +392,49 @@ TEST(BmpReader, BadHeadersAndShortDataAreRefused) {
     }
     // The largest sizes themselves are fine.
     CBitmap bitmap;
-    EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 16384, s.height = 1; })), 1);
-    EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 1, s.height = -16384, s.bitCount = 8; })), 1);
-    EXPECT_EQ(ReadBytes(bitmap, make([](BmpSpec& s) { s.width = 8192, s.height = 4096, s.bitCount = 1; })),
+    EXPECT_EQ(ReadBytes(bitmap, Made([](BmpSpec& s) { s.width = 16384, s.height = 1; })), 1);
+    EXPECT_EQ(ReadBytes(bitmap, Made([](BmpSpec& s) { s.width = 1, s.height = -16384, s.bitCount = 8; })), 1);
+    EXPECT_EQ(ReadBytes(bitmap, Made([](BmpSpec& s) { s.width = 8192, s.height = 4096, s.bitCount = 1; })),
               1);
+}
+
+// Each refusal says what is wrong, in the words a game's maker reads on stderr; a read that succeeds
+// afterwards says nothing.
+TEST(BmpReader, RefusalsSayWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::string bmp;
+        const char* why;
+    } cases[] = {
+        {"width 0", Made([](BmpSpec& s) { s.width = 0; }), "it is damaged (a BMP of 0 x 3 pixels)"},
+        {"height 0", Made([](BmpSpec& s) { s.height = 0; }), "it is damaged (a BMP of 4 x 0 pixels)"},
+        {"too wide", Made([](BmpSpec& s) { s.width = 16385, s.height = 1; }),
+         "it is larger than the player reads (16385 x 1 pixels; at most 16384 on a side and 33554432 in "
+         "all)"},
+        {"7 bits", Made([](BmpSpec& s) { s.bitCount = 7; }), "it is damaged (a BMP of 7 bits a pixel)"},
+        {"RLE8", Made([](BmpSpec& s) { s.bitCount = 8, s.compression = 1; }),
+         "it is a run-length coded BMP, which the player does not read"},
+        {"RLE4", Made([](BmpSpec& s) { s.bitCount = 4, s.compression = 2; }),
+         "it is a run-length coded BMP, which the player does not read"},
+        {"JPEG inside", Made([](BmpSpec& s) { s.compression = 4; }),
+         "it is a BMP of compression 4, which the player does not read"},
+        {"52-byte header", Made([](BmpSpec& s) { s.headerSize = 52; }),
+         "it is a BMP with a header of 52 bytes, which the player does not read"},
+        {"rows cut short", Made([](BmpSpec& s) { s.bitsWritten = 12 * 3 - 1; }),
+         "it is damaged (a BMP that ends in its rows)"},
+        {"ImageMagick's RLE8", testsupport::ReadFile(testsupport::FixturePath("bmp-layouts/rle8.bmp")),
+         "it is a run-length coded BMP, which the player does not read"},
+        {"no picture", "just a text, no picture at all",
+         "it is no picture the player reads (BMP, PNG, JPEG or GIF)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBitmap bitmap;
+        EXPECT_EQ(ReadBytes(bitmap, c.bmp), 0);
+        EXPECT_EQ(bitmap.GetRefusal(), c.why);
+        ASSERT_EQ(ReadBytes(bitmap, MakeBmp(BmpSpec())), 1);
+        EXPECT_EQ(bitmap.GetRefusal(), "");
+    }
 }
 
 // 32 million pixels in all, whatever each side: for a created bitmap and for a surface made from one.

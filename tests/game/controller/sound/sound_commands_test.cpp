@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file/member_report.h"
 #include "engine/file/pack.h"
 #include "engine/input/input.h"
 #include "engine/sound/dsound.h"
@@ -37,6 +38,7 @@
 #include "tests/support/script_args.h"
 #include "tests/support/test_support.h"
 #include "tools/game_data/gamedata_tool.h"
+#include "tools/pac/pac_writer.h"
 #include "tools/sound/sound_writer.h"
 
 namespace {
@@ -762,6 +764,69 @@ TEST_F(SoundCommands, AFadeOfTimeOneLastsOneFrame) {
     EXPECT_EQ(speaking->fadeFrames, 1);
     Frame();
     EXPECT_EQ(LayerCount(LAYER_VOICE), 0);
+}
+
+// A sound that cannot be played is said once however often it is asked for: an effect under neither
+// of its names, one whose only file is damaged, and music whose file is missing. An effect found under
+// its second name says nothing, and neither do the names of an archive that is absent.
+TEST_F(SoundCommands, SoundsThatCannotBePlayedAreSaidOnceEach) {
+    auto archive = [](const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
+        std::vector<pac::Member> members;
+        for (const auto& f : files) {
+            pac::Member m;
+            m.name = f.first;
+            m.data.assign(f.second.begin(), f.second.end());
+            members.push_back(m);
+        }
+        std::string error;
+        ASSERT_TRUE(pac::WriteArchive(path, members, pac::Options(), &error)) << error;
+    };
+    archive(dir.file("Se.pac"), {{"Se03.ogg", "OggS and then no stream at all"}});
+    archive(dir.file("Bgm.pac"), {{"Bgm01.wav", Wav(3000)}});
+    ASSERT_TRUE(platform::RemoveFile(dir.file("System/Bgm03.wav")));
+    auto mount = [](std::vector<const char*> archives) {
+        delete g_systemPack;
+        g_systemPack = new CPack;
+        g_systemPack->Init();
+        ASSERT_TRUE(g_systemPack->AddDirectory("System"));
+        for (const char* a : archives)
+            ASSERT_TRUE(g_systemPack->AddArchive(a));
+    };
+    auto play = [&](const char* name, int channel) {
+        for (int frame = 0; frame < 4; ++frame) {
+            Call(187, {channel, 0, 100, 0}, {nullptr, name});
+            Frame();
+        }
+    };
+    auto music = [&](int record) {
+        for (int frame = 0; frame < 4; ++frame) {
+            Call(193, {record, 100, 0});
+            Frame();
+        }
+        Call(201, {});
+    };
+    mount({"Se.pac", "Bgm.pac"});
+    testing::internal::CaptureStderr();
+    play("Se01", 3);
+    play("Se99", 4);
+    play("Se03", 5);
+    music(0);
+    music(2);
+    // Without Se.pac and Bgm.pac, their names are the start-up's to say: once, that the archive is absent
+    // (in a run of its own, so that no name was said before).
+    ForgetReportedMembers();
+    mount({});
+    play("Se98", 6);
+    music(2);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "sound: \"Se99\" is not played: it is not found (as \"Se99.ogg\" or \"Se99.wav\") in \"System\", "
+        "\"Se.pac\", \"Bgm.pac\"\n"
+        "sound: \"Se03.ogg\" in \"Se.pac\" is not played: it is a damaged Ogg file, or one of another codec "
+        "than Vorbis\n"
+        "sound: \"Bgm03.wav\" is not played: it is not found in \"System\", \"Se.pac\", \"Bgm.pac\"\n");
+    EXPECT_TRUE(g_seChannels[3] && g_seChannels[3]->wave->GetBuffer()) << "Se01.wav plays";
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "engine/file/member_report.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#include "engine/file/pack.h"
+#include "platform/codepage.h"
+
+namespace {
+
+thread_local const char* t_home = nullptr;
+
+struct Said {
+    std::mutex lock;
+    std::set<std::string> names;  // A-Z taken as a-z
+};
+
+Said& Reported() {
+    static Said said;
+    return said;
+}
+
+const char* Subject(MemberUse use) {
+    switch (use) {
+        case MEMBER_PICTURE:
+            return "picture";
+        case MEMBER_ANIMATION:
+            return "animation";
+        case MEMBER_MASK:
+            return "mask";
+        case MEMBER_SOUND:
+            return "sound";
+    }
+    return "file";
+}
+
+const char* Verb(MemberUse use) {
+    return use == MEMBER_SOUND ? "played" : use == MEMBER_MASK ? "used" : "shown";
+}
+
+// A game text in quotes as the terminal shows it: UTF-8, folders parted by '/'.
+std::string Quoted(const char* text) {
+    std::string shown = platform::ToUtf8(text ? text : "");
+    for (char& c : shown) {
+        if (c == '\\') c = '/';
+    }
+    return "\"" + shown + "\"";
+}
+
+// Writes the line unless its name was said before.
+void Say(const char* name, const std::string& line) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    Said& said = Reported();
+    std::lock_guard<std::mutex> hold(said.lock);
+    if (!said.names.insert(key).second) return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const std::string& why) {
+    if (!pack || !name || !name[0]) return;
+    const PackEntry* entry = pack->Find(name);
+    if (!entry) {
+        ReportMissingMember(use, pack, name, {});
+        return;
+    }
+    if (why.empty()) return;
+    const char* holder = pack->GetHolder(entry);
+    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + (holder ? " in " + Quoted(holder) : "") +
+                  " is not " + Verb(use) + ": " + why);
+}
+
+void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
+                         const std::vector<std::string>& tried) {
+    if (!pack || !name || !name[0]) return;
+    if (pack->GetSources().empty() || (t_home && !pack->IsMounted(t_home))) return;
+    std::string as;
+    for (size_t i = 0; i < tried.size(); ++i)
+        as += (i == 0 ? " (as " : i + 1 == tried.size() ? " or " : ", ") + Quoted(tried[i].c_str());
+    if (!as.empty()) as += ")";
+    std::string where;
+    for (const std::string& source : pack->GetSources())
+        where += (where.empty() ? "" : ", ") + Quoted(source.c_str());
+    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + " is not " + Verb(use) + ": it is not found" +
+                  as + " in " + where);
+}
+
+MemberHome::MemberHome(const char* archive) : m_outer(t_home) {
+    t_home = archive;
+}
+
+MemberHome::~MemberHome() {
+    t_home = m_outer;
+}
+
+void ForgetReportedMembers() {
+    Said& said = Reported();
+    std::lock_guard<std::mutex> hold(said.lock);
+    said.names.clear();
+}
