@@ -91,6 +91,11 @@ printf 'sheet SystemAnime.bmp\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\n' >"$work
 for name in CheckButton DayWindow; do
   "$tools/anitool" build "$work/SystemAnime.txt" "$work/System/$name.ani"
 done
+# The tab bar, which the menus open without tabs (Button.dat has none of its buttons): its two
+# animations (the settings', the save and load menu's) a clear cell.
+"$tools/picturetool" picture clear 16 16 "$work/System/TabBar.png"
+printf 'sheet TabBar.png\nsprite 0 0 16 16 0 0\nanime\nframe 0 1\nanime\nframe 0 1\n' >"$work/TabBar.txt"
+"$tools/anitool" build "$work/TabBar.txt" "$work/System/TabBar.ani"
 # The scroll bar of the settings and the save list, as wide as the bar size: animations 0 to 2 the
 # track's top cap, middle and bottom cap, 3 to 5 the thumb's (which the bar draws over the track's
 # groove), 6 and 7 the highlights of its up and down arrows, the save bar's buttons 12 and 23.

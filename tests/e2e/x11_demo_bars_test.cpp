@@ -172,6 +172,10 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     EXPECT_TRUE(exitShown || exitComing) << "the exit picture slides into its corner";
     EXPECT_EQ(player.Wait(60000), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
+    // Every picture, animation and sound that the game asked for on the way, the menus' own among them,
+    // is in the demo and read: the player names none that it cannot use.
+    for (const char* unusable : {" is not shown: ", " is not played: ", " is not used: "})
+        EXPECT_EQ(player.Log().find(unusable), std::string::npos) << player.Log();
 }
 
 }  // namespace

@@ -568,6 +568,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = CheckButtons(x, y, w, h);
     else if (style == "backlog")
         *out = Backlog(x, y, w, h);
+    else if (style == "clear")
+        *out = 0;
     else
         return false;
     return true;

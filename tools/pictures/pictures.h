@@ -40,6 +40,7 @@
 //             of black at about half strength (the tile that darkens the scene behind the entries),
 //             two more of the line (the bottom edge), then the voice mark, a gold note in a square
 //             cell at the left as high as the rest of the picture, on transparency
+//   "clear"   transparency throughout (a picture that a game must have and never shows)
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 
