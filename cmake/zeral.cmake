@@ -65,11 +65,26 @@ function(zeral_pkg out pkg)
   set(${out} PkgConfig::${id} PARENT_SCOPE)
 endfunction()
 
+# zeral_needs(WHO target...): stops the configure when a target that WHO needs is defined nowhere (a
+# renamed or lost tool or library), rather than leaving it to a link that takes the name for a system
+# library, or to a script that runs the tool by its path.
+function(zeral_needs who)
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "${who} needs the target ${target}, which no folder defines")
+    endif()
+  endforeach()
+endfunction()
+
+# The tools demo/build.sh runs from the build folder's tools/.
+set(ZERAL_DEMO_TOOLS pactool scriptasm gamedata anitool picturetool soundtool retext movietool)
+
 # zeral_test(NAME [DEMO] [DEPS lib...]): one GoogleTest executable from the .cpp files of the calling
 # test folder, registered with CTest test by test. DEMO: its tests play the demo game, which the run
-# builds once for all of them (zeral_demo_tests).
+# builds once for all of them with the demo's tools (zeral_demo_tests).
 function(zeral_test name)
   cmake_parse_arguments(ARG "DEMO" "" "DEPS" ${ARGN})
+  zeral_needs(${name} ${ARG_DEPS})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
@@ -77,6 +92,7 @@ function(zeral_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   if(ARG_DEMO)
+    add_dependencies(${name} ${ZERAL_DEMO_TOOLS})
     zeral_demo_tests(${name}_TESTS "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" 20)
   endif()
 endfunction()
@@ -109,6 +125,7 @@ endfunction()
 # zeral_bench(NAME SOURCE [DEPS lib...]): one Google Benchmark executable.
 function(zeral_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  zeral_needs(${name} ${ARG_DEPS})
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${ZERAL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
