@@ -437,6 +437,8 @@ int ShowBox(Window* owner, BoxRequest request) {
     std::thread worker([box, owner, request, hook]() {
         box->tid = static_cast<long>(syscall(SYS_gettid));
         int answer = RunBox(owner, request, hook);
+        // SDL frees a thread's own storage (its error text) at the end of its own threads only.
+        SDL_TLSCleanup();
         std::lock_guard<std::mutex> guard(box->lock);
         box->answer = answer;
         box->answered = true;
