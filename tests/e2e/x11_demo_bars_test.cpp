@@ -43,7 +43,7 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/configtool")) + " " +
                          e2e::Quote(folder.path()) + " software >/dev/null"));
     e2e::Player player;
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();

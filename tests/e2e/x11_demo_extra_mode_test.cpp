@@ -41,8 +41,7 @@ public:
     Session(testsupport::VirtualDisplay& x, e2e::GameFolder& folder, const std::string& log)
         : x_(x), folder_(folder), log_(log) {}
     bool Start() {
-        player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x_.display(),
-                              "ASAN_OPTIONS=detect_leaks=0"};
+        player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x_.display()};
         if (!player.Start(folder_, log_)) return false;
         if (!x_.AnswerNotice(player, kLimitMs)) return false;
         if (!player.WaitForLog("step: frame loop\n", kLimitMs)) return false;

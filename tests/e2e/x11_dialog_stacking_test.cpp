@@ -81,8 +81,7 @@ TEST(DialogStacking, TheNoticeAndTheCloseQuestionBelongToTheGameWindowAndStandAb
     e2e::Player player;
     // The accelerated drawing's notice is shown at the first start (Mesa's software rasteriser taken
     // as accelerated, so that a machine without a graphics device shows it too).
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0",
-                          "ZERAL_ACCEPT_SOFTWARE_GL=1"};
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ZERAL_ACCEPT_SOFTWARE_GL=1"};
     ASSERT_TRUE(player.Start(folder, "stderr.log"));
     ASSERT_TRUE(player.WaitForLog("step: drawing\n", kLimitMs)) << player.Log();
     // The windows of the process seen while the drawing is set up: the notice is among them. The box's

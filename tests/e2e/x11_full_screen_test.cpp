@@ -128,7 +128,7 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
                          e2e::Quote(folder.file("work/system")) + "/*"));
 
     e2e::Player player;
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0",
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
                           c.accelerated ? "ZERAL_ACCEPT_SOFTWARE_GL=1" : "ZERAL_ACCEPT_SOFTWARE_GL="};
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();

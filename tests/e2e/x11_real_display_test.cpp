@@ -30,8 +30,7 @@ const int kEndTimeout = 30000;
 // libraries and the drivers SDL loads keep some memory to the end.
 void StartOn(const testsupport::VirtualDisplay& x, const e2e::GameFolder& folder, e2e::Player& player,
              const std::string& log) {
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
-                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
     ASSERT_TRUE(player.Start(folder, log));
     ASSERT_TRUE(x.AnswerNotice(player, kTimeout)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kTimeout)) << player.Log();
@@ -192,7 +191,6 @@ TEST(RealDisplay, ADisplayThatGoesAwayEndsThePlayerWithItsFilesWritten) {
                              e2e::Quote(folder.file("work/script/Start.bin"))));
         e2e::Player player;
         player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
-                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
                               c.accelerated ? "ZERAL_ACCEPT_SOFTWARE_GL=1" : "ZERAL_ACCEPT_SOFTWARE_GL="};
         ASSERT_TRUE(player.Start(folder, std::string("stderr ") + c.name + ".log"));
         if (c.atNotice) {

@@ -28,8 +28,7 @@ protected:
     // keyboard has the focus of the menus.
     void Launch(const std::string& log) {
         player.reset(new e2e::Player);
-        player->environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(),
-                               "ASAN_OPTIONS=detect_leaks=0"};
+        player->environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
         ASSERT_TRUE(player->Start(folder, log));
         ASSERT_TRUE(x.AnswerNotice(*player, kLimitMs)) << player->Log();
         ASSERT_TRUE(player->WaitForLog("step: frame loop\n", kLimitMs)) << player->Log();

@@ -64,9 +64,7 @@ TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     e2e::Player player;
-    // The X client libraries and the drivers SDL loads keep some memory to the end; those are not
-    // the player's leaks (the headless tests keep the leak check).
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0"};
+    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
     ASSERT_TRUE(player.Start(folder));
     ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
     ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
