@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, with the same result on every run and from the repository
 # alone: formatting, the layers' includes (scripts/check-layers.sh), unit and end-to-end tests under
-# the address and undefined-behaviour sanitizers, each fuzz target's committed corpus and a
-# fixed-seed run (scripts/fuzz.sh), and one short pass of each benchmark (a benchmark that reports an
-# error or skips fails). The fuzzing and the benchmarks run beside the tests; each phase says how long
-# the run has taken so far.
+# the address and undefined-behaviour sanitizers (a test that skips fails, unless its reason is a fact
+# of the machine, which the summary names), each fuzz target's committed corpus and a fixed-seed run
+# (scripts/fuzz.sh), and one short pass of each benchmark (a benchmark that reports an error or skips
+# fails). The fuzzing and the benchmarks run beside the tests; each phase says how long the run has
+# taken so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -88,7 +89,8 @@ status=0
 (
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
   cd build-test
-  ctest --output-on-failure -j "$jobs" --timeout 600 | tee ctest.log
+  rm -f junit.xml
+  ctest --output-on-failure -j "$jobs" --timeout 600 --no-tests=error --output-junit junit.xml 2>&1 | tee ctest.log
 ) || status=1
 
 echo "== fuzzing ($(elapsed))"
@@ -97,7 +99,12 @@ cat build-fuzz/fuzz-pass.log
 echo "== benchmarks (one short pass each; $(elapsed))"
 wait "$bench_pid" || status=1
 cat build/bench-pass.log
-# The tests' summary once more, as the last lines.
+# The tests' summary once more: the tests that failed, each test that did not run with its reason (a
+# skip fails the run unless its reason is a fact of the machine: scripts/skips.sh), and CTest's count
+# as the last line.
 echo "== tests ($(elapsed))"
-sed -n '/% tests passed/,$p' build-test/ctest.log
+sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' build-test/ctest.log
+scripts/skips.sh build-test/junit.xml || status=1
+grep -h '^Total Test time' build-test/ctest.log || true
+grep -hE '% tests passed|No tests were found' build-test/ctest.log || echo "tests: CTest gave no count"
 exit $status

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "tests/support/machine_skip.h"
 #include "tests/support/test_support.h"
 
 using testsupport::ReadFile;
@@ -355,7 +356,7 @@ TEST(DurableWrite, ReadOnlyFolderRefusesAndKeepsTheFile) {
     ASSERT_EQ(chmod(dir.file("ro").c_str(), 0555), 0);
     if (access(dir.file("ro").c_str(), W_OK) == 0) {
         chmod(dir.file("ro").c_str(), 0755);
-        GTEST_SKIP() << "permissions do not bind this user";
+        ZERAL_SKIP_FOR_MACHINE() << "permissions do not bind this user";
     }
     EXPECT_FALSE(platform::WriteFileDurably(dir.file("ro/Config.dat"), "new", 3));
     EXPECT_EQ(ReadFile(dir.file("ro/Config.dat")), "old");

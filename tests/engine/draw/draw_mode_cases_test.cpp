@@ -7,6 +7,7 @@
 
 #include "engine/draw/kernels.h"
 #include "engine/draw/memory_surface.h"
+#include "tests/support/machine_skip.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class DrawModeCases : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         if (!draw::SelectKernels(GetParam()))
-            GTEST_SKIP() << "processor lacks " << draw::KernelSetName(GetParam());
+            ZERAL_SKIP_FOR_MACHINE() << "processor lacks " << draw::KernelSetName(GetParam());
     }
     void TearDown() override { draw::SelectDefaultKernels(); }
 };

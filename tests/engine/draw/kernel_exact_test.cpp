@@ -12,6 +12,7 @@
 #include "engine/draw/kernels.h"
 #include "engine/draw/memory_surface.h"
 #include "pixel_reference.h"
+#include "tests/support/machine_skip.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ class KernelExact : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         if (!draw::SelectKernels(GetParam()))
-            GTEST_SKIP() << "processor lacks " << draw::KernelSetName(GetParam());
+            ZERAL_SKIP_FOR_MACHINE() << "processor lacks " << draw::KernelSetName(GetParam());
     }
     void TearDown() override { draw::SelectDefaultKernels(); }
     CMemorySurface surface_;

@@ -10,6 +10,7 @@
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/memory_surface.h"
 #include "tests/engine/draw/gl/gl_fixture.h"
+#include "tests/support/machine_skip.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST(GlCaps, OnlyAGraphicsDeviceCountsUnlessTheSwitchAcceptsASoftwareRasteriser)
 
 TEST_F(GlBackEnd, TheCapabilityTestFailsOnASoftwareRasteriserWithoutTheSwitch) {
     const std::string renderer = draw_->GetDevice()->RendererName();
-    if (CD3DDraw::RendererCounts(renderer, false)) GTEST_SKIP() << renderer << " is a graphics device";
+    if (CD3DDraw::RendererCounts(renderer, false))
+        ZERAL_SKIP_FOR_MACHINE() << renderer << " is a graphics device";
     unsetenv("ZERAL_ACCEPT_SOFTWARE_GL");
     EXPECT_EQ(draw_->CheckCaps(), 0) << renderer;
     EXPECT_TRUE(draw_->OnSoftwareRasteriser());

@@ -20,6 +20,7 @@
 #include "game/data/game_data.h"
 #include "platform/window.h"
 #include "tests/game/controller/main/test_game.h"
+#include "tests/support/machine_skip.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(AcceleratedStartUp, OnASoftwareRasteriserTheSoftwareBackEndDrawsSilently)
     bool accelerated = true;
     const int notices = StartAndEnd(&accelerated, DIALOG_OK);
     const std::string log = testing::internal::GetCapturedStderr();
-    if (accelerated) GTEST_SKIP() << "OpenGL here is a graphics device";
+    if (accelerated) ZERAL_SKIP_FOR_MACHINE() << "OpenGL here is a graphics device";
     if (log.find("drawing: no accelerated drawing") != std::string::npos &&
         log.find("software rasteriser") == std::string::npos)
         GTEST_SKIP() << "no OpenGL 3.3 context on this machine: " << log;
