@@ -29,6 +29,23 @@ endif()
 # The repository root is the include root: #include "engine/file/file.h".
 set(ZERAL_ROOT ${CMAKE_SOURCE_DIR})
 
+# The leak checker's suppressions (scripts/leak-sanitizer.supp, the system libraries' own leaks) are
+# compiled into every sanitized program, as the function the checker asks for them, so that each run
+# uses the one list however it is started.
+if(ZERAL_SANITIZE OR ZERAL_FUZZ)
+  set(_supp ${ZERAL_ROOT}/scripts/leak-sanitizer.supp)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_supp})
+  file(STRINGS ${_supp} _leaks REGEX "^leak:[^\"\\]+$")
+  set(_text "")
+  foreach(_leak IN LISTS _leaks)
+    string(APPEND _text "           \"${_leak}\\n\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp CONTENT
+    "// Made by cmake/zeral.cmake from scripts/leak-sanitizer.supp.\nextern \"C\" const char* __lsan_default_suppressions() {\n    return \"\"\n${_text};\n}\n")
+  add_library(zeral_leak_suppressions OBJECT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp)
+  link_libraries(zeral_leak_suppressions)
+endif()
+
 # zeral_library(NAME [DEPS lib...] [PKG pkg-config-module...] [EXCLUDE file...])
 # One static library from the .cpp files of the calling folder (not its sub-folders).
 function(zeral_library name)

@@ -25,25 +25,6 @@
 #include "platform/fonts.h"
 #include "platform/fonts_pitch.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZERAL_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZERAL_LEAK_CHECKED 1
-#endif
-#ifdef ZERAL_LEAK_CHECKED
-// fontconfig loses a few bytes of every configuration it parses (inside its XML handlers), whatever
-// the caller frees, and Mesa's OpenGL drivers keep theirs until the process ends (the graphics device
-// keeps those modules loaded so that they can be named); the leak checker is told so that it keeps
-// reporting ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
-           "leak:libLLVM\nleak:libglapi\n";
-}
-#endif
-
 namespace platform {
 
 namespace {

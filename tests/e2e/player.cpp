@@ -138,11 +138,9 @@ bool Player::Start(const GameFolder& folder, const std::string& logName) {
     env.push_back("SDL_AUDIODRIVER=dummy");
     env.push_back("ZERAL_TRACE=1");
     env.push_back("XDG_RUNTIME_DIR=" + folder.path());  // the instance lock stays in the test's folder
-    // The leak check of every run, with the system libraries' own leaks suppressed (libdbus keeps its
-    // connection's buffer to the end, for one). A leak ends it with status 23, which no test expects, where
-    // a failed run ends with 1.
-    env.push_back("LSAN_OPTIONS=exitcode=23:suppressions=" +
-                  testsupport::SourcePath("tests/e2e/system_leaks.supp"));
+    // The leak check of every run (the system libraries' own leaks are suppressed in every sanitized
+    // program). A leak ends it with status 23, which no test expects, where a failed run ends with 1.
+    env.push_back("LSAN_OPTIONS=exitcode=23");
     for (const std::string& entry : environment) {
         std::string name = entry.substr(0, entry.find('=') + 1);
         for (auto it = env.begin(); it != env.end();)

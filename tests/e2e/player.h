@@ -38,8 +38,8 @@ private:
 class Player {
 public:
     ~Player();  // a player still running is killed
-    // Starts build/game in the folder with SDL's dummy drivers and ZERAL_TRACE set, and the leak check
-    // with tests/e2e/system_leaks.supp; its standard error goes to the file logName of the folder.
+    // Starts build/game in the folder with SDL's dummy drivers, ZERAL_TRACE set and a leak making the
+    // status 23; its standard error goes to the file logName of the folder.
     bool Start(const GameFolder& folder, const std::string& logName = "stderr.log");
     // Variables ("NAME=value") that replace the defaults above or add to them, for the next Start.
     std::vector<std::string> environment;
