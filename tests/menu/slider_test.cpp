@@ -18,6 +18,9 @@ protected:
         Settle();
         return slider;
     }
+
+    // A member, not a local, so that the global never points at a variable of an ended scope.
+    FakeController controller;
 };
 
 TEST_F(SliderTest, ThePointerPicksTheNearestStepAndTheKnobStandsOnIt) {
@@ -126,7 +129,6 @@ TEST_F(SliderTest, TheSlidersPulseTurnsAt128) {
 }
 
 TEST_F(SliderTest, TheKnobShowsByThePagesStateAndItsArrowsWhileTheKeysDragIt) {
-    FakeController controller;
     g_controller = &controller;
     // The knob of value 16 on a track of 100 from x 40 stands at x 90; the arrows 24 either side.
     struct Case {

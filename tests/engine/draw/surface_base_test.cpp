@@ -87,16 +87,14 @@ TEST(SurfaceDib, FirstRowEndsAtTheBottomAndBadHeadersAreRefused) {
 }
 
 // Expected pixels straight from libpng (expanded to 8-bit RGB or RGBA, no gamma), as 0xAARRGGBB;
-// pictures without alpha get 0xFF.
-std::vector<uint32_t> DecodeWithLibpng(const std::string& path, int* w, int* h) {
+// pictures without alpha get 0xFF. The caller owns the file: closing it on both of libpng's paths
+// here reads to the optimiser as a use after the close.
+std::vector<uint32_t> DecodeOpenFileWithLibpng(FILE* f, int* w, int* h) {
     std::vector<uint32_t> out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return out;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        fclose(f);
         return {};
     }
     png_init_io(png, f);
@@ -113,6 +111,13 @@ std::vector<uint32_t> DecodeWithLibpng(const std::string& path, int* w, int* h) 
             out.push_back((a << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
         }
     png_destroy_read_struct(&png, &info, nullptr);
+    return out;
+}
+
+std::vector<uint32_t> DecodeWithLibpng(const std::string& path, int* w, int* h) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::vector<uint32_t> out = DecodeOpenFileWithLibpng(f, w, h);
     fclose(f);
     return out;
 }

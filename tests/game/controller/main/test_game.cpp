@@ -126,10 +126,13 @@ bool TestGame::Build(std::string* error) {
     std::vector<pac::Member> system = readme;
     system.insert(system.end(), systemMembers.begin(), systemMembers.end());
     AddSystemSounds(missingMembers, system);
+    // Named here rather than built inside the chain below, where a temporary made only on some of
+    // its paths reads to the optimiser as a string that may be destroyed unmade.
+    std::vector<pac::Member> script = {{"Start.bin", Bytes(firstScript)}};
     bool ok = AddSystemAnimes(missingMembers, system, error) && WriteArchive("Config", config, error) &&
               WriteArchive("Stand", readme, error) && WriteArchive("Face", readme, error) &&
               WriteArchive("System", system, error) && WriteArchive("Visual", readme, error) &&
-              WriteArchive("Script", {{"Start.bin", Bytes(firstScript)}}, error);
+              WriteArchive("Script", script, error);
     return ok && platform::SetWorkingFolder(dir_.path());
 }
 
