@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: where fixtures live and scratch folders that clean up after themselves.
 
+#include <chrono>
 #include <string>
 
 namespace testsupport {
@@ -42,6 +43,21 @@ private:
     unsigned long long oldSoft_;
     void (*oldHandler_)(int);
 };
+
+// Runs frame() until done() holds; false when it never did. A wait of the game is made of parts
+// counted in frames (a text's reveal, auto mode's count, a fade) and parts that run in real time (a
+// voice, a movie, the mixer's cursor): it gives up only once both `frames` frames and `seconds` of real
+// time have passed, so that fast frames do not run out before a voice ends, nor does a loaded machine
+// run out of time before the frames are done.
+template <class Done, class Frame>
+bool FramesUntil(Done done, Frame frame, int frames, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (int i = 0; !done(); ++i) {
+        if (i >= frames && std::chrono::steady_clock::now() >= deadline) return false;
+        frame();
+    }
+    return true;
+}
 
 // Whole-file helpers for fixtures.
 bool WriteFile(const std::string& path, const std::string& bytes);

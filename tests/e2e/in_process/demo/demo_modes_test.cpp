@@ -1,9 +1,9 @@
 // The demo game run headless in the player's own frame with the player's default keys: the right
 // button hides the message window and a click brings it back over the same message, and Shift starts
-// auto mode, which pages through the demo's messages without a click (after the guide's voice) up to
-// its choice. The control bar's skip button skips up to the choice and no further. F7 opens the
-// settings and the wheel the backlog (its entries over the scene darkened), each closed again by the
-// right button.
+// auto mode, which pages through the demo's messages without a click (the first once the guide's
+// voice has ended) up to its choice. The control bar's skip button skips up to the choice and no
+// further. F7 opens the settings and the wheel the backlog (its entries over the scene darkened), each
+// closed again by the right button.
 
 #include <cstring>
 
@@ -74,19 +74,31 @@ TEST_F(DemoModesTest, TheWindowHidesAndAutoModePagesOnUpToTheChoice) {
     EXPECT_EQ(g_messageWindow->state, CObject::EASE_SHOWN);
     EXPECT_EQ(g_messageText, first) << "the same message is still up";
 
+    // At its fastest auto mode turns a shown page in its next frame, unless the page's voice still
+    // speaks: the voice button speaks the guide's line again as auto mode starts, however long the
+    // frames so far have taken, and a page turned while it speaks leaves it playing on, so that it shows.
+    g_config.autoSpeed = SPEED_MAX;
+    g_config.stopVoiceOnAdvance = 0;
+    g_main->ExecuteCommand(BUTTON_REPLAY_VOICE);
+    ASSERT_NE(g_voice, nullptr) << "the voice button speaks the guide's line again";
     Frame(0, 0, DIK_LSHIFT);  // Shift: auto mode
     ASSERT_EQ(g_mode, GMODE_AUTO);
     int messages = 0;
     CObject* last = first;
-    for (int i = 0; i < 6000 && !g_selectMenu; ++i) {
+    auto frame = [&] {
         Frame();
-        if (g_messageText && g_messageText != last) {
-            last = g_messageText;
-            ++messages;
+        if (!g_messageText || g_messageText == last) return;
+        if (last == first) {
+            EXPECT_EQ(g_voice, nullptr) << "the first page turned while the guide still spoke";
         }
-    }
+        last = g_messageText;
+        ++messages;
+    };
+    // The first page waits for the guide's voice, which plays in real time; the reveals and auto
+    // mode's count go by frames.
+    const bool chose = testsupport::FramesUntil([] { return g_selectMenu != nullptr; }, frame, 6000, 120);
     EXPECT_EQ(messages, 2) << "the second and the third message came by themselves";
-    ASSERT_NE(g_selectMenu, nullptr) << "and after the third the choice";
+    ASSERT_TRUE(chose) << "and after the third the choice";
     EXPECT_EQ(g_mode, GMODE_PLAY) << "the choice is answered in play";
     EXPECT_EQ(g_main->returnMode, GMODE_AUTO) << "auto mode goes on after it";
 }
