@@ -1,5 +1,6 @@
 // Full screen in a real X server (Xvfb) of another shape than the game's, with a window manager
-// (openbox) and without one, with the software drawing and with OpenGL: F4 shows the whole frame
+// (openbox), without one, and after one has ended (killed: the root still names its check window,
+// which has gone with it), with the software drawing and with OpenGL: F4 shows the whole frame
 // letterboxed over the whole screen, never a cropped corner of it, and F4 again gives back the game's
 // window with the frame at its own size. Without a window manager the game's window, a top-level
 // window, has no owner.
@@ -103,11 +104,25 @@ std::vector<Probe> PictureProbes(int left, int top, int w, int h) {
     return probes;
 }
 
+// The desktop the game starts on: no window manager, openbox, or openbox killed before the game
+// starts.
+enum Desktop { BARE, OPENBOX, OPENBOX_KILLED };
+
 struct Case {
     const char* name;
-    bool windowManager;
+    Desktop desktop;
     bool accelerated;
 };
+
+// The window a root property of type WINDOW names ("... window id # 0x400001"); empty for none.
+std::string RootNames(const testsupport::VirtualDisplay& x, const char* property) {
+    const std::string out = x.Output(std::string("xprop -root ") + property);
+    const std::string mark = "window id # ";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos) return "";
+    const size_t from = at + mark.size();
+    return out.substr(from, out.find_first_of(" ,\n", from) - from);
+}
 
 class FullScreenTest : public ::testing::TestWithParam<Case> {};
 
@@ -116,8 +131,22 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
     testsupport::VirtualDisplay x;
     if (!x.Start(kLimitMs, kScreen)) GTEST_SKIP() << "Xvfb cannot start here";
     testsupport::WindowManager openbox;
-    if (c.windowManager) {
+    if (c.desktop != BARE) {
         ASSERT_TRUE(openbox.Start(x)) << "openbox does not start (scripts/packages.txt installs it)";
+    }
+    // Another client keeps the server from resetting as openbox, its last client, goes.
+    testsupport::DisplayClient client(x);
+    if (c.desktop == OPENBOX_KILLED) {
+        ASSERT_TRUE(client.connected());
+        const std::string check = RootNames(x, "_NET_SUPPORTING_WM_CHECK");
+        ASSERT_FALSE(check.empty()) << "openbox names its check window on the root";
+        ASSERT_TRUE(openbox.Stop(SIGKILL));
+        // The server destroys a client's windows once it has seen the client go.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
+        while (!x.Output("xwininfo -id " + check).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(x.Output("xwininfo -id " + check), "") << "openbox's check window outlived it";
+        ASSERT_EQ(RootNames(x, "_NET_SUPPORTING_WM_CHECK"), check) << "the root still names it";
     }
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
@@ -141,8 +170,8 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
     EXPECT_NE(x.Output(owner).find("not found"), std::string::npos) << x.Output(owner);
 
     // Each key stays down for a second of frames, so that however slowly they run the game sees it.
-    ASSERT_TRUE(e2e::Run(x.Xdotool() +
-                         (c.windowManager ? " windowactivate --sync " : " windowfocus --sync ") + window));
+    ASSERT_TRUE(e2e::Run(
+        x.Xdotool() + (c.desktop == OPENBOX ? " windowactivate --sync " : " windowfocus --sync ") + window));
     auto press = [&](const char* key) {
         return e2e::Run(x.Xdotool() + " keydown " + key) && player.WaitForFrames(1, kLimitMs) &&
                e2e::Run(x.Xdotool() + " keyup " + key) && player.WaitForFrames(1, kLimitMs);
@@ -181,10 +210,11 @@ TEST_P(FullScreenTest, F4ShowsTheWholeFrameLetterboxedOverTheScreenAndF4AgainThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenTest,
-                         ::testing::Values(Case{"WithoutWindowManager", false, false},
-                                           Case{"WithoutWindowManagerWithOpenGL", false, true},
-                                           Case{"WithOpenbox", true, false},
-                                           Case{"WithOpenboxWithOpenGL", true, true}),
+                         ::testing::Values(Case{"WithoutWindowManager", BARE, false},
+                                           Case{"WithoutWindowManagerWithOpenGL", BARE, true},
+                                           Case{"WithOpenbox", OPENBOX, false},
+                                           Case{"WithOpenboxWithOpenGL", OPENBOX, true},
+                                           Case{"AfterOpenboxWasKilled", OPENBOX_KILLED, false}),
                          [](const ::testing::TestParamInfo<Case>& param) {
                              return std::string(param.param.name);
                          });

@@ -126,6 +126,12 @@ bool VirtualDisplay::Capture(std::vector<uint32_t>& pixels, int& width, int& hei
     return image != nullptr;
 }
 
+DisplayClient::DisplayClient(const VirtualDisplay& x) : display_(XOpenDisplay(x.display().c_str())) {}
+
+DisplayClient::~DisplayClient() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
 bool WindowManager::Start(const VirtualDisplay& x) {
     const std::string display = "DISPLAY=" + x.display();
     std::vector<char*> env;
@@ -153,6 +159,13 @@ bool WindowManager::Start(const VirtualDisplay& x) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+bool WindowManager::Stop(int signal) {
+    if (pid_ <= 0 || kill(pid_, signal) != 0) return false;
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return true;
 }
 
 WindowManager::~WindowManager() {

@@ -53,6 +53,20 @@ private:
     Xvfb server_;
 };
 
+// A client of a display for the life of the object, as a desktop's other clients are: an X server
+// that loses its last client resets, and the root window's properties go with it.
+class DisplayClient {
+public:
+    explicit DisplayClient(const VirtualDisplay& x);
+    ~DisplayClient();
+    DisplayClient(const DisplayClient&) = delete;
+    DisplayClient& operator=(const DisplayClient&) = delete;
+    bool connected() const { return display_ != nullptr; }
+
+private:
+    void* display_;  // Xlib's Display, whose header stays out of the tests that include this one
+};
+
 // openbox on a display, ended with this object.
 class WindowManager {
 public:
@@ -62,6 +76,9 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
     // True once it has claimed the screen.
     bool Start(const VirtualDisplay& x);
+    // Ends it with a signal and waits until it has ended: SIGKILL, as a crash does, leaves what it
+    // set on the root window behind it.
+    bool Stop(int signal);
 
 private:
     pid_t pid_ = -1;
