@@ -203,6 +203,11 @@ TEST_F(DemoTitleIdleTest, TheTitleAtRestComposesNothingAndTheLitOptionIsComposed
     ASSERT_NE(menu->Hovered(), nullptr);
     const int lit = menu->Hovered()->id - testsupport::kTitleFirstOption;
     const int next = lit + 1 < testsupport::kTitleOptions ? lit + 1 : lit - 1;
+    // The title's chime plays in real time, however fast the frames are stepped here, and its object
+    // leaving its layer counts as a change: the title is at rest once the chime has ended.
+    ASSERT_TRUE(testsupport::FramesUntil([] { return g_objectManager->GetLayer(LAYER_SE)->GetCount() == 0; },
+                                         [&] { Step("the chime plays out"); }, 0, 60))
+        << "the chime ends";
     ASSERT_TRUE(Rest("the title at rest"));
     int composed = 0;
     for (int i = 0; i < 60; ++i)
