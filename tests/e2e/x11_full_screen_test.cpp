@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,6 +114,10 @@ struct Case {
     Desktop desktop;
     bool accelerated;
 };
+// Printed by its name, where the test's listing showed the case's bytes, a pointer among them.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The window a root property of type WINDOW names ("... window id # 0x400001"); empty for none.
 std::string RootNames(const testsupport::VirtualDisplay& x, const char* property) {
