@@ -62,6 +62,26 @@ protected:
     // The grey of a taken frame at its centre.
     static int Grey(const uint32_t* pixels) { return int(pixels[(H / 2) * W + W / 2] & 0xFF); }
 
+    // Opens the pack's movie name in show and, when it opens, plays it to its end (at volume, where one
+    // is given); whether it opened, the greys of its frames and what it said on stderr meanwhile.
+    struct Played {
+        int opened = 0;
+        std::vector<int> greys;
+        std::string said;
+    };
+    Played OpenAndPlay(CDShow& show, const char* name, int volume = -1) {
+        Played played;
+        testing::internal::CaptureStderr();
+        played.opened = show.OpenPack(&pack, name, W, H);
+        if (played.opened) {
+            if (volume >= 0) show.SetVolume(volume);
+            show.Run();
+            played.greys = PlayToEnd(show);
+        }
+        played.said = testing::internal::GetCapturedStderr();
+        return played;
+    }
+
     // Plays the movie to its end; the greys of the frames taken, in order. With a device, the output is
     // mixed a period per poll and kept in mixed.
     std::vector<int> PlayToEnd(CDShow& show, int* polls = nullptr) {
@@ -458,18 +478,12 @@ TEST_F(MovieTest, PicturesLargerThanThePictureLimitAreRefusedWithOneLine) {
         pack.Init();
         ASSERT_TRUE(pack.AddDirectory(dir.path().c_str()));
         CDShow show;
-        testing::internal::CaptureStderr();
-        const int opened = show.OpenPack(&pack, c.name, W, H);
-        std::vector<int> greys;
-        if (opened) {
-            show.Run();
-            greys = PlayToEnd(show);
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.name;
+        const Played played = OpenAndPlay(show, c.name);
+        const std::string& said = played.said;
+        EXPECT_EQ(played.opened, c.opens ? 1 : 0) << c.name;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
-        EXPECT_LT(greys.size(), 25u) << c.name;
+        EXPECT_LT(played.greys.size(), 25u) << c.name;
     }
     // At the bound (ffmpeg's H.264, tests/fixtures/README.md): 32 Mi pixels play, a column more is
     // refused.
@@ -480,15 +494,10 @@ TEST_F(MovieTest, PicturesLargerThanThePictureLimitAreRefusedWithOneLine) {
     for (const auto& c : bound) {
         AddFixture(c.file);
         CDShow show;
-        testing::internal::CaptureStderr();
-        const int opened = show.OpenPack(&pack, c.file, W, H);
-        std::vector<int> greys;
-        if (opened) {
-            show.Run();
-            greys = PlayToEnd(show);
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(opened, c.plays ? 1 : 0) << c.file;
+        const Played played = OpenAndPlay(show, c.file);
+        const std::string& said = played.said;
+        const std::vector<int>& greys = played.greys;
+        EXPECT_EQ(played.opened, c.plays ? 1 : 0) << c.file;
         if (c.plays) {
             EXPECT_EQ(said, "") << c.file;
             ASSERT_FALSE(greys.empty()) << c.file;
@@ -528,16 +537,10 @@ TEST_F(MovieTest, AStreamWhoseCodecIsNotPlayedIsNamedInOneLineAndAMovieWithoutIt
         AddFixture(c.file);
         mixed.clear();
         CDShow show;
-        testing::internal::CaptureStderr();
-        const int opened = show.OpenPack(&pack, c.file, W, H);
-        std::vector<int> greys;
-        if (opened) {
-            show.SetVolume(256);
-            show.Run();
-            greys = PlayToEnd(show);
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.file;
+        const Played played = OpenAndPlay(show, c.file, 256);
+        const std::string& said = played.said;
+        const std::vector<int>& greys = played.greys;
+        EXPECT_EQ(played.opened, c.opens ? 1 : 0) << c.file;
         EXPECT_EQ(said, c.said) << c.file;
         if (c.opens) {
             // The pictures play to their end, in silence.
@@ -579,18 +582,11 @@ TEST_F(MovieTest, EverySoundCodecOnThePlayersListIsHeardAtItsPitch) {
         if (std::string(c.file) != "Opening.mpg") AddFixture(c.file);
         mixed.clear();
         CDShow show;
-        testing::internal::CaptureStderr();
-        const int opened = show.OpenPack(&pack, c.file, W, H);
-        std::vector<int> greys;
-        if (opened) {
-            show.SetVolume(256);
-            show.Run();
-            greys = PlayToEnd(show);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        ASSERT_EQ(opened, 1);
-        ASSERT_FALSE(greys.empty());
-        EXPECT_NEAR(greys.back(), movie::DefaultGrey(c.lastFrame), 6);
+        const Played played = OpenAndPlay(show, c.file, 256);
+        EXPECT_EQ(played.said, "");
+        ASSERT_EQ(played.opened, 1);
+        ASSERT_FALSE(played.greys.empty());
+        EXPECT_NEAR(played.greys.back(), movie::DefaultGrey(c.lastFrame), 6);
         size_t first = mixed.size(), last = 0;
         for (size_t i = 0; i < mixed.size(); ++i)
             if (std::abs(int(mixed[i])) > 1000) {
