@@ -1,11 +1,13 @@
 // The PNG reader of CBitmap, through libpng. Every colour type ends as a bottom-up 24-bit (no alpha) or
 // 32-bit (alpha or transparency) DIB in B, G, R(, A) order.
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/draw/bitmap.h"
@@ -22,6 +24,10 @@ const uint64_t kFastFileMax = 160u << 20;
 const png_uint_32 kChunkCacheMax = 256;
 const png_alloc_size_t kChunkMallocMax = 8u << 20;
 
+// The types of the image data chunks ("IDAT") and of the end chunk ("IEND"), as libpng reports them.
+const png_uint_32 kImageData = 0x49444154u;
+const png_uint_32 kEnd = 0x49454E44u;
+
 // Everything the decoding needs to clean up after a libpng error lives here, outside the frame that
 // calls setjmp, so nothing of it is lost to the longjmp.
 struct PngRead {
@@ -36,10 +42,60 @@ struct PngRead {
     uint8_t* bits = nullptr;
     png_bytep* rows = nullptr;
     bool rowsDone = false;
+    bool noMemory = false;
+    // Where the data ended before libpng was done, for the refusal: in which chunk (at a chunk's
+    // header: the one before it) and where in it.
+    bool cut = false;
+    png_uint_32 chunk = 0;
+    png_uint_32 at = 0;  // PNG_IO_CHUNK_HDR, _DATA or _CRC
 };
+
+// A chunk as a refusal names it: "image data", or its four letters and "chunk".
+std::string Part(png_uint_32 type) {
+    if (type == kImageData) return "image data";
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>(type >> shift);
+        name += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+    }
+    return name + " chunk";
+}
+
+// Notes where the data ended, when they end before libpng is done.
+void NoteCut(png_structp png) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    if (!r || r->cut) return;
+    r->cut = true;
+    r->at = png_get_io_state(png) & PNG_IO_MASK_LOC;
+    r->chunk = png_get_io_chunk_type(png);
+}
 
 void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
+}
+
+// The first critical chunk (those libpng never passes over) whose checksum is wrong, or 0; the stream
+// is read again from its signature. Damaged image data mostly stop the inflating before libpng gets to
+// their checksum: this finds the chunk that holds the damage.
+png_uint_32 FirstWrongChecksum(CFile* stream) {
+    stream->Seek(8, CFile::SEEK_FROM_START);
+    uint8_t piece[4096];
+    for (;;) {
+        uint8_t head[8];
+        if (stream->Read(head, 8) != 8) return 0;
+        const png_uint_32 type = png_get_uint_32(head + 4);
+        uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+        for (uint32_t left = png_get_uint_32(head); left > 0;) {
+            const uint32_t n = left < sizeof piece ? left : static_cast<uint32_t>(sizeof piece);
+            if (stream->Read(piece, n) != n) return 0;
+            crc = libdeflate_crc32(crc, piece, n);
+            left -= n;
+        }
+        uint8_t stored[4];
+        if (stream->Read(stored, 4) != 4) return 0;
+        if (((type >> 24) & 0x20) == 0 && png_get_uint_32(stored) != crc) return type;
+        if (type == kEnd) return 0;
+    }
 }
 
 // Warnings are ignored, but one: libpng reports a chunk longer than the chunk bound as a benign error,
@@ -86,7 +142,10 @@ bool DecodePng(PngRead* r) {
     r->imageSize = (width + 3) / 4 * height * r->channels * 4;
     r->bits = new (std::nothrow) uint8_t[r->imageSize];
     r->rows = new (std::nothrow) png_bytep[height];
-    if (!r->bits || !r->rows) return false;
+    if (!r->bits || !r->rows) {
+        r->noMemory = true;
+        return false;
+    }
     // The first PNG row is the top of the picture, the last row of a bottom-up DIB.
     for (size_t i = 0; i < height; i++)
         r->rows[i] = r->bits + (height - 1 - i) * r->stride;
@@ -103,7 +162,10 @@ void CBitmap::PngReadCallback(png_struct_def* png, unsigned char* data, size_t l
     while (length > 0) {
         uint32_t piece = length > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(length);
         uint32_t got = stream->Read(data, piece);
-        if (got == 0) png_error(png, "truncated PNG data");
+        if (got == 0) {
+            NoteCut(png);
+            png_error(png, "truncated PNG data");
+        }
         data += got;
         length -= got;
     }
@@ -146,20 +208,33 @@ int CBitmap::ReadPng(CFile* stream) {
     }
     if (!fast) {
         r.stream = stream;
-        r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+        r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngError, PngWarning);
         if (!r.png) return 0;
         r.info = png_create_info_struct(r.png);
         bool ok = r.info && DecodePng(&r);
+        // Without its info block, or its rows, there was no memory: not the file's fault.
+        const bool started = r.info != nullptr && !r.noMemory;
         png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
         delete[] r.rows;
         if (!ok) {
             delete[] r.bits;
-            if (givenWidth > 0 && givenHeight > 0 && !SizeFits(givenWidth, givenHeight))
+            if (!started) return 0;
+            if (r.cut && r.chunk == 0) return Refuse("it is damaged (a PNG that ends after its signature)");
+            if (r.cut)
+                return Refuse("it is damaged (a PNG that ends %s its %s)",
+                              r.at == PNG_IO_CHUNK_HDR && r.chunk != kImageData ? "after" : "in",
+                              Part(r.chunk).c_str());
+            if (const png_uint_32 wrong = FirstWrongChecksum(stream))
+                return Refuse("it is damaged (a PNG whose %s %s)", Part(wrong).c_str(),
+                              wrong == kImageData ? "fail their checksum" : "fails its checksum");
+            if (sized && (givenWidth == 0 || givenHeight == 0))
+                return Refuse("it is damaged (a PNG of %u x %u pixels)", givenWidth, givenHeight);
+            if (sized && !SizeFits(givenWidth, givenHeight))
                 return Refuse(
                     "it is larger than the player reads (a PNG of %u x %u pixels; at most %d on a "
                     "side and %d in all)",
                     givenWidth, givenHeight, MAX_DIMENSION, MAX_PIXELS);
-            return r.info ? Refuse("it is a damaged PNG") : 0;
+            return Refuse("it is a damaged PNG");
         }
     }
     m_info = new (std::nothrow) DibInfo();

@@ -351,3 +351,62 @@ TEST(PngReader, ColourPicturesWithWrongImageDataAreJudgedAsLibpngJudgesThem) {
     // A row too many: libpng takes the picture's rows and leaves the rest.
     EXPECT_EQ(ReadBytes(bitmap, picture(row + row + row + row)), 1);
 }
+
+namespace {
+
+// Where the first IDAT chunk of a PNG starts (its length field), or npos.
+size_t FirstImageData(const std::string& png) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = static_cast<uint8_t>(png[at]) << 24 |
+                                static_cast<uint8_t>(png[at + 1]) << 16 |
+                                static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]);
+        if (png.compare(at + 4, 4, "IDAT") == 0) return at;
+        at += size_t(length) + 12;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+// Each damaged PNG says what is wrong, whichever reader it meets: an 8-bit colour picture (which the
+// whole-file reader tries first) and a palette picture (which only libpng reads), each cut inside its
+// image data, with a changed byte there, cut after its header, with a width of 0 (its header's checksum
+// made right), with a wrong header checksum; a read that succeeds afterwards says nothing.
+TEST(PngReader, RefusalsSayWhatIsWrong) {
+    for (const char* name : {"basn2c08", "basn3p08"}) {
+        const std::string good = Suite(name);
+        const size_t data = FirstImageData(good);
+        ASSERT_NE(data, std::string::npos) << name;
+        std::string changed = good;
+        changed[data + 8 + 20] ^= 0x55;
+        std::string badHeader = good;
+        badHeader[18] ^= 1;
+        struct Case {
+            const char* what;
+            std::string png;
+            const char* why;
+        } cases[] = {
+            {"cut inside its image data", good.substr(0, data + 8 + 40),
+             "it is damaged (a PNG that ends in its image data)"},
+            {"a changed image data byte", changed,
+             "it is damaged (a PNG whose image data fail their checksum)"},
+            {"signature and header only", good.substr(0, 33),
+             "it is damaged (a PNG that ends after its IHDR chunk)"},
+            {"signature only", good.substr(0, 8), "it is damaged (a PNG that ends after its signature)"},
+            {"width 0", WithSize(good, 0, 32), "it is damaged (a PNG of 0 x 32 pixels)"},
+            {"a wrong header checksum", badHeader,
+             "it is damaged (a PNG whose IHDR chunk fails its checksum)"},
+            {"too large", WithSize(good, 16385, 32),
+             "it is larger than the player reads (a PNG of 16385 x 32 pixels; at most 16384 on a side and "
+             "33554432 in all)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name << ", " << c.what);
+            CBitmap bitmap;
+            EXPECT_EQ(ReadBytes(bitmap, c.png), 0);
+            EXPECT_EQ(bitmap.GetRefusal(), c.why);
+            ASSERT_EQ(ReadBytes(bitmap, good), 1);
+            EXPECT_EQ(bitmap.GetRefusal(), "");
+        }
+    }
+}
