@@ -273,6 +273,7 @@ int CBitmap::ReadOlePicture(CFile* stream) {
     uint64_t size = stream->GetSize();
     uint64_t at = stream->Tell();
     size = size > at ? size - at : 0;
+    if (size == 0) return Refuse("it is empty");
     if (size < 6) return Refuse("%s", kNotRead);
     if (size > kMaxPictureBytes)
         return Refuse("it is larger than the player reads (a file of %llu bytes)",

@@ -52,3 +52,31 @@ TEST(BitmapPackMember, EveryFormatReadsFromStoredAndPackedMembers) {
         EXPECT_EQ(bitmap.ReadPackMember(&pack, "first.txt"), 0);
     }
 }
+
+// A picture of no bytes says that it is empty, from an archive in every storage mode and as a loose
+// file; a picture of a few bytes that is none says what it is not.
+TEST(BitmapPackMember, AnEmptyPictureSaysItIsEmpty) {
+    testsupport::TempDir dir;
+    const std::vector<pac::Member> members = {{"empty.png", {}}, {"short.png", {'P', 'N', 'G'}}};
+    for (int mode : {pac::MODE_STORED, pac::MODE_LZSS, pac::MODE_HUFFMAN, pac::MODE_ZLIB}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.file("pictures" + std::to_string(mode) + ".pac");
+        pac::Options options;
+        options.mode = mode;
+        std::string error;
+        ASSERT_TRUE(pac::WriteArchive(path, members, options, &error)) << error;
+        CPack pack;
+        ASSERT_EQ(pack.Init(), 1);
+        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        CBitmap bitmap;
+        EXPECT_EQ(bitmap.ReadPackMember(&pack, "empty.png"), 0);
+        EXPECT_EQ(bitmap.GetRefusal(), "it is empty");
+        EXPECT_EQ(bitmap.ReadPackMember(&pack, "short.png"), 0);
+        EXPECT_EQ(bitmap.GetRefusal(), "it is no picture the player reads (BMP, PNG, JPEG or GIF)");
+    }
+    const std::string loose = dir.file("empty.bmp");
+    ASSERT_TRUE(testsupport::WriteFile(loose, ""));
+    CBitmap bitmap;
+    EXPECT_EQ(bitmap.ReadFile(loose.c_str()), 0);
+    EXPECT_EQ(bitmap.GetRefusal(), "it is empty");
+}
