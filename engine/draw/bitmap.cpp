@@ -228,7 +228,7 @@ int CBitmap::ReadImage(CFile* stream) {
     uint64_t zeroImageSize = fileSize > bitsOffset ? fileSize - bitsOffset : 0;
     DibHeader header = ParseDibHeader(raw);
     if (header.size != kV4HeaderSize && header.size != kV5HeaderSize)
-        return ReadDib(header, stream, stream, zeroImageSize);
+        return ReadDib(header, stream, stream, zeroImageSize, nullptr, bitsOffset);
     // A V4 or V5 header: its masks follow the 40 bytes, and the file header says where the bits are.
     if (!ReadExactly(stream, raw + kDibHeaderSize, header.size - kDibHeaderSize))
         return Refuse("it is damaged (a BMP whose header is cut short)");
@@ -240,7 +240,7 @@ int CBitmap::ReadImage(CFile* stream) {
 }
 
 int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize,
-                     const LongHeader* longer) {
+                     const LongHeader* longer, uint64_t bitsOffset) {
     Free();
     DibHeader h = header;
     // The 40-byte header, and the V4 and V5 headers of BMP files; the others move the palette and the
@@ -309,6 +309,11 @@ int CBitmap::ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t
             return Refuse("it is damaged (a BMP whose pixels are said to begin at byte %llu)",
                           static_cast<unsigned long long>(longer->bitsOffset));
         bits->Seek(static_cast<int32_t>(longer->bitsOffset), CFile::SEEK_FROM_START);
+    } else if (bitsOffset > bits->Tell() && bitsOffset < bits->GetSize() && bitsOffset <= 0x7FFFFFFF) {
+        // Some writers leave a gap after the palette of a 40-byte header, or store a whole palette of
+        // which fewer colours are used: the file header says where the bits are. An offset inside the
+        // header or the palette, or past the end, is not the bits': they follow the palette.
+        bits->Seek(static_cast<int32_t>(bitsOffset), CFile::SEEK_FROM_START);
     }
 
     int rows = static_cast<int>(rowCount);

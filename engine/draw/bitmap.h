@@ -156,9 +156,10 @@ private:
     // field of 0; when that is 0 as well, the rows' own size is taken. Refuses a DIB whose bits do not cover
     // every row; a top-down DIB is turned bottom-up. With a longer header the masks come from it, the
     // bits from its offset, and 16- or 32-bit rows of colour masks are unpacked into 32 bits in B, G, R,
-    // A order.
+    // A order. With the 40-byte header, bitsOffset is the file header's offset of the bits (0: none),
+    // which the bits are read from when it lies past the palette and inside the file.
     int ReadDib(const DibHeader& header, CFile* info, CFile* bits, uint64_t zeroImageSize,
-                const LongHeader* longer = nullptr);
+                const LongHeader* longer = nullptr, uint64_t bitsOffset = 0);
     void CacheFields();
     // Frees what is held, then keeps why; 0.
     int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));

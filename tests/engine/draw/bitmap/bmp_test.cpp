@@ -154,11 +154,9 @@ TEST(BmpReader, ImageMagickLayoutsGiveTheirPixels) {
         uint32_t headerSize;
         int bitCount;
         const std::vector<uint32_t>& pixels;
-        bool moves;  // the offset of the bits is followed
     } cases[] = {
-        {"rgb24-v3.bmp", 40, 24, rgb, false},   {"rgb24-v4.bmp", 108, 24, rgb, true},
-        {"rgb24-v5.bmp", 124, 24, rgb, true},   {"rgba32-v3.bmp", 40, 32, rgba, false},
-        {"rgba32-v4.bmp", 108, 32, rgba, true}, {"rgba32-v5.bmp", 124, 32, rgba, true},
+        {"rgb24-v3.bmp", 40, 24, rgb},   {"rgb24-v4.bmp", 108, 24, rgb},   {"rgb24-v5.bmp", 124, 24, rgb},
+        {"rgba32-v3.bmp", 40, 32, rgba}, {"rgba32-v4.bmp", 108, 32, rgba}, {"rgba32-v5.bmp", 124, 32, rgba},
     };
     for (const Case& c : cases) {
         const std::string file = testsupport::ReadFile(dir + c.file);
@@ -169,7 +167,6 @@ TEST(BmpReader, ImageMagickLayoutsGiveTheirPixels) {
         } variants[] = {
             {"bottom-up", file}, {"top-down", TopDown(file)}, {"bits further on", WithGap(file, 20)}};
         for (const Variant& v : variants) {
-            if (!c.moves && std::string(v.what) == "bits further on") continue;
             SCOPED_TRACE(testing::Message() << c.file << ", " << v.what);
             CBitmap bitmap;
             ASSERT_EQ(ReadBytes(bitmap, v.bytes), 1) << bitmap.GetRefusal();
@@ -193,6 +190,63 @@ TEST(BmpReader, ImageMagickLayoutsGiveTheirPixels) {
                 }
         }
     }
+}
+
+// A 40-byte header's bits begin where the file header says when that lies past the palette and inside
+// the file: after a gap (ImageMagick's 24-bit picture, an 8-bit one), or after a palette stored whole
+// of which fewer colours are used. An offset inside the header or the palette, or at or past the end,
+// is not the bits': they are read right after the palette.
+TEST(BmpReader, FortyByteHeadersFollowAnOffsetPastThePalette) {
+    const std::string dir = testsupport::FixturePath("bmp-layouts/");
+    const std::string rgb24 = testsupport::ReadFile(dir + "rgb24-v3.bmp");
+    ASSERT_EQ(Le32At(rgb24, 14), 40u);
+    const std::vector<uint32_t> rgb = EnumeratedPixels(testsupport::ReadFile(dir + "rgb.txt"), 5, 3);
+    const std::string sixteen = Made([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 16; });
+    const std::string wholePalette =
+        Made([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 16, s.paletteEntries = 256; });
+    ASSERT_EQ(Le32At(wholePalette, 10), 14u + 40u + 1024u);
+    auto offset = [](std::string bmp, uint32_t at) {
+        PutLe32At(bmp, 10, at);
+        return bmp;
+    };
+    struct Case {
+        const char* what;
+        std::string bmp;
+        bool imageMagick;  // else the builder's 8-bit picture of 16 colours, its bits the pattern
+    } cases[] = {
+        {"24 bits after a gap", WithGap(rgb24, 20), true},
+        {"24 bits after a gap of one byte", WithGap(rgb24, 1), true},
+        {"8 bits after a gap", WithGap(sixteen, 36), false},
+        {"a whole palette, 16 colours used", wholePalette, false},
+        {"24 bits, an offset inside the header", offset(rgb24, 30), true},
+        {"24 bits, an offset of 0", offset(rgb24, 0), true},
+        {"8 bits, an offset inside the palette", offset(sixteen, 14 + 40 + 32), false},
+        {"24 bits, an offset at the end", offset(rgb24, static_cast<uint32_t>(rgb24.size())), true},
+        {"24 bits, an offset past the end", offset(rgb24, static_cast<uint32_t>(rgb24.size()) + 100), true},
+        {"8 bits, an offset at 4 GiB - 1", offset(sixteen, 0xFFFFFFFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBitmap bitmap;
+        ASSERT_EQ(ReadBytes(bitmap, c.bmp), 1) << bitmap.GetRefusal();
+        if (c.imageMagick) {
+            ASSERT_EQ(bitmap.GetWidth(), 5);
+            ASSERT_EQ(bitmap.GetHeight(), 3);
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < 5; x++)
+                    EXPECT_EQ(Pixel(bitmap, x, y), rgb[y * 5 + x]) << x << "," << y;
+        } else {
+            EXPECT_EQ(bitmap.GetColourCount(), 16);
+            int wrong = 0;
+            for (int i = 0; i < bitmap.GetStride() * bitmap.GetHeight(); i++)
+                wrong += bitmap.GetBits()[i] != Pattern(i);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    // Past the palette and inside the file, but with too few rows after it: as a longer header's.
+    CBitmap bitmap;
+    EXPECT_EQ(ReadBytes(bitmap, offset(rgb24, static_cast<uint32_t>(rgb24.size()) - 8)), 0);
+    EXPECT_EQ(bitmap.GetRefusal(), "it is damaged (a BMP that ends in its rows)");
 }
 
 // Sixteen bits with colour masks in the V5 header: ImageMagick's 4-4-4-4 with alpha and 5-5-5, against
