@@ -1,5 +1,7 @@
 #include "engine/anime/anime_manager.h"
 
+#include <string>
+
 #include "engine/anime/anime.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/file/file.h"
@@ -37,7 +39,7 @@ CAnime* CAnimeManager::Get(CPack* pack, const char* name, int kind) {
     }
 
     // The header is checked (magic and counts) before the sheet it names is asked for.
-    // Each failure is said under the animation's name (the sheet's own under the sheet's).
+    // Each failure is said under the animation's name, the sheet's too.
     AniHeader header;
     {
         CFile stream;
@@ -54,10 +56,17 @@ CAnime* CAnimeManager::Get(CPack* pack, const char* name, int kind) {
         }
     }
     if (!m_surfaces) return nullptr;
-    CSurface* sheet = m_surfaces->LoadFromPack(pack, header.sheet, kind);
+    CSurface* sheet = nullptr;
+    std::string sheetWhy;
+    {
+        // A sheet that cannot be used is said in the animation's line: what it is, where and why.
+        MemberCapture capture;
+        sheet = m_surfaces->LoadFromPack(pack, header.sheet, kind);
+        sheetWhy = capture.Said();
+    }
     if (!sheet) {
-        ReportUnusableMember(MEMBER_ANIMATION, pack, name,
-                             "its sheet \"" + platform::ToUtf8(header.sheet) + "\" is not shown");
+        if (sheetWhy.empty()) sheetWhy = "\"" + platform::ToUtf8(header.sheet) + "\" is not shown";
+        ReportUnusableMember(MEMBER_ANIMATION, pack, name, "its sheet " + sheetWhy);
         return nullptr;
     }
     CAnime* anime = new CAnime;

@@ -10,6 +10,7 @@
 namespace {
 
 thread_local const char* t_home = nullptr;
+thread_local std::string* t_capture = nullptr;
 
 struct Said {
     std::mutex lock;
@@ -60,6 +61,13 @@ void Say(const char* name, const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// Keeps the member for a MemberCapture, its "it" taken by what names it: true when one lives.
+bool Kept(const std::string& what, const std::string& why) {
+    if (!t_capture) return false;
+    *t_capture = why.rfind("it ", 0) == 0 ? what + why.substr(2) : what + ": " + why;
+    return true;
+}
+
 }  // namespace
 
 void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const std::string& why) {
@@ -71,8 +79,9 @@ void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const st
     }
     if (why.empty()) return;
     const char* holder = pack->GetHolder(entry);
-    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + (holder ? " in " + Quoted(holder) : "") +
-                  " is not " + Verb(use) + ": " + why);
+    const std::string what = Quoted(name) + (holder ? " in " + Quoted(holder) : "");
+    if (Kept(what, why)) return;
+    Say(name, std::string(Subject(use)) + ": " + what + " is not " + Verb(use) + ": " + why);
 }
 
 void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
@@ -86,8 +95,9 @@ void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
     std::string where;
     for (const std::string& source : pack->GetSources())
         where += (where.empty() ? "" : ", ") + Quoted(source.c_str());
-    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + " is not " + Verb(use) + ": it is not found" +
-                  as + " in " + where);
+    const std::string why = "it is not found" + as + " in " + where;
+    if (Kept(Quoted(name), why)) return;
+    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + " is not " + Verb(use) + ": " + why);
 }
 
 MemberHome::MemberHome(const char* archive) : m_outer(t_home) {
@@ -96,6 +106,14 @@ MemberHome::MemberHome(const char* archive) : m_outer(t_home) {
 
 MemberHome::~MemberHome() {
     t_home = m_outer;
+}
+
+MemberCapture::MemberCapture() : m_outer(t_capture) {
+    t_capture = &m_said;
+}
+
+MemberCapture::~MemberCapture() {
+    t_capture = m_outer;
 }
 
 void ForgetReportedMembers() {

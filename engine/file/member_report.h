@@ -36,5 +36,23 @@ private:
     const char* m_outer;
 };
 
+// While one lives on a thread, a member that thread's loaders cannot use is not said in a line of its
+// own but kept, for the line of the member that needed it (an animation's sheet): its name, the
+// archive that holds it and why, as one clause ("\"Bar.png\" in \"Update.pac\" is a damaged PNG").
+// Nothing is kept where nothing would be said.
+class MemberCapture {
+public:
+    MemberCapture();
+    ~MemberCapture();
+    MemberCapture(const MemberCapture&) = delete;
+    MemberCapture& operator=(const MemberCapture&) = delete;
+
+    const std::string& Said() const { return m_said; }
+
+private:
+    std::string m_said;
+    std::string* m_outer;
+};
+
 // Forgets which names were said, as a fresh run has it.
 void ForgetReportedMembers();

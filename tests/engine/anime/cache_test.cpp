@@ -197,6 +197,17 @@ TEST_F(CacheTest, UnusableMembersAreSaidOncePerNameWithWhy) {
     CPack game;
     MakePack(dir, "game.pac", members, game);
     const std::string in = " in \"" + dir.file("game.pac") + "\" is not ";
+    // An update archive before the game's, as an edition's overlays it, whose "sheet.png" is cut inside
+    // its image data: "one.ani" of the game's archive comes with that sheet.
+    pac::Member cutSheet = PngMember("sheet.png", Picture(0xFF405060));
+    cutSheet.data.resize(cutSheet.data.size() - 20);
+    std::string error;
+    ASSERT_TRUE(pac::WriteArchive(dir.file("update.pac"), {cutSheet}, pac::Options(), &error)) << error;
+    CPack updated;
+    ASSERT_TRUE(updated.Init());
+    ASSERT_TRUE(updated.AddArchive(dir.file("update.pac").c_str()));
+    ASSERT_TRUE(updated.AddArchive(dir.file("game.pac").c_str()));
+    const std::string cutWhy = "is damaged (a PNG that ends in its image data)";
     const std::string lines[] = {
         "picture: \"rle8.bmp\"" + in + "shown: it is a run-length coded BMP, which the player does not read",
         // Under the name first asked for.
@@ -206,13 +217,18 @@ TEST_F(CacheTest, UnusableMembersAreSaidOncePerNameWithWhy) {
         "animation: \"magic.ani\"" + in +
             "shown: it is damaged (its header is not an animation's, or its counts pass its end)",
         "animation: \"bad.ani\"" + in + "shown: it is damaged (its sprites or frames do not read)",
-        // A sheet that is missing is said as a picture, and its animation with it.
-        "picture: \"missing.png\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
-        "animation: \"lost.ani\"" + in + "shown: its sheet \"missing.png\" is not shown",
+        // A sheet that cannot be used is said in its animation's line, with where it was looked for or
+        // the archive that holds it, and why.
+        "animation: \"lost.ani\"" + in + "shown: its sheet \"missing.png\" is not found in \"" +
+            dir.file("game.pac") + "\"",
+        "animation: \"one.ani\"" + in + "shown: its sheet \"sheet.png\" in \"" + dir.file("update.pac") +
+            "\" " + cutWhy,
         "animation: \"none.ani\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
         "mask: \"short.msk\"" + in +
             "used: it holds 63 bytes, short of the one a pixel of its picture of 8 x 8",
         "mask: \"none.msk\" is not used: it is not found in \"" + dir.file("game.pac") + "\"",
+        // The sheet asked for as a picture has a line of its own.
+        "picture: \"sheet.png\" in \"" + dir.file("update.pac") + "\" is not shown: it " + cutWhy,
     };
     CAnimeManager animes(&surfaces);
     ForgetReportedMembers();
@@ -220,13 +236,17 @@ TEST_F(CacheTest, UnusableMembersAreSaidOncePerNameWithWhy) {
     for (int frame = 0; frame < 3; ++frame) {
         for (const char* name : {"rle8.bmp", "CUT.BMP", "cut.bmp", "notes.png", "none.bmp"})
             EXPECT_EQ(surfaces.LoadFromPack(&game, name, SK_TEXTURE), nullptr) << name;
-        for (const char* name : {"magic.ani", "bad.ani", "lost.ani", "none.ani"})
+        for (const char* name : {"magic.ani", "bad.ani", "lost.ani"})
             EXPECT_EQ(animes.Get(&game, name, SK_TEXTURE), nullptr) << name;
+        EXPECT_EQ(animes.Get(&updated, "one.ani", SK_TEXTURE), nullptr);
+        EXPECT_EQ(animes.Get(&game, "none.ani", SK_TEXTURE), nullptr);
         CMemorySurface picture;
         Fill(picture, 8, 8, 0xFF000000u);
         EXPECT_EQ(picture.LoadAlphaFromPack(&game, "short.msk", 0, 0, 0), 0);
         EXPECT_EQ(picture.LoadAlphaFromPack(&game, "none.msk", 0, 0, 0), 0);
     }
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(surfaces.LoadFromPack(&updated, "sheet.png", SK_TEXTURE), nullptr);
     // What loads says nothing.
     CSurface* bg = surfaces.LoadFromPack(&game, "bg.bmp", SK_TEXTURE);
     EXPECT_NE(bg, nullptr);
