@@ -183,14 +183,8 @@ int CSurface::LoadAlphaFromPack(CPack* pack, const char* name, int mirror, int f
         return 0;
     }
     // A mask has one byte a pixel of the picture it goes on (whose own failure is said for it).
-    const uint64_t pixels = uint64_t(m_width > 0 ? m_width : 0) * uint64_t(m_height > 0 ? m_height : 0);
-    if (pixels > 0 && file.GetSize() < pixels) {
-        char why[160];
-        std::snprintf(why, sizeof why,
-                      "it holds %llu bytes, short of the one a pixel of its picture of %d x %d",
-                      static_cast<unsigned long long>(file.GetSize()), m_width, m_height);
-        ReportUnusableMember(MEMBER_MASK, pack, name, why);
-    }
+    if (m_width > 0 && m_height > 0)
+        MemberCoversPixels(MEMBER_MASK, pack, name, file.GetSize(), m_width, m_height, "picture");
     return LoadAlphaFromStream(&file, mirror, flip, invert);
 }
 
@@ -361,4 +355,16 @@ int CSurface::GetBufferWidth() {
 
 int CSurface::GetBufferHeight() {
     return m_height;
+}
+
+bool MemberCoversPixels(MemberUse use, CPack* pack, const char* name, uint64_t bytes, int width, int height,
+                        const char* covers) {
+    const uint64_t needed = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0);
+    if (bytes >= needed) return true;
+    char why[160];
+    std::snprintf(why, sizeof why, "it holds %llu bytes and needs %llu: one a pixel of its %s of %d x %d",
+                  static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(needed), covers,
+                  width, height);
+    ReportUnusableMember(use, pack, name, why);
+    return false;
 }

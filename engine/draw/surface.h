@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/draw/rect.h"
+#include "engine/file/member_report.h"
 #include "engine/util/base.h"
 
 class CFile;
@@ -416,3 +417,9 @@ protected:
     int32_t m_cacheBucket = 0;
     InfoHeader m_info = {};
 };
+
+// A member of one byte a pixel (a mask, a glyph's levels) for width x height pixels of what it covers
+// ("picture", "cell"): one that holds fewer bytes than that is said once as use, with what it holds and
+// what it needs, and gives false; one that holds enough gives true.
+bool MemberCoversPixels(MemberUse use, CPack* pack, const char* name, uint64_t bytes, int width, int height,
+                        const char* covers);

@@ -285,14 +285,9 @@ void CChar::Render() {
             return;
         }
         const uint64_t need = static_cast<uint64_t>(cellWidth) * static_cast<uint64_t>(cellHeight);
-        if (file.GetSize() < need) {
-            char why[128];
-            std::snprintf(why, sizeof why,
-                          "it holds %llu bytes, short of the one a pixel of its cell of %d x %d",
-                          static_cast<unsigned long long>(file.GetSize()), cellWidth, cellHeight);
-            ReportUnusableMember(MEMBER_PICTURE, g_systemPack, name, why);
+        if (!MemberCoversPixels(MEMBER_PICTURE, g_systemPack, name, file.GetSize(), cellWidth, cellHeight,
+                                "cell"))
             return;
-        }
         gaijiLevels.resize(static_cast<size_t>(need));
         if (file.Read(gaijiLevels.data(), static_cast<uint32_t>(need)) != need) return;
         for (unsigned char& level : gaijiLevels)

@@ -225,7 +225,7 @@ TEST_F(CacheTest, UnusableMembersAreSaidOncePerNameWithWhy) {
             "\" " + cutWhy,
         "animation: \"none.ani\" is not shown: it is not found in \"" + dir.file("game.pac") + "\"",
         "mask: \"short.msk\"" + in +
-            "used: it holds 63 bytes, short of the one a pixel of its picture of 8 x 8",
+            "used: it holds 63 bytes and needs 64: one a pixel of its picture of 8 x 8",
         "mask: \"none.msk\" is not used: it is not found in \"" + dir.file("game.pac") + "\"",
         // The sheet asked for as a picture has a line of its own.
         "picture: \"sheet.png\" in \"" + dir.file("update.pac") + "\" is not shown: it " + cutWhy,

@@ -398,7 +398,7 @@ TEST_F(CharTest, GaijiLevelsComeFromTheMaskAndAreClampedAMissingMemberDrawsNothi
             c->Render();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "picture: \"GaijiB2424.fil\" in \"" + dir.file("System.pac") +
-                  "\" is not shown: it holds 100 bytes, short of the one a pixel of its cell of 24 x 24\n"
+                  "\" is not shown: it holds 100 bytes and needs 576: one a pixel of its cell of 24 x 24\n"
                   "picture: \"GaijiC2424.fil\" is not shown: it is not found in \"" +
                   dir.file("System.pac") + "\"\n");
     ForgetReportedMembers();
