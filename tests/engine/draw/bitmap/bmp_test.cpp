@@ -128,6 +128,12 @@ std::string TopDown(const std::string& bmp) {
     return out;
 }
 
+// The same BMP with another offset of its bits in its file header.
+std::string WithOffset(std::string bmp, uint32_t at) {
+    PutLe32At(bmp, 10, at);
+    return bmp;
+}
+
 // The same BMP with gap bytes of 0xEE between its header (and palette) and its bits, the offset moved.
 std::string WithGap(const std::string& bmp, size_t gap) {
     std::string out = bmp;
@@ -205,10 +211,6 @@ TEST(BmpReader, FortyByteHeadersFollowAnOffsetPastThePalette) {
     const std::string wholePalette =
         Made([](BmpSpec& s) { s.bitCount = 8, s.clrUsed = 16, s.paletteEntries = 256; });
     ASSERT_EQ(Le32At(wholePalette, 10), 14u + 40u + 1024u);
-    auto offset = [](std::string bmp, uint32_t at) {
-        PutLe32At(bmp, 10, at);
-        return bmp;
-    };
     struct Case {
         const char* what;
         std::string bmp;
@@ -218,12 +220,13 @@ TEST(BmpReader, FortyByteHeadersFollowAnOffsetPastThePalette) {
         {"24 bits after a gap of one byte", WithGap(rgb24, 1), true},
         {"8 bits after a gap", WithGap(sixteen, 36), false},
         {"a whole palette, 16 colours used", wholePalette, false},
-        {"24 bits, an offset inside the header", offset(rgb24, 30), true},
-        {"24 bits, an offset of 0", offset(rgb24, 0), true},
-        {"8 bits, an offset inside the palette", offset(sixteen, 14 + 40 + 32), false},
-        {"24 bits, an offset at the end", offset(rgb24, static_cast<uint32_t>(rgb24.size())), true},
-        {"24 bits, an offset past the end", offset(rgb24, static_cast<uint32_t>(rgb24.size()) + 100), true},
-        {"8 bits, an offset at 4 GiB - 1", offset(sixteen, 0xFFFFFFFF), false},
+        {"24 bits, an offset inside the header", WithOffset(rgb24, 30), true},
+        {"24 bits, an offset of 0", WithOffset(rgb24, 0), true},
+        {"8 bits, an offset inside the palette", WithOffset(sixteen, 14 + 40 + 32), false},
+        {"24 bits, an offset at the end", WithOffset(rgb24, static_cast<uint32_t>(rgb24.size())), true},
+        {"24 bits, an offset past the end", WithOffset(rgb24, static_cast<uint32_t>(rgb24.size()) + 100),
+         true},
+        {"8 bits, an offset at 4 GiB - 1", WithOffset(sixteen, 0xFFFFFFFF), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +248,7 @@ TEST(BmpReader, FortyByteHeadersFollowAnOffsetPastThePalette) {
     }
     // Past the palette and inside the file, but with too few rows after it: as a longer header's.
     CBitmap bitmap;
-    EXPECT_EQ(ReadBytes(bitmap, offset(rgb24, static_cast<uint32_t>(rgb24.size()) - 8)), 0);
+    EXPECT_EQ(ReadBytes(bitmap, WithOffset(rgb24, static_cast<uint32_t>(rgb24.size()) - 8)), 0);
     EXPECT_EQ(bitmap.GetRefusal(), "it is damaged (a BMP that ends in its rows)");
 }
 
@@ -290,10 +293,6 @@ TEST(BmpReader, BadMasksAndOffsetsOfLongerHeadersAreRefused) {
         PutLe32At(bmp, 66, a);
         return bmp;
     };
-    auto offset = [](std::string bmp, uint32_t at) {
-        PutLe32At(bmp, 10, at);
-        return bmp;
-    };
     struct Case {
         const char* what;
         std::string bmp;
@@ -306,10 +305,10 @@ TEST(BmpReader, BadMasksAndOffsetsOfLongerHeadersAreRefused) {
         {"a mask of two runs", masks(v5, 0xF00F0000, 0xFF00, 0xFF, 0)},
         {"all of the pixel for red", masks(v5, 0xFFFFFFFF, 0xFF00, 0xFF, 0)},
         {"16 bits, a mask past them", masks(v5short, 0x7C00, 0x03E0, 0x001F, 0x10000)},
-        {"bits inside the header", offset(v5, 100)},
-        {"bits past the end", offset(v5, static_cast<uint32_t>(v5.size()) + 1)},
-        {"bits at 4 GiB - 1", offset(v5, 0xFFFFFFFF)},
-        {"too few rows after the offset", offset(v5, static_cast<uint32_t>(v5.size()) - 8)},
+        {"bits inside the header", WithOffset(v5, 100)},
+        {"bits past the end", WithOffset(v5, static_cast<uint32_t>(v5.size()) + 1)},
+        {"bits at 4 GiB - 1", WithOffset(v5, 0xFFFFFFFF)},
+        {"too few rows after the offset", WithOffset(v5, static_cast<uint32_t>(v5.size()) - 8)},
         {"header cut short", v5.substr(0, 14 + 100)},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,22 @@
 #include "tools/bitmaps/bitmaps.h"
 #include "tools/pac/pac_writer.h"
 
+namespace {
+
+// An archive of the members in one storage mode, in dir, indexed into pack.
+void IndexArchive(const testsupport::TempDir& dir, const std::vector<pac::Member>& members, int mode,
+                  CPack& pack) {
+    const std::string path = dir.file("pictures" + std::to_string(mode) + ".pac");
+    pac::Options options;
+    options.mode = mode;
+    std::string error;
+    ASSERT_TRUE(pac::WriteArchive(path, members, options, &error)) << error;
+    ASSERT_EQ(pack.Init(), 1);
+    ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+}
+
+}  // namespace
+
 TEST(BitmapPackMember, EveryFormatReadsFromStoredAndPackedMembers) {
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     std::vector<pac::Member> members = {
@@ -25,14 +41,8 @@ TEST(BitmapPackMember, EveryFormatReadsFromStoredAndPackedMembers) {
     testsupport::TempDir dir;
     for (int mode : {pac::MODE_STORED, pac::MODE_ZLIB, pac::MODE_HUFFMAN}) {
         SCOPED_TRACE(mode);
-        std::string path = dir.file("pictures" + std::to_string(mode) + ".pac");
-        pac::Options options;
-        options.mode = mode;
-        std::string error;
-        ASSERT_TRUE(pac::WriteArchive(path, members, options, &error)) << error;
         CPack pack;
-        ASSERT_EQ(pack.Init(), 1);
-        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(IndexArchive(dir, members, mode, pack));
         for (size_t i = 1; i < members.size(); i++) {
             SCOPED_TRACE(members[i].name);
             CBitmap fromPack;
@@ -60,14 +70,8 @@ TEST(BitmapPackMember, AnEmptyPictureSaysItIsEmpty) {
     const std::vector<pac::Member> members = {{"empty.png", {}}, {"short.png", {'P', 'N', 'G'}}};
     for (int mode : {pac::MODE_STORED, pac::MODE_LZSS, pac::MODE_HUFFMAN, pac::MODE_ZLIB}) {
         SCOPED_TRACE(mode);
-        const std::string path = dir.file("pictures" + std::to_string(mode) + ".pac");
-        pac::Options options;
-        options.mode = mode;
-        std::string error;
-        ASSERT_TRUE(pac::WriteArchive(path, members, options, &error)) << error;
         CPack pack;
-        ASSERT_EQ(pack.Init(), 1);
-        ASSERT_EQ(pack.AddArchive(path.c_str()), 1);
+        ASSERT_NO_FATAL_FAILURE(IndexArchive(dir, members, mode, pack));
         CBitmap bitmap;
         EXPECT_EQ(bitmap.ReadPackMember(&pack, "empty.png"), 0);
         EXPECT_EQ(bitmap.GetRefusal(), "it is empty");
