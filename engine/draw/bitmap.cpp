@@ -11,6 +11,7 @@
 #include "engine/draw/bitmap_resource.h"
 #include "engine/file/file.h"
 #include "engine/util/endian.h"
+#include "engine/util/text_format.h"
 
 namespace {
 
@@ -203,12 +204,10 @@ int CBitmap::ReadPackMember(CPack* pack, const char* name) {
 
 int CBitmap::Refuse(const char* format, ...) {
     Free();
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    m_refusal = FormatText(format, args);
     va_end(args);
-    m_refusal = text;
     return 0;
 }
 

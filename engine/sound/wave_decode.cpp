@@ -8,6 +8,7 @@
 
 #include "engine/file/file.h"
 #include "engine/util/endian.h"
+#include "engine/util/text_format.h"
 
 namespace {
 
@@ -68,12 +69,10 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
 // ---- PCM ----
 
 int CWaveDecode::Refuse(const char* format, ...) {
-    char text[160];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    m_refusal = FormatText(format, args);
     va_end(args);
-    m_refusal = text;
     return 0;
 }
 
