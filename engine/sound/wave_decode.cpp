@@ -44,7 +44,34 @@ void SetPcm16Output(WaveFormat& out, uint16_t channels, uint32_t rate) {
     out.avgBytesPerSec = rate * channels * 2;
 }
 
+enum { NO_CHUNK, SOME_CHUNK, SOUGHT_CHUNK };
+
+// What chunk header can start at: none, one with a four-character code of printable ASCII and a size
+// the stream holds, or the chunk sought (which a file cut short overstates).
+int ChunkAt(CFile* stream, uint64_t at, const char* id) {
+    uint8_t b[8];
+    if (at > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(at), CFile::SEEK_FROM_START)) return NO_CHUNK;
+    if (stream->Read(b, 8) != 8) return NO_CHUNK;
+    if (std::memcmp(b, id, 4) == 0) return SOUGHT_CHUNK;
+    for (uint8_t c : {b[0], b[1], b[2], b[3]}) {
+        if (c < 0x20 || c > 0x7E) return NO_CHUNK;
+    }
+    return ReadLe32(b + 4) <= Remaining(stream) ? SOME_CHUNK : NO_CHUNK;
+}
+
 }  // namespace
+
+void SkipRiffPad(CFile* stream, uint32_t size, const char* next) {
+    if (size % 2 == 0) return;
+    // RIFF pads a chunk of odd size to an even one; some writers leave the pad out, and their next
+    // chunk starts at once. The pad and the next code's first three letters never spell the chunk
+    // sought, and the rest of a code and its size hardly ever pass for a chunk.
+    const uint64_t end = stream->Tell();
+    const int unpadded = ChunkAt(stream, end, next);
+    const bool pad =
+        unpadded != SOUGHT_CHUNK && (ChunkAt(stream, end + 1, next) != NO_CHUNK || unpadded == NO_CHUNK);
+    stream->Seek(static_cast<int32_t>(pad ? end + 1 : end), CFile::SEEK_FROM_START);
+}
 
 int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
     uint8_t b[12];
@@ -63,6 +90,7 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
         }
         if (chunk > left) return 0;
         if (!stream->Seek(static_cast<int32_t>(chunk), CFile::SEEK_FROM_CURRENT)) return 0;
+        SkipRiffPad(stream, chunk, id);
     }
 }
 
@@ -99,6 +127,7 @@ int CWaveDecodePCM::Open(CFile* stream) {
     f.blockAlign = static_cast<uint16_t>(f.channels * f.bitsPerSample / 8);
     f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
     f.extraSize = 0;
+    SkipRiffPad(stream, size, "data");
     if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
     m_format = f;
     m_dataSize = size - size % f.blockAlign;
@@ -167,6 +196,7 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     // The coefficients are the standard ones whatever the file lists: past the whole chunk.
     uint64_t next = fmtStart + size;
     if (next > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(next), CFile::SEEK_FROM_START)) return 0;
+    SkipRiffPad(stream, size, "data");
     if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
     // Every byte gives at most two 16-bit samples.
     if (size > 0x3FFFFFFFu) return Refuse("a data chunk of %u bytes", size);

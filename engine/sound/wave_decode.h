@@ -106,6 +106,11 @@ private:
 CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal);
 
 // The RIFF walk shared by the WAVE decoders: checks "RIFF" .. "WAVE" (from the stream's position) when
-// header is set, then skips chunks until one named id; its size, bounded by what the stream still
-// holds, goes to size. 0 when there is none or a chunk claims more bytes than remain.
+// header is set, then skips chunks, with the pad byte after one of odd size, until one named id; its
+// size, bounded by what the stream still holds, goes to size. 0 when there is none or a chunk claims
+// more bytes than remain.
 int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header);
+
+// From the end of the body of a chunk of that size: past its pad byte when the size is odd, unless the
+// file has none there and its next chunk (next, say) starts at once.
+void SkipRiffPad(CFile* stream, uint32_t size, const char* next);

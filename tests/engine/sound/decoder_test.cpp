@@ -252,6 +252,54 @@ TEST(RiffWalk, SkipsOtherChunksBeforeAndBetween) {
     }
 }
 
+// RIFF pads a chunk of odd size with a byte; files whose writer left the pad out are read as well.
+TEST(RiffWalk, AChunkOfOddSizeIsSkippedWithOrWithoutItsPad) {
+    const std::string fmt = Chunk("fmt ", PcmFmt(1, 8000, 8));
+    const std::string list = Chunk("LIST", "INFOabc");  // 7 bytes
+    const std::string data = "\x01\x02\x03\x04\x05\x06";
+    // 65 bytes ('A'), the first 0: one byte on, "ata" and its size pass for a chunk of 0 bytes.
+    const std::string quiet = std::string(1, '\0') + std::string(64, '\x40');
+    const std::string pad(1, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes, sound;
+    } cases[] = {
+        {"padded before fmt", Riff(list + pad + fmt + Chunk("data", data)), data},
+        {"unpadded before fmt", Riff(list + fmt + Chunk("data", data)), data},
+        {"padded before data", Riff(fmt + list + pad + Chunk("data", data)), data},
+        {"unpadded before data", Riff(fmt + list + Chunk("data", data)), data},
+        {"padded with another byte", Riff(fmt + list + "x" + Chunk("data", data)), data},
+        {"two padded", Riff(fmt + list + pad + list + pad + Chunk("data", data)), data},
+        {"two unpadded", Riff(fmt + list + list + Chunk("data", data)), data},
+        {"unpadded before a data chunk that looks like one", Riff(fmt + list + Chunk("data", quiet)), quiet},
+        {"padded before a data chunk that looks like one", Riff(fmt + list + pad + Chunk("data", quiet)),
+         quiet},
+        {"padded, cut short", Riff(fmt + list + pad + Chunk("data", data, 4000)), data},
+        {"unpadded, cut short", Riff(fmt + list + Chunk("data", data, 4000)), data},
+        {"fmt of 17 bytes, padded", Riff(Chunk("fmt ", PcmFmt(1, 8000, 8) + "x") + pad + Chunk("data", data)),
+         data},
+        {"fmt of 17 bytes, unpadded", Riff(Chunk("fmt ", PcmFmt(1, 8000, 8) + "x") + Chunk("data", data)),
+         data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFile f(c.bytes);
+        CWaveDecodePCM decoder;
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(DecodeAll(f.file, decoder, out)) << decoder.GetRefusal();
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.sound);
+    }
+    // The MS-ADPCM decoder walks the same way, past its own format record too.
+    const std::string block = AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12'));
+    for (const std::string& between : {list + pad, list}) {
+        MemoryFile f(Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500)) + between + Chunk("data", block)));
+        CWaveDecodeADPCM decoder;
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(DecodeAll(f.file, decoder, out)) << between.size();
+        EXPECT_EQ(out.size(), 1000u);
+    }
+}
+
 // Damaged files, each refused by both WAVE decoders and never walked forever.
 TEST(RiffWalk, RefusesDamagedFiles) {
     const std::string fmt = Chunk("fmt ", PcmFmt(2, 8000, 16));
