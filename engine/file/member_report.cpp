@@ -84,6 +84,15 @@ void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const st
     Say(name, std::string(Subject(use)) + ": " + what + " is not " + Verb(use) + ": " + why);
 }
 
+void ReportCutShortMember(MemberUse use, CPack* pack, const char* name, const std::string& how) {
+    if (!pack || !name || !name[0]) return;
+    const PackEntry* entry = pack->Find(name);
+    if (!entry) return;
+    const char* holder = pack->GetHolder(entry);
+    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + (holder ? " in " + Quoted(holder) : "") +
+                  " is cut short: " + how);
+}
+
 void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
                          const std::vector<std::string>& tried) {
     if (!pack || !name || !name[0]) return;

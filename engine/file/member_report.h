@@ -18,6 +18,10 @@ enum MemberUse { MEMBER_PICTURE, MEMBER_ANIMATION, MEMBER_MASK, MEMBER_SOUND };
 // archives and folders of the index, unless they are all absent (see MemberHome).
 void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const std::string& why);
 
+// A member the index holds that is used all the same, though part of it is missing: how says what
+// ("its data chunk states ... bytes and the file holds ... of them").
+void ReportCutShortMember(MemberUse use, CPack* pack, const char* name, const std::string& how);
+
 // A member looked for under each of tried (a sound as "name.ogg", then "name.wav") and found under none:
 // said once for name, as ReportUnusableMember says a name it does not find.
 void ReportMissingMember(MemberUse use, CPack* pack, const char* name, const std::vector<std::string>& tried);

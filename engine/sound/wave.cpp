@@ -60,21 +60,27 @@ int CWave::Load(CPack* pack, const char* name, const EchoParams* echo) {
                              "it is damaged (its bytes cannot be read from its archive)");
         return 0;
     }
-    std::string refusal;
-    if (LoadRefused(&file, echo, &refusal)) return 1;
-    ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
-    return 0;
+    std::string refusal, cutShort;
+    const int loaded = LoadRefused(&file, echo, &refusal, &cutShort);
+    // A sound cut short plays what it holds (it may hold nothing).
+    if (!cutShort.empty()) {
+        ReportCutShortMember(MEMBER_SOUND, pack, name, cutShort);
+    } else if (!loaded) {
+        ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
+    }
+    return loaded;
 }
 
 int CWave::LoadFromFile(CFile* stream, const EchoParams* echo) {
-    return LoadRefused(stream, echo, nullptr);
+    return LoadRefused(stream, echo, nullptr, nullptr);
 }
 
-int CWave::LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal) {
+int CWave::LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal, std::string* cutShort) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
     std::unique_ptr<CWaveDecode> decoder(OpenWaveDecoder(stream, 1, refusal));
     if (!decoder) return 0;
+    if (cutShort) *cutShort = decoder->GetCutShort();
     WaveFormat format = decoder->GetFormat();
     std::vector<uint8_t> pcm;
     if (!DecodeWhole(decoder.get(), pcm)) return 0;

@@ -51,8 +51,9 @@ public:
     int GetLoop() const { return m_loop; }
 
 protected:
-    // LoadFromFile; why a sound no decoder plays goes to refusal (when given).
-    int LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal);
+    // LoadFromFile; why a sound no decoder plays goes to refusal, and what a WAVE file cut short lacks
+    // to cutShort (each when given).
+    int LoadRefused(CFile* stream, const EchoParams* echo, std::string* refusal, std::string* cutShort);
 
     platform::SoundBuffer* m_buffer = nullptr;
     int m_loop = 0;

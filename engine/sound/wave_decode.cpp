@@ -73,7 +73,7 @@ void SkipRiffPad(CFile* stream, uint32_t size, const char* next) {
     stream->Seek(static_cast<int32_t>(pad ? end + 1 : end), CFile::SEEK_FROM_START);
 }
 
-int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
+int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header, uint32_t* stated) {
     uint8_t b[12];
     if (header) {
         if (stream->Read(b, 12) != 12) return 0;
@@ -86,6 +86,7 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
         uint64_t left = Remaining(stream);
         if (std::memcmp(b, id, 4) == 0) {
             *size = chunk < left ? chunk : static_cast<uint32_t>(left);
+            if (stated) *stated = chunk;
             return 1;
         }
         if (chunk > left) return 0;
@@ -95,6 +96,13 @@ int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header) {
 }
 
 // ---- PCM ----
+
+void CWaveDecode::NoteCutShort(uint32_t stated, uint32_t held) {
+    m_cutShort.clear();
+    if (held < stated)
+        m_cutShort = "its data chunk states " + std::to_string(stated) + " bytes and the file holds " +
+                     std::to_string(held) + " of them";
+}
 
 int CWaveDecode::Refuse(const char* format, ...) {
     va_list args;
@@ -128,12 +136,14 @@ int CWaveDecodePCM::Open(CFile* stream) {
     f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
     f.extraSize = 0;
     SkipRiffPad(stream, size, "data");
-    if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
+    uint32_t stated = 0;
+    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("no data chunk");
     m_format = f;
     m_dataSize = size - size % f.blockAlign;
     m_total = m_dataSize;
     m_dataStart = stream->Tell();
     m_stream = stream;
+    NoteCutShort(stated, size);
     return 1;
 }
 
@@ -197,7 +207,8 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     uint64_t next = fmtStart + size;
     if (next > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(next), CFile::SEEK_FROM_START)) return 0;
     SkipRiffPad(stream, size, "data");
-    if (!FindRiffChunk(stream, "data", &size, 0)) return Refuse("no data chunk");
+    uint32_t stated = 0;
+    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("no data chunk");
     // Every byte gives at most two 16-bit samples.
     if (size > 0x3FFFFFFFu) return Refuse("a data chunk of %u bytes", size);
     m_format = WaveFormat{};
@@ -208,6 +219,7 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     m_samplesPerBlock = samplesPerBlock;
     m_channels = f.channels;
     m_stream = stream;
+    NoteCutShort(stated, size);
     return 1;
 }
 

@@ -44,12 +44,18 @@ public:
     // After a failed Open of a file in the decoder's own format: why it is not played (empty when the
     // file is of another format, which the next decoder may take).
     const std::string& GetRefusal() const { return m_refusal; }
+    // After a successful Open of a WAVE file whose data chunk states more bytes than the file holds:
+    // how much it lacks (the decoder delivers what is there). Empty otherwise.
+    const std::string& GetCutShort() const { return m_cutShort; }
 
 protected:
     // Open's answer for a file of the decoder's format that it cannot play.
     int Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Open's note of a data chunk that states more bytes than it holds.
+    void NoteCutShort(uint32_t stated, uint32_t held);
 
     std::string m_refusal;
+    std::string m_cutShort;
     CFile* m_stream = nullptr;
     WaveFormat m_format{};
     uint32_t m_dataSize = 0;
@@ -107,9 +113,9 @@ CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal);
 
 // The RIFF walk shared by the WAVE decoders: checks "RIFF" .. "WAVE" (from the stream's position) when
 // header is set, then skips chunks, with the pad byte after one of odd size, until one named id; its
-// size, bounded by what the stream still holds, goes to size. 0 when there is none or a chunk claims
-// more bytes than remain.
-int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header);
+// size, bounded by what the stream still holds, goes to size, and the size it states to stated. 0 when
+// there is none or a chunk claims more bytes than remain.
+int FindRiffChunk(CFile* stream, const char* id, uint32_t* size, int header, uint32_t* stated = nullptr);
 
 // From the end of the body of a chunk of that size: past its pad byte when the size is odd, unless the
 // file has none there and its next chunk (next, say) starts at once.

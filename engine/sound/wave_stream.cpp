@@ -43,21 +43,26 @@ int CWaveStream::Open(CPack* pack, const char* name) {
                              "it is damaged (its bytes cannot be read from its archive)");
         return 0;
     }
-    std::string refusal;
-    if (OpenDecoderRefused(m_file, &refusal)) return 1;
-    ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
-    return 0;
+    std::string refusal, cutShort;
+    const int opened = OpenDecoderRefused(m_file, &refusal, &cutShort);
+    if (!cutShort.empty()) {
+        ReportCutShortMember(MEMBER_SOUND, pack, name, cutShort);
+    } else if (!opened) {
+        ReportUnusableMember(MEMBER_SOUND, pack, name, refusal);
+    }
+    return opened;
 }
 
 int CWaveStream::OpenDecoder(CFile* stream) {
-    return OpenDecoderRefused(stream, nullptr);
+    return OpenDecoderRefused(stream, nullptr, nullptr);
 }
 
-int CWaveStream::OpenDecoderRefused(CFile* stream, std::string* refusal) {
+int CWaveStream::OpenDecoderRefused(CFile* stream, std::string* refusal, std::string* cutShort) {
     if (!g_waveDevice) return 1;
     if (!stream) return 0;
     CWaveDecode* decoder = OpenWaveDecoder(stream, 0, refusal);
     if (!decoder) return 0;
+    if (cutShort) *cutShort = decoder->GetCutShort();
     return OpenWithDecoder(decoder);
 }
 

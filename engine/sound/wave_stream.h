@@ -72,8 +72,9 @@ public:
 
 private:
     friend class CWaveStreamThread;
-    // OpenDecoder; why no decoder takes the stream goes to refusal (when given).
-    int OpenDecoderRefused(CFile* stream, std::string* refusal);
+    // OpenDecoder; why no decoder takes the stream goes to refusal, and what a WAVE file cut short
+    // lacks to cutShort (each when given).
+    int OpenDecoderRefused(CFile* stream, std::string* refusal, std::string* cutShort);
     void Start(int loop, int loopStartFrame, uint32_t fed);
     int StartThread();
     void StopThread();

@@ -300,6 +300,37 @@ TEST(RiffWalk, AChunkOfOddSizeIsSkippedWithOrWithoutItsPad) {
     }
 }
 
+// A data chunk that states more bytes than the file holds gives what is there, and says how much.
+TEST(RiffWalk, ADataChunkCutShortGivesWhatIsThereAndSaysSo) {
+    const std::string pcm = Chunk("fmt ", PcmFmt(1, 8000, 8));
+    const std::string adpcm = Chunk("fmt ", AdpcmFmt(1, 22050, 500));
+    const std::string block = AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12'));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint32_t total;
+        const char* cutShort;
+    } cases[] = {
+        {"pcm", Riff(pcm + Chunk("data", "abcdef", 4000)), 6,
+         "its data chunk states 4000 bytes and the file holds 6 of them"},
+        {"pcm, nothing held", Riff(pcm + Chunk("data", "", 4000)), 0,
+         "its data chunk states 4000 bytes and the file holds 0 of them"},
+        {"pcm, whole", Riff(pcm + Chunk("data", "abcdef")), 6, ""},
+        {"adpcm", Riff(adpcm + Chunk("data", block, 512)), 1024,
+         "its data chunk states 512 bytes and the file holds 256 of them"},
+        {"adpcm, whole", Riff(adpcm + Chunk("data", block)), 1024, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFile f(c.bytes);
+        std::string refusal;
+        std::unique_ptr<CWaveDecode> decoder(OpenWaveDecoder(&f.file, 1, &refusal));
+        ASSERT_TRUE(decoder) << refusal;
+        EXPECT_EQ(decoder->GetTotal(), c.total);
+        EXPECT_EQ(decoder->GetCutShort(), c.cutShort);
+    }
+}
+
 // Damaged files, each refused by both WAVE decoders and never walked forever.
 TEST(RiffWalk, RefusesDamagedFiles) {
     const std::string fmt = Chunk("fmt ", PcmFmt(2, 8000, 16));

@@ -157,6 +157,50 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
     ForgetReportedMembers();
 }
 
+// A data chunk that states more bytes than the file holds: what is there plays, and the member is
+// named once as cut short, whether it is played whole or streamed as music.
+TEST_F(SoundTest, ASoundCutShortPlaysWhatItHoldsAndIsNamedOnce) {
+    std::string frames;
+    for (int i = 0; i < 100; ++i)
+        Put16(frames, static_cast<uint16_t>(500 + i));
+    const std::string fmt = Chunk("fmt ", PcmFmt(1, 44100, 16));
+    Member("short.wav", Riff(fmt + Chunk("data", frames, 4000)));
+    Member("music.wav", Riff(Chunk("fmt ", PcmFmt(2, 44100, 16)) + Chunk("data", frames, 4000)));
+    Member("nothing.wav", Riff(fmt + Chunk("data", "", 4000)));
+    Member("adpcm.wav", Riff(Chunk("fmt ", AdpcmFmt(1, 44100, 500)) +
+                             Chunk("data", AdpcmMonoBlock(0, 16, 100, 50, std::string(249, '\x12')), 512)));
+    Member("whole.wav", Mono16(100));
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        CWave wave;
+        ASSERT_TRUE(wave.Load(&pack, "short.wav", nullptr));
+        ASSERT_TRUE(wave.GetBuffer());
+        EXPECT_EQ(wave.GetBuffer()->GetSize(), 200u);
+        wave.Play();
+        EXPECT_EQ(Pull(1)[0], 500);
+        CWave none;
+        EXPECT_FALSE(none.Load(&pack, "nothing.wav", nullptr));
+        CWave adpcm;
+        ASSERT_TRUE(adpcm.Load(&pack, "adpcm.wav", nullptr));
+        EXPECT_EQ(adpcm.GetBuffer()->GetSize(), 1000u);
+        CWave whole;
+        EXPECT_TRUE(whole.Load(&pack, "whole.wav", nullptr));
+        CWaveStream music;
+        EXPECT_TRUE(music.Open(&pack, "music.wav"));
+        EXPECT_EQ(music.GetTotal(), 200u);
+    }
+    const std::string how = " is cut short: its data chunk states ";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: \"short.wav\" in \"" + dir.file("short.wav") + "\"" + how +
+                  "4000 bytes and the file holds 200 of them\n" + "sound: \"nothing.wav\" in \"" +
+                  dir.file("nothing.wav") + "\"" + how + "4000 bytes and the file holds 0 of them\n" +
+                  "sound: \"adpcm.wav\" in \"" + dir.file("adpcm.wav") + "\"" + how +
+                  "512 bytes and the file holds 256 of them\n" + "sound: \"music.wav\" in \"" +
+                  dir.file("music.wav") + "\"" + how + "4000 bytes and the file holds 200 of them\n");
+    ForgetReportedMembers();
+}
+
 TEST_F(SoundTest, PauseResumesWherePlayStartsOver) {
     Member("se.wav", Mono16(3000));
     CWave wave;
