@@ -112,20 +112,64 @@ int CWaveDecode::Refuse(const char* format, ...) {
     return 0;
 }
 
+namespace {
+
+const char kPlayerReads[] = "the player reads plain PCM (format 1) of 8 or 16 bits, MS-ADPCM and Ogg Vorbis";
+
+// What a format record of another format than PCM and MS-ADPCM holds, in words: b holds its first
+// bytes (up to 40), size its size.
+std::string FormatName(const uint8_t* b, uint32_t size) {
+    const uint16_t tag = ReadLe16(b);
+    if (tag == 0xFFFE) {
+        // The extensible record names its real format in the first two bytes of its sub-format.
+        if (size < 40) return "WAVE_FORMAT_EXTENSIBLE";
+        const uint16_t inner = ReadLe16(b + 24);
+        const std::string kind = inner == WAVE_FORMAT_PCM ? "PCM"
+                                 : inner == 3             ? "IEEE float"
+                                                          : "format " + std::to_string(inner);
+        const uint16_t channels = ReadLe16(b + 2);
+        return "WAVE_FORMAT_EXTENSIBLE, " + kind + " of " + std::to_string(ReadLe16(b + 14)) + " bits in " +
+               std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
+               std::to_string(ReadLe32(b + 4)) + " Hz";
+    }
+    const char* name = tag == 3      ? "IEEE float"
+                       : tag == 6    ? "A-law"
+                       : tag == 7    ? "mu-law"
+                       : tag == 0x11 ? "IMA ADPCM"
+                       : tag == 0x55 ? "MPEG layer 3"
+                                     : nullptr;
+    return name ? std::string(name) + " (format " + std::to_string(tag) + ")"
+                : "format " + std::to_string(tag);
+}
+
+// Why no data chunk follows the format chunk of the file that starts at start.
+const char* NoData(CFile* stream, uint64_t start) {
+    uint32_t size = 0;
+    if (start <= 0x7FFFFFFFu && stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START) &&
+        FindRiffChunk(stream, "data", &size, 1))
+        return "its data chunk comes before its format chunk; the player reads a WAVE file whose format "
+               "chunk comes first";
+    return "no data chunk";
+}
+
+}  // namespace
+
 int CWaveDecodePCM::Open(CFile* stream) {
     if (!stream) return 0;
+    const uint64_t start = stream->Tell();
     uint32_t size = 0;
     if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
-    uint8_t b[18] = {};
-    const uint32_t head = size < 18 ? size : 18;
+    uint8_t b[40] = {};
+    const uint32_t head = size < 40 ? size : 40;
     if (stream->Read(b, head) != head) return 0;
     // MS-ADPCM is the other WAVE decoder's; every other format tag is this one's to play or to name.
     if (head >= 2 && ReadLe16(b) == WAVE_FORMAT_MSADPCM) return 0;
-    // Over 18 bytes the record is another format's (extensible, say); under 16 it has no bit count.
+    if (size >= 16 && ReadLe16(b) != WAVE_FORMAT_PCM)
+        return Refuse("it is %s; %s", FormatName(b, size).c_str(), kPlayerReads);
+    // Over 18 bytes the record is another format's; under 16 it has no bit count.
     if (size > 18 || size < 16) return Refuse("a format record of %u bytes is not PCM", size);
     WaveFormat f;
     ParseFormat(b, size, f);
-    if (f.formatTag != WAVE_FORMAT_PCM) return Refuse("format %u is not PCM", f.formatTag);
     if (f.channels != 1 && f.channels != 2) return Refuse("%u channels (1 or 2 are played)", f.channels);
     if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
         return Refuse("%u bits a sample (8 or 16 are played)", f.bitsPerSample);
@@ -137,7 +181,7 @@ int CWaveDecodePCM::Open(CFile* stream) {
     f.extraSize = 0;
     SkipRiffPad(stream, size, "data");
     uint32_t stated = 0;
-    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("no data chunk");
+    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("%s", NoData(stream, start));
     m_format = f;
     m_dataSize = size - size % f.blockAlign;
     m_total = m_dataSize;
@@ -187,6 +231,7 @@ int CWaveDecodeADPCM::DecodeNibble(Channel& ch, int code) {
 
 int CWaveDecodeADPCM::Open(CFile* stream) {
     if (!stream) return 0;
+    const uint64_t start = stream->Tell();
     uint32_t size = 0;
     if (!FindRiffChunk(stream, "fmt ", &size, 1)) return 0;
     uint64_t fmtStart = stream->Tell();
@@ -208,7 +253,7 @@ int CWaveDecodeADPCM::Open(CFile* stream) {
     if (next > 0x7FFFFFFFu || !stream->Seek(static_cast<int32_t>(next), CFile::SEEK_FROM_START)) return 0;
     SkipRiffPad(stream, size, "data");
     uint32_t stated = 0;
-    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("no data chunk");
+    if (!FindRiffChunk(stream, "data", &size, 0, &stated)) return Refuse("%s", NoData(stream, start));
     // Every byte gives at most two 16-bit samples.
     if (size > 0x3FFFFFFFu) return Refuse("a data chunk of %u bytes", size);
     m_format = WaveFormat{};
@@ -311,7 +356,9 @@ CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal) {
         stream->Seek(static_cast<int32_t>(start), CFile::SEEK_FROM_START);
         uint8_t head[12] = {};
         const uint32_t got = stream->Read(head, sizeof head);
-        if (got >= 4 && std::memcmp(head, "OggS", 4) == 0)
+        if (got == 0)
+            *refusal = "it is empty (0 bytes)";
+        else if (got >= 4 && std::memcmp(head, "OggS", 4) == 0)
             *refusal = "it is a damaged Ogg file, or one of another codec than Vorbis";
         else if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
                  std::memcmp(head + 8, "WAVE", 4) == 0)

@@ -111,12 +111,34 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
         {"deep.wav", testsupport::ReadFile(testsupport::FixturePath("wav/pluck-pcm24.wav")),
          "24 bits a sample (8 or 16 are played)"},
         {"three.wav", Riff(Chunk("fmt ", Fmt(1, 3, 8000, 48000, 6, 16)) + data), "3 channels"},
-        {"float.wav", Riff(Chunk("fmt ", Fmt(3, 2, 8000, 64000, 8, 32)) + data), "format 3 is not PCM"},
+        {"float.wav", Riff(Chunk("fmt ", Fmt(3, 2, 8000, 64000, 8, 32)) + data),
+         "it is IEEE float (format 3); the player reads plain PCM (format 1) of 8 or 16 bits, MS-ADPCM and "
+         "Ogg "
+         "Vorbis"},
         {"extensible.wav",
          Riff(Chunk("fmt ", Fmt(0xFFFE, 2, 8000, 32000, 4, 16, std::string(24, '\0'))) + data),
-         "a format record of 40 bytes is not PCM"},
+         "it is WAVE_FORMAT_EXTENSIBLE, format 0 of 16 bits in 2 channels at 8000 Hz; the player reads"},
+        {"short-extensible.wav", Riff(Chunk("fmt ", Fmt(0xFFFE, 2, 8000, 32000, 4, 16, "ab")) + data),
+         "it is WAVE_FORMAT_EXTENSIBLE; the player reads"},
+        {"ffmpeg-96k.wav", testsupport::ReadFile(testsupport::FixturePath("wav-writers/ext-pcm16-96k.wav")),
+         "it is WAVE_FORMAT_EXTENSIBLE, PCM of 16 bits in 1 channel at 96000 Hz; the player reads plain PCM "
+         "(format 1) of 8 or 16 bits, MS-ADPCM and Ogg Vorbis"},
+        {"sox-24.wav", testsupport::ReadFile(testsupport::FixturePath("wav-writers/ext-pcm24.wav")),
+         "it is WAVE_FORMAT_EXTENSIBLE, PCM of 24 bits in 2 channels at 8000 Hz; the player reads"},
+        {"ima.wav", testsupport::ReadFile(testsupport::FixturePath("wav-writers/ima-adpcm.wav")),
+         "it is IMA ADPCM (format 17); the player reads plain PCM (format 1) of 8 or 16 bits, MS-ADPCM and "
+         "Ogg "
+         "Vorbis"},
         {"adpcm3.wav", Riff(Chunk("fmt ", three) + data), "3 channels"},
         {"nodata.wav", Riff(Chunk("fmt ", PcmFmt(1, 8000, 8))), "no data chunk"},
+        {"datafirst.wav", Riff(data + Chunk("fmt ", PcmFmt(1, 8000, 8))),
+         "its data chunk comes before its format chunk; the player reads a WAVE file whose format chunk "
+         "comes "
+         "first"},
+        {"adpcm-datafirst.wav", Riff(data + Chunk("fmt ", AdpcmFmt(1, 22050, 500))),
+         "its data chunk comes before its format chunk"},
+        {"adpcm-nodata.wav", Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500))), "no data chunk"},
+        {"empty.wav", "", "it is empty (0 bytes)"},
         {"text.wav", "hello, this is no sound at all",
          "it is no sound the player plays (a WAVE file of PCM or MS-ADPCM, or Ogg Vorbis)"},
         {"nofmt.wav", Riff(Chunk("LIST", "abcd") + data), "it is a damaged WAVE file"},
