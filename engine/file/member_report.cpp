@@ -14,7 +14,7 @@ thread_local std::string* t_capture = nullptr;
 
 struct Said {
     std::mutex lock;
-    std::set<std::string> names;  // A-Z taken as a-z
+    std::set<std::string> keys;  // see Say
 };
 
 Said& Reported() {
@@ -37,11 +37,18 @@ const char* Subject(MemberUse use) {
 }
 
 const char* Verb(MemberUse use) {
-    return use == MEMBER_SOUND ? "played" : use == MEMBER_MASK ? "used" : "shown";
+    switch (use) {
+        case MEMBER_SOUND:
+            return "played";
+        case MEMBER_MASK:
+            return "used";
+        default:
+            return "shown";
+    }
 }
 
-// A game text in quotes as the terminal shows it: UTF-8, folders parted by '/'.
-std::string Quoted(const char* text) {
+// A host path in quotes as the terminal shows it: UTF-8, folders parted by '/'.
+std::string QuotedPath(const char* text) {
     std::string shown = platform::ToUtf8(text ? text : "");
     for (char& c : shown) {
         if (c == '\\') c = '/';
@@ -49,16 +56,35 @@ std::string Quoted(const char* text) {
     return "\"" + shown + "\"";
 }
 
-// Writes the line unless its name was said before.
-void Say(const char* name, const std::string& line) {
-    std::string key(name);
+// A member name in quotes as the game wrote it, in UTF-8.
+std::string QuotedName(const char* name) {
+    return "\"" + platform::ToUtf8(name) + "\"";
+}
+
+// The archives and folders of the index: where a name is looked for.
+std::string Sources(CPack* pack) {
+    std::string where;
+    for (const std::string& source : pack->GetSources())
+        where += (where.empty() ? "" : ", ") + QuotedPath(source.c_str());
+    return where;
+}
+
+// Writes the line unless one was said for the same use of the name (A-Z taken as a-z) in the same index.
+void Say(MemberUse use, CPack* pack, const char* name, const std::string& line) {
+    std::string key = std::to_string(use) + "\n" + Sources(pack) + "\n" + name;
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     Said& said = Reported();
     std::lock_guard<std::mutex> hold(said.lock);
-    if (!said.names.insert(key).second) return;
+    if (!said.keys.insert(key).second) return;
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A member the index holds, with the file that holds it.
+std::string Held(CPack* pack, const char* name, const PackEntry* entry) {
+    const char* holder = pack->GetHolder(entry);
+    return QuotedName(name) + (holder ? " in " + QuotedPath(holder) : "");
 }
 
 // Keeps the member for a MemberCapture, its "it" taken by what names it: true when one lives.
@@ -78,19 +104,17 @@ void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const st
         return;
     }
     if (why.empty()) return;
-    const char* holder = pack->GetHolder(entry);
-    const std::string what = Quoted(name) + (holder ? " in " + Quoted(holder) : "");
+    const std::string what = Held(pack, name, entry);
     if (Kept(what, why)) return;
-    Say(name, std::string(Subject(use)) + ": " + what + " is not " + Verb(use) + ": " + why);
+    Say(use, pack, name, std::string(Subject(use)) + ": " + what + " is not " + Verb(use) + ": " + why);
 }
 
 void ReportCutShortMember(MemberUse use, CPack* pack, const char* name, const std::string& how) {
     if (!pack || !name || !name[0]) return;
     const PackEntry* entry = pack->Find(name);
     if (!entry) return;
-    const char* holder = pack->GetHolder(entry);
-    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + (holder ? " in " + Quoted(holder) : "") +
-                  " is cut short: " + how);
+    Say(use, pack, name,
+        std::string(Subject(use)) + ": " + Held(pack, name, entry) + " is cut short: " + how);
 }
 
 void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
@@ -99,14 +123,12 @@ void ReportMissingMember(MemberUse use, CPack* pack, const char* name,
     if (pack->GetSources().empty() || (t_home && !pack->IsMounted(t_home))) return;
     std::string as;
     for (size_t i = 0; i < tried.size(); ++i)
-        as += (i == 0 ? " (as " : i + 1 == tried.size() ? " or " : ", ") + Quoted(tried[i].c_str());
+        as += (i == 0 ? " (as " : i + 1 == tried.size() ? " or " : ", ") + QuotedName(tried[i].c_str());
     if (!as.empty()) as += ")";
-    std::string where;
-    for (const std::string& source : pack->GetSources())
-        where += (where.empty() ? "" : ", ") + Quoted(source.c_str());
-    const std::string why = "it is not found" + as + " in " + where;
-    if (Kept(Quoted(name), why)) return;
-    Say(name, std::string(Subject(use)) + ": " + Quoted(name) + " is not " + Verb(use) + ": " + why);
+    const std::string why = "it is not found" + as + " in " + Sources(pack);
+    if (Kept(QuotedName(name), why)) return;
+    Say(use, pack, name,
+        std::string(Subject(use)) + ": " + QuotedName(name) + " is not " + Verb(use) + ": " + why);
 }
 
 MemberHome::MemberHome(const char* archive) : m_outer(t_home) {
@@ -128,5 +150,5 @@ MemberCapture::~MemberCapture() {
 void ForgetReportedMembers() {
     Said& said = Reported();
     std::lock_guard<std::mutex> hold(said.lock);
-    said.names.clear();
+    said.keys.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The members a game names that the player cannot use: pictures, animations, masks and sounds that are
 // not found, damaged or of a format the player does not read. Each is said in one line on stderr, with
-// where it was looked for and why, once per name in a run (a name asked for every frame does not fill
-// the log); the game goes on without it. Any thread may report.
+// the name as the game wrote it, where it was looked for and why, once in a run for each use of a name
+// in an index (a name asked for every frame does not fill the log); the game goes on without it. Any
+// thread may report.
 
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ void ReportUnusableMember(MemberUse use, CPack* pack, const char* name, const st
 void ReportCutShortMember(MemberUse use, CPack* pack, const char* name, const std::string& how);
 
 // A member looked for under each of tried (a sound as "name.ogg", then "name.wav") and found under none:
-// said once for name, as ReportUnusableMember says a name it does not find.
+// said once for name and use, as ReportUnusableMember says a name it does not find.
 void ReportMissingMember(MemberUse use, CPack* pack, const char* name, const std::vector<std::string>& tried);
 
 // While one lives on a thread, the members that thread loads belong in the archive of that file name

@@ -78,6 +78,67 @@ TEST_F(MemberReportTest, EachNameIsSaidOnceWithWhereAndWhy) {
               "animation: \"bg99.bmp\" is not shown: it is not found in " + where + "\n");
 }
 
+// A name is said once for each thing it was to be in each index, A-Z taken as a-z and nothing else; the
+// line shows it as the game wrote it.
+TEST_F(MemberReportTest, EachUseOfANameInAnIndexIsSaidOnceAsWritten) {
+    CPack system, voice;
+    ASSERT_TRUE(system.Init());
+    ASSERT_TRUE(voice.Init());
+    const std::string systemPath = Archive("System.pac", {"se01.wav"});
+    const std::string voicePath = Archive("Voice.pac", {"v002.ogg"});
+    ASSERT_TRUE(system.AddArchive(systemPath.c_str()));
+    ASSERT_TRUE(voice.AddArchive(voicePath.c_str()));
+    const std::string inSystem = " in \"" + systemPath + "\"";
+    const std::string inVoice = " in \"" + voicePath + "\"";
+    struct Case {
+        MemberUse use;
+        CPack* pack;
+        const char* name;
+        std::string said;  // empty: said before
+    } cases[] = {
+        {MEMBER_PICTURE, &system, "Beep", "picture: \"Beep\" is not shown: it is not found" + inSystem},
+        {MEMBER_SOUND, &system, "Beep", "sound: \"Beep\" is not played: it is not found" + inSystem},
+        {MEMBER_ANIMATION, &system, "BEEP", "animation: \"BEEP\" is not shown: it is not found" + inSystem},
+        {MEMBER_MASK, &system, "beep", "mask: \"beep\" is not used: it is not found" + inSystem},
+        {MEMBER_SOUND, &system, "v001", "sound: \"v001\" is not played: it is not found" + inSystem},
+        {MEMBER_SOUND, &voice, "v001", "sound: \"v001\" is not played: it is not found" + inVoice},
+        {MEMBER_SOUND, &voice, "V001", ""},
+        {MEMBER_PICTURE, &system, "sub\\Pic.bmp",
+         "picture: \"sub\\Pic.bmp\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "sub/Pic.bmp",
+         "picture: \"sub/Pic.bmp\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "SUB\\pic.BMP", ""},
+        // Every letter folds, and the codes next to them do not.
+        {MEMBER_PICTURE, &system, "A01", "picture: \"A01\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "a01", ""},
+        {MEMBER_PICTURE, &system, "Z01", "picture: \"Z01\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "z01", ""},
+        {MEMBER_PICTURE, &system, "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+         "picture: \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "abcdefghijklmnopqrstuvwxyz", ""},
+        {MEMBER_PICTURE, &system, "@01", "picture: \"@01\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "`01", "picture: \"`01\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "[01", "picture: \"[01\" is not shown: it is not found" + inSystem},
+        {MEMBER_PICTURE, &system, "{01", "picture: \"{01\" is not shown: it is not found" + inSystem},
+    };
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases)
+            ReportMissingMember(c.use, c.pack, c.name, {});
+        // What a member that is there lacks is said once as well.
+        ReportCutShortMember(MEMBER_SOUND, &system, "SE01.wav",
+                             "its data chunk states 8 bytes and the file holds 4");
+        ReportCutShortMember(MEMBER_SOUND, &system, "se99.wav", "not there: not said");
+    }
+    std::string expected;
+    for (const Case& c : cases) {
+        if (!c.said.empty()) expected += c.said + "\n";
+    }
+    expected += "sound: \"SE01.wav\"" + inSystem +
+                " is cut short: its data chunk states 8 bytes and the file holds 4\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
 // A name whose archive is absent is not said per name: the start-up says once that the archive is
 // missing. What an archive that is there holds and cannot be used is said all the same.
 TEST_F(MemberReportTest, NamesOfAnAbsentArchiveAreNotSaid) {
