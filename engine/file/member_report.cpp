@@ -31,6 +31,7 @@ const char* Subject(MemberUse use) {
         case MEMBER_MASK:
             return "mask";
         case MEMBER_SOUND:
+        case MEMBER_PRELOADED_SOUND:
             return "sound";
     }
     return "file";
@@ -40,6 +41,8 @@ const char* Verb(MemberUse use) {
     switch (use) {
         case MEMBER_SOUND:
             return "played";
+        case MEMBER_PRELOADED_SOUND:
+            return "preloaded";
         case MEMBER_MASK:
             return "used";
         default:

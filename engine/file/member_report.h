@@ -10,8 +10,9 @@
 
 class CPack;
 
-// What the member was to be: the line's subject and verb ("picture: ... is not shown").
-enum MemberUse { MEMBER_PICTURE, MEMBER_ANIMATION, MEMBER_MASK, MEMBER_SOUND };
+// What the member was to be: the line's subject and verb ("picture: ... is not shown", "sound: ... is
+// not preloaded").
+enum MemberUse { MEMBER_PICTURE, MEMBER_ANIMATION, MEMBER_MASK, MEMBER_SOUND, MEMBER_PRELOADED_SOUND };
 
 // A member that a loader could not use. When the index holds it, why is the loader's reason ("it is a
 // run-length coded BMP, which the player does not read"); an empty why (no memory, no device) is not

@@ -5,6 +5,7 @@
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/file/member_report.h"
+#include "engine/file/pack.h"
 #include "engine/sound/wave_manager.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
@@ -52,7 +53,13 @@ void CBufferObject::Create(ObjectParams* params) {
         case PRELOAD_SOUND:
             if (g_waveManager && g_systemPack && name[0]) {
                 MemberHome home("Se.pac");
-                sound = g_waveManager->Get(g_systemPack, name, nullptr);
+                // The name is taken as given, where a sound played adds ".ogg" or ".wav": one not
+                // found is said as not preloaded, not as not played (it may well play).
+                if (g_systemPack->Find(name)) {
+                    sound = g_waveManager->Get(g_systemPack, name, nullptr);
+                } else {
+                    ReportMissingMember(MEMBER_PRELOADED_SOUND, g_systemPack, name, {name});
+                }
             }
             break;
         default:

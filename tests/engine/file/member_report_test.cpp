@@ -98,6 +98,8 @@ TEST_F(MemberReportTest, EachUseOfANameInAnIndexIsSaidOnceAsWritten) {
     } cases[] = {
         {MEMBER_PICTURE, &system, "Beep", "picture: \"Beep\" is not shown: it is not found" + inSystem},
         {MEMBER_SOUND, &system, "Beep", "sound: \"Beep\" is not played: it is not found" + inSystem},
+        {MEMBER_PRELOADED_SOUND, &system, "Beep",
+         "sound: \"Beep\" is not preloaded: it is not found" + inSystem},
         {MEMBER_ANIMATION, &system, "BEEP", "animation: \"BEEP\" is not shown: it is not found" + inSystem},
         {MEMBER_MASK, &system, "beep", "mask: \"beep\" is not used: it is not found" + inSystem},
         {MEMBER_SOUND, &system, "v001", "sound: \"v001\" is not played: it is not found" + inSystem},

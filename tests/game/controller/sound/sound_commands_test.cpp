@@ -829,4 +829,29 @@ TEST_F(SoundCommands, SoundsThatCannotBePlayedAreSaidOnceEach) {
     EXPECT_TRUE(g_seChannels[3] && g_seChannels[3]->wave->GetBuffer()) << "Se01.wav plays";
 }
 
+// A preload takes its name as given, where an effect adds ".ogg" or ".wav": one that finds nothing says
+// that the sound is not preloaded, with the name it looked for, and the effect of that name then plays
+// and says nothing.
+TEST_F(SoundCommands, APreloadThatFindsNothingSaysItIsNotPreloaded) {
+    std::string error;
+    pac::Member member;
+    member.name = "Se50.wav";
+    member.data.assign(4, 'x');
+    ASSERT_TRUE(pac::WriteArchive(dir.file("Se.pac"), {member}, pac::Options(), &error)) << error;
+    ASSERT_TRUE(g_systemPack->AddArchive("Se.pac"));
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        Call(88, {3}, {nullptr, "Se01"});
+        Frame();
+        Call(187, {2, 0, 100, 0}, {nullptr, "Se01"});
+        Frame();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sound: \"Se01\" is not preloaded: it is not found (as \"Se01\") in \"System\", \"Se.pac\"\n");
+    ASSERT_TRUE(g_preloads[3]);
+    EXPECT_EQ(static_cast<CBufferObject*>(g_preloads[3])->sound, nullptr);
+    EXPECT_TRUE(g_seChannels[2] && g_seChannels[2]->wave->GetBuffer()) << "Se01.wav plays";
+}
+
 }  // namespace
