@@ -854,4 +854,51 @@ TEST_F(SoundCommands, APreloadThatFindsNothingSaysItIsNotPreloaded) {
     EXPECT_TRUE(g_seChannels[2] && g_seChannels[2]->wave->GetBuffer()) << "Se01.wav plays";
 }
 
+// Voices belong in Voice.pac: one missing from it is said, whatever the effects said of the same name
+// before, and while Voice.pac is absent (an update archive alone in the voices' index) none is.
+TEST_F(SoundCommands, AVoiceMissingFromVoicePacIsSaidAndNoneWhileItIsAbsent) {
+    auto archive = [&](const char* file) {
+        std::string error;
+        pac::Member member;
+        member.name = "Voice50.wav";
+        member.data.assign(4, 'x');
+        ASSERT_TRUE(pac::WriteArchive(dir.file(file), {member}, pac::Options(), &error)) << error;
+    };
+    auto speak = [&](const char* name) {
+        ObjectParams voice;
+        voice.word[VOICE_WORD_VOLUME] = 100;
+        voice.text = name;
+        AddObject(new CVoice, &voice);
+        Frame();
+    };
+    archive("Se.pac");
+    archive("Voice.pac");
+    archive("Update01.pac");
+    ASSERT_TRUE(g_systemPack->AddArchive("Se.pac"));
+    delete g_voicePack;
+    g_voicePack = new CPack;
+    g_voicePack->Init();
+    ASSERT_TRUE(g_voicePack->AddArchive("Voice.pac"));
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    Call(187, {2, 0, 100, 0}, {nullptr, "v001"});
+    Frame();
+    speak("v001");
+    speak("V001");
+    // Without Voice.pac (in a run of its own, so that no name was said before).
+    ForgetReportedMembers();
+    delete g_voicePack;
+    g_voicePack = new CPack;
+    g_voicePack->Init();
+    ASSERT_TRUE(g_voicePack->AddArchive("Update01.pac"));
+    ASSERT_EQ(g_voicePack->AddArchive(dir.file("Missing/Voice.pac").c_str()), 0);
+    speak("v002");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "sound: \"v001\" is not played: it is not found (as \"v001.ogg\" or \"v001.wav\") in \"System\", "
+        "\"Se.pac\"\n"
+        "sound: \"v001\" is not played: it is not found (as \"v001.ogg\" or \"v001.wav\") in "
+        "\"Voice.pac\"\n");
+}
+
 }  // namespace
