@@ -300,6 +300,28 @@ TEST(RiffWalk, AChunkOfOddSizeIsSkippedWithOrWithoutItsPad) {
     }
 }
 
+// A WAVE file of another format than PCM and MS-ADPCM is named by its format.
+TEST(PcmDecoder, NamesTheFormatsItDoesNotRead) {
+    const std::string data = Chunk("data", std::string(16, '\0'));
+    struct Case {
+        int tag;
+        const char* is;
+    } cases[] = {
+        {3, "IEEE float (format 3)"},       {6, "A-law (format 6)"},
+        {7, "mu-law (format 7)"},           {0x11, "IMA ADPCM (format 17)"},
+        {0x55, "MPEG layer 3 (format 85)"}, {0x1234, "format 4660"},
+    };
+    for (const Case& c : cases) {
+        MemoryFile f(Riff(Chunk("fmt ", Fmt(c.tag, 1, 8000, 8000, 1, 8)) + data));
+        CWaveDecodePCM decoder;
+        EXPECT_FALSE(decoder.Open(&f.file));
+        EXPECT_EQ(decoder.GetRefusal(),
+                  std::string("it is ") + c.is +
+                      "; the player reads plain PCM (format 1) of 8 or 16 bits, MS-ADPCM "
+                      "and Ogg Vorbis");
+    }
+}
+
 // A data chunk that states more bytes than the file holds gives what is there, and says how much.
 TEST(RiffWalk, ADataChunkCutShortGivesWhatIsThereAndSaysSo) {
     const std::string pcm = Chunk("fmt ", PcmFmt(1, 8000, 8));
