@@ -139,6 +139,12 @@ TEST_F(MemberReportTest, EachUseOfANameInAnIndexIsSaidOnceAsWritten) {
     expected += "sound: \"SE01.wav\"" + inSystem +
                 " is cut short: its data chunk states 8 bytes and the file holds 4\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    // A fresh run says them again.
+    ForgetReportedMembers();
+    testing::internal::CaptureStderr();
+    ReportMissingMember(MEMBER_PICTURE, &system, "z01", {});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "picture: \"z01\" is not shown: it is not found" + inSystem + "\n");
 }
 
 // A name whose archive is absent is not said per name: the start-up says once that the archive is
