@@ -357,7 +357,7 @@ CWaveDecode* OpenWaveDecoder(CFile* stream, int whole, std::string* refusal) {
         uint8_t head[12] = {};
         const uint32_t got = stream->Read(head, sizeof head);
         if (got == 0)
-            *refusal = "it is empty (0 bytes)";
+            *refusal = "it is empty";
         else if (got >= 4 && std::memcmp(head, "OggS", 4) == 0)
             *refusal = "it is a damaged Ogg file, or one of another codec than Vorbis";
         else if (got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&

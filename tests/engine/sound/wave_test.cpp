@@ -138,7 +138,7 @@ TEST_F(SoundTest, ASoundNoDecoderPlaysIsNamedOnceWithWhy) {
         {"adpcm-datafirst.wav", Riff(data + Chunk("fmt ", AdpcmFmt(1, 22050, 500))),
          "its data chunk comes before its format chunk"},
         {"adpcm-nodata.wav", Riff(Chunk("fmt ", AdpcmFmt(1, 22050, 500))), "no data chunk"},
-        {"empty.wav", "", "it is empty (0 bytes)"},
+        {"empty.wav", "", "it is empty"},
         {"text.wav", "hello, this is no sound at all",
          "it is no sound the player plays (a WAVE file of PCM or MS-ADPCM, or Ogg Vorbis)"},
         {"nofmt.wav", Riff(Chunk("LIST", "abcd") + data), "it is a damaged WAVE file"},
