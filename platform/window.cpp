@@ -143,6 +143,8 @@ bool Translate(const SDL_Event& in, WindowEvent& out) {
             }
             out.window = FindWindow(in.button.windowID);
             out.a = in.button.x, out.b = in.button.y, out.c = button;
+            // Without a window manager a press is what gives the window the keyboard.
+            if (out.window && out.kind != WindowEvent::BUTTON_UP) TakeFocusOnClick(SdlOf(out.window));
             return out.window != nullptr;
         }
         case SDL_KEYDOWN:

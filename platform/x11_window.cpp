@@ -73,4 +73,16 @@ void DropRootOwner(SDL_Window* window) {
     XFlush(display);
 }
 
+void TakeFocusOnClick(SDL_Window* window) {
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) return;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!NativeOf(window, &display, &xwindow) || WindowManagerRuns(window)) return;
+    // A window hidden since the click cannot take it.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable) return;
+    XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
 }  // namespace platform

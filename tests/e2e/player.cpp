@@ -223,6 +223,17 @@ bool Player::WaitForUpdates(int count, int timeoutMs) {
     return WaitUntil([&] { return Updates() >= target; }, timeoutMs);
 }
 
+int Player::IdleReports() const {
+    int count = 0;
+    EachReport(Log(), [&](int updates, int) { count += updates == 0 ? 1 : 0; });
+    return count;
+}
+
+bool Player::WaitForIdleReports(int count, int timeoutMs) {
+    const int target = IdleReports() + count;
+    return WaitUntil([&] { return IdleReports() >= target; }, timeoutMs);
+}
+
 bool Player::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -58,6 +58,11 @@ public:
     // Waits until the game has run count more updates (its own time, however slowly a loaded machine
     // runs them); false after timeoutMs or when the player ended.
     bool WaitForUpdates(int count, int timeoutMs);
+    // The reports so far that counted no update: seconds in which the game stood still, as it does
+    // while it is not the active application.
+    int IdleReports() const;
+    // Waits until count more of those have come; false after timeoutMs or when the player ended.
+    bool WaitForIdleReports(int count, int timeoutMs);
     bool Signal(int signal);
     // Waits for the end; the exit status, or -1 after timeoutMs (the player is then killed).
     int Wait(int timeoutMs);

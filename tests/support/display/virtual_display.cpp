@@ -126,6 +126,53 @@ bool VirtualDisplay::Capture(std::vector<uint32_t>& pixels, int& width, int& hei
     return image != nullptr;
 }
 
+std::string VirtualDisplay::Focus() const {
+    Display* display = XOpenDisplay(this->display().c_str());
+    if (!display) return "";
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    if (focus == None) return "none";
+    if (focus == PointerRoot) return "pointer root";
+    return std::to_string(focus);
+}
+
+bool FocusWindow::Open(const VirtualDisplay& x, int timeoutMs) {
+    Close();
+    Display* display = XOpenDisplay(x.display().c_str());
+    if (!display) return false;
+    display_ = display;
+    const ::Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, WhitePixel(display, 0));
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapRaised(display, window);
+    // Only a window on the screen can take the keyboard. Given it with RevertToNone, as a program does
+    // that takes it without a window manager, the keyboard goes to no window when this one goes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    XEvent event;
+    bool mapped = false;
+    while (!mapped && std::chrono::steady_clock::now() < deadline) {
+        while (XCheckTypedWindowEvent(display, window, MapNotify, &event))
+            mapped = true;
+        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!mapped) return false;
+    XSetInputFocus(display, window, RevertToNone, CurrentTime);
+    XSync(display, False);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == window;
+}
+
+void FocusWindow::Close() {
+    if (!display_) return;
+    // The server destroys the client's window as the client goes.
+    XCloseDisplay(static_cast<Display*>(display_));
+    display_ = nullptr;
+}
+
 DisplayClient::DisplayClient(const VirtualDisplay& x) : display_(XOpenDisplay(x.display().c_str())) {}
 
 DisplayClient::~DisplayClient() {

@@ -48,6 +48,9 @@ public:
     bool DestroyWindow(const std::string& window) const;
     // What the screen shows, as 0x00RRGGBB pixels row by row; false when it cannot be read.
     bool Capture(std::vector<uint32_t>& pixels, int& width, int& height) const;
+    // The window that has the keyboard, named as WindowOf names windows: "none" when no window has it,
+    // "pointer root" when the keys go to the window under the pointer; empty when it cannot be read.
+    std::string Focus() const;
 
 private:
     Xvfb server_;
@@ -65,6 +68,23 @@ public:
 
 private:
     void* display_;  // Xlib's Display, whose header stays out of the tests that include this one
+};
+
+// A small window of a client of its own in the screen's top left corner that takes the keyboard as it
+// opens, as a program shown on a desktop without a window manager does: once it has gone the keyboard
+// goes to no window. It goes at Close or with the object.
+class FocusWindow {
+public:
+    FocusWindow() = default;
+    ~FocusWindow() { Close(); }
+    FocusWindow(const FocusWindow&) = delete;
+    FocusWindow& operator=(const FocusWindow&) = delete;
+    // True once the window is on the screen and the server says it has the keyboard.
+    bool Open(const VirtualDisplay& x, int timeoutMs);
+    void Close();
+
+private:
+    void* display_ = nullptr;  // Xlib's Display
 };
 
 // openbox on a display, ended with this object.
