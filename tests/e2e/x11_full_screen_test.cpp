@@ -114,7 +114,8 @@ struct Case {
     Desktop desktop;
     bool accelerated;
 };
-// Printed by its name, where the test's listing showed the case's bytes, a pointer among them.
+// A case prints as its name, in the test's messages and in CTest's list of tests; gtest would print
+// its bytes, a pointer among them.
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
