@@ -1,12 +1,15 @@
-// The keyboard on a desktop without a window manager, in a real X server (Xvfb): another program's
-// window takes it and goes, and the keyboard then belongs to no window. The game stands still as
-// while any other program is active, until a click on its window gives it the keyboard again: the
-// game then runs again, and the click that woke it does not reach the game.
+// The keyboard in a real X server (Xvfb) after another program's window has taken it and gone, so that
+// it belongs to no window: the game stands still as while any other program is active. Without a
+// window manager a click on the game's window gives it the keyboard again: the game runs again, and
+// the click that woke it does not reach the game. Where a window manager runs, giving the keyboard is
+// left to it: a manager that gives it to nobody leaves the game standing still after the click.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -41,9 +44,25 @@ std::string WaitForFocus(const testsupport::VirtualDisplay& x, const std::string
     return focus;
 }
 
-TEST(FocusWithoutWindowManager, AClickOnTheGameGivesItTheKeyboardBackAndTheGameRunsAgain) {
+struct Case {
+    const char* name;
+    bool windowManager;  // the screen says a window manager runs, one that gives nobody the keyboard
+};
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FocusTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FocusTest, AClickOnTheGameAfterAnotherWindowTookTheKeyboardAndWent) {
+    const Case& c = GetParam();
     testsupport::VirtualDisplay x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    std::unique_ptr<testsupport::WindowManagerSign> sign;
+    if (c.windowManager) {
+        sign = std::make_unique<testsupport::WindowManagerSign>(x);
+        ASSERT_TRUE(sign->shown());
+    }
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     e2e::Player player;
@@ -69,8 +88,17 @@ TEST(FocusWithoutWindowManager, AClickOnTheGameGivesItTheKeyboardBackAndTheGameR
     ASSERT_TRUE(player.WaitForIdleReports(2, kLimitMs)) << player.Log();
     ASSERT_EQ(x.Focus(), "none");
 
-    // The click goes through the pointer, as a player's does.
+    // The click goes through the pointer, as a player's does. Pressed and let go at once, it is still
+    // to be read when the game wakes.
     ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " click 1")) << player.Log();
+    if (c.windowManager) {
+        // Giving the keyboard is the manager's, and this one gives it to nobody.
+        EXPECT_TRUE(player.WaitForIdleReports(2, kLimitMs)) << player.Log();
+        EXPECT_EQ(x.Focus(), "none");
+        ASSERT_TRUE(player.Signal(SIGTERM));
+        EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
+        return;
+    }
     ASSERT_EQ(WaitForFocus(x, window), window);
     // Running again, with the message still waiting: the click that woke the game was not the click
     // that ends the message.
@@ -81,5 +109,12 @@ TEST(FocusWithoutWindowManager, AClickOnTheGameGivesItTheKeyboardBackAndTheGameR
     EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FocusTest,
+                         ::testing::Values(Case{"WithoutWindowManager", false},
+                                           Case{"WithAWindowManagerThatGivesNoFocus", true}),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

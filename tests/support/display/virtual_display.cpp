@@ -1,5 +1,6 @@
 #include "tests/support/display/virtual_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -171,6 +172,25 @@ void FocusWindow::Close() {
     // The server destroys the client's window as the client goes.
     XCloseDisplay(static_cast<Display*>(display_));
     display_ = nullptr;
+}
+
+WindowManagerSign::WindowManagerSign(const VirtualDisplay& x) : display_(XOpenDisplay(x.display().c_str())) {
+    Display* display = static_cast<Display*>(display_);
+    if (!display) return;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    for (::Window named : {window, DefaultRootWindow(display)})
+        XChangeProperty(display, named, check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&window), 1);
+    XSync(display, False);
+}
+
+WindowManagerSign::~WindowManagerSign() {
+    Display* display = static_cast<Display*>(display_);
+    if (!display) return;
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+    XCloseDisplay(display);
 }
 
 DisplayClient::DisplayClient(const VirtualDisplay& x) : display_(XOpenDisplay(x.display().c_str())) {}

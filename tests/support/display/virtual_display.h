@@ -87,6 +87,20 @@ private:
     void* display_ = nullptr;  // Xlib's Display
 };
 
+// What a window manager puts on the screen to say that it runs (the root names its check window, which
+// names itself), and nothing else: no window is ever given the keyboard. Taken away with the object.
+class WindowManagerSign {
+public:
+    explicit WindowManagerSign(const VirtualDisplay& x);
+    ~WindowManagerSign();
+    WindowManagerSign(const WindowManagerSign&) = delete;
+    WindowManagerSign& operator=(const WindowManagerSign&) = delete;
+    bool shown() const { return display_ != nullptr; }
+
+private:
+    void* display_;  // Xlib's Display
+};
+
 // openbox on a display, ended with this object.
 class WindowManager {
 public:
