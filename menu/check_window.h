@@ -21,7 +21,7 @@ extern int g_checkAnswer;       // 1 yes, 0 no
 class CCheckWindow : public CObject {
 public:
     // The eased fade of 6 updates (total 21) in and out.
-    enum { LAYER = 10, BUTTON_LAYER = 12, STEPS = 6, TOTAL = 21 };
+    enum { LAYER = 10, BUTTON_LAYER = 12, STEPS = 6 };
     enum { APPEARING = EASE_APPEARING, SHOWN = EASE_SHOWN, CLOSING = EASE_CLOSING };
     enum { TYPES = 6 };
 

@@ -77,7 +77,7 @@ int LayOutPanelTexts(const SaveHeader* header, int panelHeight, char (&scratch)[
 class CNewIcon : public CObject {
 public:
     // The eased fade of 8 updates (total 36) in and out; shown, it bobs.
-    enum { LAYER = 14, STEPS = 8, TOTAL = 36, BOB_FRAMES = 6, BOB_TURN = 18 };
+    enum { LAYER = 14, STEPS = 8, BOB_FRAMES = 6, BOB_TURN = 18 };
     enum { APPEARING = EASE_APPEARING, BOBBING = EASE_SHOWN, CLOSING = EASE_CLOSING };
 
     // Creation words 3 and 4 the position, 9 the animation row.
