@@ -267,6 +267,9 @@ printf 'sheet SaveBarPin.png\nsprite 0 0 30 30 0 0\nsprite 30 0 30 30 0 0\nanime
 } >"$work/HelpChip.txt"
 "$tools/anitool" build "$work/HelpChip.txt" "$work/System/HelpChip.ani"
 "$tools/picturetool" picture panel 133 100 "$work/System/NoData.bmp"
+# The picture of the boss screen that F1 brings up: a plain desktop filled by a memo window, as large
+# as the screen, its page's first line where the player blinks its caret (x 3, y 41 to 58).
+"$tools/picturetool" picture desktop 800 600 "$work/System/Fake.bmp"
 # The game's own mouse pointer: two styles (animation rows 0 and 1, a white and a gold arrow), each
 # a cell whose top left corner, the arrow's tip, is the pointer's hot spot.
 "$tools/picturetool" picture pointer 32 16 "$work/System/Mouse.bmp"

@@ -518,6 +518,94 @@ uint32_t Backlog(int x, int y, int w, int h) {
     return near ? outline : 0;
 }
 
+// A raised (or, sunken, pressed-in) box of the desktop's grey: a light edge at its top and left, a
+// dark one at its bottom and right. 0 outside it.
+uint32_t Bevel(int x, int y, int left, int top, int right, int bottom, bool sunken) {
+    if (x < left || x >= right || y < top || y >= bottom) return 0;
+    const uint32_t light = Rgb(255, 255, 255), dark = Rgb(128, 128, 128);
+    if (x == left || y == top) return sunken ? dark : light;
+    if (x == right - 1 || y == bottom - 1) return sunken ? light : dark;
+    return Rgb(212, 208, 200);
+}
+
+// A line of the memo's made-up words (line 0.., from x 6): whether the pixel x of the line's letter
+// band is ink. Word and line lengths come from a hash, so that the lines look written, not drawn.
+bool MemoInk(int line, int x, int w) {
+    const int end = std::min(w - 40, 260 + int(Hash(uint32_t(line) * 7919u + 1) % 420u));
+    for (int word = 0, at = 6; at < end; ++word) {
+        const int length = 10 + int(Hash(uint32_t(line) * 131u + uint32_t(word) * 17u + 3) % 46u);
+        if (x >= at && x < std::min(at + length, end)) return true;
+        at += length + 6;
+    }
+    return false;
+}
+
+// The boss screen: a memo window filling a plain desktop, with a title bar, a menu bar, a white page
+// whose first line begins at x 3 from y 41 (where the player blinks its caret), a scroll bar, and the
+// desktop's task bar along the bottom. No pixel is pure black, which a BMP would make transparent.
+uint32_t Desktop(int x, int y, int w, int h) {
+    const uint32_t grey = Rgb(212, 208, 200), ink = Rgb(40, 40, 48);
+    // The task bar: a light line on top, a start button at the left, the clock's sunken box at the right.
+    if (y >= h - 30) {
+        if (y == h - 30) return Rgb(255, 255, 255);
+        if (const uint32_t start = Bevel(x, y, 2, h - 27, 58, h - 4, false)) {
+            if (x >= 8 && x < 20 && y >= h - 21 && y < h - 10) return Rgb(60, 150, 80);
+            if (x >= 24 && x < 50 && y >= h - 18 && y < h - 13) return ink;
+            return start;
+        }
+        if (const uint32_t clock = Bevel(x, y, w - 66, h - 27, w - 3, h - 4, true)) {
+            if (x >= w - 52 && x < w - 17 && y >= h - 18 && y < h - 13) return ink;
+            return clock;
+        }
+        return grey;
+    }
+    // The title bar: a blue band with the memo's icon at the left and its three buttons at the right.
+    if (y < 22) {
+        if (x >= 4 && x < 17 && y >= 4 && y < 18)
+            return x >= 13 && y < 8 ? Rgb(120, 160, 220) : Rgb(250, 250, 250);
+        if (x >= 22 && x < 110 && y >= 8 && y < 14) return Rgb(240, 240, 250);
+        for (int button = 0; button < 3; ++button) {
+            const int left = w - 56 + button * 18;
+            const uint32_t face = Bevel(x, y, left, 4, left + 16, 18, false);
+            if (!face) continue;
+            const int u = x - left, v = y - 4;
+            const bool glyph =
+                button == 0 ? v >= 9 && v < 11 && u >= 4 && u < 11
+                : button == 1
+                    ? u >= 4 && u < 12 && v >= 3 && v < 11 && (u == 4 || u == 11 || v <= 4 || v == 10)
+                    : u >= 4 && u < 12 && v >= 3 && v < 11 && (u - 4 == v - 3 || u - 4 == 10 - v);
+            return glyph ? ink : face;
+        }
+        return Rgb(Mix(10, 110, x, w), Mix(36, 150, x, w), Mix(106, 210, x, w));
+    }
+    // The menu bar: four menus' names, and a dark line under it.
+    if (y < 40) {
+        if (y == 39) return Rgb(128, 128, 128);
+        static const int menus[4][2] = {{8, 30}, {42, 64}, {76, 96}, {108, 130}};
+        for (const auto& m : menus)
+            if (x >= m[0] && x < m[1] && y >= 27 && y < 33) return ink;
+        return grey;
+    }
+    // The scroll bar at the right: its two arrow buttons and its thumb at the top of the track.
+    if (x >= w - 17) {
+        const int bottom = h - 30;
+        if (const uint32_t up = Bevel(x, y, w - 17, 40, w, 57, false)) {
+            const int u = x - (w - 9), v = y - 46;
+            return v >= 0 && v < 4 && std::abs(u) <= v ? ink : up;
+        }
+        if (const uint32_t down = Bevel(x, y, w - 17, bottom - 17, w, bottom, false)) {
+            const int u = x - (w - 9), v = bottom - 11 - y;
+            return v >= 0 && v < 4 && std::abs(u) <= v ? ink : down;
+        }
+        if (const uint32_t thumb = Bevel(x, y, w - 17, 57, w, 120, false)) return thumb;
+        return (x + y) % 2 ? Rgb(236, 233, 216) : Rgb(250, 250, 250);
+    }
+    // The page: lines of 18 pixels from y 41, the first few written, letters in their middle band.
+    const int line = (y - 41) / 18, row = (y - 41) % 18;
+    if (y >= 41 && line < 7 && row >= 5 && row < 13 && MemoInk(line, x, w)) return ink;
+    return Rgb(255, 255, 255);
+}
+
 }  // namespace
 
 bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t* out) {
@@ -570,6 +658,8 @@ bool PicturePixel(const std::string& style, int x, int y, int w, int h, uint32_t
         *out = Backlog(x, y, w, h);
     else if (style == "clear")
         *out = 0;
+    else if (style == "desktop")
+        *out = Desktop(x, y, w, h);
     else
         return false;
     return true;

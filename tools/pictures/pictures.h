@@ -41,6 +41,10 @@
 //             two more of the line (the bottom edge), then the voice mark, a gold note in a square
 //             cell at the left as high as the rest of the picture, on transparency
 //   "clear"   transparency throughout (a picture that a game must have and never shows)
+//   "desktop" a plain desktop filled by a memo window: a blue title bar (0..21), a grey menu bar
+//             (22..39), a white page with a few lines of made-up words, its lines 18 pixels high from
+//             y 41 and from x 3, a scroll bar at the right and a grey task bar along the bottom 30 rows;
+//             never pure black
 // and masks (one byte a pixel, the order in which a transition turns the pixels):
 //   "radial"  the centre first, the corners last, with a slight swirl
 

@@ -1,7 +1,8 @@
 // The demo game, built by demo/build.sh with the project's tools, run headless in the player's own
 // start-up and frame: the presented frames at the transitions' first, middle and last drawings
-// against the formula of each transition over the pictures' own formulas. A build of the demo into a
-// folder that holds it already keeps each edition's saves.
+// against the formula of each transition over the pictures' own formulas; F1's boss screen, the
+// demo's desktop picture. A build of the demo into a folder that holds it already keeps each
+// edition's saves.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "game/data/game_data.h"
 #include "game/script/waits.h"
 #include "platform/file.h"
+#include "platform/key_codes.h"
 #include "scene/core/input_poll.h"
 #include "scene/core/object_manager.h"
 #include "scene/transition/transition.h"
@@ -140,6 +142,54 @@ TEST_F(DemoTest, TheDawnFadesInTheGuideEntersAndTheNightCrossFadesThroughTheMask
     Frame();
     EXPECT_EQ(g_transition, nullptr);
     EXPECT_LE(Gap(100, 100, Picture("night", 100, 100)), Tolerance());
+}
+
+// F1 during the story brings up the boss screen: the demo's own picture of a desktop fills the frame,
+// the caret blinking on its page, and the player names no file it could not use; F1 again, and the
+// story is back.
+TEST_F(DemoTest, F1ShowsTheDesktopPictureWithItsCaretOnThePage) {
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    testing::internal::CaptureStderr();
+    g_keyPressed[DIK_F1] = 0x80;
+    Frame();
+    g_keyPressed[DIK_F1] = 0;
+    const uint32_t caret = Shown(3, 50);
+    for (int i = 0; i < 40; ++i)
+        Frame();  // the caret's off half of its blink
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(g_main->bossScreen, 1);
+    EXPECT_NE(g_main->bossImage, nullptr);
+    EXPECT_EQ(log.find("Fake.bmp"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" is not shown: "), std::string::npos) << log;
+    // Every pixel is the picture's (the caret's column among them, now off), read in one lock (the
+    // accelerated back-end reads its target back once).
+    int off = 0, black = 0;
+    CSurface* frame = g_frameSurface;
+    ASSERT_TRUE(frame->Lock());
+    ASSERT_NE(frame->GetPixels(), nullptr);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t shown = frame->GetPixels()[y * frame->GetBufferWidth() + x] & 0xFFFFFFu;
+            const uint32_t want = Picture("desktop", x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int(shown >> shift & 0xFF) - int(want >> shift & 0xFF)) > Tolerance()) {
+                    ++off;
+                    break;
+                }
+            if (shown == 0) ++black;
+        }
+    frame->Unlock();
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(black, 0);
+    // The caret, black in the first half of its blink, stands on the page's white.
+    EXPECT_EQ(caret, 0u);
+    EXPECT_EQ(Picture("desktop", 3, 50), 0xFFFFFFu);
+    g_keyPressed[DIK_F1] = 0x80;
+    Frame();
+    g_keyPressed[DIK_F1] = 0;
+    EXPECT_EQ(g_main->bossScreen, 0);
+    EXPECT_EQ(g_main->bossImage, nullptr);
 }
 
 TEST(DemoBuild, ABuildIntoTheGamesFolderAgainKeepsEachEditionsSaves) {
