@@ -101,6 +101,34 @@ bool ScriptCanGoOn(const GameState& gs, bool haveMachine) {
     return gs.currentBlock < 0 || probe.SeekBlock(gs.currentBlock);
 }
 
+// Whether the last slot read for a load gave nothing because it holds no save (no file, or one whose
+// header marks the slot empty) rather than a file that does not load.
+bool g_refusedAsEmpty = false;
+
+// The file of a slot read and decoded whole; null, with the file and why named on stderr, when it
+// does not load. The file is left as it is.
+std::unique_ptr<SaveContents> ReadSlot(int slot) {
+    SaveReadError error;
+    std::unique_ptr<SaveContents> contents = ReadSave(slot, &error);
+    g_refusedAsEmpty = false;
+    if (contents) return contents;
+    g_refusedAsEmpty = error.kind != SaveReadError::DAMAGED;
+    char path[32] = "";
+    SavePath(slot, path, sizeof path);
+    std::fprintf(stderr, "load: \"%s\" is not loaded: %s; the game goes on\n", platform::ToUtf8(path).c_str(),
+                 error.why);
+    return nullptr;
+}
+
+// The status text of a load of slot that was refused: nothing is saved there, or its file cannot be
+// loaded.
+void RefusalText(char* out, size_t size, int slot) {
+    if (g_refusedAsEmpty)
+        SlotText(out, size, slot, TEXT_SLOT_EMPTY, TEXT_AUTO_SLOT_EMPTY);
+    else
+        SlotText(out, size, slot, TEXT_LOAD_FAILED, TEXT_AUTO_LOAD_FAILED);
+}
+
 void ReportScriptRefused(const GameState& gs, const char* what) {
     std::fprintf(stderr,
                  "load: %s names script \"%s\" at block %d, which this game cannot run; the game goes on\n",
@@ -272,15 +300,12 @@ void DropPendingLoad() {
 int CMain::PrepareLoad(int slot) {
     g_pendingLoad.reset();
     g_pendingSlot = -1;
-    if (slot < 0 || slot >= SAVE_SLOTS) return 0;
-    std::unique_ptr<SaveContents> contents = ReadSave(slot);
-    if (!contents) {
-        char path[32] = "";
-        SavePath(slot, path, sizeof path);
-        std::fprintf(stderr, "load: \"%s\" is missing or damaged; the game goes on\n",
-                     platform::ToUtf8(path).c_str());
+    if (slot < 0 || slot >= SAVE_SLOTS) {
+        g_refusedAsEmpty = true;
         return 0;
     }
+    std::unique_ptr<SaveContents> contents = ReadSlot(slot);
+    if (!contents) return 0;
     if (!ScriptCanGoOn(contents->state, script != nullptr)) {
         char path[32] = "";
         SavePath(slot, path, sizeof path);
@@ -294,9 +319,8 @@ int CMain::PrepareLoad(int slot) {
 
 int CMain::ConfirmLoad(int slot) {
     if (!PrepareLoad(slot)) {
-        // The slot lists as empty in the menu too, so it is refused as an empty slot is.
         char text[128];
-        SlotText(text, sizeof text, slot, TEXT_SLOT_EMPTY, TEXT_AUTO_SLOT_EMPTY);
+        RefusalText(text, sizeof text, slot);
         ShowSaveMessage(text, 1);
         PlaySystemSound(SYSSE_FAIL);
         return 0;
@@ -333,7 +357,7 @@ int CMain::LoadGame(int slot, const GameState* state) {
                 contents = std::move(g_pendingLoad);
             } else {
                 g_pendingLoad.reset();
-                contents = ReadSave(slot);
+                contents = ReadSlot(slot);
             }
             g_pendingSlot = -1;
             if (!contents) return 0;
@@ -501,7 +525,7 @@ void CMain::UpdateModeLoading() {
     if (!LoadGame(loadSlot, nullptr)) {
         // The file went between its check and now: the game that was running is put back.
         char text[128];
-        SlotText(text, sizeof text, loadSlot, TEXT_SLOT_EMPTY, TEXT_AUTO_SLOT_EMPTY);
+        RefusalText(text, sizeof text, loadSlot);
         RebuildScene();
         g_mode = GMODE_PLAY;
         returnMode = GMODE_PLAY;

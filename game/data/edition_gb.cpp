@@ -29,6 +29,8 @@ constexpr EditionText kTextStrings[] = {
     {TEXT_AUTOSAVE_FAILED, "自动存档失败"},
     {TEXT_SLOT_EMPTY, "%d号没有存档数据"},
     {TEXT_AUTO_SLOT_EMPTY, "AUTO %d号没有存档数据"},
+    {TEXT_LOAD_FAILED, "%d号存档读取失败"},
+    {TEXT_AUTO_LOAD_FAILED, "AUTO %d号存档读取失败"},
     {TEXT_NO_SCROLL, "无法继续向上（下）滚动"},
     {TEXT_NO_EARLIER_CHOICE, "无法返回"},
     {TEXT_AUTOSAVE_ONLY, "自动存档专用"},

@@ -29,6 +29,8 @@ constexpr EditionText kTextStrings[] = {
     {TEXT_AUTOSAVE_FAILED, "オートセーブできませんでした"},
     {TEXT_SLOT_EMPTY, "%d番にはセーブされていません"},
     {TEXT_AUTO_SLOT_EMPTY, "AUTO %d番にはセーブされていません"},
+    {TEXT_LOAD_FAILED, "%d番をロードできませんでした"},
+    {TEXT_AUTO_LOAD_FAILED, "AUTO %d番をロードできませんでした"},
     {TEXT_NO_SCROLL, "これ以上スクロールできません"},
     {TEXT_NO_EARLIER_CHOICE, "これ以上戻れません"},
     {TEXT_AUTOSAVE_ONLY, "オートセーブ専用です"},

@@ -50,16 +50,36 @@ bool PackBlock(CHuffman& huffman, const GameState& block, std::vector<uint8_t>& 
     return true;
 }
 
+// What is wrong with a packed block: the file ends in it, it does not decode, or its values do not hold.
+struct BlockFaults {
+    const char *cut, *undecodable, *invalid;
+};
+const BlockFaults kStateFaults = {"it ends inside its game state", "its game state does not decode",
+                                  "its game state holds values out of range"};
+const BlockFaults kSnapshotFaults = {"it ends inside its snapshots", "a snapshot of it does not decode",
+                                     "a snapshot of it holds values out of range"};
+
+bool Refuse(SaveReadError* error, SaveReadError::Kind kind, const char* why) {
+    if (error) {
+        error->kind = kind;
+        error->why = why;
+    }
+    return false;
+}
+
 // One packed block at pos: its size word, then the bytes, decoded into block. Advances pos.
-bool UnpackBlock(CHuffman& huffman, const uint8_t* data, size_t size, size_t& pos, GameState& block) {
-    if (size - pos < 4) return false;
+bool UnpackBlock(CHuffman& huffman, const uint8_t* data, size_t size, size_t& pos, GameState& block,
+                 const BlockFaults& faults, SaveReadError* error) {
+    if (size - pos < 4) return Refuse(error, SaveReadError::DAMAGED, faults.cut);
     uint32_t packed = ReadLe32(data + pos);
     pos += 4;
-    if (packed == 0 || packed > size - pos) return false;
+    if (packed > size - pos) return Refuse(error, SaveReadError::DAMAGED, faults.cut);
+    if (packed == 0) return Refuse(error, SaveReadError::DAMAGED, faults.undecodable);
     huffman.Decode(reinterpret_cast<uint8_t*>(&block), GAME_STATE_SIZE, data + pos, packed);
-    if (huffman.RanPastInput()) return false;
+    if (huffman.RanPastInput()) return Refuse(error, SaveReadError::DAMAGED, faults.undecodable);
     pos += packed;
-    return ValidateGameState(block) == 1;
+    if (ValidateGameState(block) != 1) return Refuse(error, SaveReadError::DAMAGED, faults.invalid);
+    return true;
 }
 
 }  // namespace
@@ -141,52 +161,67 @@ int EncodeSave(const SaveHeader& header, const GameState& state, const GameState
     return 1;
 }
 
-int DecodeSave(const uint8_t* data, size_t size, SaveContents& out) {
-    if (!data || size < SAVE_STATE_OFFSET) return 0;
-    if (ReadLe32(data) != SAVE_VERSION || ReadLe32(data + 4) != SAVE_BODY_SIZE) return 0;
+int DecodeSave(const uint8_t* data, size_t size, SaveContents& out, SaveReadError* error) {
+    const SaveReadError::Kind damaged = SaveReadError::DAMAGED;
+    if (!data || size == 0) return Refuse(error, damaged, "it is empty");
+    if (size < SAVE_STATE_OFFSET) return Refuse(error, damaged, "it ends inside its header");
+    if (ReadLe32(data) != SAVE_VERSION || ReadLe32(data + 4) != SAVE_BODY_SIZE)
+        return Refuse(error, damaged, "its version and size words are not those of a save");
     std::memcpy(&out.header, data + 8, sizeof out.header);
     platform::CopyText(out.header.summary, sizeof out.header.summary, out.header.summary);
     size_t pos = SAVE_STATE_OFFSET;
     CHuffman huffman;
-    if (!UnpackBlock(huffman, data, size, pos, out.state)) return 0;
-    if (size - pos < 4) return 0;
+    if (!UnpackBlock(huffman, data, size, pos, out.state, kStateFaults, error)) return 0;
+    if (size - pos < 4) return Refuse(error, damaged, kSnapshotFaults.cut);
     uint32_t count = ReadLe32(data + pos);
     pos += 4;
-    if (count > SAVE_SNAPSHOT_MAX) return 0;
+    if (count > SAVE_SNAPSHOT_MAX)
+        return Refuse(error, damaged, "it counts more snapshots than a save keeps");
     out.snapshotCount = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!UnpackBlock(huffman, data, size, pos, out.snapshots[i])) return 0;
+        if (!UnpackBlock(huffman, data, size, pos, out.snapshots[i], kSnapshotFaults, error)) return 0;
         out.snapshotCount = static_cast<int>(i) + 1;
     }
     // Bytes after the last snapshot are not a file this program wrote. A header that marks the slot
     // empty lists it as empty, so it does not load either.
-    return pos == size && !SaveSlotEmpty(out.header) ? 1 : 0;
+    if (pos != size) return Refuse(error, damaged, "it goes on after its last snapshot");
+    if (SaveSlotEmpty(out.header))
+        return Refuse(error, SaveReadError::MARKED_EMPTY, "its header marks the slot empty");
+    return 1;
 }
 
 namespace {
 
-// The whole file of a slot; empty when it cannot be read or is larger than any save could be.
-bool ReadWhole(int slot, std::vector<uint8_t>& data) {
+// The whole file of a slot; false when it is missing, cannot be read or is larger than any save could
+// be.
+bool ReadWhole(int slot, std::vector<uint8_t>& data, SaveReadError* error) {
     char path[32];
-    if (!SavePath(slot, path, sizeof path)) return false;
+    if (!SavePath(slot, path, sizeof path))
+        return Refuse(error, SaveReadError::MISSING, "it is no save slot");
     CFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path)) {
+        if (!platform::FileExists(platform::HostPath(path)))
+            return Refuse(error, SaveReadError::MISSING, "it is not found");
+        return Refuse(error, SaveReadError::DAMAGED, "it cannot be opened");
+    }
     // Header and four blocks, each coded at most EncodeCapacity bytes, with their words.
     const uint64_t most = SAVE_STATE_OFFSET + 4 +
                           (1 + SAVE_SNAPSHOT_MAX) * (4 + uint64_t{CHuffman::EncodeCapacity(GAME_STATE_SIZE)});
     uint64_t size = file.GetSize();
-    if (size > most) return false;
+    if (size > most) return Refuse(error, SaveReadError::DAMAGED, "it is larger than any save");
     data.resize(static_cast<size_t>(size));
-    return size == 0 || file.Read(data.data(), static_cast<uint32_t>(size)) == size;
+    if (size != 0 && file.Read(data.data(), static_cast<uint32_t>(size)) != size)
+        return Refuse(error, SaveReadError::DAMAGED, "it cannot be read");
+    return true;
 }
 
 }  // namespace
 
-std::unique_ptr<SaveContents> ReadSave(int slot) {
+std::unique_ptr<SaveContents> ReadSave(int slot, SaveReadError* error) {
     std::vector<uint8_t> data;
-    if (!ReadWhole(slot, data)) return nullptr;
+    if (!ReadWhole(slot, data, error)) return nullptr;
     std::unique_ptr<SaveContents> contents(new SaveContents);
-    if (!DecodeSave(data.data(), data.size(), *contents)) return nullptr;
+    if (!DecodeSave(data.data(), data.size(), *contents, error)) return nullptr;
     return contents;
 }
 

@@ -69,12 +69,21 @@ struct SaveContents {
     int snapshotCount;
     GameState snapshots[SAVE_SNAPSHOT_MAX];  // oldest first
 };
+// Why a save gave nothing usable: the slot holds no save (no file, or a whole one whose header marks
+// the slot empty), or its file cannot be read or does not decode whole; and what is wrong, in words
+// that follow the file's name ("it is not found", "its game state does not decode", ...).
+struct SaveReadError {
+    enum Kind { NONE, MISSING, MARKED_EMPTY, DAMAGED };
+    Kind kind = NONE;
+    const char* why = "";
+};
 // Decodes a whole file image. 1 only when every section is present and whole, the file ends where its
 // last section does, the header does not mark the slot empty, and the state and each snapshot pass
-// ValidateGameState; out is scratch and may be partly written on failure.
-int DecodeSave(const uint8_t* data, size_t size, SaveContents& out);
-// Reads and decodes the file of a slot (null: nothing usable, also for a missing file).
-std::unique_ptr<SaveContents> ReadSave(int slot);
+// ValidateGameState; out is scratch and may be partly written on failure, error (when given) says why.
+int DecodeSave(const uint8_t* data, size_t size, SaveContents& out, SaveReadError* error = nullptr);
+// Reads and decodes the file of a slot (null: nothing usable, also for a missing file; error, when
+// given, says why). The file itself is only read.
+std::unique_ptr<SaveContents> ReadSave(int slot, SaveReadError* error = nullptr);
 
 // The header of a slot's file for the save menu: 1 when the file's words, its header and the sizes of
 // its sections all hold (a torn or short file is refused); header then holds the stored header with its

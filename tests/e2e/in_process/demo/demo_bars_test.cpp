@@ -160,6 +160,7 @@ TEST_F(DemoBarsTest, TheBarsButtonsWorkByThePointer) {
         {TEXT_NO_EARLIER_CHOICE, 0}, {TEXT_AUTOSAVE_ONLY, 0},      {TEXT_NEEDS_CLEAR, 0},
         {TEXT_NO_BACKLOG, 0},        {TEXT_NO_VOICE, 0},           {TEXT_NOT_AT_CHOICE, 0},
         {TEXT_NOT_IN_EVENT, 0},      {TEXT_CONFIG_SAVE_FAILED, 0}, {TEXT_SKIP_REACHED, 0},
+        {TEXT_AUTO_LOAD_FAILED, 10}, {TEXT_LOAD_FAILED, 99},
     };
     for (const auto& t : statusTexts) {
         char text[256];

@@ -322,30 +322,40 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
             bytes[at + k] = static_cast<char>(value >> (8 * k));
         return bytes;
     };
+    // Each with the reason stderr gives after the file's name; a file that lists the slot as empty
+    // (as the menu shows it) is refused as an empty slot, any other as a file that cannot be loaded.
+    const std::string header = "it ends inside its header",
+                      words = "its version and size words are not those of a save",
+                      cutState = "it ends inside its game state",
+                      cutSnapshots = "it ends inside its snapshots", script = "names script";
     struct Case {
         const char* what;
         std::string bytes;
+        std::string why;
+        int text = TEXT_LOAD_FAILED;
     };
     std::vector<Case> cases = {
-        {"empty", ""},
-        {"version only", good.substr(0, 4)},
-        {"words only", good.substr(0, 8)},
-        {"cut in the header", good.substr(0, 8 + SAVE_HEADER_SIZE / 2)},
-        {"header only", good.substr(0, SAVE_STATE_OFFSET)},
-        {"state size only", good.substr(0, SAVE_STATE_OFFSET + 4)},
-        {"cut in the state", good.substr(0, SAVE_STATE_OFFSET + 4 + (stateEnd - SAVE_STATE_OFFSET - 4) / 2)},
-        {"no snapshot count", good.substr(0, stateEnd)},
-        {"cut in the snapshot count", good.substr(0, stateEnd + 2)},
-        {"a byte more", good + std::string(1, '\0')},
-        {"another version", put(good, 0, 99)},
-        {"another size", put(good, 4, SAVE_BODY_SIZE + 1)},
-        {"garbage words", put(put(good, 0, 0xDEADBEEF), 4, 0xFFFFFFFF)},
-        {"state size zero", put(good, SAVE_STATE_OFFSET, 0)},
-        {"state size huge", put(good, SAVE_STATE_OFFSET, 0x7FFFFFFF)},
-        {"state size beyond the file", put(good, SAVE_STATE_OFFSET, uint32_t(good.size()))},
-        {"four snapshots", put(good, stateEnd, 4)},
-        {"huge snapshot count", put(good, stateEnd, 0xFFFFFFFF)},
-        {"a snapshot without bytes", put(good, stateEnd, 1)},
+        {"empty", "", "it is empty"},
+        {"version only", good.substr(0, 4), header},
+        {"words only", good.substr(0, 8), header},
+        {"cut in the header", good.substr(0, 8 + SAVE_HEADER_SIZE / 2), header},
+        {"header only", good.substr(0, SAVE_STATE_OFFSET), cutState},
+        {"state size only", good.substr(0, SAVE_STATE_OFFSET + 4), cutState},
+        {"cut in the state", good.substr(0, SAVE_STATE_OFFSET + 4 + (stateEnd - SAVE_STATE_OFFSET - 4) / 2),
+         cutState},
+        {"no snapshot count", good.substr(0, stateEnd), cutSnapshots},
+        {"cut in the snapshot count", good.substr(0, stateEnd + 2), cutSnapshots},
+        {"a byte more", good + std::string(1, '\0'), "it goes on after its last snapshot"},
+        {"another version", put(good, 0, 99), words},
+        {"another size", put(good, 4, SAVE_BODY_SIZE + 1), words},
+        {"garbage words", put(put(good, 0, 0xDEADBEEF), 4, 0xFFFFFFFF), words},
+        {"state size zero", put(good, SAVE_STATE_OFFSET, 0), "its game state does not decode"},
+        {"state size huge", put(good, SAVE_STATE_OFFSET, 0x7FFFFFFF), cutState},
+        {"state size beyond the file", put(good, SAVE_STATE_OFFSET, uint32_t(good.size())), cutState},
+        {"four snapshots", put(good, stateEnd, 4), "it counts more snapshots than a save keeps"},
+        {"huge snapshot count", put(good, stateEnd, 0xFFFFFFFF),
+         "it counts more snapshots than a save keeps"},
+        {"a snapshot without bytes", put(good, stateEnd, 1), cutSnapshots},
     };
     // Whole files whose block names a script this game does not have, or a block beyond its script's
     // (the scene script has blocks 0 to 3): the load could not go on, so they are damaged too.
@@ -362,20 +372,25 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
         return std::string(bytes.begin(), bytes.end());
     };
     cases.push_back({"a script this game does not have",
-                     changed([](SaveContents& c) { std::strcpy(c.state.scriptName, "Missing.bin"); })});
+                     changed([](SaveContents& c) { std::strcpy(c.state.scriptName, "Missing.bin"); }),
+                     script});
+    cases.push_back({"a month out of range", changed([](SaveContents& c) { c.state.month = 13; }),
+                     "its game state holds values out of range"});
     // A header that lists the slot as empty: the slot is empty for the load as for the list.
-    cases.push_back({"listed as empty", changed([](SaveContents& c) { c.header.saveSpeaker = -1; })});
-    cases.push_back({"no script at all", changed([](SaveContents& c) { c.state.scriptName[0] = '\0'; })});
+    cases.push_back({"listed as empty", changed([](SaveContents& c) { c.header.saveSpeaker = -1; }),
+                     "its header marks the slot empty", TEXT_SLOT_EMPTY});
     cases.push_back(
-        {"the block after the script's last", changed([](SaveContents& c) { c.state.currentBlock = 4; })});
+        {"no script at all", changed([](SaveContents& c) { c.state.scriptName[0] = '\0'; }), script});
+    cases.push_back({"the block after the script's last",
+                     changed([](SaveContents& c) { c.state.currentBlock = 4; }), script});
     cases.push_back({"a block far beyond the script's",
-                     changed([](SaveContents& c) { c.state.currentBlock = 0x7FFFFFFF; })});
+                     changed([](SaveContents& c) { c.state.currentBlock = 0x7FFFFFFF; }), script});
     // A state whose bytes are garbage: a different coded block of the same size.
     {
         std::string garbage = good;
         for (size_t i = SAVE_STATE_OFFSET + 4 + 16; i < stateEnd; ++i)
             garbage[i] = static_cast<char>(i * 37 + 11);
-        cases.push_back({"garbage in the state", garbage});
+        cases.push_back({"garbage in the state", garbage, "its game state does not decode"});
     }
     CObject* visual = g_visual;
     CObject* text = g_messageText;
@@ -383,14 +398,21 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
         SCOPED_TRACE(c.what);
         WriteSaveFile(2, c.bytes);
         g_messages.clear();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(g_main->ConfirmLoad(1), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(g_mode, GMODE_PLAY);
         EXPECT_EQ(g_wait, SWAIT_CLICK);
         EXPECT_EQ(std::memcmp(&g_gameState, saved.get(), sizeof(GameState)), 0)
             << FirstDifference(g_gameState, *saved);
         ASSERT_EQ(g_messages.size(), 1u);
-        EXPECT_EQ(g_messages[0].text, SlotText(TEXT_SLOT_EMPTY, 2));
+        EXPECT_EQ(g_messages[0].text, SlotText(c.text, 2));
         EXPECT_EQ(g_messages[0].isError, 1);
+        const std::string named = "load: \"Save\\Save002.dat\" ";
+        EXPECT_NE(log.find(named + (c.why == script ? c.why : "is not loaded: " + c.why + ";")),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(testsupport::ReadFile(SaveFile(2)), c.bytes) << "the file is left as it was";
         // The mode machine's own call refuses as well, before it changes anything.
         EXPECT_EQ(g_main->LoadGame(1, nullptr), 0);
         EXPECT_EQ(g_visual, visual);

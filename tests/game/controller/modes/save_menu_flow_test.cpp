@@ -336,6 +336,62 @@ TEST_F(SaveMenuFlowTest, AFailedSaveKeepsThePanelTheBadgeAndTheHeader) {
     EXPECT_EQ(Panel(2)->newIcon, nullptr);
 }
 
+// A save made through the menu, then bits flipped inside its game state: the slot still lists, and
+// the load is refused as a file that cannot be loaded (the status line; stderr names the file and
+// why), with the file left byte for byte as it was. Once the file has gone, the same panel says that
+// nothing is saved there.
+TEST_F(SaveMenuFlowTest, ADamagedSaveThatStillListsSaysItCannotBeLoaded) {
+    Start();
+    OpenMenu(DIK_F5);
+    ChoosePanelAndAnswerYes(0);
+    ASSERT_EQ(g_mode, GMODE_SAVEMENU);
+    Frame(Input{0, MOUSE_PRESSED});
+    ASSERT_TRUE(RunUntil(GMODE_PLAY));
+
+    char path[32];
+    ASSERT_TRUE(SavePath(0, path, sizeof path));
+    const std::string host = platform::HostPath(path);
+    std::string bytes = testsupport::ReadFile(host);
+    ASSERT_GT(bytes.size(), size_t{SAVE_STATE_OFFSET + 40});
+    // The start of the coded state (after its size word), where its code tree is.
+    for (size_t i = SAVE_STATE_OFFSET + 4; i < SAVE_STATE_OFFSET + 36; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    ASSERT_TRUE(testsupport::WriteFile(host, bytes));
+    main->LoadSaveHeaders();
+    ASSERT_FALSE(SaveSlotEmpty(g_saveHeaders[0])) << "the damaged file still lists";
+
+    struct Case {
+        const char* what;
+        bool present;
+        int text;
+        std::string log;
+    } cases[] = {
+        {"damaged", true, TEXT_LOAD_FAILED, "load: \"Save\\Save001.dat\" is not loaded: its game state "},
+        {"gone", false, TEXT_SLOT_EMPTY, "load: \"Save\\Save001.dat\" is not loaded: it is not found; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.present) {
+            ASSERT_TRUE(platform::RemoveFile(host));
+        }
+        OpenMenu(DIK_F6);
+        ASSERT_EQ(main->saveMenuLoad, 1);
+        testing::internal::CaptureStderr();
+        ChoosePanelAndAnswerYes(0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_mode, GMODE_SAVEMENU) << "the menu stays open";
+        char text[128];
+        std::snprintf(text, sizeof text, GetEdition().Text(c.text), 1);
+        EXPECT_EQ(InfoText(), text);
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        if (c.present) {
+            EXPECT_EQ(testsupport::ReadFile(host), bytes) << "the damaged file is left as it was";
+        }
+        Frame(Input{0, MOUSE_PRESSED});
+        ASSERT_TRUE(RunUntil(GMODE_PLAY));
+    }
+}
+
 TEST_F(SaveMenuFlowTest, ScrollingCopiesTheNeighboursAndATornSaveListsAsEmpty) {
     Start();
     ASSERT_EQ(main->SaveGame(1), 1);
