@@ -426,27 +426,42 @@ TEST_F(LoadTest, DamagedSavesAreRefusedWithTheRunningGameUntouched) {
     EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
 }
 
-// A file that goes bad after it was checked: the scene that was cleared for it comes back.
+// A file that goes bad after it was checked: the scene that was cleared for it comes back, and the
+// status line says whether the slot has nothing saved now or a file that cannot be loaded.
 TEST_F(LoadTest, AFileLostAfterItsCheckPutsTheRunningGameBack) {
     StartSavedScene();
-    ASSERT_TRUE(platform::CopyFile(SaveFile(1), SaveFile(6)));
-    ASSERT_EQ(g_main->PrepareLoad(5), 1);
-    g_main->loadSlot = 5;
-    g_main->ClearScene(50);
-    g_wait = SWAIT_IDLE;
-    g_mode = GMODE_LOADING;
-    // Another slot's check drops the one kept, and the file has gone meanwhile.
-    ASSERT_EQ(g_main->PrepareLoad(7), 0);
-    ASSERT_TRUE(platform::RemoveFile(SaveFile(6)));
-    g_messages.clear();
-    for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
-        Frame();
-    EXPECT_EQ(g_mode, GMODE_PLAY);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0].isError, 1);
-    ASSERT_TRUE(RunToQuietMessage(3000));
-    EXPECT_EQ(g_wait, SWAIT_CLICK);
-    EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+    const std::string good = testsupport::ReadFile(SaveFile(1));
+    const struct {
+        const char* what;
+        bool gone;
+        int text;
+    } cases[] = {{"gone", true, TEXT_SLOT_EMPTY}, {"cut short", false, TEXT_LOAD_FAILED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::CopyFile(SaveFile(1), SaveFile(6)));
+        ASSERT_EQ(g_main->PrepareLoad(5), 1);
+        g_main->loadSlot = 5;
+        g_main->ClearScene(50);
+        g_wait = SWAIT_IDLE;
+        g_mode = GMODE_LOADING;
+        // Another slot's check drops the one kept, and the file has changed meanwhile.
+        ASSERT_EQ(g_main->PrepareLoad(7), 0);
+        if (c.gone) {
+            ASSERT_TRUE(platform::RemoveFile(SaveFile(6)));
+        } else {
+            WriteSaveFile(6, good.substr(0, good.size() - 5));
+        }
+        g_messages.clear();
+        for (int i = 0; i < 600 && g_mode != GMODE_PLAY; ++i)
+            Frame();
+        EXPECT_EQ(g_mode, GMODE_PLAY);
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_EQ(g_messages[0].text, SlotText(c.text, 6));
+        EXPECT_EQ(g_messages[0].isError, 1);
+        ASSERT_TRUE(RunToQuietMessage(3000));
+        EXPECT_EQ(g_wait, SWAIT_CLICK);
+        EXPECT_EQ(DifferentPixels(Pixels(), savedFrame), 0);
+    }
 }
 
 // Only the waits whose parameters the block holds come back; the others are cleared.
