@@ -451,6 +451,8 @@ void CMain::RebuildScene() {
     if (gs.windowType >= 0) OpenMessageWindow(gs.windowType);
     if (gs.messageText[0])
         ShowMessage(gs.speaker, gs.faceStand, gs.speakerName, gs.messageText, TS_MESSAGE_INSTANT);
+    else if (gs.speakerName[0] && g_messageWindow && g_messageWindow->id == 0)
+        OpenNameWindow();  // a named message was clicked away: its plate stayed up, empty
     if (gs.dayWindowShown) OpenDayWindow();
     // A block waiting at a choice gets its choice back.
     if (g_wait == SWAIT_CHOICE_MENU || g_wait == SWAIT_CHOICE_BUTTONS) RestoreChoices();

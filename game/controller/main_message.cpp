@@ -196,6 +196,9 @@ void CMain::UpdateMessage() {
     CloseMessageText();
     CloseNameText();
     CloseFace();
+    // The block records the message on screen, and this one has left it; its speaker's name stays
+    // recorded, as the name plate stays up until the next message.
+    g_gameState.messageText[0] = '\0';
     if (g_config.readTextRunOn) clickSkip = 1;
 }
 
@@ -363,6 +366,7 @@ void CMain::CmdOpenMessageWindow(int type) {
 void CMain::CmdCloseMessageWindow() {
     g_gameState.windowType = -1;
     g_gameState.messageText[0] = '\0';
+    g_gameState.speakerName[0] = '\0';  // the name plate goes with the window
     if (g_headless) return;
     CloseMessageWindow();
     CloseMessageText();
@@ -427,7 +431,9 @@ void CMain::CmdAppendMessage(const char* text) {
 }
 
 void CMain::CmdClearMessage() {
+    // The name plate goes with the message, so the block records no name either.
     g_gameState.messageText[0] = '\0';
+    g_gameState.speakerName[0] = '\0';
     if (g_headless) return;
     CloseMessageText();
     CloseNameWindow();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "game/controller/main.h"
@@ -23,7 +25,7 @@
 #include "scene/text/char.h"
 #include "scene/text/select.h"
 #include "scene/text/string.h"
-#include "tests/e2e/in_process/demo/demo_game.h"
+#include "tests/e2e/in_process/demo/demo_run.h"
 #include "tests/support/demo_title.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +47,7 @@ std::string MessageAfter(const std::string& marker) {
     return "";
 }
 
-class DemoChoiceTest : public DemoGame {
+class DemoChoiceTest : public demo::DemoRun {
 protected:
     // One frame with this frame's input; the input is gone again afterwards.
     void Frame(int trigger = 0, bool click = false) {
@@ -61,14 +63,6 @@ protected:
         g_mouseY = y;
         Frame(0, click);
     }
-    bool RunToRevealed(int limit) {
-        for (int i = 0; i < limit; ++i) {
-            Frame();
-            CString* text = static_cast<CString*>(g_messageText);
-            if (text && text->IsRevealDone() && text->Chars().back()->IsShown()) return true;
-        }
-        return false;
-    }
     // Clicks through the three first messages and waits until every choice item has come in.
     CSelectMenuManager* RunToChoice() {
         for (int message = 0; message < 3; ++message) {
@@ -81,6 +75,20 @@ protected:
             if (menu && menu->state == 1) return menu;
         }
         return nullptr;
+    }
+    // Frames until the open choice is at rest: every item in, no status text, no transition, and a
+    // little longer, so that every fade has ended. False when that does not come within limit.
+    bool RunToChoiceAtRest(int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            CSelectMenuManager* menu = dynamic_cast<CSelectMenuManager*>(g_selectMenu);
+            if (menu && menu->state == 1 && g_mode == GMODE_PLAY && !g_infoMessage && !g_transition) {
+                for (int k = 0; k < 60; ++k)
+                    Frame();
+                return true;
+            }
+        }
+        return false;
     }
     // Frames until the message text of the script's next message is fully shown.
     std::string NextMessage() {
@@ -103,6 +111,41 @@ TEST_F(DemoChoiceTest, TheKeysAnswerTheSecondOptionAndTheChoiceWasAutoSaved) {
     EXPECT_EQ(NextMessage(), MessageAfter("skip_if_zero 1"));
     EXPECT_EQ(g_gameState.vars[g_system.choiceResultVar], 1);
     EXPECT_EQ(g_gameState.choiceTexts[0][0], '\0');  // emptied when the menu went
+}
+
+// The auto-save made as the choice opened, loaded at that choice, shows the screen the choice showed:
+// the same frame, pixel for pixel, once the load's fade-in and its status text are over.
+TEST_F(DemoChoiceTest, TheChoiceLoadedFromItsAutoSaveShowsTheFrameItLeft) {
+    ASSERT_NE(RunToChoice(), nullptr);
+    // The pointer leaves the window: the game's pointer, drawn where the mouse is, is no part of what
+    // a save keeps.
+    g_mouseX = g_mouseY = -1;
+    ASSERT_TRUE(RunToChoiceAtRest(600));
+    const std::vector<uint32_t> live = Pixels();
+    ASSERT_EQ(g_main->ConfirmLoad(SAVE_AUTO_FIRST), 1);
+    bool loading = false;
+    for (int i = 0; i < 600 && (!loading || g_mode != GMODE_PLAY); ++i) {
+        Frame();
+        loading = loading || g_mode == GMODE_LOADED;
+    }
+    ASSERT_TRUE(loading) << "the save is not loaded";
+    ASSERT_TRUE(RunToChoiceAtRest(600));
+    EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
+    const std::vector<uint32_t> loaded = Pixels();
+    ASSERT_EQ(loaded.size(), live.size());
+    const int width = g_frameSurface->GetWidth();
+    int differ = 0, left = width, top = 1 << 30, right = -1, bottom = -1;
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (live[i] == loaded[i]) continue;
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        ++differ;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    EXPECT_EQ(differ, 0) << "the loaded choice differs from the live one in (" << left << ", " << top
+                         << ") - (" << right << ", " << bottom << ")";
 }
 
 TEST_F(DemoChoiceTest, TheMouseAnswersTheFirstOptionThenTheStarFollowsThePointer) {

@@ -802,6 +802,54 @@ TEST_F(LoadTest, StartingWithASaveNumberLoadsIt) {
     EXPECT_EQ(g_wait, SWAIT_RUN);
 }
 
+// A named message clicked away leaves the window with its name plate up and empty; one cleared by the
+// script (command 166), or a window closed (command 163), takes the plate along. Either scene, saved once the
+// script has ended there, loads back as the same frame.
+TEST_F(LoadTest, AMessageEndedBeforeTheSaveStaysGoneAndItsPlateAsItWas) {
+    struct Case {
+        const char* name;
+        const char* after;  // the script after the message's click
+        bool plate;
+    };
+    const Case cases[] = {
+        {"clicked away", "", true},
+        {"cleared", "call 166\n", false},
+        {"window closed and opened again", "call 163\ncall 162 0\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = std::string("entry 0\nblock 0\ncall 17\ncall 99 0, 0, 0, 0, 0\n") +
+                                   "call 102 10, 0\ncall 162 0\nblock 1\n" +
+                                   "call 164 0, -1, \"Guide\", \"A message with a name.\"\nblock 2\n" +
+                                   c.after + "end\n";
+        UseScript(script.c_str());
+        Start();
+        ASSERT_TRUE(RunToQuietMessage(3000));
+        Frame(true);
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        ASSERT_EQ(g_messageText, nullptr);
+        EXPECT_EQ(g_nameWindow != nullptr, c.plate);
+        ASSERT_EQ(g_main->SaveGame(0), 1);
+        const std::vector<uint32_t> before = Pixels();
+
+        ASSERT_EQ(g_main->ConfirmLoad(0), 1);
+        bool loaded = false;
+        for (int i = 0; i < 600 && !(loaded && g_mode == GMODE_PLAY && !g_transition && !g_infoMessage);
+             ++i) {
+            Frame();
+            loaded = loaded || g_mode == GMODE_LOADED;
+        }
+        ASSERT_TRUE(loaded);
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        EXPECT_EQ(g_messageText, nullptr) << "the message the click ended is back";
+        EXPECT_EQ(g_nameWindow != nullptr, c.plate);
+        EXPECT_EQ(DifferentPixels(Pixels(), before), 0);
+        Stop();
+    }
+}
+
 // End to end on the demo as it is built: played to its third message, where it auto-saves, then
 // quit; started again with that save asked for, it comes back to the same frame.
 TEST_F(LoadTest, TheDemoAutoSavedAtItsThirdMessageComesBackAfterARestart) {
@@ -880,7 +928,7 @@ TEST_F(LoadTest, TheDemoComesBackToItsChoiceAndTheSameAnswerGivesTheSameFrame) {
         Frame();
     EXPECT_NE(MenuIn(), nullptr);
     EXPECT_EQ(g_wait, SWAIT_CHOICE_MENU);
-    // The last message before the choice is shown with it again; the answer's message replaces it.
+    // No message is shown with the choice (the click ended the last one); the answer's message comes.
     const std::string before = g_gameState.messageText;
     answer();
     for (int i = 0; i < 600 && before == g_gameState.messageText; ++i)
