@@ -80,8 +80,10 @@ load EXTRA
 eq
 not
 skip_if_zero 13
-; Quit: the title fades out, and the exit picture shows until the game ends.
-call 103 50, 0
+; Quit: the title fades out while the exit picture slides in and comes to rest in the corner. The exit
+; ends the game once no transition is left, so the fade starts without waiting for it and lasts 120
+; frames, as the system bar's quit does: the picture has come to rest after 64.
+call 103 200, 1
 call 9 1
 end
 label 10

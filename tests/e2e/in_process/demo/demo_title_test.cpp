@@ -184,13 +184,35 @@ TEST_F(DemoTitleTest, TheLoadMenuTheSettingsAndTheExtraModeComeBackToTheMenuWith
     }
 }
 
+// The exit picture is "Exit.png" (demo/build.sh: 300 x 120), at rest in the bottom-right corner
+// CExit::MARGIN pixels from either edge, drawn whole: each pixel the picture's own, as the system bar's
+// quit leaves it (the bars' test).
 TEST_F(DemoTitleTest, QuitFadesTheTitleOutAndEndsBehindTheExitPicture) {
+    const int w = 300, h = 120;
+    const int left = g_system.screenWidth - w - CExit::MARGIN,
+              top = g_system.screenHeight - h - CExit::MARGIN;
+    // The frame's pixels of the picture's resting place that differ from the picture.
+    auto unlike = [&] {
+        int n = 0;
+        if (!g_frameSurface->Lock() || !g_frameSurface->GetPixels()) return -1;
+        const uint32_t* pixels = g_frameSurface->GetPixels();
+        const int stride = g_frameSurface->GetBufferWidth();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t picture = 0;
+                pictures::PicturePixel("exit", x, y, w, h, &picture);
+                n += (pixels[(top + y) * stride + left + x] & 0xFFFFFFu) != (picture & 0xFFFFFFu);
+            }
+        g_frameSurface->Unlock();
+        return n;
+    };
     ASSERT_NE(RunToMenu(), nullptr);
     platform::WindowEvent event;
     while (platform::PollEvent(event)) {
     }
     Choose(4);
     bool quit = false, pictured = false;
+    int sliding = 0, resting = 0;  // frames drawn with the picture on its way in, and whole at rest
     for (int i = 0; i < 3000 && !quit; ++i) {
         Frame();
         if (g_mode == GMODE_EXITING || g_mode == GMODE_QUITTING) {
@@ -199,8 +221,21 @@ TEST_F(DemoTitleTest, QuitFadesTheTitleOutAndEndsBehindTheExitPicture) {
         }
         while (platform::PollEvent(event))
             quit = quit || event.kind == platform::WindowEvent::QUIT;
+        const CExit* exit = nullptr;
+        CList* layer = g_objectManager->GetLayer(CExit::LAYER);
+        for (int k = 0; layer && k < layer->GetCount() && !exit; ++k)
+            exit = dynamic_cast<CExit*>(static_cast<CObject*>(layer->GetAt(k)));
+        if (!exit) continue;
+        const int differ = unlike();
+        if (exit->state == CExit::ARRIVING && exit->Left() > left && differ > 0) ++sliding;
+        if (exit->state == CExit::ARRIVED) {
+            EXPECT_EQ(differ, 0) << "the exit picture at rest, frame " << i;
+            resting += differ == 0;
+        }
     }
     EXPECT_TRUE(pictured) << "the exit picture is shown";
+    EXPECT_GT(sliding, CExit::STEPS / 2) << "the exit picture slides in";
+    EXPECT_GT(resting, 0) << "the exit picture rests in its corner before the game ends";
     EXPECT_TRUE(quit) << "and the game ends";
 }
 
