@@ -133,16 +133,20 @@ static_assert(sizeof kMountTable / sizeof kMountTable[0] == 32, "31 rows and the
 
 #undef ZERAL_UPDATES
 
+enum ArchiveFound { ARCHIVE_ABSENT, ARCHIVE_MOUNTED, ARCHIVE_DAMAGED };
+
 // A file that is there but does not read as an archive (cut short, damaged) is named, so the player
 // knows which one to restore; the question that follows only says one is missing. An update archive
 // joins every group, and is named once however many tried it: damaged holds the names said.
-int AddArchive(CPack* pack, const char* root, const char* name, std::set<std::string>& damaged) {
+ArchiveFound AddArchive(CPack* pack, const char* root, const char* name, std::set<std::string>& damaged) {
     char path[512];
-    if (std::snprintf(path, sizeof path, "%s%s.pac", root, name) >= static_cast<int>(sizeof path)) return 0;
-    if (pack->AddArchive(path)) return 1;
-    if (platform::FileExists(platform::HostPath(path)) && damaged.insert(path).second)
+    if (std::snprintf(path, sizeof path, "%s%s.pac", root, name) >= static_cast<int>(sizeof path))
+        return ARCHIVE_ABSENT;
+    if (pack->AddArchive(path)) return ARCHIVE_MOUNTED;
+    if (!platform::FileExists(platform::HostPath(path))) return ARCHIVE_ABSENT;
+    if (damaged.insert(path).second)
         std::fprintf(stderr, "archives: \"%s\" is damaged and is not mounted\n", path);
-    return 0;
+    return ARCHIVE_DAMAGED;
 }
 
 void ReportMissingArchive(const ArchiveMount& row, const char* name) {
@@ -328,14 +332,18 @@ int CMain::MountArchives() {
     for (const ArchiveMount* row = kMountTable; row->pack; ++row) {
         CPack* pack = *row->pack;
         const char* name = row->update >= 0 ? edition.updateArchives[row->update] : row->name;
-        if (AddArchive(pack, "", name, damaged)) continue;
-        bool named = false;
+        ArchiveFound found = AddArchive(pack, "", name, damaged);
+        if (found == ARCHIVE_MOUNTED) continue;
+        // A damaged archive has been named as such: it is not said to be missing as well.
+        bool named = found == ARCHIVE_DAMAGED;
         for (;;) {
             if (row->folderAllowed && AddDirectory(pack, "", name)) break;
             // Every missing archive searches the drives again while none was found.
             if (!cdRoot[0]) FindCdDrive(cdRoot, g_system.cdLabel);
             if (cdRoot[0]) {
-                if (AddArchive(pack, cdRoot, name, damaged)) break;
+                const ArchiveFound onDisc = AddArchive(pack, cdRoot, name, damaged);
+                if (onDisc == ARCHIVE_MOUNTED) break;
+                if (onDisc == ARCHIVE_DAMAGED) named = true;
                 if (row->folderAllowed && AddDirectory(pack, cdRoot, name)) break;
             }
             // The question names no archive, and a missing optional one only silences its part of the
@@ -346,7 +354,7 @@ int CMain::MountArchives() {
             int answer = g_mainWindow->MessageBox(g_system.missingArchiveText, g_system.caption,
                                                   platform::BOX_ICON_WARNING | platform::BOX_OKCANCEL);
             if (answer != platform::ANSWER_OK) return 0;
-            if (AddArchive(pack, "", name, damaged)) break;
+            if (AddArchive(pack, "", name, damaged) == ARCHIVE_MOUNTED) break;
             cdRoot[0] = '\0';
         }
     }
