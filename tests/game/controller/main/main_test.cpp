@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,23 @@ void DrainEvents() {
     platform::WindowEvent event;
     while (platform::PollEvent(event)) {
     }
+}
+
+// An archive of a header's worth of bytes, whose directory lies past its end.
+bool WriteHeaderOnlyArchive(const std::string& path) {
+    return testsupport::WriteFile(path, std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x'));
+}
+
+// The lines of a log that name the file, in quotes.
+std::string LinesNaming(const std::string& log, const std::string& file) {
+    std::string lines;
+    for (size_t start = 0; start < log.size();) {
+        const size_t end = std::min(log.find('\n', start), log.size() - 1);
+        const std::string line = log.substr(start, end + 1 - start);
+        if (line.find("\"" + file + "\"") != std::string::npos) lines += line;
+        start = end + 1;
+    }
+    return lines;
 }
 
 class MainTest : public ::testing::Test {
@@ -275,7 +293,9 @@ TEST_F(MainTest, AMissingArchiveIsNamedOnStderrOnceRequiredOrNot) {
     app.ExitInstance();
 }
 
-TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
+// A damaged archive is named as such, once, and not as missing as well: the optional one is left out,
+// and the required one still asks, again after OK retried it, until Cancel ends the start.
+TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrOnceRequiredOrNot) {
     Load();
     // An optional archive that is only a header's worth of bytes and a required one mounted after it,
     // cut short (its directory at the end is gone).
@@ -283,20 +303,20 @@ TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
     const std::string bytes = testsupport::ReadFile(visual);
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(testsupport::WriteFile(visual, bytes.substr(0, bytes.size() * 2 / 3)));
-    ASSERT_TRUE(
-        testsupport::WriteFile(game.file("Bgm.pac"), std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x')));
+    ASSERT_TRUE(WriteHeaderOnlyArchive(game.file("Bgm.pac")));
     int asked = 0;
     platform::SetBoxHook([&](const platform::BoxRequest&) {
-        ++asked;
-        return platform::ANSWER_CANCEL;
+        return ++asked < 2 ? platform::ANSWER_OK : platform::ANSWER_CANCEL;
     });
     testing::internal::CaptureStderr();
     CZeral app;
     EXPECT_EQ(app.Init(""), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(asked, 1);
-    EXPECT_NE(err.find("\"Visual.pac\" is damaged and is not mounted"), std::string::npos) << err;
-    EXPECT_NE(err.find("\"Bgm.pac\" is damaged and is not mounted"), std::string::npos) << err;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, 2);
+    for (const char* name : {"Bgm.pac", "Visual.pac"})
+        EXPECT_EQ(LinesNaming(err, name),
+                  "archives: \"" + std::string(name) + "\" is damaged and is not mounted\n")
+            << err;
     app.ExitInstance();
 }
 
@@ -305,8 +325,7 @@ TEST_F(MainTest, ADamagedArchiveIsNamedOnStderrRequiredOrNot) {
 TEST_F(MainTest, ADamagedUpdateArchiveIsNamedOnStderrOnce) {
     Load();
     const std::string name = std::string(GetEdition().updateArchives[EDITION_UPDATE_ARCHIVES - 1]) + ".pac";
-    ASSERT_TRUE(
-        testsupport::WriteFile(game.file(name), std::string("PAC\0\1\0\0\0", 8) + std::string(24, 'x')));
+    ASSERT_TRUE(WriteHeaderOnlyArchive(game.file(name)));
     int asked = 0;
     platform::SetBoxHook([&](const platform::BoxRequest&) {
         ++asked;
