@@ -7,6 +7,7 @@
 #include "engine/anime/anime_manager.h"
 #include "engine/anime/surface_manager.h"
 #include "engine/draw/surface.h"
+#include "engine/file/member_report.h"
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "menu/button.h"
@@ -209,8 +210,14 @@ void CCGThumbnail::RefreshEntry() {
         char name[48];
         std::snprintf(name, sizeof name, "T_%.31s", visual->overlay[0] ? visual->overlay : visual->image);
         visuals[total] = v;
-        thumbs[total] =
-            g_surfaceManager ? g_surfaceManager->LoadFromPack(g_thumbnailPack, name, SK_TEXTURE) : nullptr;
+        {
+            // The start-up says once that the thumbnails' archive is absent; an update archive mounted in
+            // the same index does not make its pictures missing one by one.
+            MemberHome home("Thumbnail.pac");
+            thumbs[total] = g_surfaceManager
+                                ? g_surfaceManager->LoadFromPack(g_thumbnailPack, name, SK_TEXTURE)
+                                : nullptr;
+        }
         ++total;
     }
 }

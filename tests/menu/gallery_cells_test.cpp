@@ -4,8 +4,14 @@
 
 #include "menu/gallery_cells.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/draw/memory_surface.h"
+#include "engine/file/member_report.h"
+#include "engine/file/pack.h"
 #include "tests/menu/gallery_fixture.h"
+#include "tools/pac/pac_writer.h"
 
 namespace menutest {
 namespace {
@@ -251,6 +257,49 @@ TEST_F(GalleryCellsTest, AnEventRowOpensItsChipAboveOrBelowAndFollowsTheList) {
     CEventThumbnail* locked = MakeCell<CEventThumbnail>(1, 20, 100);
     locked->OnMouseEnter();
     EXPECT_TRUE(host.calls.empty());
+}
+
+// A thumbnail that is not found is named, unless the thumbnails' own archive is absent: the start-up
+// has said so once, and an update archive mounted beside it changes nothing.
+TEST_F(GalleryCellsTest, AThumbnailMissingFromAnAbsentThumbnailArchiveIsNotNamed) {
+    const std::string update = dir.file(std::string(GetEdition().updateArchives[3]) + ".pac");
+    const std::string thumbnails = dir.file("Thumbnail.pac");
+    std::string error;
+    ASSERT_TRUE(pac::WriteArchive(update, {{"Readme.txt", {'x'}}}, pac::Options(), &error)) << error;
+    ASSERT_TRUE(pac::WriteArchive(thumbnails, {{"T_Bg1.png", {'x'}}}, pac::Options(), &error)) << error;
+    std::snprintf(visuals[7].image, 32, "Gone.png");
+    SetPictureGroups({{7}});
+    cgSeen[7] = 1;
+    g_mode = GMODE_CG_GALLERY;
+    const struct {
+        const char* what;
+        std::vector<std::string> archives;
+        bool named;
+    } cases[] = {
+        {"no archive", {}, false},
+        {"an update archive alone", {update}, false},
+        {"the thumbnails' archive", {thumbnails}, true},
+        {"both", {update, thumbnails}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPack pack;
+        pack.Init();
+        for (const std::string& archive : c.archives)
+            ASSERT_TRUE(pack.AddArchive(archive.c_str()));
+        g_thumbnailPack = &pack;
+        ForgetReportedMembers();
+        testing::internal::CaptureStderr();
+        CCGThumbnail* cell = MakeCell<CCGThumbnail>(0, 100, 100);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(cell->Count(), 1);
+        EXPECT_EQ(cell->thumbs[0], nullptr);
+        EXPECT_EQ(log.find("picture: \"T_Gone.png\" is not shown: it is not found in ") == 0, c.named) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.named ? 1 : 0) << log;
+        cell->Kill();
+        Settle();
+        g_thumbnailPack = nullptr;
+    }
 }
 
 }  // namespace
