@@ -32,14 +32,11 @@ namespace {
 
 void (*g_saveMessageRecorder)(const char* text, int isError) = nullptr;
 
-// The log says which file and why; the player is told in the edition's language, as every other text.
+// The log says which file and why (once while its writes keep failing); the player is told each time, in
+// the edition's language, as every other text.
 void ReportSaveFailure(CMain& main, int slot, int error) {
     char path[32] = "";
-    SavePath(slot, path, sizeof path);
-    std::string line = std::string("save: cannot write \"") + platform::ToUtf8(path) + "\"" +
-                       (error ? std::string(" (") + std::strerror(error) + ")" : std::string()) + "; " +
-                       WriteOutcome(path);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    if (SavePath(slot, path, sizeof path)) SayWriteFailure(path, error);
     const Edition& edition = GetEdition();
     char text[128];
     if (slot >= SAVE_AUTO_FIRST)
@@ -47,6 +44,12 @@ void ReportSaveFailure(CMain& main, int slot, int error) {
     else
         std::snprintf(text, sizeof text, edition.Text(TEXT_SAVE_FAILED), slot + 1);
     main.ShowSaveMessage(text, 1);
+}
+
+// A slot's file was written: its next failure is said again.
+void ReportSaveWritten(int slot) {
+    char path[32] = "";
+    if (SavePath(slot, path, sizeof path)) ReportWriteSuccess(path);
 }
 
 std::string SlotHostPath(int slot) {
@@ -124,6 +127,7 @@ int CMain::SaveGame(int slot) {
         ReportSaveFailure(*this, slot, errno);
         return 0;
     }
+    ReportSaveWritten(slot);
     // The menu's header changes only with a file that holds it.
     g_saveHeaders[slot] = *header;
     return 1;
@@ -172,6 +176,7 @@ int CMain::AutoSave() {
         ReportSaveFailure(*this, SAVE_AUTO_FIRST, errno);
         return 0;
     }
+    ReportSaveWritten(SAVE_AUTO_FIRST);
     g_saveHeaders[SAVE_AUTO_FIRST] = *header;
     RenderAutoSavePanels();
     ShowSaveMessage(GetEdition().Text(TEXT_AUTOSAVED), 0);

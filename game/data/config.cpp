@@ -333,7 +333,10 @@ int SaveConfig(const char* path) {
         written = file.Write(out.data(), size) == size;
         written = file.Close() && written;
     }
-    if (!written) ReportWriteFailure(path, errno);
+    if (written)
+        ReportWriteSuccess(path);
+    else
+        ReportWriteFailure(path, errno);
     return written;
 }
 

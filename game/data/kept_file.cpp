@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/codepage.h"
@@ -11,6 +12,8 @@
 namespace {
 
 int g_failures = 0;
+// The files whose last write failed and was said.
+std::set<std::string> g_failing;
 
 std::string Shown(const char* path) {
     return platform::ToUtf8(path ? path : "");
@@ -18,6 +21,18 @@ std::string Shown(const char* path) {
 
 std::string Reason(int error) {
     return error ? std::string(" (") + std::strerror(error) + ")" : std::string();
+}
+
+// The file where it is on disk, so that the folder to mend is plain whatever the working folder.
+std::string OnDisk(const char* path) {
+    char full[4096];
+    return platform::FullPath(path, full, sizeof full) ? platform::HostPath(full) : platform::HostPath(path);
+}
+
+const char* WriteOutcome(const char* path) {
+    // A failed write never touches the target: a file there now is the previous one, kept.
+    return platform::FileExists(platform::HostPath(path)) ? "the previous file is kept"
+                                                          : "nothing was written";
 }
 
 }  // namespace
@@ -36,16 +51,19 @@ int KeepDamagedFile(const char* path) {
     return 0;
 }
 
-const char* WriteOutcome(const char* path) {
-    // A failed write never touches the target: a file there now is the previous one, kept.
-    return platform::FileExists(platform::HostPath(path ? path : "")) ? "the previous file is kept"
-                                                                      : "nothing was written";
+void SayWriteFailure(const char* path, int error) {
+    if (!path || !g_failing.insert(path).second) return;
+    std::fprintf(stderr, "save: cannot write \"%s\" at \"%s\"%s; %s\n", Shown(path).c_str(),
+                 OnDisk(path).c_str(), Reason(error).c_str(), WriteOutcome(path));
 }
 
 void ReportWriteFailure(const char* path, int error) {
     ++g_failures;
-    std::fprintf(stderr, "save: cannot write \"%s\"%s; %s\n", Shown(path).c_str(), Reason(error).c_str(),
-                 WriteOutcome(path));
+    SayWriteFailure(path, error);
+}
+
+void ReportWriteSuccess(const char* path) {
+    if (path) g_failing.erase(path);
 }
 
 void ReportFileLeftAlone(const char* path) {
@@ -60,4 +78,5 @@ int KeptFileFailures() {
 
 void ResetKeptFileFailures() {
     g_failures = 0;
+    g_failing.clear();
 }

@@ -6,15 +6,17 @@
 // Copies a file that exists but did not load to path + ".bad" and says so. 1 when kept; 0 when the copy
 // failed (said, and counted): the caller must then leave the file as it is for the rest of the run.
 int KeepDamagedFile(const char* path);
-// Says that path could not be written (error: the errno of the failure, 0 when unknown) and that the
-// old file stays, or that nothing was written where there was none; counted.
+// Says that path could not be written (error: the errno of the failure, 0 when unknown), by its name and
+// by where it is on disk, and that the old file stays, or that nothing was written where there was none;
+// counted. A file whose writes keep failing is said once, until a write of it succeeds again.
 void ReportWriteFailure(const char* path, int error);
-// The end of the line that says a write of path failed: the previous file is kept, or, where there is
-// no file, nothing was written.
-const char* WriteOutcome(const char* path);
+// The same line, said as seldom, but not counted: a save's failure is the player's to see on screen.
+void SayWriteFailure(const char* path, int error);
+// A write of path succeeded: its next failure is said again.
+void ReportWriteSuccess(const char* path);
 // Says that path was not written because it is damaged and could not be kept aside; counted.
 void ReportFileLeftAlone(const char* path);
 // The failures said since the program started.
 int KeptFileFailures();
-// Back to none said, as at start (part of ResetGameData).
+// Back to none counted or said, as at start (part of ResetGameData).
 void ResetKeptFileFailures();

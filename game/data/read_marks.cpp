@@ -126,7 +126,10 @@ int CReadMarks::SaveReadMarks(const char* scriptName, const int32_t* machineFlag
         written = file.Write(out.data(), size) == size;
         written = file.Close() && written;
     }
-    if (!written) ReportWriteFailure(path, errno);
+    if (written)
+        ReportWriteSuccess(path);
+    else
+        ReportWriteFailure(path, errno);
     return written;
 }
 

@@ -157,9 +157,9 @@ TEST(KeptFiles, AFileSizeLimitFailsTheWriteNotTheGame) {
     EXPECT_EQ(player.Wait(kTimeout), 1) << player.Log();
 
     const std::string log = player.Log();
-    EXPECT_NE(
-        log.find("save: cannot write \"Save\\Config.dat\" (File too large); the previous file is kept\n"),
-        std::string::npos)
+    EXPECT_NE(log.find("save: cannot write \"Save\\Config.dat\" at \"" + folder.file("Save/Config.dat") +
+                       "\" (File too large); the previous file is kept\n"),
+              std::string::npos)
         << log;
     EXPECT_EQ(testsupport::ReadFile(folder.file("Save/Config.dat")), config);
     // The configuration's failure did not keep the read marks from being written.

@@ -995,7 +995,7 @@ TEST_F(FlowCommands, PersistentArraysAreWrittenToTheConfiguration) {
 // A picture unlocked, a track first heard, an event met or a flag that lasts, while "Save\Config.dat"
 // cannot be written (its place is taken by a folder that is not empty, so the write's last step fails,
 // as on a full disk): each is said on screen in the edition's language, once; the same call again
-// changes nothing and says nothing.
+// changes nothing and says nothing. The log names the file once for them all.
 std::vector<std::pair<std::string, int>> g_notices;
 TEST_F(FlowCommands, WhatBecomesKnownWhileTheSettingsCannotBeWrittenIsSaidOnScreen) {
     SetSaveMessageRecorder([](const char* text, int isError) { g_notices.push_back({text, isError}); });
@@ -1031,7 +1031,8 @@ TEST_F(FlowCommands, WhatBecomesKnownWhileTheSettingsCannotBeWrittenIsSaidOnScre
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(row.known());
         EXPECT_EQ(g_notices, once);
-        EXPECT_NE(log.find("Config.dat"), std::string::npos) << log;
+        // The log names the file at its first failure only, while its writes keep failing.
+        EXPECT_EQ(log.find("Config.dat") != std::string::npos, &row == &rows[0]) << log;
         g_notices.clear();
         testing::internal::CaptureStderr();
         Call(row.id, row.values);

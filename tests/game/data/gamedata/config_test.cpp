@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "engine/util/list.h"
 #include "game/data/button_table.h"
 #include "game/data/config.h"
+#include "game/data/kept_file.h"
+#include "game/data/read_marks.h"
 #include "tests/game/data/gamedata/game_fixture.h"
 
 namespace {
@@ -420,15 +423,16 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     struct Case {
         const char* what;
         const char* path;
-        unsigned long long sizeLimit;  // 0: none
-        const char* outcome;           // the line's end
+        bool sizeLimit;       // files limited to a byte less than the old one: the log's line still fits
+        const char* outcome;  // the line's end
     };
+    ASSERT_GT(old.size(), 300u);
     // Where no file was, nothing was written: no previous file to keep (a folder is none either).
     const Case cases[] = {
-        {"no folder", "NoFolder\\Config.dat", 0, "; nothing was written\n"},
-        {"the commit fails", "Save\\Folder.dat", 0, "; nothing was written\n"},
-        {"a file-size limit", "Save\\Config.dat", 100, " (File too large); the previous file is kept\n"},
-        {"a file-size limit, a first write", "Save\\First.dat", 100,
+        {"no folder", "NoFolder\\Config.dat", false, "; nothing was written\n"},
+        {"the commit fails", "Save\\Folder.dat", false, "; nothing was written\n"},
+        {"a file-size limit", "Save\\Config.dat", true, " (File too large); the previous file is kept\n"},
+        {"a file-size limit, a first write", "Save\\First.dat", true,
          " (File too large); nothing was written\n"},
     };
     for (const Case& c : cases) {
@@ -436,13 +440,17 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
         int result;
         {
             std::unique_ptr<testsupport::FileSizeLimit> limit;
-            if (c.sizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.sizeLimit);
+            if (c.sizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(old.size() - 1);
             result = SaveConfig(c.path);
         }
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, 0) << c.what;
         std::string path = c.path;
-        EXPECT_EQ(log.rfind("save: cannot write \"" + path + "\"", 0), 0u) << c.what << ": " << log;
+        // Named by the game's name and where it is on disk.
+        std::string onDisk = dir_.file(path);
+        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+        EXPECT_EQ(log.rfind("save: cannot write \"" + path + "\" at \"" + onDisk + "\"", 0), 0u)
+            << c.what << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
         const std::string outcome = c.outcome;
         EXPECT_EQ(log.size() >= outcome.size() ? log.substr(log.size() - outcome.size()) : log, outcome)
@@ -455,6 +463,54 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     std::vector<platform::FolderEntry> entries;
     ASSERT_TRUE(platform::ListFolder(dir_.file("Save"), entries));
     EXPECT_EQ(entries.size(), 2u) << "no temporary file is left";
+}
+
+// A kept file whose writes keep failing is said once, by its name and where it is on disk, until a write
+// of it succeeds; the next failure is said again. Every failure counts for the exit status.
+TEST_F(ConfigTest, AKeptFileThatKeepsFailingIsSaidOnceUntilAWriteOfItSucceeds) {
+    Start(SmallGame());
+    LoadConfig();
+    CReadMarks marks;
+    marks.LoadReadMarks("a.bin", 2, "Blocked\\Script.dat");
+    const int32_t read[2] = {1, 0};
+    const struct {
+        const char* name;
+        std::function<int()> write;
+    } cases[] = {
+        {"Config.dat", [] { return SaveConfig("Blocked\\Config.dat"); }},
+        {"Script.dat", [&] { return marks.SaveReadMarks("a.bin", read, 2, "Blocked\\Script.dat"); }},
+    };
+    const std::string blocked = dir_.file("Blocked");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetKeptFileFailures();
+        // A file where the file's folder should be: no write can succeed there, as root either.
+        ASSERT_TRUE(testsupport::WriteFile(blocked, "x"));
+        const std::string line = "save: cannot write \"Blocked\\" + std::string(c.name) + "\" at \"" +
+                                 blocked + "/" + c.name + "\" (Not a directory); nothing was written\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.write(), 0);
+        EXPECT_EQ(c.write(), 0);
+        EXPECT_EQ(c.write(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+        EXPECT_EQ(KeptFileFailures(), 3);
+        // Mended: written, and nothing said.
+        ASSERT_TRUE(platform::RemoveFile(blocked));
+        ASSERT_TRUE(platform::MakeFolder(blocked));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.write(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        // Broken again: said again.
+        ASSERT_TRUE(platform::RemoveFile(blocked + "/" + c.name));
+        ASSERT_EQ(rmdir(blocked.c_str()), 0);
+        ASSERT_TRUE(testsupport::WriteFile(blocked, "x"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.write(), 0);
+        EXPECT_EQ(c.write(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+        EXPECT_EQ(KeptFileFailures(), 5);
+        ASSERT_TRUE(platform::RemoveFile(blocked));
+    }
 }
 
 TEST_F(ConfigTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {

@@ -115,7 +115,8 @@ TEST_F(MainSaveTest, FailedSaveKeepsFileHeaderAndLastSlotAndSaysSo) {
         EXPECT_EQ(main_.ConfirmSave(5), 0);
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, "save: cannot write \"Save\\Save006.dat\" (File too large); the previous file is kept\n");
+    EXPECT_EQ(log, "save: cannot write \"Save\\Save006.dat\" at \"" + SaveFile(6) +
+                       "\" (File too large); the previous file is kept\n");
     EXPECT_EQ(Bytes(6), before);
     EXPECT_EQ(std::memcmp(header.get(), &g_saveHeaders[5], sizeof *header), 0);
     EXPECT_EQ(g_config.lastSavedSlot, 2);
@@ -137,7 +138,8 @@ TEST_F(MainSaveTest, AFailedFirstSaveOfASlotSaysNothingWasWritten) {
         EXPECT_EQ(main_.ConfirmSave(6), 0);
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, "save: cannot write \"Save\\Save007.dat\" (File too large); nothing was written\n");
+    EXPECT_EQ(log, "save: cannot write \"Save\\Save007.dat\" at \"" + SaveFile(7) +
+                       "\" (File too large); nothing was written\n");
     EXPECT_FALSE(Exists(7));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].isError, 1);
@@ -167,6 +169,47 @@ TEST_F(MainSaveTest, ElevenAutoSavesKeepTheTenNewest) {
     ReadSaveHeaders();
     for (int slot = SAVE_AUTO_FIRST; slot <= SAVE_AUTO_LAST; ++slot)
         EXPECT_EQ(std::memcmp(&kept[slot - SAVE_AUTO_FIRST], &g_saveHeaders[slot], sizeof(SaveHeader)), 0);
+}
+
+// A slot whose saves keep failing is said once on stderr until a save of it succeeds, and the next
+// failure again; the player is told on screen each time. The same for the auto-save's newest file.
+TEST_F(MainSaveTest, ASlotThatKeepsFailingIsSaidOnceUntilASaveOfItSucceeds) {
+    const struct {
+        const char* name;
+        int number;
+        std::function<int()> save;
+    } cases[] = {
+        {"Save\\Save009.dat", 9, [this] { return main_.ConfirmSave(8); }},
+        {"Save\\Save100.dat", 100, [this] { return main_.AutoSave(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages().clear();
+        auto save = [&c](bool fails) {
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (fails) limit = std::make_unique<testsupport::FileSizeLimit>(1000);
+            return c.save();
+        };
+        const std::string line = "save: cannot write \"" + std::string(c.name) + "\" at \"" +
+                                 SaveFile(c.number) + "\" (File too large); ";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save(true), 0);
+        EXPECT_EQ(save(true), 0);
+        EXPECT_EQ(save(true), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "nothing was written\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save(false), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save(true), 0);
+        EXPECT_EQ(save(true), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line + "the previous file is kept\n");
+        int failed = 0;
+        for (const auto& message : Messages())
+            failed += message.isError;
+        EXPECT_EQ(failed, 5);
+        EXPECT_EQ(Messages().size(), 6u);
+    }
 }
 
 TEST_F(MainSaveTest, FailedAutoSaveLeavesTheHistoryAsItWas) {

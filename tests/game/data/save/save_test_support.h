@@ -14,6 +14,7 @@
 #include "game/data/config.h"
 #include "game/data/game_data.h"
 #include "game/data/game_state.h"
+#include "game/data/kept_file.h"
 #include "game/data/read_marks.h"
 #include "game/data/save_file.h"
 #include "platform/file.h"
@@ -54,6 +55,8 @@ protected:
             ClearSaveHeader(h);
         Messages().clear();
         SetSaveMessageRecorder(Record);
+        // A file's failed write is said once until one succeeds: each test starts with none said.
+        ResetKeptFileFailures();
     }
     void TearDown() override {
         SetSaveMessageRecorder(nullptr);
