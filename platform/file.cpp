@@ -187,9 +187,18 @@ bool File::OpenRead(const std::string& hostPath) {
     // are game files.
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    // On failure errno says why, for a caller that names the file: a folder is EISDIR.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    int error = 0;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (fcntl(fd, F_SETFL, 0) != 0)
+        error = errno;
+    if (error) {
         close(fd);
+        errno = error;
         return false;
     }
     m_fd = fd;

@@ -236,7 +236,9 @@ int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
 
 int ReadConfigFile(const char* path) {
     CFile file;
-    if (!file.Open(path)) return LOAD_MISSING;
+    // A folder in the file's place does not load either: it is kept as a damaged file would be.
+    if (!file.Open(path))
+        return platform::FolderExists(platform::HostPath(path)) ? LOAD_DAMAGED : LOAD_MISSING;
     uint8_t version[4];
     if (file.Read(version, 4) != 4 || version[0] != CONFIG_VERSION || version[1] || version[2] || version[3])
         return LOAD_DAMAGED;

@@ -542,6 +542,26 @@ TEST_F(ConfigTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
     EXPECT_NE(ConfigFile(), damaged);
 }
 
+// A folder where the file should be does not load, and is said at the start as a damaged file that
+// cannot be kept aside is: it is left as it is and never written over.
+TEST_F(ConfigTest, AFolderInPlaceOfTheFileIsSaidAsADamagedOne) {
+    Start(SmallGame());
+    ASSERT_TRUE(platform::MakeFolder(dir_.file("Save/Config.dat")));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadConfig(), 0);
+    EXPECT_EQ(SaveConfig(), 0);  // the defaults the start-up writes at once
+    EXPECT_EQ(SaveConfig(), 0);  // and the shutdown
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log,
+              "save: \"Save\\Config.dat\" does not load and cannot be kept as \"Save\\Config.dat.bad\" (Is a "
+              "directory); it is left as it is\n"
+              "save: \"Save\\Config.dat\" is not written: it does not load and could not be kept aside\n");
+    EXPECT_TRUE(platform::FolderExists(dir_.file("Save/Config.dat")));
+    EXPECT_FALSE(platform::FileExists(dir_.file("Save/Config.dat.bad")));
+    EXPECT_EQ(KeptFileFailures(), 2);
+    EXPECT_EQ(g_config.textSpeed, 16);
+}
+
 TEST(FontList, TheFilterKeepsFixedPitchTrueTypeFacesOfTheCharsetWithShortNames) {
     CList names;
     struct Case {
