@@ -236,9 +236,12 @@ int ReadSection(CFile& file, CHuffman& huffman, uint8_t* dest, uint32_t size) {
 
 int ReadConfigFile(const char* path) {
     CFile file;
-    // A folder in the file's place does not load either: it is kept as a damaged file would be.
-    if (!file.Open(path))
-        return platform::FolderExists(platform::HostPath(path)) ? LOAD_DAMAGED : LOAD_MISSING;
+    // A folder in the file's place does not load either, nor a file that this user cannot read: each is
+    // kept as a damaged file would be, never taken for a missing one and written over.
+    if (!file.Open(path)) {
+        const std::string host = platform::HostPath(path);
+        return platform::FolderExists(host) || platform::FileExists(host) ? LOAD_DAMAGED : LOAD_MISSING;
+    }
     uint8_t version[4];
     if (file.Read(version, 4) != 4 || version[0] != CONFIG_VERSION || version[1] || version[2] || version[3])
         return LOAD_DAMAGED;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,9 @@ std::vector<uint32_t> SectionSizes(const std::string& file) {
 class ConfigTest : public GameFolderTest {
 protected:
     void Start(const ordered_json& game) {
+        // Each test is a fresh run: no file left alone, and no failure counted or said, by an earlier one.
+        ResetConfigGlobals();
+        ResetKeptFileFailures();
         ASSERT_EQ(LoadGame(game), 1);
         platform::MakeFolder(dir_.file("Save"));
     }
@@ -560,6 +565,48 @@ TEST_F(ConfigTest, AFolderInPlaceOfTheFileIsSaidAsADamagedOne) {
     EXPECT_FALSE(platform::FileExists(dir_.file("Save/Config.dat.bad")));
     EXPECT_EQ(KeptFileFailures(), 2);
     EXPECT_EQ(g_config.textSpeed, 16);
+}
+
+// A file that this user cannot read is not a missing one: it is kept as a damaged one that cannot be
+// kept aside, and never written over with the defaults. Run by an unprivileged user (root, which reads
+// every file, hands the run to a child process of user "nobody").
+TEST_F(ConfigTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    Start(SmallGame());
+    g_config.textSpeed = 3;
+    ASSERT_EQ(SaveConfig(), 1);
+    const std::string old = ConfigFile();
+    ASSERT_EQ(chmod(dir_.file("Save/Config.dat").c_str(), 0), 0);
+    // The folders let the other user in and write there, so that only the file's mode stands in the way.
+    for (const char* folder : {"", "Save"})
+        ASSERT_EQ(chmod(dir_.file(folder).c_str(), 0777), 0);
+    auto run = [] {
+        const int loaded = LoadConfig();
+        const int first = SaveConfig(), second = SaveConfig();
+        return loaded == 0 && first == 0 && second == 0 && KeptFileFailures() == 2 && g_config.textSpeed == 16
+                   ? 0
+                   : 1;
+    };
+    testing::internal::CaptureStderr();
+    int result = -1;
+    if (geteuid() != 0) {
+        result = run();
+    } else {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? run() : 2);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chmod(dir_.file("Save/Config.dat").c_str(), 0600), 0);
+    EXPECT_EQ(result, 0) << log;
+    EXPECT_EQ(log,
+              "save: \"Save\\Config.dat\" does not load and cannot be kept as \"Save\\Config.dat.bad\" "
+              "(Permission denied); it is left as it is\n"
+              "save: \"Save\\Config.dat\" is not written: it does not load and could not be kept aside\n");
+    EXPECT_EQ(ConfigFile(), old);
+    EXPECT_FALSE(platform::FileExists(dir_.file("Save/Config.dat.bad")));
 }
 
 TEST(FontList, TheFilterKeepsFixedPitchTrueTypeFacesOfTheCharsetWithShortNames) {
