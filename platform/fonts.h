@@ -58,8 +58,9 @@ class GlyphFont;
 // The font stays valid until ReleaseGlyphFonts, or until 64 other sizes have been asked for since.
 GlyphFont* GetGlyphFont(const char* faceName, const char* language, int cellHeight, int width, int weight);
 // The font of the installed face that holds a Unicode character the named faces lack: the first in
-// fontconfig's order for language whose character set has it. NULL when no installed face holds it.
-// Each language and code point is looked up once.
+// fontconfig's order for language whose character set has it and that gives its outline (a bitmap-only
+// or colour face is passed over). NULL when no installed face holds it. The installed faces are sorted
+// once per language, and each language and code point is looked up once.
 GlyphFont* GetGlyphFontFor(unsigned long codePoint, const char* language, int cellHeight, int width,
                            int weight);
 // The picture of one Unicode character. False when the face cannot render it (out stays empty). Each
@@ -74,7 +75,10 @@ int GlyphFontHeight(const GlyphFont* font);
 std::string GlyphFontFile(const GlyphFont* font, int* faceIndex);
 // The FreeType sizes the font asks for, in 26.6 pixels (tests).
 void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight, bool* emboldened);
-// Closes every face and forgets every resolved name and character.
+// The face files, in order, that GetGlyphFontFor looks in for language, in place of the installed faces
+// (every face of each file; tests). An empty list goes back to the installed faces.
+void SetStandInFaces(const char* language, const std::vector<std::string>& files);
+// Closes every face and forgets every resolved name and character (not the files set above).
 void ReleaseGlyphFonts();
 // How many faces have been opened since start (each is opened once; tests).
 int GlyphFaceOpenCount();

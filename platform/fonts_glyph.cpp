@@ -93,6 +93,18 @@ struct OpenFace {
     bool fixedPitch = false;
 };
 
+// The faces that stand in for the named ones in a language: fontconfig's sorted list of the installed
+// faces (or the files set for tests), and the order to look in it: the faces that cover the language
+// first, then the others, each part in the list's order, with their character sets (kept by the list).
+struct StandIn {
+    const FcCharSet* chars;
+    FaceFile file;
+};
+struct StandIns {
+    FcFontSet* set = nullptr;
+    std::vector<StandIn> order;
+};
+
 }  // namespace
 
 class GlyphFont {
@@ -122,8 +134,17 @@ struct Fonts {
     std::set<std::string> reported;
     // The face that holds a character, per language and code point; an empty file when none does.
     std::map<std::pair<std::string, unsigned long>, FaceFile> holders;
+    // The faces a character the named faces lack is looked for in, per language, sorted once.
+    std::map<std::string, StandIns> standIns;
+    // Face files set in place of that order, per language (tests); kept across ReleaseGlyphFonts.
+    std::map<std::string, std::vector<std::string>> standInFiles;
     int opened = 0;
     int holderLookups = 0;
+    // The sorted lists are fontconfig's objects: destroyed with the rest, not lost at exit.
+    ~Fonts() {
+        for (auto& faces : standIns)
+            if (faces.second.set) FcFontSetDestroy(faces.second.set);
+    }
 };
 
 Fonts& GetFonts() {
@@ -150,16 +171,26 @@ bool InitFontconfig(Fonts& f) {
     return f.config != nullptr;
 }
 
+// A pattern for a regular upright face with a string property (a family or a language; none when
+// empty), completed by the configuration's rules and defaults. The caller destroys it.
+FcPattern* RegularUprightPattern(FcConfig* config, const char* object, const char* value, bool scalable) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    if (*value) FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(value));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    if (scalable) FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 // An installed family of exactly this name (any of its names), regular upright preferred.
 bool FindFamily(const char* family, FaceFile* out) {
     Fonts& f = GetFonts();
     if (!family || !*family || !InitFontconfig(f)) return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(f.config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = RegularUprightPattern(f.config, FC_FAMILY, family, false);
+    if (!pattern) return false;
     FcResult result;
     FcPattern* match = FcFontMatch(f.config, pattern, &result);
     FcPatternDestroy(pattern);
@@ -225,8 +256,66 @@ bool FindByLanguage(const char* language, FaceFile* out) {
     return bestRank < 3;
 }
 
-// The first scalable face, in fontconfig's order for the language, whose character set holds the code
-// point. Asked once per language and code point, the answer (none too) kept.
+OpenFace* Open(const FaceFile& file);
+
+bool CoversLanguage(FcPattern* p, const char* language) {
+    FcLangSet* langs = nullptr;
+    return *language && FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) != FcLangDifferentLang;
+}
+
+// The stand-in faces of a language: fontconfig's order of the installed faces for a regular upright
+// face of the language (scalable ones first), or the files set for it. None when fontconfig cannot be
+// read.
+const StandIns& StandInFaces(Fonts& f, const std::string& language) {
+    auto known = f.standIns.find(language);
+    if (known != f.standIns.end()) return known->second;
+    StandIns& faces = f.standIns[language];
+    auto files = f.standInFiles.find(language);
+    if (files != f.standInFiles.end()) {
+        faces.set = FcFontSetCreate();
+        for (const std::string& file : files->second) {
+            if (faces.set)
+                FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(file.c_str()), static_cast<unsigned>(-1),
+                                   nullptr, nullptr, faces.set);
+        }
+    } else if (InitFontconfig(f)) {
+        FcPattern* pattern = RegularUprightPattern(f.config, FC_LANG, language.c_str(), true);
+        if (pattern) {
+            FcResult result;
+            faces.set = FcFontSort(f.config, pattern, FcFalse, nullptr, &result);
+            FcPatternDestroy(pattern);
+        }
+    }
+    for (int covering = 1; covering >= 0 && faces.set; --covering) {
+        for (int i = 0; i < faces.set->nfont; ++i) {
+            FcPattern* p = faces.set->fonts[i];
+            FcCharSet* chars = nullptr;
+            FcChar8* file = nullptr;
+            if (CoversLanguage(p, language.c_str()) != (covering == 1) ||
+                FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch || !chars ||
+                FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file)
+                continue;
+            StandIn face{chars, {reinterpret_cast<const char*>(file), 0}};
+            FcPatternGetInteger(p, FC_INDEX, 0, &face.file.index);
+            faces.order.push_back(face);
+        }
+    }
+    return faces;
+}
+
+// Whether a face draws the character from an outline: Open passes over a face that has none (a
+// bitmap-only or colour-bitmap face, which fontconfig may still count as scalable).
+bool DrawsFromAnOutline(const FaceFile& file, unsigned long codePoint) {
+    OpenFace* open = Open(file);
+    return open && FT_Get_Char_Index(open->face, codePoint) != 0;
+}
+
+// The face that fontconfig's sort for the character would give first, found in the language's faces
+// sorted once: that sort ranks the asked character set first and then keeps the language's rank only
+// for the first face in its order that covers the language, so the first holder that covers the
+// language comes first, else the first holder. A holder that gives no outline is passed over. Asked
+// once per language and code point, the answer (none too) kept.
 bool FindHolder(unsigned long codePoint, const char* language, FaceFile* out) {
     Fonts& f = GetFonts();
     const auto key = std::make_pair(std::string(language), codePoint);
@@ -235,38 +324,14 @@ bool FindHolder(unsigned long codePoint, const char* language, FaceFile* out) {
         *out = known->second;
         return !out->file.empty();
     }
-    *out = FaceFile{};
     ++f.holderLookups;
-    if (InitFontconfig(f)) {
-        FcPattern* pattern = FcPatternCreate();
-        FcCharSet* wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, static_cast<FcChar32>(codePoint));
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-        FcCharSetDestroy(wanted);
-        if (*language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(f.config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcFontSet* set = FcFontSort(f.config, pattern, FcFalse, nullptr, &result);
-        FcPatternDestroy(pattern);
-        for (int i = 0; set && i < set->nfont; ++i) {
-            FcPattern* p = set->fonts[i];
-            FcCharSet* chars = nullptr;
-            FcChar8* file = nullptr;
-            FcBool scalable = FcFalse;
-            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch || !chars ||
-                !FcCharSetHasChar(chars, static_cast<FcChar32>(codePoint)))
-                continue;
-            if (FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
-            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-            out->file = reinterpret_cast<const char*>(file);
-            FcPatternGetInteger(p, FC_INDEX, 0, &out->index);
+    *out = FaceFile{};
+    for (const StandIn& face : StandInFaces(f, key.first).order) {
+        if (FcCharSetHasChar(face.chars, static_cast<FcChar32>(codePoint)) &&
+            DrawsFromAnOutline(face.file, codePoint)) {
+            *out = face.file;
             break;
         }
-        if (set) FcFontSetDestroy(set);
     }
     f.holders[key] = *out;
     return !out->file.empty();
@@ -320,6 +385,13 @@ OpenFace* Open(const FaceFile& file) {
     }
     FT_Face face = nullptr;
     if (FT_New_Face(f.library, file.file.c_str(), file.index, &face) != 0) {
+        f.faces[file] = nullptr;
+        return nullptr;
+    }
+    // The glyphs are drawn from outlines: a bitmap-only or colour-bitmap face has none (and no em to
+    // scale by).
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
         f.faces[file] = nullptr;
         return nullptr;
     }
@@ -631,6 +703,28 @@ void GlyphFontCharSize(const GlyphFont* font, long* charWidth, long* charHeight,
     if (emboldened) *emboldened = font ? font->embolden : false;
 }
 
+namespace {
+void ForgetStandInFaces(Fonts& f, const std::string& language) {
+    auto faces = f.standIns.find(language);
+    if (faces == f.standIns.end()) return;
+    if (faces->second.set) FcFontSetDestroy(faces->second.set);
+    f.standIns.erase(faces);
+}
+}  // namespace
+
+void SetStandInFaces(const char* language, const std::vector<std::string>& files) {
+    Fonts& f = GetFonts();
+    const std::string lang = language ? language : "";
+    if (files.empty()) {
+        f.standInFiles.erase(lang);
+    } else {
+        f.standInFiles[lang] = files;
+    }
+    ForgetStandInFaces(f, lang);
+    for (auto it = f.holders.begin(); it != f.holders.end();)
+        it = it->first.first == lang ? f.holders.erase(it) : std::next(it);
+}
+
 void ReleaseGlyphFonts() {
     Fonts& f = GetFonts();
     for (auto& font : f.fonts) {
@@ -643,6 +737,8 @@ void ReleaseGlyphFonts() {
     f.faces.clear();
     f.resolved.clear();
     f.holders.clear();
+    while (!f.standIns.empty())
+        ForgetStandInFaces(f, f.standIns.begin()->first);
     if (f.config) FcConfigDestroy(f.config);
     f.config = nullptr;
     if (f.library) FT_Done_FreeType(f.library);

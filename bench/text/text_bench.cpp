@@ -2,7 +2,8 @@
 // same run: a warm glyph (face and size kept, a new character each time) through the platform font
 // and through a whole CChar render into its text's surface, against a glyph that opens its face each
 // time. Then a message page of 200 glyphs drawn with the eight-copy outline at 800 x 600, a page
-// skip (200 glyphs laid out, rendered and drawn in one frame), and the ratios of these to their peers.
+// skip (200 glyphs laid out, rendered and drawn in one frame), a page of characters the game's faces
+// lack, and the ratios of these to their peers.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -118,11 +119,12 @@ CString* MakePage(int style, int k = 0) {
     return text;
 }
 
-// FreeType's own load-and-render of the game's glyphs, on the face and size the game's font uses.
+// FreeType's own load-and-render of the game's glyphs, on the face and size the game's font (or
+// another font) uses.
 class FreeTypePeer {
 public:
-    FreeTypePeer() {
-        platform::GlyphFont* font = platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900);
+    FreeTypePeer() : FreeTypePeer(platform::GetGlyphFont(kGothicUtf8, "ja", kCell, kCell / 2 - 1, 900)) {}
+    explicit FreeTypePeer(platform::GlyphFont* font) {
         int index = 0;
         const std::string file = platform::GlyphFontFile(font, &index);
         long cw = 0, ch = 0;
@@ -292,6 +294,67 @@ BENCHMARK(PageSkipOfSeenCharacters)->Unit(benchmark::kMicrosecond);
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
+
+// A page of 200 characters the game's faces lack (Hangul syllables, each new to the run), drawn from
+// the installed face that holds them: looked up, then rendered, the first time, and the same page
+// again, beside FreeType's own load-and-render of the same characters on that face. The language's
+// faces are sorted once, before the pages; a fixed number of pages, so that every page's characters
+// are new.
+void StandInPage(benchmark::State& state) {
+    SetUpGame();
+    const unsigned long kFirst = 0xAC00, kLast = 0xD7A3;
+    platform::GlyphFont* holder = platform::GetGlyphFontFor(kFirst, "ja", kCell, kCell / 2 - 1, 900);
+    if (!holder) {
+        state.SkipWithError("no installed face holds Hangul");
+        return;
+    }
+    FreeTypePeer peer(holder);
+    if (!peer.Ok()) {
+        state.SkipWithError("no face");
+        return;
+    }
+    platform::GlyphImage image;
+    std::vector<unsigned long> page(200);
+    unsigned long next = kFirst + 1;
+    double floor = 0, lookup = 0, render = 0, again = 0;
+    for (auto _ : state) {
+        if (next + page.size() > kLast) {
+            state.SkipWithError("out of new characters");
+            break;
+        }
+        for (unsigned long& code : page)
+            code = next++;
+        auto t = std::chrono::steady_clock::now();
+        for (unsigned long code : page)
+            peer.Render(code);
+        floor += Seconds(t);
+        std::vector<platform::GlyphFont*> fonts;
+        t = std::chrono::steady_clock::now();
+        for (unsigned long code : page)
+            fonts.push_back(platform::GetGlyphFontFor(code, "ja", kCell, kCell / 2 - 1, 900));
+        lookup += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < page.size(); ++k) {
+            platform::RenderGlyph(fonts[k], page[k], &image, kCell);
+            benchmark::DoNotOptimize(image.levels.data());
+        }
+        render += Seconds(t);
+        t = std::chrono::steady_clock::now();
+        for (unsigned long code : page) {
+            platform::RenderGlyph(platform::GetGlyphFontFor(code, "ja", kCell, kCell / 2 - 1, 900), code,
+                                  &image, kCell);
+            benchmark::DoNotOptimize(image.levels.data());
+        }
+        again += Seconds(t);
+    }
+    const double glyphs = static_cast<double>(state.iterations()) * static_cast<double>(page.size());
+    if (glyphs == 0) return;
+    state.counters["first_per_freetype"] = (lookup + render) / floor;
+    state.counters["again_per_freetype"] = again / floor;
+    state.counters["lookup_us"] = lookup / glyphs * 1e6;
+    state.counters["freetype_us"] = floor / glyphs * 1e6;
+}
+BENCHMARK(StandInPage)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The ratios of the goals, from peers measured in turn within every iteration, so that a change of
 // the machine's load touches them alike: a warm glyph against FreeType's load-and-render of the same

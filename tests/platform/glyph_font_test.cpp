@@ -5,12 +5,15 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -200,6 +203,129 @@ TEST(GlyphFont, SizesAskedForByTheDataAreKeptWithinABound) {
         }
     EXPECT_LE(platform::GlyphFontSizeCount(), 64);
     EXPECT_LE(platform::GlyphFaceOpenCount(), opened + 1);
+}
+
+// A bitmap-only face (BDF) whose one glyph is the n-ary summation.
+const char kBitmapSummation[] =
+    "STARTFONT 2.1\nFONT -zeral-bitmap-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 5\nFAMILY_NAME \"Zeral Bitmap\"\nFONT_ASCENT 8\n"
+    "FONT_DESCENT 0\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\n"
+    "STARTCHAR summation\nENCODING 8721\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n"
+    "FE\n80\n40\n20\n40\n80\nFE\n00\nENDCHAR\nENDFONT\n";
+
+// The faces a character is looked for in, in order: one that holds it but gives no outline (a
+// bitmap-only face) is passed over for the next one that holds it, and with no other none draws it; a
+// face that covers the language comes before one listed ahead of it that does not.
+TEST(GlyphFont, AStandInFaceThatGivesNoOutlineIsPassedOverForTheNext) {
+    struct InstalledFacesAfterwards {
+        ~InstalledFacesAfterwards() {
+            platform::SetStandInFaces("ja", {});
+            platform::ReleaseGlyphFonts();
+        }
+    } restore;
+    testsupport::TempDir dir;
+    const std::string bitmap = dir.file("summation.bdf");
+    std::ofstream(bitmap) << kBitmapSummation;
+    platform::GlyphFont* vl = platform::GetGlyphFont("VL Gothic", "ja", 24, 11, 900);
+    platform::GlyphFont* latin = platform::GetGlyphFont("DejaVu Sans", "ja", 24, 11, 900);
+    ASSERT_NE(vl, nullptr);
+    ASSERT_NE(latin, nullptr);
+    const std::string japanese = platform::GlyphFontFile(vl, nullptr);
+    const std::string dejavu = platform::GlyphFontFile(latin, nullptr);
+    ASSERT_EQ(FamilyOf(dejavu), "DejaVu Sans");
+    struct Case {
+        std::vector<std::string> faces;
+        std::string drawnBy;  // empty: none
+    } cases[] = {
+        {{bitmap, dejavu}, dejavu},
+        {{dejavu, bitmap}, dejavu},
+        {{bitmap}, ""},
+        {{bitmap, dejavu, japanese}, japanese},
+    };
+    for (const Case& k : cases) {
+        std::string list;
+        for (const std::string& face : k.faces)
+            list += face + " ";
+        SCOPED_TRACE(list);
+        platform::SetStandInFaces("ja", k.faces);
+        platform::GlyphFont* font = platform::GetGlyphFontFor(0x2211, "ja", 24, 11, 900);
+        if (k.drawnBy.empty()) {
+            EXPECT_EQ(font, nullptr);
+            continue;
+        }
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(platform::GlyphFontFile(font, nullptr), k.drawnBy);
+        platform::GlyphImage image;
+        EXPECT_TRUE(platform::RenderGlyph(font, 0x2211, &image, 24));
+        EXPECT_GT(image.width, 6);
+    }
+}
+
+// The face fontconfig's own sort for a single character gives first among the scalable faces that
+// hold it (in a configuration of its own), as file and face index; empty when none holds it.
+std::string FontconfigsFirstHolder(FcConfig* config, unsigned long code, const char* language) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(code));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    std::string first;
+    for (int i = 0; set && i < set->nfont && first.empty(); ++i) {
+        FcCharSet* chars = nullptr;
+        FcChar8* file = nullptr;
+        FcBool scalable = FcFalse;
+        int index = 0;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+            !FcCharSetHasChar(chars, static_cast<FcChar32>(code)) ||
+            FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+            FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        first = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+    }
+    if (set) FcFontSetDestroy(set);
+    return first;
+}
+
+// A character the named faces lack comes from the face that fontconfig's sort for that character
+// gives first, in both languages: Latin-1 and other symbols that Latin and Japanese faces both hold,
+// punctuation, arrows, mathematical signs, rules, shapes, kana, ideographs, Hangul, a private-use
+// character and full-width forms.
+TEST(GlyphFont, AStandInFaceIsTheOneFontconfigsSortForTheCharacterGivesFirst) {
+    const unsigned long ranges[][3] = {
+        {0xA0, 0xFF, 1},     {0x370, 0x3FF, 5},   {0x400, 0x45F, 5},     {0x2010, 0x206F, 2},
+        {0x2100, 0x21FF, 3}, {0x2200, 0x22FF, 3}, {0x2460, 0x24FF, 7},   {0x2500, 0x257F, 5},
+        {0x25A0, 0x26FF, 5}, {0x3000, 0x30FF, 7}, {0x4E00, 0x9FFF, 997}, {0xAC00, 0xAC10, 8},
+        {0xE000, 0xE000, 1}, {0xFF00, 0xFFEF, 7},
+    };
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
+    int held = 0;
+    for (const char* language : {"ja", "zh-cn"}) {
+        for (const auto& range : ranges) {
+            for (unsigned long code = range[0]; code <= range[1]; code += range[2]) {
+                SCOPED_TRACE(std::string(language) + " " + std::to_string(code));
+                platform::GlyphFont* font = platform::GetGlyphFontFor(code, language, 24, 11, 400);
+                int index = 0;
+                const std::string file = font ? platform::GlyphFontFile(font, &index) : "";
+                const std::string ours = font ? file + "#" + std::to_string(index) : "";
+                ASSERT_EQ(ours, FontconfigsFirstHolder(config, code, language));
+                held += font ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(held, 1000);
+    FcConfigDestroy(config);
+    platform::ReleaseGlyphFonts();
 }
 
 TEST(GlyphFont, CodePointsOfBothCodePages) {
