@@ -300,6 +300,9 @@ void CChar::Render() {
         const char* language = GetEdition().fontLanguage;
         platform::GlyphFont* font =
             platform::GetGlyphFont(FaceNameUtf8(), language, cellHeight, cellWidth / 2 - 1, 900);
+        // Whichever face draws the character, it stands on the line's baseline: the chosen face's (its
+        // ascent taken now: asking for other fonts may start the kept sizes over).
+        const int lineAscent = font ? platform::GlyphFontAscent(font) : -1;
         const size_t length = std::strlen(character);
         const unsigned long code = platform::CharToCodePoint(character, length);
         if (!code) return;
@@ -319,7 +322,7 @@ void CChar::Render() {
         boxHeight = glyph.height;
         levels = glyph.levels.data();
         originX = glyph.originX;
-        originY = platform::GlyphFontAscent(font) - glyph.originY;
+        originY = (lineAscent >= 0 ? lineAscent : platform::GlyphFontAscent(font)) - glyph.originY;
     }
     if (boxWidth <= 0 || boxHeight <= 0 || !levels) return;
 

@@ -87,17 +87,24 @@ TEST_F(CharTest, ACharacterTheChosenFaceLacksIsDrawnFromTheDefaultFace) {
 }
 
 // A character of the code page that neither the chosen face nor the game's default face holds ("\x87\x94",
-// n-ary summation: IPA Gothic lacks it) is drawn from an installed face that does, in the middle of its
-// own cell, between characters that keep theirs; each character is looked up in the installed faces
-// once, one that no face holds ("\xF0\x40", the first user-defined character) too, and none opens a
-// face per glyph.
+// n-ary summation: IPA Gothic lacks it) is drawn from a face that does (the stand-in faces here are the
+// WenQuanYi faces, which hold it and no private-use character), in the middle of its own cell and on
+// the line's baseline, between characters that keep their faces' pictures; each character is looked up
+// in the stand-in faces once, one that none holds ("\xF0\x40", the first user-defined character) too,
+// and none opens a face per glyph.
 TEST_F(CharTest, ACharacterNeitherFaceHoldsIsDrawnFromAnInstalledFaceThatHoldsIt) {
     std::memcpy(g_system.defaultFont, SJ_GOTHIC, sizeof SJ_GOTHIC);
     platform::GlyphFont* gothic =
         platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+    platform::GlyphFont* zenHei = platform::GetGlyphFont("WenQuanYi Zen Hei", "ja", 24, 24 / 2 - 1, 900);
     ASSERT_NE(gothic, nullptr);
+    ASSERT_NE(zenHei, nullptr);
     platform::GlyphImage glyph;
     ASSERT_FALSE(platform::RenderGlyph(gothic, 0x2211, &glyph));
+    struct InstalledFacesAfterwards {
+        ~InstalledFacesAfterwards() { platform::SetStandInFaces("ja", {}); }
+    } restore;
+    platform::SetStandInFaces("ja", {platform::GlyphFontFile(zenHei, nullptr)});
     platform::ReleaseGlyphFonts();
     const int lookups = platform::GlyphHolderLookupCount();
     int opened = 0;
@@ -108,15 +115,18 @@ TEST_F(CharTest, ACharacterNeitherFaceHoldsIsDrawnFromAnInstalledFaceThatHoldsIt
         ASSERT_EQ(chars.size(), 5u);
         for (CChar* c : chars)
             c->Render();
+        gothic = platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
+        platform::GlyphFont* standIn = platform::GetGlyphFontFor(0x2211, "ja", 24, 24 / 2 - 1, 900);
+        platform::GlyphFont* light = platform::GetGlyphFontFor(0x2211, "ja", 24, 24 / 2 - 1, 400);
+        ASSERT_NE(standIn, nullptr);
+        ASSERT_NE(light, nullptr);
         for (size_t i : {1u, 3u}) {
-            ASSERT_NE(chars[i]->sprite, nullptr) << i;
-            const glyphink::Columns ink = glyphink::InkColumns(text, chars[i]);
-            ASSERT_GT(ink.Width(), 6) << i;
-            EXPECT_NEAR(ink.Middle(), chars[i]->x + (24 / 2 - 1) - 0.5, 1.0) << "centred in its cell";
+            SCOPED_TRACE(i);
             EXPECT_EQ(chars[i]->x, 24 * static_cast<int>(i) + 100);
+            glyphink::ExpectInTheMiddleOnTheLine(text, chars[i], standIn, light, 0x2211, gothic,
+                                                 2 * (24 / 2 - 1));
         }
         EXPECT_EQ(chars[2]->sprite, nullptr);
-        gothic = platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", 24, 24 / 2 - 1, 900);
         glyphink::ExpectFacesOwnPicture(text, chars[0], gothic, 0x6F22);
         glyphink::ExpectFacesOwnPicture(text, chars[4], gothic, 0x6F22);
         EXPECT_EQ(platform::GlyphHolderLookupCount(), lookups + 2);

@@ -68,6 +68,30 @@ inline void ExpectFacesOwnPicture(const CString* text, const CChar* c, platform:
         }
 }
 
+// c is the character code drawn by font (heavy, as the game asks for it), a face that gives it less than
+// its cell: its picture is that face's own, moved across by whole pixels so that the face's advance
+// (light: before the heavy weight widens it) stands in the middle of the full width of full pixels (two
+// half-width advances), rounded half up; and it stands on the line's baseline, that of lineFont (the
+// chosen face's), whichever face draws it.
+inline void ExpectInTheMiddleOnTheLine(const CString* text, const CChar* c, platform::GlyphFont* font,
+                                       platform::GlyphFont* light, unsigned long code,
+                                       platform::GlyphFont* lineFont, int full) {
+    platform::GlyphImage own, plain;
+    ASSERT_TRUE(platform::RenderGlyph(font, code, &own));
+    ASSERT_TRUE(platform::RenderGlyph(light, code, &plain));
+    ASSERT_LT(plain.advance * 8, full * 7) << "the face's own is narrow";
+    ASSERT_NE(c->sprite, nullptr);
+    EXPECT_EQ(c->sprite->GetWidth(), own.width);
+    EXPECT_EQ(c->sprite->GetHeight(), own.height);
+    EXPECT_EQ(c->originX, own.originX + (full - plain.advance + 1) / 2) << "in the middle of its cell";
+    EXPECT_EQ(c->originY, platform::GlyphFontAscent(lineFont) - own.originY) << "on the line's baseline";
+    for (int y = 0; y < own.height && y < c->sprite->GetHeight(); ++y)
+        for (int x = 0; x < own.width && x < c->sprite->GetWidth(); ++x) {
+            const uint32_t p = text->image->GetPixel(c->relX + x, c->relY + y);
+            ASSERT_EQ(p ? static_cast<int>(p >> 26) + 1 : 0, own.levels[y * own.width + x]) << x << "," << y;
+        }
+}
+
 // The text drawn as the player draws it (its outline or shadow first, then the glyphs, every glyph
 // shown) onto a mid-gray frame, and the run of glyphs [from, from + count) read along the row where it
 // is brightest: its white ink reaches the first cell's left edge and the last cell's right edge, and is

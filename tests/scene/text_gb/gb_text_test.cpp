@@ -107,9 +107,8 @@ TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt
         for (CChar* c : chars)
             c->Render();
         glyphink::ExpectOneLine(string, chars[0], chars[1], cell);
-        const glyphink::Columns times = glyphink::InkColumns(string, chars[2]);
-        ASSERT_GT(times.Width(), 0);
-        EXPECT_NEAR(times.Middle(), chars[2]->x + (cell / 2 - 1) - 0.5, 1.0) << "centred in its cell";
+        platform::GlyphFont* light = platform::GetGlyphFont("SimSun", "zh-cn", cell, cell / 2 - 1, 400);
+        glyphink::ExpectInTheMiddleOnTheLine(string, chars[2], font, light, 0xD7, font, 2 * (cell / 2 - 1));
         glyphink::ExpectFacesOwnPicture(string, chars[3], font, '-');
         glyphink::ExpectFacesOwnPicture(string, chars[4], font, 0x4E00);
         string->Release();
@@ -184,8 +183,9 @@ TEST(GbText, CharactersTheChosenFaceLacksComeFromTheDefaultFace) {
 
 // A character the chosen face lacks takes its whole cell when it comes from the default face: the
 // n-ary summation "\xA1\xC6", which IPA Gothic lacks and the WenQuanYi face gives a narrow advance,
-// stands in the middle of its cell. With a default face that lacks it too, it comes from an installed
-// face that holds it, in the middle of its cell as well.
+// stands in the middle of its cell, on the line's baseline (IPA Gothic's). With a default face that
+// lacks it too, it comes from an installed face that holds it, in the middle of its cell and on the
+// line's baseline as well.
 TEST(GbText, ACharacterFromAFallbackFaceTakesItsWholeCell) {
     const char* defaults[] = {"SimSun", "IPAGothic"};
     for (const char* fallback : defaults) {
@@ -205,11 +205,14 @@ TEST(GbText, ACharacterFromAFallbackFaceTakesItsWholeCell) {
         ASSERT_EQ(string->Chars().size(), 3u);
         for (CChar* c : string->Chars())
             c->Render();
-        CChar* sum = string->Chars()[1];
-        ASSERT_NE(sum->sprite, nullptr);
-        const glyphink::Columns ink = glyphink::InkColumns(string, sum);
-        ASSERT_GT(ink.Width(), 6);
-        EXPECT_NEAR(ink.Middle(), sum->x + 11 - 0.5, 1.0) << "centred in its cell";
+        const bool fromTheDefault = std::strcmp(fallback, "SimSun") == 0;
+        platform::GlyphFont* drawing =
+            fromTheDefault ? song : platform::GetGlyphFontFor(0x2211, "zh-cn", 24, 11, 900);
+        platform::GlyphFont* light = fromTheDefault ? platform::GetGlyphFont("SimSun", "zh-cn", 24, 11, 400)
+                                                    : platform::GetGlyphFontFor(0x2211, "zh-cn", 24, 11, 400);
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(light, nullptr);
+        glyphink::ExpectInTheMiddleOnTheLine(string, string->Chars()[1], drawing, light, 0x2211, ipa, 22);
         glyphink::ExpectFacesOwnPicture(string, string->Chars()[0], ipa, 0x4E00);
         string->Release();
         delete string;
