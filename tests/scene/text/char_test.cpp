@@ -173,8 +173,9 @@ TEST_F(CharTest, AFaceChangedWithinARunDrawsTheNextGlyphFromTheNewFace) {
     }
 }
 
-// "\x81\x5C\x81\x5C" (two horizontal bars) reads as one line across its two cells at every size, and
-// the half-width hyphen and the ideograph beside it keep the face's own pictures, as does the narrow
+// "\x81\x5C\x81\x5C" (two horizontal bars) reads as one line across its two cells at every size, from
+// the first cell's left edge to the second's right edge unbroken (there is no character gap), and the
+// half-width hyphen and the ideograph beside it keep the face's own pictures, as does the narrow
 // comma of a proportional face.
 TEST_F(CharTest, AFullWidthDashTakesItsWholeCellAndOtherCharactersKeepTheFacesPictures) {
     for (int cell : {24, 28, 32}) {
@@ -185,7 +186,7 @@ TEST_F(CharTest, AFullWidthDashTakesItsWholeCellAndOtherCharactersKeepTheFacesPi
         ASSERT_EQ(text->Chars().size(), 4u);
         for (CChar* c : text->Chars())
             c->Render();
-        glyphink::ExpectOneLine(text, text->Chars()[0], text->Chars()[1], cell);
+        glyphink::ExpectUnbrokenOnScreen(text, 0, 2, 0);
         platform::GlyphFont* font =
             platform::GetGlyphFont(platform::ToUtf8(SJ_GOTHIC).c_str(), "ja", cell, cell / 2 - 1, 900);
         glyphink::ExpectFacesOwnPicture(text, text->Chars()[2], font, '-');

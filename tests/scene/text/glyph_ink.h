@@ -1,6 +1,6 @@
 #pragma once
-// Where a glyph's picture holds ink in its text's surface, by columns: for the tests that check how
-// much of its cell a character takes, in either edition.
+// How a glyph's picture stands in its cell, and how dashes and rules read when the text is drawn as the
+// player draws it: for the tests of either edition.
 
 #include <gtest/gtest.h>
 
@@ -15,41 +15,6 @@
 #include "scene/text/string.h"
 
 namespace glyphink {
-
-// The first and last column where c's picture puts ink in any row, in the coordinates its cell's x is
-// given in (the picture lies at relX in the text's surface and is drawn at drawX); first > last when
-// it has none.
-struct Columns {
-    int first = 1, last = 0;
-    int Width() const { return last - first + 1; }
-    double Middle() const { return (first + last) / 2.0; }
-};
-
-inline Columns InkColumns(const CString* text, const CChar* c) {
-    Columns ink{1 << 30, -(1 << 30)};
-    if (!c->sprite) return Columns{};
-    for (int y = c->relY; y < c->relY + c->sprite->GetHeight(); ++y)
-        for (int x = c->relX; x < c->relX + c->sprite->GetWidth(); ++x)
-            if (text->image->GetPixel(x, y) >> 24) {
-                ink.first = std::min(ink.first, c->drawX + x - c->relX);
-                ink.last = std::max(ink.last, c->drawX + x - c->relX);
-            }
-    return ink.first <= ink.last ? ink : Columns{};
-}
-
-// Two full-width dashes side by side, in cells of cell pixels whose full width is two half-width
-// advances (cell / 2 - 1 each): each dash inks most of that width, and the two read as one line, the
-// columns between them no more than the cells' spare and the face's own bearings.
-inline void ExpectOneLine(const CString* text, const CChar* a, const CChar* b, int cell) {
-    const int full = 2 * (cell / 2 - 1);
-    const Columns left = InkColumns(text, a), right = InkColumns(text, b);
-    ASSERT_GT(left.Width(), 0);
-    ASSERT_GT(right.Width(), 0);
-    EXPECT_GE(left.Width() * 4, full * 3) << "each dash inks its whole cell";
-    EXPECT_GE(right.Width() * 4, full * 3);
-    EXPECT_LE(right.first - left.last - 1, (cell / 2 - 1) / 2) << "no gap between the dashes";
-    EXPECT_GE(right.last - left.first + 1, cell + full * 3 / 4) << "the line runs across both cells";
-}
 
 // c's picture is the face's own for code, unchanged: the same box, origin and levels.
 inline void ExpectFacesOwnPicture(const CString* text, const CChar* c, platform::GlyphFont* font,

@@ -87,8 +87,8 @@ TEST(GbText, AChineseTextRendersWithAChineseFace) {
 
 // The preferred face (WenQuanYi Zen Hei Mono) gives some of the code page's double-byte characters a
 // half-width advance. "\xA1\xAA\xA1\xAA" (two em dashes) still reads as one line across its two cells,
-// the multiplication sign stands in the middle of its cell, and the half-width hyphen and the
-// ideograph "yi" keep the face's own pictures.
+// unbroken from edge to edge, the multiplication sign stands in the middle of its cell, and the
+// half-width hyphen and the ideograph "yi" keep the face's own pictures.
 TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt) {
     for (int cell : {24, 28, 32}) {
         SCOPED_TRACE(cell);
@@ -106,7 +106,7 @@ TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt
         ASSERT_EQ(chars.size(), 5u);
         for (CChar* c : chars)
             c->Render();
-        glyphink::ExpectOneLine(string, chars[0], chars[1], cell);
+        glyphink::ExpectUnbrokenOnScreen(string, 0, 2, 0);
         platform::GlyphFont* light = platform::GetGlyphFont("SimSun", "zh-cn", cell, cell / 2 - 1, 400);
         glyphink::ExpectInTheMiddleOnTheLine(string, chars[2], font, light, 0xD7, font, 2 * (cell / 2 - 1));
         glyphink::ExpectFacesOwnPicture(string, chars[3], font, '-');
