@@ -2,6 +2,7 @@
 // timing, the shadow and outline passes, gaiji from mask members.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,28 @@
 namespace texttest {
 namespace {
 
-class CharTest : public TextTest {};
+class CharTest : public TextTest {
+protected:
+    // The faces the rule tests draw in: the game's (IPA Gothic, the demo's and the edition's default)
+    // and VL Gothic.
+    const std::vector<std::string> kMessageFaces = {SJ_GOTHIC, "VL Gothic"};
+    // Makes text in the message style, in a face, with cells of cell pixels the character gap apart.
+    std::function<CString*(const char*, int, int)> Message(const std::string& text) {
+        return [this, text](const char* face, int cell, int gap) {
+            std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
+            std::strcpy(g_config.fontFace, face);
+            for (FontPreset& p : g_system.fontPresets)
+                p = FontPreset{cell, cell, gap, 4};
+            return MakeText(text, TS_MESSAGE, 700, 40, 100);
+        };
+    }
+    std::function<void(CString*)> Done() {
+        return [this](CString* text) {
+            text->Kill();
+            Frames(1);
+        };
+    }
+};
 
 // The glyph's picture in the text's surface, as levels: alpha / 4 + 1 where written, else 0.
 std::vector<int> PictureLevels(CString* text, const CChar* c, int width, int height) {
@@ -208,29 +230,17 @@ TEST_F(CharTest, AFullWidthDashTakesItsWholeCellAndOtherCharactersKeepTheFacesPi
 // game's face (IPA Gothic, the demo's and the edition's default) and in VL Gothic, at both message
 // sizes.
 TEST_F(CharTest, ARunOfBarsOrRulesInAMessageIsOneLineWithItsOutline) {
-    const char* faces[] = {SJ_GOTHIC, "VL Gothic"};
-    for (const char* face : faces) {
-        for (int cell : {24, 32}) {
-            for (int gap : {0, 3}) {
-                SCOPED_TRACE(platform::ToUtf8(face) + " " + std::to_string(cell) + " " + std::to_string(gap));
-                std::memset(g_config.fontFace, 0, sizeof g_config.fontFace);
-                std::strcpy(g_config.fontFace, face);
-                for (FontPreset& p : g_system.fontPresets)
-                    p = FontPreset{cell, cell, gap, 4};
-                // Bars, then light and heavy horizontal rules, each pair apart from the next.
-                CString* text =
-                    MakeText("\x81\x5C\x81\x5C" SJ_KAN "\x84\x9F\x84\x9F" SJ_KAN "\x84\xAA\x84\xAA",
-                             TS_MESSAGE, 700, 40, 100);
-                ASSERT_EQ(text->Chars().size(), 8u);
-                for (size_t run : {0u, 3u, 6u}) {
-                    SCOPED_TRACE(run);
-                    glyphink::ExpectUnbrokenOnScreen(text, run, 2, gap);
-                }
-                text->Kill();
-                Frames(1);
+    // Bars, then light and heavy horizontal rules, each pair apart from the next.
+    glyphink::ForEachMessageSetting(
+        kMessageFaces, Message("\x81\x5C\x81\x5C" SJ_KAN "\x84\x9F\x84\x9F" SJ_KAN "\x84\xAA\x84\xAA"),
+        [](CString* text, int gap) {
+            ASSERT_EQ(text->Chars().size(), 8u);
+            for (size_t run : {0u, 3u, 6u}) {
+                SCOPED_TRACE(run);
+                glyphink::ExpectUnbrokenOnScreen(text, run, 2, gap);
             }
-        }
-    }
+        },
+        Done());
 }
 
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/draw/memory_surface.h"
 #include "engine/draw/surface.h"
+#include "platform/codepage.h"
 #include "platform/fonts.h"
 #include "scene/text/char.h"
 #include "scene/text/string.h"
@@ -101,6 +103,24 @@ inline void ExpectUnbrokenOnScreen(CString* text, size_t from, size_t count, int
     EXPECT_EQ(begin, left) << "the first cell's left edge";
     EXPECT_EQ(end, right - 1) << "the last cell's right edge";
     EXPECT_LE(longest, gap) << "broken inside the run";
+}
+
+// Checks a text in every setting of the message tests: each face, at both message sizes (24 and 32),
+// with no character gap and with a gap of 3. make sets them up and makes the text in the message
+// style, check checks it, done releases it.
+template <class Make, class Check, class Done>
+void ForEachMessageSetting(const std::vector<std::string>& faces, Make make, Check check, Done done) {
+    for (const std::string& face : faces) {
+        for (int cell : {24, 32}) {
+            for (int gap : {0, 3}) {
+                SCOPED_TRACE(platform::ToUtf8(face) + " " + std::to_string(cell) + " " + std::to_string(gap));
+                CString* text = make(face.c_str(), cell, gap);
+                ASSERT_NE(text, nullptr);
+                check(text, gap);
+                done(text);
+            }
+        }
+    }
 }
 
 }  // namespace glyphink

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,33 +118,42 @@ TEST(GbText, DoubleByteCharactersTakeTheirWholeCellsInAFaceThatGivesThemHalfOfIt
     }
 }
 
+// The faces the rule tests draw in: the demo's (SimSun, a WenQuanYi face here), the edition's default
+// face (for a name not installed) and a Japanese face.
+const std::vector<std::string> kMessageFaces = {"\xCB\xCE\xCC\xE5", "No Such Face", "IPAGothic"};
+
+// Makes text in the message style, its outline on, in a face, with cells of cell pixels the character
+// gap apart.
+std::function<CString*(const char*, int, int)> Message(const std::string& text) {
+    return [text](const char* face, int cell, int gap) {
+        SetUpText(face);
+        g_config.glyphDecoration = 1;
+        for (FontPreset& p : g_system.fontPresets)
+            p = FontPreset{cell, cell, gap, 4};
+        return ChoiceText(text.c_str(), TS_MESSAGE);
+    };
+}
+
+void Done(CString* string) {
+    string->Release();
+    delete string;
+    TearDownText();
+}
+
 // A message in the message style, its outline on: em dashes and box-drawing rules, two in a row, read
-// as one line reaching their cells' edges, apart by no more than the character gap, in the demo's
-// face (SimSun, a WenQuanYi face here), the edition's default face (for a name not installed) and a
-// Japanese face, at both message sizes.
+// as one line reaching their cells' edges, apart by no more than the character gap, in those faces at
+// both message sizes.
 TEST(GbText, ARunOfDashesOrRulesInAMessageIsOneLineWithItsOutline) {
-    const char* faces[] = {"\xCB\xCE\xCC\xE5", "No Such Face", "IPAGothic"};
-    for (const char* face : faces) {
-        for (int cell : {24, 32}) {
-            for (int gap : {0, 3}) {
-                SCOPED_TRACE(std::string(face) + " " + std::to_string(cell) + " " + std::to_string(gap));
-                SetUpText(face);
-                g_config.glyphDecoration = 1;
-                for (FontPreset& p : g_system.fontPresets)
-                    p = FontPreset{cell, cell, gap, 4};
-                CString* string = ChoiceText(
-                    "\xA1\xAA\xA1\xAA\xD2\xBB\xA9\xA4\xA9\xA4\xD2\xBB\xA9\xA5\xA9\xA5", TS_MESSAGE);
-                ASSERT_EQ(string->Chars().size(), 8u);
-                for (size_t run : {0u, 3u, 6u}) {
-                    SCOPED_TRACE(run);
-                    glyphink::ExpectUnbrokenOnScreen(string, run, 2, gap);
-                }
-                string->Release();
-                delete string;
-                TearDownText();
+    glyphink::ForEachMessageSetting(
+        kMessageFaces, Message("\xA1\xAA\xA1\xAA\xD2\xBB\xA9\xA4\xA9\xA4\xD2\xBB\xA9\xA5\xA9\xA5"),
+        [](CString* string, int gap) {
+            ASSERT_EQ(string->Chars().size(), 8u);
+            for (size_t run : {0u, 3u, 6u}) {
+                SCOPED_TRACE(run);
+                glyphink::ExpectUnbrokenOnScreen(string, run, 2, gap);
             }
-        }
-    }
+        },
+        Done);
 }
 
 // A face offered for Japanese (IPA Gothic) lacks most simplified characters: each one it lacks is
