@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -258,6 +259,70 @@ TEST(GlyphFont, AStandInFaceThatGivesNoOutlineIsPassedOverForTheNext) {
         platform::GlyphImage image;
         EXPECT_TRUE(platform::RenderGlyph(font, 0x2211, &image, 24));
         EXPECT_GT(image.width, 6);
+    }
+}
+
+// Box-drawing rules from a face that stands in for the named ones with rules half as wide as the cell
+// (DejaVu Sans Mono's): each stroke that reaches a side of the face's own box reaches that side of the
+// cell, and the vertical stroke stands in the middle of the cell.
+TEST(GlyphFont, AStandInFacesNarrowRulesReachTheirCellsEdgesAroundItsMiddle) {
+    struct InstalledFacesAfterwards {
+        ~InstalledFacesAfterwards() {
+            platform::SetStandInFaces("ja", {});
+            platform::ReleaseGlyphFonts();
+        }
+    } restore;
+    platform::GlyphFont* mono = platform::GetGlyphFont("DejaVu Sans Mono", "ja", 24, 11, 900);
+    ASSERT_NE(mono, nullptr);
+    const std::string file = platform::GlyphFontFile(mono, nullptr);
+    ASSERT_EQ(FamilyOf(file), "DejaVu Sans Mono");
+    platform::SetStandInFaces("ja", {file});
+    const struct {
+        unsigned long code;
+        bool left, right;  // its horizontal stroke reaches the cell's left, right edge
+    } rules[] = {
+        {0x253C, true, true},  {0x251C, false, true}, {0x2524, true, false}, {0x2502, false, false},
+        {0x250C, false, true}, {0x2510, true, false}, {0x254B, true, true},  {0x2503, false, false},
+    };
+    for (int cell : {24, 32}) {
+        for (const auto& rule : rules) {
+            SCOPED_TRACE(std::to_string(cell) + " " + std::to_string(rule.code));
+            platform::GlyphFont* font = platform::GetGlyphFontFor(rule.code, "ja", cell, cell / 2 - 1, 900);
+            ASSERT_NE(font, nullptr);
+            ASSERT_EQ(platform::GlyphFontFile(font, nullptr), file);
+            platform::GlyphImage own, image;
+            ASSERT_TRUE(platform::RenderGlyph(font, rule.code, &own));
+            ASSERT_LE(own.advance * 2, cell + 2) << "the face's own rule is half as wide as the cell";
+            ASSERT_TRUE(platform::RenderGlyph(font, rule.code, &image, cell));
+            ASSERT_GT(image.width, 0);
+            // The vertical stroke, along the bottom row; the horizontal one, along the row with most ink.
+            const unsigned char* bottom =
+                &image.levels[static_cast<size_t>((image.height - 1) * image.width)];
+            double sum = 0, moment = 0;
+            for (int x = 0; x < image.width; ++x) {
+                sum += bottom[x];
+                moment += bottom[x] * (image.originX + x + 0.5);
+            }
+            ASSERT_GT(sum, 0);
+            EXPECT_NEAR(moment / sum, cell / 2.0, 1.0) << "the vertical stroke in the middle of the cell";
+            int row = 0, most = 0;
+            for (int y = 0; y < image.height; ++y) {
+                const int inked =
+                    static_cast<int>(std::count_if(&image.levels[static_cast<size_t>(y * image.width)],
+                                                   &image.levels[static_cast<size_t>((y + 1) * image.width)],
+                                                   [](unsigned char level) { return level >= 32; }));
+                if (inked > most) most = inked, row = y;
+            }
+            const unsigned char* across = &image.levels[static_cast<size_t>(row * image.width)];
+            int first = image.width, last = -1;
+            for (int x = 0; x < image.width; ++x) {
+                if (across[x] < 32) continue;
+                first = std::min(first, x);
+                last = x;
+            }
+            EXPECT_EQ(image.originX + first == 0, rule.left) << "the left edge";
+            EXPECT_EQ(image.originX + last == cell - 1, rule.right) << "the right edge";
+        }
     }
 }
 

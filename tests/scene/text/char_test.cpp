@@ -243,6 +243,30 @@ TEST_F(CharTest, ARunOfBarsOrRulesInAMessageIsOneLineWithItsOutline) {
         Done());
 }
 
+// A frame of light rules and one of heavy ones (corners, tees, the cross, horizontals and verticals)
+// in a message, in the same faces and sizes, closes: its strokes meet their neighbours' within the
+// character gap, its vertical strokes stand in the middle of their cells, in line.
+TEST_F(CharTest, AFrameOfRulesInAMessageCloses) {
+    // Five cells by four lines: corners and a tee with horizontals between along the top, verticals
+    // with full-width spaces between, tees and the cross, and corners and a tee along the bottom.
+    const char* frames[] = {
+        "\x84\xA1\x84\x9F\x84\xA6\x84\x9F\x84\xA2@n\x84\xA0\x81\x40\x84\xA0\x81\x40\x84\xA0@n"
+        "\x84\xA5\x84\x9F\x84\xA9\x84\x9F\x84\xA7@n\x84\xA4\x84\x9F\x84\xA8\x84\x9F\x84\xA3",
+        "\x84\xAC\x84\xAA\x84\xB1\x84\xAA\x84\xAD@n\x84\xAB\x81\x40\x84\xAB\x81\x40\x84\xAB@n"
+        "\x84\xB0\x84\xAA\x84\xB4\x84\xAA\x84\xB2@n\x84\xAF\x84\xAA\x84\xB3\x84\xAA\x84\xAE",
+    };
+    for (const char* frame : frames) {
+        SCOPED_TRACE(frame == frames[0] ? "light" : "heavy");
+        glyphink::ForEachMessageSetting(
+            kMessageFaces, Message(frame),
+            [](CString* text, int gap) {
+                ASSERT_EQ(text->Chars().size(), 20u);
+                glyphink::ExpectFrameCloses(text, gap);
+            },
+            Done());
+    }
+}
+
 TEST_F(CharTest, BoldWidensAndGradientShadesTheRows) {
     g_config.textBold = 1;
     g_config.textGradient = 1;

@@ -156,6 +156,30 @@ TEST(GbText, ARunOfDashesOrRulesInAMessageIsOneLineWithItsOutline) {
         Done);
 }
 
+// A frame of light rules and one of heavy ones (corners, tees, the cross, horizontals and verticals)
+// in a message, in the same faces and sizes, closes: its strokes meet their neighbours' within the
+// character gap, its vertical strokes stand in the middle of their cells, in line.
+TEST(GbText, AFrameOfRulesInAMessageCloses) {
+    // Five cells by four lines: corners and a tee with horizontals between along the top, verticals
+    // with full-width spaces between, tees and the cross, and corners and a tee along the bottom.
+    const char* frames[] = {
+        "\xA9\xB0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xB4@n\xA9\xA6\xA1\xA1\xA9\xA6\xA1\xA1\xA9\xA6@n"
+        "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8@n\xA9\xB8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xBC",
+        "\xA9\xB3\xA9\xA5\xA9\xD7\xA9\xA5\xA9\xB7@n\xA9\xA7\xA1\xA1\xA9\xA7\xA1\xA1\xA9\xA7@n"
+        "\xA9\xC7\xA9\xA5\xA9\xEF\xA9\xA5\xA9\xCF@n\xA9\xBB\xA9\xA5\xA9\xDF\xA9\xA5\xA9\xBF",
+    };
+    for (const char* frame : frames) {
+        SCOPED_TRACE(frame == frames[0] ? "light" : "heavy");
+        glyphink::ForEachMessageSetting(
+            kMessageFaces, Message(frame),
+            [](CString* string, int gap) {
+                ASSERT_EQ(string->Chars().size(), 20u);
+                glyphink::ExpectFrameCloses(string, gap);
+            },
+            Done);
+    }
+}
+
 // A face offered for Japanese (IPA Gothic) lacks most simplified characters: each one it lacks is
 // drawn from the game's default face (SimSun, a WenQuanYi face here), so no character of the text is
 // left blank; one the face has keeps it.
