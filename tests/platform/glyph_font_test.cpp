@@ -216,7 +216,8 @@ const char kBitmapSummation[] =
 
 // The faces a character is looked for in, in order: one that holds it but gives no outline (a
 // bitmap-only face) is passed over for the next one that holds it, and with no other none draws it; a
-// face that covers the language comes before one listed ahead of it that does not.
+// face that covers the language comes before one listed ahead of it that does not; only the listed
+// faces are looked in, until the list is emptied.
 TEST(GlyphFont, AStandInFaceThatGivesNoOutlineIsPassedOverForTheNext) {
     struct InstalledFacesAfterwards {
         ~InstalledFacesAfterwards() {
@@ -249,6 +250,7 @@ TEST(GlyphFont, AStandInFaceThatGivesNoOutlineIsPassedOverForTheNext) {
             list += face + " ";
         SCOPED_TRACE(list);
         platform::SetStandInFaces("ja", k.faces);
+        EXPECT_EQ(platform::GetGlyphFontFor(0xAC00, "ja", 24, 11, 900), nullptr) << "Hangul: none of them";
         platform::GlyphFont* font = platform::GetGlyphFontFor(0x2211, "ja", 24, 11, 900);
         if (k.drawnBy.empty()) {
             EXPECT_EQ(font, nullptr);
@@ -260,6 +262,9 @@ TEST(GlyphFont, AStandInFaceThatGivesNoOutlineIsPassedOverForTheNext) {
         EXPECT_TRUE(platform::RenderGlyph(font, 0x2211, &image, 24));
         EXPECT_GT(image.width, 6);
     }
+    // An empty list goes back to the installed faces, of which one holds Hangul.
+    platform::SetStandInFaces("ja", {});
+    EXPECT_NE(platform::GetGlyphFontFor(0xAC00, "ja", 24, 11, 900), nullptr);
 }
 
 // Box-drawing rules from a face that stands in for the named ones with rules half as wide as the cell
