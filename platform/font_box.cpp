@@ -254,6 +254,11 @@ bool RunFontBox(const BoxRequest& request, void* ownerNative, int* answer) {
         x = ox + (ow - picture.width) / 2;
         y = oy + (oh - picture.height) / 2;
     }
+    // The box's surface is the window system's plain image, as the software renderer's is (display.cpp):
+    // SDL would back it with an OpenGL texture, and decides that once for every window of the process.
+    // The OpenGL driver that a box before the game's frames would start is unloaded when the display
+    // closes, and leaves the memory of its start-up unreachable.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Window* window = SDL_CreateWindow(request.caption.c_str(), x, y, picture.width, picture.height,
                                           SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
     if (!window) return false;
