@@ -31,8 +31,9 @@ set(ZERAL_ROOT ${CMAKE_SOURCE_DIR})
 
 # The leak checker's suppressions (scripts/leak-sanitizer.supp, the system libraries' own leaks) are
 # compiled into every sanitized program, as the function the checker asks for them, so that each run
-# uses the one list however it is started. Each line of the file is a comment, blank or one
-# suppression: any other stops the configure rather than being left out of the list.
+# uses the one list however it is started; beside them the sanitizer's defaults
+# (cmake/sanitizer_defaults.cpp). Each line of the file is a comment, blank or one suppression: any
+# other stops the configure rather than being left out of the list.
 if(ZERAL_SANITIZE OR ZERAL_FUZZ)
   set(_supp ${ZERAL_ROOT}/scripts/leak-sanitizer.supp)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_supp})
@@ -55,7 +56,12 @@ if(ZERAL_SANITIZE OR ZERAL_FUZZ)
   endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp CONTENT
     "// Made by cmake/zeral.cmake from scripts/leak-sanitizer.supp.\nextern \"C\" const char* __lsan_default_suppressions() {\n    return \"\"\n${_text};\n}\n")
-  add_library(zeral_leak_suppressions OBJECT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp)
+  add_library(zeral_leak_suppressions OBJECT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp
+              ${ZERAL_ROOT}/cmake/sanitizer_defaults.cpp)
+  # The unwinder's entry points that sanitizer_defaults.cpp replaces are found by the libraries that
+  # call them only when the program exports them.
+  target_link_options(zeral_leak_suppressions INTERFACE
+    -Wl,--export-dynamic-symbol=__register_frame,--export-dynamic-symbol=__deregister_frame)
   # Programs only: a static library given the object would carry a copy of it into each program.
   link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:zeral_leak_suppressions>)
 endif()
