@@ -32,30 +32,13 @@ set(ZERAL_ROOT ${CMAKE_SOURCE_DIR})
 # The leak checker's suppressions (scripts/leak-sanitizer.supp, the system libraries' own leaks) are
 # compiled into every sanitized program, as the function the checker asks for them, so that each run
 # uses the one list however it is started; beside them the sanitizer's defaults
-# (cmake/sanitizer_defaults.cpp). Each line of the file is a comment, blank or one suppression: any
-# other stops the configure rather than being left out of the list.
+# (cmake/sanitizer_defaults.cpp). A line of the file that is neither a comment nor a suppression stops
+# the configure (cmake/leak_suppressions.cmake).
 if(ZERAL_SANITIZE OR ZERAL_FUZZ)
-  set(_supp ${ZERAL_ROOT}/scripts/leak-sanitizer.supp)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_supp})
-  # The file's lines, each semicolon kept as a character of its own (a list would split there).
-  file(READ ${_supp} _whole)
-  string(ASCII 31 _semicolon)
-  string(REPLACE ";" "${_semicolon}" _whole "${_whole}")
-  string(REPLACE "\n" ";" _lines "${_whole}")
-  set(_text "")
-  set(_number 0)
-  foreach(_line IN LISTS _lines)
-    math(EXPR _number "${_number} + 1")
-    if(_line MATCHES "^leak:[^\"\\ \t\r${_semicolon}]+$")
-      string(APPEND _text "           \"${_line}\\n\"\n")
-    elseif(NOT _line MATCHES "^(#.*)?$")
-      string(REPLACE "${_semicolon}" ";" _line "${_line}")
-      message(FATAL_ERROR "${_supp}:${_number}: neither a comment nor a suppression (leak:PATTERN, "
-                          "without quotes, backslashes, spaces or semicolons): ${_line}")
-    endif()
-  endforeach()
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp CONTENT
-    "// Made by cmake/zeral.cmake from scripts/leak-sanitizer.supp.\nextern \"C\" const char* __lsan_default_suppressions() {\n    return \"\"\n${_text};\n}\n")
+  set(ZERAL_LEAK_SUPPRESSIONS ${ZERAL_ROOT}/scripts/leak-sanitizer.supp)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZERAL_LEAK_SUPPRESSIONS})
+  set(ZERAL_LEAK_SOURCE ${CMAKE_BINARY_DIR}/leak_suppressions.cpp)
+  include(${ZERAL_ROOT}/cmake/leak_suppressions.cmake)
   add_library(zeral_leak_suppressions OBJECT ${CMAKE_BINARY_DIR}/leak_suppressions.cpp
               ${ZERAL_ROOT}/cmake/sanitizer_defaults.cpp)
   # The unwinder's entry points that sanitizer_defaults.cpp replaces are found by the libraries that
