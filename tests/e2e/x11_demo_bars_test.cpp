@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/on_display.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
 #include "tests/support/demo_folder.h"
@@ -43,15 +44,9 @@ TEST(DemoBars, TheControlBarsButtonsWorkWithRealClicks) {
     ASSERT_TRUE(e2e::Run(e2e::Quote(testsupport::BuildPath("tools/configtool")) + " " +
                          e2e::Quote(folder.path()) + " software >/dev/null"));
     e2e::Player player;
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
-    ASSERT_TRUE(player.Start(folder));
-    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
-    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
-    const std::string window = x.WindowOf(player.pid(), kLimitMs);
-    ASSERT_FALSE(window.empty()) << player.Log();
-    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
-    auto xdo = [&](const std::string& action) { return e2e::Run(limit + x.Xdotool() + " " + action); };
-    ASSERT_TRUE(xdo("windowfocus --sync " + window)) << player.Log();
+    std::string window;
+    ASSERT_TRUE(e2e::StartWithTheKeyboard(x, player, folder, kLimitMs, &window));
+    auto xdo = [&](const std::string& action) { return e2e::Run(e2e::XdotoolLine(x, kLimitMs, action)); };
     // The title's menu: a click on its first option (a column centred from y 160, 50 pixels an
     // option) starts a new game.
     ASSERT_TRUE(player.WaitForFrames(5, kLimitMs)) << player.Log();

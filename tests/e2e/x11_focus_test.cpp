@@ -13,8 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/player.h"
-#include "tests/support/display/virtual_display.h"
+#include "tests/e2e/on_display.h"
 
 namespace {
 
@@ -66,17 +65,12 @@ TEST_P(FocusTest, AClickOnTheGameAfterAnotherWindowTookTheKeyboardAndWent) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     e2e::Player player;
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
-    ASSERT_TRUE(player.Start(folder));
-    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
-    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
-    const std::string window = x.WindowOf(player.pid(), kLimitMs);
-    ASSERT_FALSE(window.empty()) << player.Log();
-    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " windowfocus --sync " + window)) << player.Log();
+    std::string window;
+    ASSERT_TRUE(e2e::StartWithTheKeyboard(x, player, folder, kLimitMs, &window));
+    auto xdo = [&](const std::string& action) { return e2e::Run(e2e::XdotoolLine(x, kLimitMs, action)); };
     // The pointer rests on the game's screen, away from the other window, so that a click hits the
     // game. Two seconds of the game's time show the whole message, so that a click would end it.
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " mousemove --window " + window + " 40 40"));
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 40 40"));
     ASSERT_TRUE(player.WaitForUpdates(120, kLimitMs)) << player.Log();
 
     testsupport::FocusWindow other;
@@ -90,7 +84,7 @@ TEST_P(FocusTest, AClickOnTheGameAfterAnotherWindowTookTheKeyboardAndWent) {
 
     // The click goes through the pointer, as a player's does. Pressed and let go at once, it is still
     // to be read when the game wakes.
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " click 1")) << player.Log();
+    ASSERT_TRUE(xdo("click 1")) << player.Log();
     if (c.windowManager) {
         // Giving the keyboard is the manager's, and this one gives it to nobody.
         EXPECT_TRUE(player.WaitForIdleReports(2, kLimitMs)) << player.Log();
@@ -105,7 +99,7 @@ TEST_P(FocusTest, AClickOnTheGameAfterAnotherWindowTookTheKeyboardAndWent) {
     ASSERT_TRUE(player.WaitForUpdates(120, kLimitMs)) << "the game runs again\n" << player.Log();
 
     // The keyboard is the game's again: Enter ends the message, and with it the game.
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " key Return")) << player.Log();
+    ASSERT_TRUE(xdo("key Return")) << player.Log();
     EXPECT_EQ(player.Wait(kLimitMs), 0) << player.Log();
     EXPECT_EQ(player.Log().find("AddressSanitizer"), std::string::npos) << player.Log();
 }

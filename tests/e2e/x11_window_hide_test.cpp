@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/on_display.h"
 #include "tests/e2e/picture.h"
 #include "tests/e2e/player.h"
-#include "tests/support/display/virtual_display.h"
 
 namespace {
 
@@ -64,24 +64,19 @@ TEST(WindowHide, TheRightButtonHidesTheMessageWindowAndTheLeftBringsItBack) {
     e2e::GameFolder folder;
     ASSERT_TRUE(folder.Build(kGameJson, "Start.bin", kScript));
     e2e::Player player;
-    player.environment = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + x.display()};
-    ASSERT_TRUE(player.Start(folder));
-    ASSERT_TRUE(x.AnswerNotice(player, kLimitMs)) << player.Log();
-    ASSERT_TRUE(player.WaitForLog("step: frame loop\n", kLimitMs)) << player.Log();
-    const std::string window = x.WindowOf(player.pid(), kLimitMs);
-    ASSERT_FALSE(window.empty()) << player.Log();
-    const std::string limit = "timeout " + std::to_string(kLimitMs / 1000) + " env ";
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " windowfocus --sync " + window)) << player.Log();
+    std::string window;
+    ASSERT_TRUE(e2e::StartWithTheKeyboard(x, player, folder, kLimitMs, &window));
+    auto xdo = [&](const std::string& action) { return e2e::Run(e2e::XdotoolLine(x, kLimitMs, action)); };
     // The pointer rests on the game's screen, away from the window, so that the clicks count.
-    ASSERT_TRUE(e2e::Run(limit + x.Xdotool() + " mousemove --window " + window + " 40 40"));
+    ASSERT_TRUE(xdo("mousemove --window " + window + " 40 40"));
 
     // Each input, then whole seconds of drawn frames, so that the game has seen it and drawn what it
     // does, however slow the frames; then the frame is saved.
     int shots = 0;
     auto after = [&](const std::string& action) -> std::string {
-        if (!action.empty() && !e2e::Run(limit + x.Xdotool() + " " + action)) return "";
+        if (!action.empty() && !xdo(action)) return "";
         if (!player.WaitForFrames(2, kLimitMs)) return "";
-        if (!e2e::Run(limit + x.Xdotool() + " key --window " + window + " F3")) return "";
+        if (!xdo("key --window " + window + " F3")) return "";
         char name[32];
         std::snprintf(name, sizeof name, "Screen%03d.bmp", ++shots);
         return e2e::WaitForPicture(folder.file(name), kLimitMs);
